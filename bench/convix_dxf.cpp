@@ -9,6 +9,11 @@
 //    interface's calls (at most twice as long). The first run of each side
 //    is measured twice: in turns in this process, and each in a child of
 //    its own forked from the same prepared process, cold alike.
+//  - The first import of that file and of the exchange library benchmark's
+//    R12 drawing (about 20 MB, when bench_kadwix_r12 has made it), each in
+//    a child forked from the prepared process, against the engine's read
+//    and walk of the same file as a whole fresh process (median of five):
+//    at most 1.5 times as long.
 //
 // Run by hand: build/release/bin/bench_convix_dxf [--no-ezdxf] (the file is made once,
 // in the build tree, which takes python3-ezdxf a few minutes).
@@ -17,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -346,6 +352,13 @@ Time Insert(LONG* prims, Made* made, Time* tables) {
 }
 
 // What a first run in a child sends back: its time, and what it made.
+// A whole process's wall time in seconds; -1 when it fails.
+double WholeProcess(const std::string& command) {
+  const double t0 = benchutil::Now();
+  const int rc = std::system((command + " >/dev/null 2>&1").c_str());
+  return rc == 0 ? benchutil::Now() - t0 : -1;
+}
+
 struct ChildRun {
   Time time;
   long prims = 0;
@@ -476,6 +489,39 @@ int main(int argc, char** argv) {
     r.prims = n;
     return r;
   });
+#ifdef TEKUMA_ENGINE_WALKER
+  // The first import of each file in a child of this prepared process
+  // against the engine's read and walk of the same file as a whole fresh
+  // process (the median of five): the R2000 file above and the R12 drawing
+  // of the exchange library's benchmark when it has been made.
+  for (const std::string& file : {path, std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_r12_mixed.dxf"}) {
+    if (!Exists(file)) {
+      std::printf("%s: not there (bench_kadwix_r12 makes it)\n", file.c_str());
+      continue;
+    }
+    ReadThrough(file);
+    std::vector<double> engine;
+    for (int run = 0; run < 5; ++run)
+      engine.push_back(WholeProcess("'" TEKUMA_ENGINE_WALKER "' --walk '" + file + "'"));
+    std::remove(fontList.c_str());
+    const ChildRun first = InChild([&] {
+      ChildRun r;
+      LONG n = 0;
+      bool shown = false;
+      Made made;
+      r.time = Import(file, &n, &shown, &made);
+      r.prims = n;
+      return r;
+    });
+    std::sort(engine.begin(), engine.end());
+    const double e = engine[engine.size() / 2] > 0 ? engine[engine.size() / 2] : 0.0;
+    std::printf(
+        "%s\n  first import in a fresh child %.3f s (%ld prims; threads 1)   engine read and walk, whole "
+        "process %.3f s   import / engine %5.2f (at most 1.5: %s)   processors (affinity): %d\n",
+        file.c_str(), first.time.wall, first.prims, e, e > 0 ? first.time.wall / e : 0.0,
+        benchutil::Verdict(first.done && e > 0 && first.time.wall <= 1.5 * e), kernel::ProcessorCount());
+  }
+#endif
   LONG imported = 0, inserted = 0;
   bool progress = true;
   Made fromFile, fromCalls;

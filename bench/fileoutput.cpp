@@ -3,8 +3,8 @@
 //   - a project of about 200 MB (its thumbnail holding most of it) with
 //     5,000 external files named by its path file, against a bare loop that
 //     copies the same files in 1 MiB blocks, each through a temporary file
-//     flushed and renamed in place (as the output's saves do); target: at
-//     most 1.3 times;
+//     flushed and renamed in place, the externals together (as the output's
+//     saves do); target: at most 1.3 times;
 //   - 10,000 externals against 5,000 (the same small files); target: at
 //     most 2.2 times.
 // The sources' cached pages are let go before every run of either, so both
@@ -102,12 +102,14 @@ double Output(const Project& p, const std::string& to) {
   return took;
 }
 
-// The same files copied in 1 MiB blocks, each saved beside its target.
+// The same files copied in 1 MiB blocks, each saved beside its target; the
+// externals put in place together, as the output does.
 double Bare(const Project& p, const std::string& to) {
   std::system(("rm -rf '" + to + "' && mkdir -p '" + to + "'").c_str());
   DropAll(p);
   std::vector<char> block(1 << 20);
   const double t = Now();
+  kernel::CommitBatch externals;
   for (const std::string& f : p.files) {
     const std::string target = to + f.substr(f.rfind('/'));
     const int in = open(f.c_str(), O_RDONLY);
@@ -118,8 +120,12 @@ double Bare(const Project& p, const std::string& to) {
       if (write(out, block.data(), static_cast<size_t>(n)) != n) break;
     close(in);
     close(out);
-    kernel::CommitTemp(temp, target);
+    if (f.find("-ext/") != std::string::npos)
+      externals.Add(temp, target);
+    else
+      kernel::CommitTemp(temp, target);
   }
+  externals.Commit();
   return Now() - t;
 }
 

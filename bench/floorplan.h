@@ -7,6 +7,11 @@
 // layers change from prim to prim in drawing order as in a real drawing
 // (walls, doors, fittings and labels of one room after another) and the
 // picture is the one-layer plan's.
+//
+// The mixed plan (`Size::mixed`, on four layers) holds the kinds the plain
+// one has few of: every fourth wall hatched, a hatched floor patch in each
+// room, half the lines dashed or dotted and the small labels in boxes, some
+// of them filled.
 #pragma once
 
 #include <algorithm>
@@ -33,6 +38,7 @@ struct Size {
   // The sheet in world units, which the window shows whole at zoom 1; 0:
   // the window's size.
   double sheetWidth = 0, sheetHeight = 0;
+  bool mixed = false;  // hatching, dashed lines and boxed labels
 };
 
 // Which rooms Build makes: all of them, the generator's state before each
@@ -78,28 +84,39 @@ inline void Table(CAD_FileData* f) {
     c.Blue = int16_t(rgb[i][2]);
     if (f->m_colors.Modify(&c) < 0) f->m_colors.Set(&c, -1);
   }
-  CAD_LStyleStruct s{};
-  std::strcpy(s.Name, "solid");
-  s.Id = 1;
-  s.LineType = 1;
-  s.SizeType = 2;
-  if (f->m_lstyles.Modify(&s) < 0) f->m_lstyles.Set(&s, -1);
+  // Solid lines, and the mixed plan's dashed and dotted ones.
+  auto style = [&](const char* name, int16_t id, char lineType) {
+    CAD_LStyleStruct st{};
+    std::strcpy(st.Name, name);
+    st.Id = id;
+    st.LineType = lineType;
+    st.SizeType = 2;
+    if (f->m_lstyles.Modify(&st) < 0) f->m_lstyles.Set(&st, -1);
+  };
+  style("solid", 1, 1);
+  style("dash1", 2, 2);
+  style("dash2", 3, 3);
   CAD_FontStruct font{};
-  std::strcpy(font.Name, "label");
   std::strcpy(font.FaceName, "ＭＳ ゴシック");
-  font.Id = 1;
   font.SizeType = 2;
-  font.Size = 5.0;
-  font.Width = 3.0;
   font.Weight = 400;
-  if (f->m_fonts.Modify(&font) < 0) f->m_fonts.Set(&font, -1);
+  auto addFont = [&](const char* name, int16_t id, double size, double width) {
+    std::strcpy(font.Name, name);
+    font.Id = id;
+    font.Size = size;
+    font.Width = width;
+    if (f->m_fonts.Modify(&font) < 0) f->m_fonts.Set(&font, -1);
+  };
+  addFont("label", 1, 5.0, 3.0);
   // Room names, large enough to be drawn as text in the whole view; the
   // small labels are drawn as their boxes.
-  std::strcpy(font.Name, "name");
-  font.Id = 2;
-  font.Size = 8.0;
-  font.Width = 5.0;
-  if (f->m_fonts.Modify(&font) < 0) f->m_fonts.Set(&font, -1);
+  addFont("name", 2, 8.0, 5.0);
+  // The mixed plan's labels in boxes, plain and filled.
+  font.Frame = 2;
+  font.FrameSize = 0.5;
+  addFont("boxed", 3, 5.0, 3.0);
+  font.FillColor = 6;
+  addFont("filled box", 4, 5.0, 3.0);
   // Pattern 3: 45-degree lines 3 apart, pattern 4: a brick bond.
   CAD_PatternStruct diag{};
   std::strcpy(diag.Name, "diag");
@@ -147,7 +164,8 @@ inline void Poly(CAD_FileData* f, const std::vector<std::pair<double, double>>& 
 }
 
 // One room of 100 prims in the box x0..x0+w, y0..y0+h.
-inline void Room(CAD_FileData* f, Rng& g, int index, double x0, double y0, double w, double h, int layers = 1) {
+inline void Room(CAD_FileData* f, Rng& g, int index, double x0, double y0, double w, double h, int layers = 1,
+                 bool mixed = false) {
   const int16_t walls = LayerOf(kWalls, layers), curves = LayerOf(kCurves, layers);
   const int16_t texts = LayerOf(kTexts, layers), fittings = LayerOf(kFittings, layers);
   auto px = [&] { return g.In(x0 + 1, x0 + w - 1); };
@@ -156,8 +174,15 @@ inline void Room(CAD_FileData* f, Rng& g, int index, double x0, double y0, doubl
   LONG wall = NewPrim(f, 1, walls);
   Poly(f, {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}, {x0, y0}});
   if (index % 23 == 5) f->PrimAt(wall)->Back = 6;
-  if (index % 29 == 7) f->PrimAt(wall)->Pattern = int16_t(3 + index % 2);
+  if (index % 29 == 7 || (mixed && index % 4 == 1)) f->PrimAt(wall)->Pattern = int16_t(3 + index % 2);
   int made = 1;
+  if (mixed) {  // a hatched floor patch
+    const LONG patch = NewPrim(f, 4, walls);
+    const double x = px(), y = py(), pw = std::min(8.0, x0 + w - 1 - x), ph = std::min(6.0, y0 + h - 1 - y);
+    Poly(f, {{x, y}, {x + pw, y}, {x + pw, y + ph}, {x, y + ph}, {x, y}});
+    f->PrimAt(patch)->Pattern = int16_t(4 - index % 2);
+    ++made;
+  }
   // Door: a leaf and its swing.
   NewPrim(f, 1, walls);
   const double r = g.In(3, 7);
@@ -182,7 +207,7 @@ inline void Room(CAD_FileData* f, Rng& g, int index, double x0, double y0, doubl
   }
   for (int k = 0; k < 12; ++k, ++made) {  // texts
     NewPrim(f, 1, texts);
-    f->PrimAt(f->m_curPrim)->Font = int16_t(k == 0 ? 2 : 1);
+    f->PrimAt(f->m_curPrim)->Font = int16_t(k == 0 ? 2 : mixed && k % 2 ? 3 + (k % 4 == 1) : 1);
     f->AppendPoint(POINT_DATA | TEXT_ORIGIN, px(), py());
     f->AppendPoint(ANGLE1_DATA | TEXT_ROTATION, 0, 0x11);
     f->AppendPoint(LENGTH1_DATA | LENGTH2_DATA | TEXT_RECT_SIZE, 12, 5);
@@ -205,7 +230,8 @@ inline void Room(CAD_FileData* f, Rng& g, int index, double x0, double y0, doubl
     Poly(f, pts);
   }
   while (made < 100) {  // lines
-    NewPrim(f, uint8_t(1 + g.N(5)), fittings);
+    const LONG line = NewPrim(f, uint8_t(1 + g.N(5)), fittings);
+    if (mixed && made % 2) f->PrimAt(line)->LStyle = uint8_t(2 + made % 4 / 2);
     const double x = px(), y = py();
     Poly(f, {{x, y},
              {std::min(x0 + w - 1, std::max(x0 + 1, x + g.In(-8, 8))),
@@ -279,10 +305,10 @@ inline bool Build(Plan& p, const Size& size, const Rooms& rooms = Rooms{}, long*
         const double* o = rooms.only;
         if (x0 - 14 > o[2] || o[0] > x0 + rw + 14 || y0 - 14 > o[3] || o[1] > y0 + rh + 14) continue;
         Rng from = (*rooms.states)[size_t(index)];
-        Room(p.f, from, index, x0, y0, rw, rh, layers);
+        Room(p.f, from, index, x0, y0, rw, rh, layers, size.mixed);
       } else {
         if (rooms.states) rooms.states->push_back(g);
-        Room(p.f, g, index, x0, y0, rw, rh, layers);
+        Room(p.f, g, index, x0, y0, rw, rh, layers, size.mixed);
       }
       if (made) ++*made;
     }

@@ -1,19 +1,24 @@
-// Reading R12 DXF drawings through the exchange library's C interface.
-//  - An ezdxf-made R12 drawing of about 240,000 entities (lines, points,
-//    circles, arcs, texts, solids, inserts of a block with an attribute,
-//    polylines with their vertices) on 50 layers, ASCII and binary: opening
+// Reading R12 drawings through the exchange library's C interface.
+//  - A drawing of about 240,000 entities (LINEs, Japanese TEXTs in
+//    Shift-JIS, POLYLINEs with their vertices, INSERTs of 50 blocks) on 40
+//    layers, as ASCII DXF (about 20 MB), binary DXF and R12 DWG: opening
 //    plus the whole walk (every entity copied out, the blocks and theirs)
-//    against ezdxf.readfile of the same file (at least ten times as fast)
-//    and against a plain read of the same bytes (at least a quarter as fast);
-//    beside them a bare pass over the ASCII file (lines split, numbers
-//    converted, nothing kept), to show how much of the gap any reader has.
+//    as a whole fresh process, against the engine (libkadrix40.so) opening
+//    and walking the same file (speed ratio at least 0.8), against
+//    ezdxf.readfile for the DXF files and LibreDWG (its WebAssembly build
+//    under node) for the DWG (at least 100 times as fast); each pair in
+//    turns, the median of the pair ratios, pinned to one processor and to
+//    two. Then warm in this process: the walk beside a bare pass over the
+//    ASCII file (lines split, numbers converted, nothing kept), and a digest
+//    of the records compared with the one an earlier build kept.
 //  - Growth: drawings of 5,000 layers, 2,000 blocks and 100,000 INSERTs and
 //    of twice as many, each opened and walked and each layer and block found
 //    by name; the time ratio of the larger
 //    to the smaller stays near 2 when nothing is quadratic.
 //
-// Run by hand: build/release/bin/bench_kadwix_r12 [--no-ezdxf] (the files
-// are made once, in the build tree, which takes python3-ezdxf a few minutes).
+// Run by hand, pinned: taskset -c 9,10 build/release/bin/bench_kadwix_r12
+// [--no-peers] (the files are made once, in the build tree, by the fixture
+// writer and python3-ezdxf, which takes a few minutes).
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -26,6 +31,7 @@
 
 #include "bench/planproject.h"
 #include "bench/benchutil.h"
+#include "bench/kadwixwalk.h"
 #include "exchange/interface/cdb.h"
 #include "exchange/r12/r12drawing.h"
 #include "platform/kernel/cpus.h"
@@ -35,31 +41,42 @@ namespace {
 
 using benchplan::Seconds;
 
+// The drawing: LINEs, TEXTs in Japanese (Shift-JIS in the files), POLYLINEs
+// of five vertices and INSERTs of 50 blocks on 40 layers, about 20 MB as
+// ASCII DXF. The fixture writer beside the engine's tests writes it as R12
+// DWG and, through ezdxf, as ASCII DXF; ezdxf makes the binary twin.
 const char kMake[] =
-    "import sys, ezdxf\n"
-    "doc = ezdxf.new('R12')\n"
-    "for i in range(50): doc.layers.new('L%d' % i, dxfattribs={'color': 1 + i % 7})\n"
-    "b = doc.blocks.new('B')\n"
-    "b.add_line((0, 0), (50, 0))\n"
-    "b.add_line((0, 0), (0, 50))\n"
-    "b.add_attdef('TAG', (0, 0), dxfattribs={'height': 1})\n"
-    "m = doc.modelspace()\n"
-    "L = lambda i: {'layer': 'L%d' % (i % 50)}\n"
-    "for i in range(60000): m.add_line((i % 1000, i // 1000), (i % 1000 + 5, i // 1000 + 3), dxfattribs=L(i))\n"
-    "for i in range(30000): m.add_point((i % 800, i // 800), dxfattribs=L(i))\n"
-    "for i in range(30000): m.add_circle((i % 500, i // 500), 2 + i % 7, dxfattribs=L(i))\n"
-    "for i in range(30000): m.add_arc((i % 500, i // 500), 3, i % 360, (i * 7) % 360, dxfattribs=L(i))\n"
-    "for i in range(30000): m.add_text('T%d' % i, dxfattribs=dict(L(i), height=1 + i % 50, "
-    "insert=(i % 400, i // 400)))\n"
-    "for i in range(10000): m.add_solid([(i, 0), (i + 1, 0), (i, 1), (i + 1, 1)], dxfattribs=L(i))\n"
-    "for i in range(8000):\n"
-    "  r = m.add_blockref('B', (i % 600 * 10, i // 600 * 10), dxfattribs=dict(L(i), rotation=i % 360))\n"
-    "  r.add_attrib('TAG', 'V%d' % i, (0, 0))\n"
-    "for i in range(6000): m.add_polyline2d([(i, 0), (i + 5, 0), (i + 5, 5), (i, 5)], dxfattribs=L(i))\n"
-    "doc.saveas(sys.argv[1] + '.dxf')\n"
-    "doc.saveas(sys.argv[1] + '.bin.dxf', fmt='bin')\n";
+    "import json, subprocess, sys, ezdxf\n"
+    "L = lambda i: 'L%d' % (i % 40)\n"
+    "e = []\n"
+    "for i in range(130000):\n"
+    "  x, y = i % 1000 * 1.25, i // 1000 * 2.5\n"
+    "  e.append({'type': 'LINE', 'layer': L(i), 'start': [x, y], 'end': [x + 3.75, y + 1.5]})\n"
+    "for i in range(30000): e.append({'type': 'TEXT', 'layer': L(i), 'text': '\\u58c1%d \\u5bf8\\u6cd5' % i,\n"
+    "  'insert': [i % 300 * 4.5, i // 300 * 3.0], 'height': 2.5, 'rotation': (i % 4) * 0.5})\n"
+    "for i in range(12000):\n"
+    "  x, y = i % 200 * 10.0, i // 200 * 10.0\n"
+    "  e.append({'type': 'POLYLINE', 'layer': L(i), 'vertices': [[x, y], [x + 5.5, y], [x + 5.5, y + 4.25],\n"
+    "    [x, y + 4.25], [x + 1.125, y + 2.0]]})\n"
+    "for i in range(15000): e.append({'type': 'INSERT', 'layer': L(i), 'block': 'B%d' % (i % 50),\n"
+    "  'insert': [i % 150 * 8.0, i // 150 * 8.0]})\n"
+    "b = [{'name': 'B%d' % k, 'entities': [{'type': 'LINE', 'layer': '0', 'start': [0, 0], 'end': [5, 0]},\n"
+    "  {'type': 'TEXT', 'layer': '0', 'text': '\\u90e8\\u54c1%d' % k, 'insert': [0, 1], 'height': 1.0}]}\n"
+    "  for k in range(50)]\n"
+    "d = {'version': 'AC1009', 'layers': [{'name': 'L%d' % i, 'color': 1 + i % 7} for i in range(40)],\n"
+    "  'entities': e, 'blocks': b}\n"
+    "json.dump(d, open(sys.argv[1] + '.json', 'w'))\n"
+    "subprocess.check_call([sys.executable, '" TEKUMA_SOURCE_DIR
+    "/engine/dwg/tests/data/make_dwg.py',\n"
+    "  sys.argv[1] + '.json', sys.argv[1] + '.dwg', sys.argv[1] + '.dxf'])\n"
+    "ezdxf.readfile(sys.argv[1] + '.dxf').saveas(sys.argv[1] + '.bin.dxf', fmt='bin')\n";
 
 using benchutil::Exists;
+
+long long FileSize(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
 
 // A digest of the records handed out: every byte of each record with its
 // texts, handle, extended data and arrays by content (their addresses left
@@ -138,25 +155,8 @@ long Walk(const std::string& path, Digest* digest = nullptr) {
   return n;
 }
 
-double PlainRead(const std::string& path, size_t* bytes) {
-  std::vector<char> buf(1 << 16);
-  unsigned long sum = 0;
-  *bytes = 0;
-  const double s = Seconds([&] {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return;
-    for (size_t got; (got = std::fread(buf.data(), 1, buf.size(), f)) > 0;) {
-      *bytes += got;
-      for (size_t i = 0; i < got; i += 64) sum += static_cast<unsigned char>(buf[i]);
-    }
-    std::fclose(f);
-  });
-  if (sum == 1) std::printf(" ");  // keeps the loop
-  return s;
-}
-
 // A bare pass over an ASCII DXF, the least a reader of it does, as a
-// yardstick beside the plain read: the same bytes through the same 64 KiB buffer, every line
+// yardstick: the bytes through a 64 KiB buffer, every line
 // found and every coordinate, real and angle value (codes 10 to 59)
 // converted by std::from_chars; no records are made.
 double SplitAndConvert(const std::string& path, long* groups) {
@@ -236,56 +236,70 @@ const char* CompareDigest(const std::string& path, uint64_t h) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool withEzdxf = !(argc > 1 && std::strcmp(argv[1], "--no-ezdxf") == 0);
-  const std::string base = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_r12";
-  if (!benchutil::MakeDxfPairWithEzdxf(base, kMake)) return 1;
+  if (argc > 2 && std::strcmp(argv[1], "--walk") == 0) {
+    const long n = kadwixbench::Walk(argv[2]);
+    std::printf("%ld\n", n);
+    return n < 0 ? 1 : 0;
+  }
+  const bool withPeers = !(argc > 1 && std::strcmp(argv[1], "--no-peers") == 0);
+  const std::string self = argv[0];
+  const std::string base = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_r12_mixed";
+  if (!benchutil::MakeDxfPairWithEzdxf(base, kMake) || !Exists(base + ".dwg")) return 1;
   std::printf("processors (affinity): %d   threads: 1 (the reader runs on the caller's thread)\n",
               kernel::ProcessorCount());
-  for (const char* form : {".dxf", ".bin.dxf"}) {
+  std::printf("whole fresh processes (the files in the page cache), in turns, median of the pair ratios\n");
+  const char* home = std::getenv("HOME");
+  const std::string judges = std::string("TEKUMA_JUDGES='") + (home ? home : "") + "/.cache/tekuma-judges' ";
+  for (int cpus : {1, 2}) {
+    const std::string list = kadwixbench::FirstProcessors(cpus);
+    if (list.empty()) {
+      std::printf("\n%d processors: not measured, this run may use fewer\n", cpus);
+      continue;
+    }
+    const std::string pin = "taskset -c " + list + " ";
+    std::printf("\npinned to %s\n", list.c_str());
+    for (const char* form : {".dxf", ".bin.dxf", ".dwg"}) {
+      const std::string path = base + form;
+      const bool dwg = std::strcmp(form, ".dwg") == 0;
+      const std::string ours = pin + "'" + self + "' --walk '" + path + "'";
+      std::printf("  %s (%lld bytes)\n", path.c_str(), FileSize(path));
+#ifdef TEKUMA_ENGINE_WALKER
+      const kadwixbench::Turns engine =
+          kadwixbench::InTurns(ours, pin + "'" TEKUMA_ENGINE_WALKER "' --walk '" + path + "'", 7);
+      std::printf("    library %7.3f s   engine %7.3f s   speed ratio %5.2f (at least 0.8: %s)\n", engine.ours,
+                  engine.theirs, engine.ratio, benchutil::Verdict(engine.ratio >= 0.8));
+#endif
+      if (!withPeers) continue;
+      const std::string peer =
+          dwg ? judges + pin + "node " TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs '" + path + "'"
+              : pin + "/usr/bin/python3 -c 'import sys, ezdxf; ezdxf.readfile(sys.argv[1])' '" + path + "'";
+      // LibreDWG may give up on a release-12 file: its time is then no reading.
+      if (dwg && std::system((judges + "node " TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs --lines '" + path +
+                              "' 2>/dev/null | grep -q '^critical 1'")
+                                 .c_str()) == 0)
+        std::printf("    LibreDWG (node) reports a critical error on this file: it reads none of it\n");
+      const kadwixbench::Turns t = kadwixbench::InTurns(ours, peer, 3);
+      std::printf("    library %7.3f s   %-15s %7.3f s   ratio %7.1f (at least 100: %s)\n", t.ours,
+                  dwg ? "LibreDWG (node)" : "ezdxf.readfile", t.theirs, t.ratio, benchutil::Verdict(t.ratio >= 100));
+    }
+  }
+  // Warm, in this process: the best of five walks beside the bare pass over
+  // the ASCII file, and the digest of the records read.
+  std::printf("\nwarm, in this process (best of five)\n");
+  for (const char* form : {".dxf", ".bin.dxf", ".dwg"}) {
     const std::string path = base + form;
-    double ezdxf = 0;
-    if (FILE* p = !withEzdxf ? nullptr
-                             : popen(("/usr/bin/python3 -c \"import sys, time, ezdxf\nt=time.perf_counter()\n"
-                                      "ezdxf.readfile(sys.argv[1])\nprint(time.perf_counter()-t)\" '" +
-                                      path + "'")
-                                         .c_str(),
-                                     "r")) {
-      if (std::fscanf(p, "%lf", &ezdxf) != 1) ezdxf = 0;
-      pclose(p);
-    }
-    // Both from the page cache (ezdxf has just read the file); the first
-    // runs take the library's first use as it comes, then the best of five.
-    size_t bytes = 0;
-    long n = 0;
-    const bool ascii = std::strcmp(form, ".dxf") == 0;
-    long groups = 0;
-    double plain[5], walk[5], split[5];
+    long n = 0, groups = 0;
+    double walk = 1e9, split = 1e9;
     for (int run = 0; run < 5; ++run) {
-      plain[run] = PlainRead(path, &bytes);
-      walk[run] = Seconds([&] { n = Walk(path); });
-      split[run] = ascii ? SplitAndConvert(path, &groups) : 0.0;
+      walk = std::min(walk, Seconds([&] { n = Walk(path); }));
+      if (std::strcmp(form, ".dxf") == 0) split = std::min(split, SplitAndConvert(path, &groups));
     }
-    const double plainBest = *std::min_element(plain, plain + 5);
-    const double walkBest = *std::min_element(walk, walk + 5);
-    const double splitBest = *std::min_element(split, split + 5);
-    std::printf("\n%s (%zu bytes)\n", path.c_str(), bytes);
-    std::printf("  %-44s %10.3f s\n", "ezdxf.readfile", ezdxf);
-    std::printf("  %-44s %10.3f s first, %7.3f s best   %ld entities\n", "CDBStartFileReading and the whole walk",
-                walk[0], walkBest, n);
-    std::printf("  %-44s %10.3f s first, %7.3f s best\n", "plain read of the bytes", plain[0], plainBest);
-    if (ascii)
-      std::printf("  %-44s %10.3f s first, %7.3f s best   %ld groups\n"
-                  "    bare pass speed / plain read speed %6.3f best; library speed / bare pass speed %6.3f best\n",
-                  "bare pass: lines split, numbers converted", split[0], splitBest, groups,
-                  splitBest > 0 ? plainBest / splitBest : 0.0, walkBest > 0 ? splitBest / walkBest : 0.0);
-    std::printf("  ezdxf / library %8.2f (at least 10)   library speed / plain read speed %6.3f first, %6.3f best "
-                "(at least 0.25)\n",
-                walk[0] > 0 ? ezdxf / walk[0] : 0.0, walk[0] > 0 ? plain[0] / walk[0] : 0.0,
-                walkBest > 0 ? plainBest / walkBest : 0.0);
+    std::printf("  %-9s open and whole walk %7.3f s (%ld entities)", form, walk, n);
+    if (groups) std::printf("   bare pass %7.3f s (%ld groups), bare / library %5.2f", split, groups, split / walk);
     Digest digest;
     Walk(path, &digest);
-    std::printf("  records digest %016llx: %s\n", static_cast<unsigned long long>(digest.h),
-                CompareDigest(base + form + ".digest", digest.h));
+    std::printf("\n    records digest %016llx: %s\n", static_cast<unsigned long long>(digest.h),
+                CompareDigest(path + ".digest", digest.h));
   }
   const std::string small = base + "_grow1.dxf", large = base + "_grow2.dxf";
   Grown(small, 5000, 2000, 100000);

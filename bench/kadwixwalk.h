@@ -3,10 +3,14 @@
 // timed.
 #pragma once
 
+#include <sched.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "exchange/interface/cdb.h"
 #include "exchange/r12/r12drawing.h"
@@ -54,6 +58,47 @@ inline double Process(const std::string& command) {
   const int rc = std::system((command + " >/dev/null 2>&1").c_str());
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return rc == 0 ? s : -1;
+}
+
+// The first `n` processors of this process's affinity as taskset's list
+// ("9", "9,10"); empty when it has fewer.
+inline std::string FirstProcessors(int n) {
+  cpu_set_t mine;
+  if (sched_getaffinity(0, sizeof mine, &mine) != 0) return n == 1 ? "0" : "";
+  std::string list;
+  for (int i = 0, k = 0; i < CPU_SETSIZE && k < n; ++i)
+    if (CPU_ISSET(i, &mine)) list += (k++ ? "," : "") + std::to_string(i);
+  return std::count(list.begin(), list.end(), ',') + 1 == n ? list : "";
+}
+
+// Two whole fresh processes timed in turns, `turns` times: the median of
+// the pair ratios theirs / ours (above 1: ours is faster) and the median
+// times of each; a failed run of either side gives a ratio of 0.
+struct Turns {
+  double ratio = 0, ours = 0, theirs = 0;
+};
+inline double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+inline Turns InTurns(const std::string& ours, const std::string& theirs, int turns) {
+  std::vector<double> a, b, r;
+  for (int i = 0; i < turns; ++i) {
+    // Alternating which goes first, so neither always meets the other's
+    // leftovers in the caches.
+    double x, y;
+    if (i % 2) {
+      y = Process(theirs);
+      x = Process(ours);
+    } else {
+      x = Process(ours);
+      y = Process(theirs);
+    }
+    if (x <= 0 || y <= 0) return {};
+    a.push_back(x), b.push_back(y), r.push_back(y / x);
+  }
+  return {Median(r), Median(a), Median(b)};
 }
 
 }  // namespace kadwixbench

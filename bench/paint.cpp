@@ -7,6 +7,9 @@
 //   - the paint's own device calls, recorded once and replayed alone into
 //     the device layer on one thread; the full paint, with the device worker
 //     and on one thread, may each take at most 1.3 times as long;
+//   - a third plan on four interleaved layers holds the kinds the first two
+//     have few of (hatching, dashed and dotted lines, labels in boxes): the
+//     paint on one thread against its own calls replayed, at most 1.3;
 //   - the line calls of that paint replayed alone, against a plain
 //     Bresenham of the same segments into the same pixel memory (at most 2
 //     times as long; the sides taking turns, the picture cleared untimed;
@@ -36,14 +39,14 @@
 // replay take turns, and the best of each is compared.
 //
 // bench_paint [runs] [--save FILE] [--check FILE] [--png FILE]
-//             [--paint-only | --own-only | --lines-only | --replay-only | --kind NAME] [--layers N]
+//             [--paint-only | --own-only | --lines-only | --replay-only | --kind NAME] [--layers N] [--mixed]
 //   --save writes the painted pixels, --check compares the paint with such
 //   a file (exit 1 when a pixel differs), --png writes the picture (all of
 //   the one-layer plan). The profiler's options paint one plan alone (the
 //   one-layer plan, or that of --layers): the paints, the paints without
 //   the device, the replay of their calls, the lines' replay, or one kind
 //   of call (lines, circles, arcs, polygons, fills, texts, ellipses) against
-//   cairo.
+//   cairo; --mixed makes it the mixed plan.
 #include <cairo.h>
 #include <iconv.h>
 
@@ -668,22 +671,26 @@ struct Options {
   bool paintOnly = false, ownOnly = false, linesOnly = false, replayOnly = false;
   std::string kindOnly;
   int layers = 1;
+  bool mixed = false;
   bool Alone() const { return paintOnly || ownOnly || linesOnly || replayOnly || !kindOnly.empty(); }
 };
 
 // The plan of the given layers painted and timed; its pixels into out when
 // asked, and compared with reference when given.
 int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, const std::vector<uint32_t>* reference,
-            std::vector<uint32_t>* out) {
+            std::vector<uint32_t>* out, bool mixed = false) {
   const std::string &save = o.save, &check = o.check, &png = o.png;
   const bool paintOnly = o.paintOnly, ownOnly = o.ownOnly, linesOnly = o.linesOnly;
   bool failed = false;
   Plan plan;
   double t0 = Now();
   // 2,000 rooms of 100 prims.
-  if (!floorplan::Build(plan, floorplan::Size{kWidth, kHeight, 50, 40, layers}))
+  if (!floorplan::Build(plan, floorplan::Size{kWidth, kHeight, 50, 40, layers, 0, 0, mixed}))
     return std::fprintf(stderr, "bench_paint: the project could not be made\n"), 1;
-  std::printf("\n%s: %ld prims, %ld points (built in %.2f s)\n", layers > 1 ? "plan on four layers, interleaved" : "plan on one layer", long(plan.f->CountPrim()),
+  const char* title = mixed        ? "mixed plan on four layers, interleaved (hatching, dashed lines, boxed labels)"
+                      : layers > 1 ? "plan on four layers, interleaved"
+                                   : "plan on one layer";
+  std::printf("\n%s: %ld prims, %ld points (built in %.2f s)\n", title, long(plan.f->CountPrim()),
               long(plan.f->CountPrimPoint()), Now() - t0);
   // The plan's layers change this often from prim to prim in drawing order.
   long changes = 0;
@@ -820,7 +827,7 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
   // call: a recording context is never deferred).
   std::printf("its calls replayed on one thread %8.2f ms\n", tReplay * 1e3);
   // With one processor the window's paint starts no device worker.
-  const bool worker = after.flushes > before.flushes;
+  const bool worker = after.paints > before.paints;
   std::printf("full paint, %s %8.2f ms   paint / replay %.2f (at most 1.3: %s)\n",
               worker ? "device worker       " : "no worker (1 proc.) ", tPaint * 1e3, tPaint / tReplay,
               tPaint / tReplay <= 1.3 ? "met" : "NOT met");
@@ -914,6 +921,8 @@ int main(int argc, char** argv) {
       o.replayOnly = true;
     else if (a == "--kind" && i + 1 < argc)
       o.kindOnly = argv[++i];
+    else if (a == "--mixed")
+      o.mixed = true, o.layers = 4;
     else if (a == "--layers" && i + 1 < argc)
       o.layers = std::max(1, std::min(4, std::atoi(argv[++i])));
     else if (a == "--save" && i + 1 < argc)
@@ -936,11 +945,14 @@ int main(int argc, char** argv) {
   FileWindowList.SetCurGdi(&gdi);
   std::vector<uint32_t> oneLayer;
   const bool ellipses = o.kindOnly == "ellipses";
-  int status = ellipses ? 0 : RunPlan(canvas, gdi, o.Alone() ? o.layers : 1, runs, o, nullptr, &oneLayer);
+  int status =
+      ellipses ? 0 : RunPlan(canvas, gdi, o.Alone() ? o.layers : 1, runs, o, nullptr, &oneLayer, o.Alone() && o.mixed);
   if (!o.Alone()) {
-    // The other plan writes and checks no files.
+    // The other plans write and check no files; the mixed one draws a
+    // picture of its own.
     const Options plain;
     status |= RunPlan(canvas, gdi, 4, runs, plain, &oneLayer, nullptr);
+    status |= RunPlan(canvas, gdi, 4, runs, plain, nullptr, nullptr, true);
   }
   if (ellipses || !o.Alone())
     status |= PaintEllipses(canvas.dc, canvas.px, runs, ellipses ? o.save : "", ellipses ? o.check : "");

@@ -7,7 +7,9 @@
 // repaint:
 //   - a pan by a tenth of the view (the wheel's horizontal scroll), back and
 //     forth, the slower way's figure (one way may uncover only paper),
-//   - a zoom step (no target: a zoom paints everything again),
+//   - zoom steps (the frame's zoom in and out, the wheel's, 全体表示 and
+//     back), the time to
+//     the scaled picture shown at once, the settled pixels compared,
 //   - an expose, as the platform answers one (a copy from the window's kept
 //     surface) and as the view sees one (a quarter of it uncovered),
 //   - a one-prim insert, delete and move and a highlight of 100 prims, each a
@@ -193,8 +195,12 @@ int RunSize(Bench& b, long prims, int runs) {
   const gdi_impl::DeferStats d0 = gdi_impl::DeferredStats();
   const double full = b.BestFull(runs);
   const gdi_impl::DeferStats d1 = gdi_impl::DeferredStats();
-  std::printf("  %-34s %9.3f ms   (%s)\n", "full repaint of the whole plan", full * 1e3,
-              d1.flushes > d0.flushes ? "the device worker draws beside the paint" : "drawn on the paint's thread");
+  // Within a frame: 16 ms at 200,000 prims on one processor, 33 ms at
+  // 1,000,000 on two.
+  const double frame = big ? 33e-3 : 16e-3;
+  std::printf("  %-34s %9.3f ms   (%s; at most %.0f ms on %s: %s)\n", "full repaint of the whole plan", full * 1e3,
+              d1.paints > d0.paints ? "the device worker draws beside the paint" : "drawn on the paint's thread",
+              frame * 1e3, big ? "two processors" : "one processor", full <= frame ? "met" : "NOT met");
 
   // At 1,000,000 prims: the view zoomed to 1 % of the plan, against the
   // same view showing a project of only the rooms it shows (before any
@@ -271,22 +277,50 @@ int RunSize(Bench& b, long prims, int runs) {
     ViewControl.MouseWheel(b.view, 120);
     b.FullRepaint();
   }
-  // A zoom step and back.
+  // Zoom steps: the frame's zoom in and out, and 全体表示 from a zoomed-in
+  // view. A step shows the kept picture scaled at once and has the view
+  // painted whole by the message it posts: the step's figure is the time
+  // to the scaled picture (at most 16 ms at 200,000 prims on one
+  // processor, 33 ms at 1,000,000 on two), the settled pixels (the
+  // posted paint taken) are compared with the full repaint after it.
   {
-    bool in = true;
-    const Bench::Figure f = b.Measure([&] {
-      const double t = Now();
-      ViewControl.RunZone(b.view, in ? 6 : 8);
-      UpdateWindow(b.hv);
-      const double dt = Now() - t;
-      in = !in;
-      return dt;
-    });
-    if (!in) {
-      ViewControl.RunZone(b.view, 8);
-      b.FullRepaint();
-    }
-    Print("zoom step", f.step, f.full, "full repaint", 0, f.differ);
+    // A zone of the frame, or the wheel's zoom for a zone below 0.
+    auto step = [&](int zone) {
+      if (zone >= 0) return ViewControl.RunZone(b.view, zone);
+      int32_t actions[4] = {2, 2, 2, 2};
+      CustmData.SetWheelActions(actions);
+      ViewControl.MouseWheel(b.view, short(zone == -1 ? 120 : -120));
+    };
+    auto zoom = [&](const char* what, int there, int back) {
+      bool go = true;
+      double settled = 1e9;
+      const Bench::Figure f = b.Measure([&] {
+        const double t = Now();
+        step(go ? there : back);
+        UpdateWindow(b.hv);
+        const double dt = Now() - t;
+        while (ViewControl.ShowsScaled(b.view)) Bench::Drain();
+        settled = std::min(settled, Now() - t);
+        go = !go;
+        return dt;
+      });
+      if (!go) {
+        step(back);
+        b.FullRepaint();
+      }
+      std::printf(
+          "  %-34s %9.3f ms   (at most %.0f ms: %s)   settled %9.3f ms   full repaint %9.3f ms   "
+          "settled pixels differing %zu\n",
+          what, f.step * 1e3, frame * 1e3, f.step <= frame ? "met" : "NOT met", settled * 1e3, f.full * 1e3, f.differ);
+    };
+    zoom("zoom step (in and out)", 6, 8);
+    zoom("wheel zoom (in and out)", -1, -2);
+    ViewControl.RunZone(b.view, 6);
+    ViewControl.RunZone(b.view, 6);
+    b.FullRepaint();
+    zoom("whole view and back", 4, 10);
+    ViewControl.RunZone(b.view, 4);
+    b.FullRepaint();
   }
   // An expose: the platform copies the uncovered part from the window's kept
   // surface (the headless presenter has no screen to copy it to); and the

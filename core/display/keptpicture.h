@@ -62,6 +62,7 @@ struct KeptPicture {
     *this = KeptPicture{};
   }
   void Note(const CAD_WindowData& w) {
+    scaledWindow = 0;
     windowId = w.GetWindowId();
     zoom = w.m_zoom;
     offsetX = w.m_offsetX;
@@ -76,6 +77,50 @@ struct KeptPicture {
   }
   bool Shows(const CAD_WindowData& w, int cw, int ch) const {
     return SameScale(w, cw, ch) && offsetX == w.m_offsetX && offsetY == w.m_offsetY;
+  }
+  // A zoom step: the picture scaled to the view as it is now is shown at
+  // once, and the view is painted whole when the messages waiting have
+  // been taken. The view the scaled picture was shown for (0: none), so
+  // that the paint that follows it paints the view whole.
+  long scaledWindow = 0;
+  double scaledZoom = 0, scaledX = 0, scaledY = 0, scaledRatio = 0;
+  bool ShowsScaled(const CAD_WindowData& w) const {
+    return scaledWindow != 0 && scaledWindow == w.GetWindowId() && scaledZoom == w.m_zoom && scaledX == w.m_offsetX &&
+           scaledY == w.m_offsetY && scaledRatio == w.GetDisplayRatio();
+  }
+  // Whether the picture may stand scaled for the view: the same window and
+  // size, unturned, another scale by at most 16 times either way, and not
+  // already shown scaled for this view.
+  bool CanScale(const CAD_WindowData& w, int cw, int ch) const {
+    if (!valid || !dc || width != cw || height != ch || windowId != w.GetWindowId()) return false;
+    if (angle != 0.0 || w.m_drawAngleOn || !(ratio > 0)) return false;
+    const double k = w.GetDisplayRatio() / ratio;
+    return k != 1.0 && k >= 1.0 / 16 && k <= 16 && !ShowsScaled(w);
+  }
+  // A view pixel of the picture where the view w shows it now.
+  double ScaledX(const CAD_WindowData& w, double x) const {
+    return ((x - w.m_centerX) / ratio - offsetX + w.m_offsetX) * w.GetDisplayRatio() + w.m_centerX;
+  }
+  double ScaledY(const CAD_WindowData& w, double y) const {
+    return ((y - w.m_centerY) / ratio + offsetY - w.m_offsetY) * w.GetDisplayRatio() + w.m_centerY;
+  }
+  // Whether the scaled picture covers the whole view.
+  bool ScaledCovers(const CAD_WindowData& w) const {
+    return ScaledX(w, 0) <= 0 && ScaledY(w, 0) <= 0 && ScaledX(w, width) >= width && ScaledY(w, height) >= height;
+  }
+  // The picture scaled to the view w on the view's context.
+  void ScaleTo(HDC to, const CAD_WindowData& w) {
+    Pieces(RECT{0, 0, width, height}, [&](const RECT& p, int sx, int sy) {
+      const int l = int(std::lround(ScaledX(w, p.left))), t = int(std::lround(ScaledY(w, p.top)));
+      const int r = int(std::lround(ScaledX(w, p.right))), b = int(std::lround(ScaledY(w, p.bottom)));
+      if (r > l && b > t)
+        StretchBlt(to, l, t, r - l, b - t, dc, p.left + sx, p.top + sy, p.right - p.left, p.bottom - p.top, SRCCOPY);
+    });
+    scaledWindow = w.GetWindowId();
+    scaledZoom = w.m_zoom;
+    scaledX = w.m_offsetX;
+    scaledY = w.m_offsetY;
+    scaledRatio = w.GetDisplayRatio();
   }
   // The whole pixels the view moved by since the picture was painted;
   // false unless it moved by whole pixels less than its size.

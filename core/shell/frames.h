@@ -196,6 +196,8 @@ class CTkmdView : public CView {
   BOOL OnMouseWheel(UINT flags, short delta, CPoint pt) override;
   BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
   BOOL OnEraseBkgnd(CDC* dc) override;
+  // The view's own messages (a zoom step's picture painted whole).
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
   // The base creation; the view takes dragged data from then on.
   int OnCreate(LPCREATESTRUCTA cs) override;
   // The standard preparation: the print dialog and its printer context.

@@ -60,6 +60,14 @@ CTkmdView::~CTkmdView() {
 
 void CTkmdView::OnDraw(CDC* dc) { ViewControl.Paint(this, dc); }
 
+LRESULT CTkmdView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == CAD_ViewControl::kRefineView) {
+    ViewControl.RefineView(this);
+    return 0;
+  }
+  return CView::WindowProc(msg, wp, lp);
+}
+
 BOOL CTkmdView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
 void CTkmdView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 void CTkmdView::OnEndPrinting(CDC*, CPrintInfo*) {}

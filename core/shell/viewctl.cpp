@@ -1042,6 +1042,17 @@ void CAD_ViewControl::ForgetPicture(CTkmdView* view) {
   KeptPictures().erase(it);
 }
 
+void CAD_ViewControl::RefineView(CTkmdView* view) {
+  if (view && ShowsScaled(view)) InvalidateRect(view->m_hWnd, nullptr, FALSE);
+}
+
+bool CAD_ViewControl::ShowsScaled(CTkmdView* view) const {
+  auto it = view ? KeptPictures().find(view->m_hWnd) : KeptPictures().end();
+  if (it == KeptPictures().end() || it->second.scaledWindow == 0) return false;
+  CAD_WindowData* w = FileWindowList.FindWindow(view->m_windowId);
+  return w && it->second.ShowsScaled(*w);
+}
+
 int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
   if (CLI_MaskPaint()) return 1;
   long keep = FileWindowList.GetCurWindow();
@@ -1101,6 +1112,20 @@ int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
       if (!finished) TekumaFinishCopyBeside();
       if (dx != 0) kept.CopyTo(hdc, columns);
       if (dy != 0) kept.CopyTo(hdc, rows);
+    } else if (Whole(r, area) && MayCopy(view) && kept.CanScale(*CurWindow, r.right, r.bottom)) {
+      // A zoom step: the picture kept scaled to the new view at once (the
+      // background where it has none); the posted message paints the view
+      // whole once the messages before it have been taken, so that a run of
+      // steps shows each at once and the last one painted.
+      if (!kept.ScaledCovers(*CurWindow)) {
+        Gdi.DC(hdc);
+        Gdi.Init();
+        FileWindowList.SetCurGdi(&Gdi);
+        CurWindow->FillBack(r.left, r.top, r.right, r.bottom);
+        Gdi.DC(nullptr);
+      }
+      kept.ScaleTo(hdc, *CurWindow);
+      PostMessageA(view->m_hWnd, kRefineView, 0, 0);
     } else if (kept.Ready(hdc, r.right, r.bottom)) {
       area = r;
       kept.ox = kept.oy = 0;

@@ -65,6 +65,12 @@ class CAD_ViewControl {
   void ViewMoved(CTkmdView* view);
   // The view's kept picture let go of (the view goes).
   void ForgetPicture(CTkmdView* view);
+  // A zoom step shows the kept picture scaled at once and posts this
+  // message to the view, whose answer paints the view whole; true while
+  // the view shows such a scaled picture.
+  static constexpr UINT kRefineView = 0x8000 + 0x2A0;  // WM_APP + 0x2A0
+  void RefineView(CTkmdView* view);
+  bool ShowsScaled(CTkmdView* view) const;
   // Commands 707 to 710 checked from the hidden-line flags of the drawing
   // view's one selected prim (all unchecked unless exactly one is selected).
   void UpdateHiddenLineChecks();

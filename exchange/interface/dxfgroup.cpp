@@ -111,7 +111,8 @@ void RoundTripText(double value, char* out) {
   }
   char* end = std::to_chars(out, out + 40, value).ptr;
   *end = 0;
-  if (!std::strpbrk(out, ".e")) std::strcpy(end, ".");
+  const size_t n = size_t(end - out);
+  if (!std::memchr(out, '.', n) && !std::memchr(out, 'e', n)) std::strcpy(end, ".");
 }
 
 }  // namespace
@@ -611,17 +612,20 @@ void UndoCarets(char* value) {
   }
   *out = 0;
 }
-int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value);
+int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret);
 }  // namespace
 
 int KDW_ReadDxfGroupAscii(CDrawingFile* file, short* code, char* value) {
-  if (!ReadAsciiGroupRaw(file, code, value)) return 0;
-  if (std::strchr(value, '^')) UndoCarets(value);
+  bool caret = true;
+  if (!ReadAsciiGroupRaw(file, code, value, &caret)) return 0;
+  if (caret && std::strchr(value, '^')) UndoCarets(value);
   return 1;
 }
 
 namespace {
-int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value) {
+// *caret is left true unless the value is known to hold no caret (the
+// usual group, whose bytes the copy looked at).
+int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret) {
   // Most groups stand whole in the read buffer: parsed there, giving what
   // the line reader gives.
   int n;
@@ -645,9 +649,10 @@ int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value) {
         ++k;
         const int32_t limit = n - k < kDxfValueSize - 1 ? n - k : kDxfValueSize - 1;
         int32_t i = 0;
-        bool cr = false;
+        bool cr = false, hat = false;
         for (unsigned char b; i < limit && (b = p[k + i]) != '\n'; ++i) {
           cr |= b == '\r';
+          hat |= b == '^';
           value[i] = char(b);
         }
         if (i < limit) {
@@ -656,6 +661,7 @@ int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value) {
           value[length] = 0;
           // Only a CR right before the LF: any other goes the longer way.
           if (!cr || !std::memchr(value, '\r', size_t(length))) {
+            *caret = hat;
             *code = short(c);
             file->Skip(k + i + 1);
             return 1;

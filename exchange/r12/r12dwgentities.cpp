@@ -146,8 +146,9 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
     uint8_t n = ReadByte(d);
     const unsigned char* q = d.Take(n);
     if (q) {
-      FreeHandle();
-      c.handle = CR12HandleText::BytesToTextTrimmed(q, n);
+      char text[2 * 255 + 2];
+      const size_t k = CR12HandleText::TrimmedText(q, n, text);
+      SetHandle(text, k);
     }
   }
   if (extra & 4) {

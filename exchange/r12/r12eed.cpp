@@ -222,14 +222,21 @@ char* CR12HandleText::BytesToText(const unsigned char* bytes, int16_t count) {
   return t;
 }
 
+size_t CR12HandleText::TrimmedText(const unsigned char* bytes, int16_t count, char* out) {
+  static const char kHex[] = "0123456789ABCDEF";
+  size_t k = 0;
+  for (int i = 0; i < count; ++i) {
+    if (k || bytes[i] >> 4) out[k++] = kHex[bytes[i] >> 4];
+    if (k || bytes[i] & 15) out[k++] = kHex[bytes[i] & 15];
+  }
+  if (!k) out[k++] = '0';
+  out[k] = 0;
+  return k;
+}
+
 char* CR12HandleText::BytesToTextTrimmed(const unsigned char* bytes, int16_t count) {
-  char* full = BytesToText(bytes, count);
-  const char* p = full;
-  while (*p == '0') ++p;
-  if (!*p) p = "0";
-  char* t = new char[std::strlen(p) + 1];
-  std::strcpy(t, p);
-  delete[] full;
+  char* t = new char[2 * size_t(count > 0 ? count : 0) + 2];
+  TrimmedText(bytes, count, t);
   return t;
 }
 

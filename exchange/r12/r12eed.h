@@ -58,6 +58,8 @@ class CR12HandleText : public CR12Object {
   // when nothing remains). new[].
   static char* BytesToText(const unsigned char* bytes, int16_t count);
   static char* BytesToTextTrimmed(const unsigned char* bytes, int16_t count);
+  // The trimmed text into out (room for 2 * count + 2 bytes); its length.
+  static size_t TrimmedText(const unsigned char* bytes, int16_t count, char* out);
   // The text read from its end two digits at a time; new[] of *count bytes.
   static unsigned char* TextToBytes(const char* text, int16_t* count);
   // The same bytes behind a byte holding their count (its low byte):

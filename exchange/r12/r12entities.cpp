@@ -79,6 +79,17 @@ void CR12Entity::FreeHandle() {
   h = nullptr;
 }
 
+void CR12Entity::SetHandle(const char* text, size_t n) {
+  FreeHandle();
+  if (n < kHandleRoom) {
+    std::memcpy(HandleRoom(), text, n);
+    HandleRoom()[n] = 0;
+    m_rec->common.handle = HandleRoom();
+  } else {
+    m_rec->common.handle = NewText(text);
+  }
+}
+
 CDB_ENTITY* CR12Entity::Disown() {
   CDB_ENTITY* rec = GetRecord();
   auto* out = new CDB_ENTITY;
@@ -171,10 +182,7 @@ char* CR12Entity::NewText(const char* v) {
 bool CR12Entity::Common(short code, const char* v) {
   CDB_COMMON_ENTITY_type& c = m_rec->common;
   switch (code) {
-    case 5:
-      FreeHandle();
-      c.handle = NewText(v);
-      return true;
+    case 5: SetHandle(v, std::strlen(v)); return true;
     case 6: c.ltype = Is(v, "BYBLOCK") ? int16_t(-2) : TableIndex(KDW_R12_LTYPE, KDW_XT_LTYPE, v); return true;
     case 8: c.layer = TableIndex(KDW_R12_LAYER, KDW_XT_LAYER, v); return true;
     case 38: c.elevation = Real(v); return true;

@@ -262,6 +262,9 @@ class CR12Entity : public CR12Object {
   char* HandleRoom() const { return m_rec->common.reserved2; }
   static void ClearHandleRoom(CDB_ENTITY* out) { std::memset(out->common.reserved2, 0, kHandleRoom); }
   void FreeHandle();
+  // The handle text in place of the one before: a short one in the
+  // record's room (no heap text, so the object may own nothing).
+  void SetHandle(const char* text, size_t n);
 };
 
 // An entity class whose record is a `Record`: it lives in the object, so

@@ -1,10 +1,17 @@
 #include "exchange/r12/r12pool.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <new>
+#include <thread>
+#include <vector>
+
+#include "platform/kernel/cpus.h"
 
 namespace {
 // Chunks of ended pools, kept for the next drawing up to a bound: handing
@@ -34,16 +41,96 @@ char* NewChunk(size_t bytes) {
 
 // A mapping of its own with every page made present in one call (the
 // kernel would otherwise take a fault on each 4 KiB page as the objects
-// first touch it); null when none can be had.
-char* NewLargeChunk(size_t bytes) {
-  if (char* c = Kept(g_keptLarge)) return c;
-  void* m = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (m == MAP_FAILED) return nullptr;
+// first touch it); null when none can be had. The mapping is aligned to
+// its size and asks for a large page: where the system gives one, the
+// chunk costs the kernel one page to clear instead of 512 to set up.
+char* MapChunk(size_t bytes) {
+  void* wide = ::mmap(nullptr, 2 * bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (wide == MAP_FAILED) return nullptr;
+  const uintptr_t at = uintptr_t(wide), start = (at + bytes - 1) & ~uintptr_t(bytes - 1);
+  if (start > at) ::munmap(wide, start - at);
+  if (start + bytes < at + 2 * bytes) ::munmap(reinterpret_cast<void*>(start + bytes), at + 2 * bytes - start - bytes);
+  void* m = reinterpret_cast<void*>(start);
+#ifdef MADV_HUGEPAGE
+  ::madvise(m, bytes, MADV_HUGEPAGE);
+#endif
 #ifdef MADV_POPULATE_WRITE
   // Only a start: where the kernel cannot, the pages fault one by one.
   ::madvise(m, bytes, MADV_POPULATE_WRITE);
 #endif
   return static_cast<char*>(m);
+}
+
+// With more than one processor a helper thread makes the large chunks a
+// little ahead of the drawings that fill them: clearing their pages (a
+// fifth to half of reading a large drawing) then runs beside the reading.
+// Once asked, it keeps kAhead chunks ready (4 MiB) for the process's life.
+class ChunkMaker {
+ public:
+  static constexpr size_t kAhead = 2;
+  // The process's helper, started at the first call; null on one
+  // processor, when no thread can be had, and in a child forked from the
+  // process (the helper is not there).
+  static ChunkMaker* Get(size_t bytes) {
+    static ChunkMaker* const maker = kernel::ProcessorCount() > 1 ? Make(bytes) : nullptr;
+    return maker && maker->m_process == getpid() ? maker : nullptr;
+  }
+  // A ready chunk, after the one being made if none is; null when the
+  // helper could not make one.
+  char* Take() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_failed = false;
+    m_wanted = true;
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return !m_ready.empty() || m_failed; });
+    if (m_ready.empty()) return nullptr;
+    char* c = m_ready.back();
+    m_ready.pop_back();
+    m_changed.notify_all();
+    return c;
+  }
+
+ private:
+  explicit ChunkMaker(size_t bytes) : m_bytes(bytes), m_process(getpid()) {}
+  static ChunkMaker* Make(size_t bytes) {
+    auto* m = new ChunkMaker(bytes);
+    try {
+      std::thread([m] { m->Run(); }).detach();
+    } catch (const std::exception&) {
+      delete m;
+      return nullptr;
+    }
+    return m;
+  }
+  void Run() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+      m_changed.wait(lock, [this] { return m_wanted && m_ready.size() < kAhead; });
+      lock.unlock();
+      char* c = MapChunk(m_bytes);
+      lock.lock();
+      if (c) {
+        m_ready.push_back(c);
+      } else {
+        m_failed = true;
+        m_wanted = false;
+      }
+      m_changed.notify_all();
+    }
+  }
+  const size_t m_bytes;
+  const pid_t m_process;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::vector<char*> m_ready;
+  bool m_wanted = false, m_failed = false;
+};
+
+char* NewLargeChunk(size_t bytes) {
+  if (char* c = Kept(g_keptLarge)) return c;
+  if (ChunkMaker* maker = ChunkMaker::Get(bytes))
+    if (char* c = maker->Take()) return c;
+  return MapChunk(bytes);
 }
 }  // namespace
 

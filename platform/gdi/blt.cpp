@@ -168,6 +168,16 @@ BOOL StretchCore(DCObj& dc, int64_t dx, int64_t dy, int64_t dw, int64_t dh, cons
         for (int i = 0, n = cx1 - cx0; i < n; i++) to[i] = (to[i] ^ from[i]) & 0x00FFFFFFu;
         continue;
       }
+      // A stretched plain copy of like 32-bit pixels (a view's picture
+      // scaled for a zoom step) takes each column's pixel from the table.
+      if (plainCopy && d.bpp == 32 && ss->bpp == 32) {
+        uint32_t* to = reinterpret_cast<uint32_t*>(d.Row(Y));
+        const uint32_t* from = reinterpret_cast<const uint32_t*>(ss->Row(syy));
+        const int* column = colSrc.data() + (cx0 - x0);
+        for (int X = cx0; X < cx1; ++X, ++column)
+          if (unsigned(*column) < unsigned(ss->w)) to[X] = from[*column] & mask & 0x00FFFFFFu;
+        continue;
+      }
       if (!useS && !useP && (code == 0x00 || code == 0xFF) && d.bpp == 32) {
         uint32_t* to = reinterpret_cast<uint32_t*>(d.Row(Y));
         std::fill(to + cx0, to + cx1, code == 0xFF ? 0x00FFFFFFu : 0u);

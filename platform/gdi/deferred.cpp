@@ -177,7 +177,7 @@ class DeviceWorker {
   static inline bool forked = false;
 
   alignas(64) std::atomic<bool> inUse{false};
-  std::atomic<uint64_t> flushes{0}, waits{0}, synchronous{0}, flushWait{0};
+  std::atomic<uint64_t> paints{0}, flushes{0}, waits{0}, synchronous{0}, flushWait{0};
   // The worker's processor time, as it last caught up with the paint
   // (nanoseconds), and the paints left to draw on their own thread.
   std::atomic<uint64_t> workerCpu{0};
@@ -237,17 +237,22 @@ class DeviceWorker {
       if (skipPaints.compare_exchange_weak(n, n - 1, std::memory_order_relaxed)) return false;
     return true;
   }
-  // A paint ended that took `wallNs` while the paint's thread and the
-  // worker ran for `cpuNs` of processor time together. With another
+  // A paint ended that took `wallNs` while the paint's thread ran for
+  // `paintNs` of processor time and the worker for `workerNs`. With another
   // program on one of the paint's processors the two take turns on the
   // other (or the worker draws at a fraction of its speed): when they ran
   // no more in all than the paint lasted, nothing was drawn beside the
   // paint, and one thread, without handing its calls over, is no slower.
-  // The next paints then draw on their own thread, and then try again.
-  void Judge(uint64_t wallNs, uint64_t cpuNs) {
+  // The next paints then draw on their own thread, and then try again. A
+  // paint whose own thread ran nearly throughout had merely little to
+  // hand over (a view's first paint of its background): that says nothing
+  // of the next ones.
+  void Judge(uint64_t wallNs, uint64_t paintNs, uint64_t workerNs) {
     constexpr uint64_t kNoise = 2000000;  // two milliseconds
     constexpr int kAlone = 8;
-    if (wallNs > kNoise && cpuNs < wallNs) skipPaints.store(kAlone, std::memory_order_relaxed);
+    const bool paintRanThroughout = paintNs * 10 >= wallNs * 9;
+    if (wallNs > kNoise && paintNs + workerNs < wallNs && !paintRanThroughout)
+      skipPaints.store(kAlone, std::memory_order_relaxed);
   }
   static uint64_t ThreadCpu() {
     timespec cpu;
@@ -581,6 +586,7 @@ struct DeferredPaint final : Recorder {
   DeferredPaint(DeviceWorker& w, DCObj& dc, std::shared_ptr<BitmapObj> bm)
       : wk(w), ui(dc), bitmap(std::move(bm)), own(new Lines<DCObj>) {
     startedAt = Clock::now();
+    wk.paints.fetch_add(1, std::memory_order_relaxed);
     workerCpuAtStart = wk.workerCpu.load(std::memory_order_acquire);
     paintCpuAtStart = DeviceWorker::ThreadCpu();
     everySelect = false;  // the state sent is compared anyway
@@ -603,8 +609,8 @@ struct DeferredPaint final : Recorder {
     Materialize();
     wk.Flush();
     const uint64_t wall = (uint64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - startedAt).count();
-    wk.Judge(wall, (DeviceWorker::ThreadCpu() - paintCpuAtStart) +
-                       (wk.workerCpu.load(std::memory_order_acquire) - workerCpuAtStart));
+    wk.Judge(wall, DeviceWorker::ThreadCpu() - paintCpuAtStart,
+             wk.workerCpu.load(std::memory_order_acquire) - workerCpuAtStart);
     ui.st.penStylePos = own->st.penStylePos;
     bitmap->pending = nullptr;
     t_running = nullptr;
@@ -967,6 +973,7 @@ void FinishRowsBeside() {
 DeferStats DeferredStats() {
   DeferStats s;
   if (DeviceWorker* w = DeviceWorker::Get()) {
+    s.paints = w->paints.load();
     s.flushes = w->flushes.load();
     s.waits = w->waits.load();
     s.synchronous = w->synchronous.load();

@@ -269,6 +269,7 @@ void SettleDeferred();
 // ring) and how long its flushes took, and how many calls were drawn at
 // once instead.
 struct DeferStats {
+  uint64_t paints = 0;  // paints handed to the device worker
   uint64_t flushes = 0, waits = 0, synchronous = 0;
   double flushWait = 0;  // seconds the flushes waited
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <set>
 #include <vector>
 
 #include "platform/kernel/paths.h"
@@ -64,13 +65,20 @@ std::string TempBeside(const std::string& target) {
   return std::string(t.data());
 }
 
-bool CommitTemp(const std::string& temp, const std::string& target) {
+// The temporary file given the target's permissions and flushed: 0, else
+// the errno.
+int FlushTemp(const std::string& temp, const std::string& target) {
   int err = 0;
   int fd = ::open(temp.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) err = errno;
   if (!err && ::fchmod(fd, ModeFor(target)) != 0) err = errno;
   if (!err && ::fsync(fd) != 0) err = errno;
   if (fd >= 0 && ::close(fd) != 0 && !err) err = errno;
+  return err;
+}
+
+bool CommitTemp(const std::string& temp, const std::string& target) {
+  int err = FlushTemp(temp, target);
   if (!err && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
   if (err) {
     ::unlink(temp.c_str());
@@ -78,6 +86,52 @@ bool CommitTemp(const std::string& temp, const std::string& target) {
     return false;
   }
   if (!SyncFolder(FolderOf(target))) return false;
+  return true;
+}
+
+CommitBatch::~CommitBatch() { Abandon(); }
+
+void CommitBatch::Add(std::string temp, std::string target) {
+  m_items.emplace_back(std::move(temp), std::move(target));
+}
+
+void CommitBatch::Abandon() {
+  for (const auto& item : m_items) ::unlink(item.first.c_str());
+  m_items.clear();
+}
+
+bool CommitBatch::Commit(std::string* failedTarget) {
+  // The target at `named` failed; the temporary files from `from` on go.
+  auto fail = [&](size_t named, size_t from, int err) {
+    if (failedTarget) *failedTarget = m_items[named].second;
+    for (size_t i = from; i < m_items.size(); ++i) ::unlink(m_items[i].first.c_str());
+    m_items.clear();
+    errno = err;
+    return false;
+  };
+  // Every file flushed before any is renamed: a failed flush leaves every
+  // target as it was.
+  for (size_t i = 0; i < m_items.size(); ++i)
+    if (const int err = FlushTemp(m_items[i].first, m_items[i].second)) return fail(i, 0, err);
+  std::set<std::string> folders;
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    if (::rename(m_items[i].first.c_str(), m_items[i].second.c_str()) != 0) {
+      const int err = errno;
+      for (const std::string& f : folders) SyncFolder(f);
+      return fail(i, i, err);
+    }
+    folders.insert(FolderOf(m_items[i].second));
+  }
+  std::string failed;
+  int err = 0;
+  for (const std::string& f : folders)
+    if (!SyncFolder(f) && failed.empty()) failed = f, err = errno;
+  m_items.clear();
+  if (!failed.empty()) {
+    if (failedTarget) *failedTarget = failed;
+    errno = err;
+    return false;
+  }
   return true;
 }
 

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kernel {
 
@@ -19,6 +21,30 @@ std::string TempBeside(const std::string& linuxTarget);
 // fsync of the file, rename, fsync of the folder. On failure the temporary
 // file is removed and errno tells why.
 bool CommitTemp(const std::string& linuxTemp, const std::string& linuxTarget);
+
+// Many finished temporary files put in place together: each flushed, then
+// all renamed, then each folder flushed once. A rename and a folder flush
+// per file cost more the fuller the folder grows; flushed together, an
+// output of thousands of small files takes a fraction of the time and grows
+// with the files. Until Commit the targets are as they were; an object
+// dropped without Commit abandons what it holds.
+class CommitBatch {
+ public:
+  CommitBatch() = default;
+  ~CommitBatch();
+  CommitBatch(const CommitBatch&) = delete;
+  CommitBatch& operator=(const CommitBatch&) = delete;
+  void Add(std::string linuxTemp, std::string linuxTarget);
+  bool Empty() const { return m_items.empty(); }
+  // false: *failedTarget names the first target that could not be put in
+  // place (errno tells why); the temporary files not yet renamed are
+  // removed, the targets renamed before stay.
+  bool Commit(std::string* failedTarget = nullptr);
+  void Abandon();
+
+ private:
+  std::vector<std::pair<std::string, std::string>> m_items;  // temporary, target
+};
 
 // The same for callers that name files as Windows texts: the temporary
 // file's name (a Windows text, "" when none could be made) to write, then

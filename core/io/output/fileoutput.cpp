@@ -154,10 +154,17 @@ void RemoveFile(const std::string& path) {
 
 // A destination being written: a temporary file beside it, put in its
 // place when closed (an empty one is removed with the destination).
+// The external files finished but not yet in place: put there together
+// (CommitPending) before the output asks for another disk and when the
+// externals are done.
+kernel::CommitBatch g_pending;
+bool g_pendingAny = false;
+
 struct OutFile {
   int fd = -1;
   std::string target, temp;  // Linux paths
   unsigned long long written = 0;
+  bool batched = false;  // kept files join g_pending
 
   bool Open(const std::string& windowsPath) {
     Close(false);
@@ -197,6 +204,11 @@ struct OutFile {
       g_names.Note(target, false);
       return true;
     }
+    if (batched) {
+      g_pending.Add(temp, target);
+      g_pendingAny = true;
+      return true;
+    }
     const bool done = kernel::CommitTemp(temp, target);
     g_names.Note(target, done);
     return done;
@@ -205,6 +217,7 @@ struct OutFile {
 };
 
 struct OutputState {
+  std::vector<char> buffer;  // the copies' buffer, made once an output
   std::string source, dest;  // the file read and the file written (Windows texts)
   std::string destFolder;    // ends in "\"
   std::string kindLabel, nameLabel, actionLabel;
@@ -230,6 +243,24 @@ OutputState S;
 
 INT_PTR OutputProc(HWND h, UINT m, WPARAM w, LPARAM l);
 C_DIALOGBOX g_msg(51, OutputProc, "FILEMOVE_MSG");
+
+// false (after the message naming the file): a pending file could not be
+// put in place.
+bool CommitPending() {
+  if (!g_pendingAny) return true;
+  g_pendingAny = false;
+  std::string failed;
+  const bool done = g_pending.Commit(&failed);
+  // The folder read again: what the batch put in place, or some of it.
+  g_names.Load(g_names.folder);
+  if (!done) {
+    const size_t slash = failed.find_last_of('/');
+    const std::string name = Upper(enc::Utf8ToCp932(slash == std::string::npos ? failed : failed.substr(slash + 1)));
+    g_msg.ExclamationO(Format("出力先ファイル %s が作成できません。", name).c_str());
+  }
+  return done;
+}
+
 INT_PTR BoxProc(HWND h, UINT m, WPARAM w, LPARAM l);
 C_DIALOGBOX g_box(52, BoxProc, "FILEMOVE_MBOX");
 
@@ -359,6 +390,8 @@ bool ReadVolumeFile(int strict) {
 
 // The next disk of a split source: false when the user declined.
 bool AskNextInputDisk() {
+  // The disk may go out of its drive: what waits is put in place first.
+  if (!CommitPending()) return false;
   const std::string project = S.volProject, stamp = S.volStamp, continued = S.volContinued;
   const int n = S.sourceNumber;
   for (;;) {
@@ -389,12 +422,16 @@ bool ContinuesOnNextDisk() {
 // file is closed on it, its volume file written and the next disk asked
 // for, where the file starts anew. false: stop.
 bool EnsureDiskRoom(const std::string& path, size_t size, OutFile& out) {
+  // Nothing to write (a file's end) needs no room: the disk is asked only
+  // before bytes go to it, once the sector size is known.
+  if (size == 0 && S.sector != 0) return true;
   bool changed = false;
   for (;;) {
     // Another disk may be in the drive now.
     if (changed) g_names.Load(g_names.folder);
     uint32_t spc = 0, bps = 0, freeBytes = 0;
     if (!FILE_GetDiskFreeSpace(path.c_str(), &spc, &bps, &freeBytes)) {
+      if (!CommitPending()) return false;
       if (g_msg.QuestionYN("ディスクにアクセスできません。\n 処理を続けますか？") != IDYES) return false;
       g_msg.ExclamationO("ディスクを交換して下さい。");
       continue;
@@ -403,7 +440,7 @@ bool EnsureDiskRoom(const std::string& path, size_t size, OutFile& out) {
     S.room = freeBytes;
     const bool room = size == 0 || static_cast<unsigned long long>(freeBytes) >= size + bps;
     if (!room && !changed) {
-      if (!out.Close(true)) return false;
+      if (!out.Close(true) || !CommitPending()) return false;
       // Without its volume file the set could not be read back.
       if (!WriteVolumeFile(1)) {
         RemoveFile(path);
@@ -484,7 +521,9 @@ int OpenSource(const std::string& path, bool first, const std::string& altFolder
 // Copies the data of fd (and of its continuation on later input disks)
 // into out through the room check. false: stop (out dropped).
 bool CopyData(int fd, OutFile& out, const std::string& sourcePath, const std::string& altFolder, bool progress) {
-  std::vector<char> buf(kChunk);
+  // Thousands of small externals: one buffer for all, not one zeroed each.
+  std::vector<char>& buf = S.buffer;
+  if (buf.size() < kChunk) buf.resize(kChunk);
   for (;;) {
     struct stat st {};
     fstat(fd, &st);
@@ -696,7 +735,7 @@ bool CopyPathFile(int* bit) {
   return true;
 }
 
-bool CopyExternalFiles(const std::string& pathFileSource) {
+bool CopyExternalFilesInBatch(const std::string& pathFileSource) {
   const std::string besidePathFile = FolderOf(pathFileSource);
   for (const std::string& path : S.pathList) {
     S.kindLabel = "外部ファイル";
@@ -711,6 +750,7 @@ bool CopyExternalFiles(const std::string& pathFileSource) {
     if (fd < 0) return false;
     if (fd == 0) continue;
     OutFile out;
+    out.batched = true;
     if (!OpenDestination(fd, path, out)) return false;
     if (!CopyData(fd, out, path, besidePathFile, false)) return false;
     if (!out.Close(true)) {
@@ -719,6 +759,13 @@ bool CopyExternalFiles(const std::string& pathFileSource) {
     }
   }
   return true;
+}
+
+// The externals are many small files: they go in place together, also
+// when the output stops on one of them (those before it are whole).
+bool CopyExternalFiles(const std::string& pathFileSource) {
+  const bool copied = CopyExternalFilesInBatch(pathFileSource);
+  return CommitPending() && copied;
 }
 
 // After a failure on the first disk: what this output wrote goes.

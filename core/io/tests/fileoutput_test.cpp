@@ -292,6 +292,34 @@ TEST_F(FileOutput, ASplitSetIsWrittenAcrossDisksAndReadBack) {
   }
 }
 
+// Externals are put in place together; a disk that fills among them takes
+// every external finished before it, so that each one, joined from the
+// disks in order, is whole and nothing temporary is left on any disk.
+TEST_F(FileOutput, ExternalsSplitAcrossDisksArriveWhole) {
+  const std::string src = dir_ + "/src";
+  const std::string kmd = SaveProject(src);
+  std::string pth;
+  std::vector<std::string> sources;
+  for (int i = 0; i < 24; ++i) {
+    const std::string e = dir_ + "/ext/e" + std::to_string(i) + ".dat";
+    Write(e, Bytes(150 * 1024, static_cast<unsigned>(10 + i)));
+    pth += std::to_string(i + 1) + ":TEXT[" + Win(e) + "]\r\n";
+    sources.push_back(e);
+  }
+  Write(src + "/plan.PTH", pth);
+  ScriptDiskChanges();
+  EXPECT_EQ(Output(kmd, Win(drive_.folder)), 0);
+  TakeLastDisk();
+  ASSERT_GE(drive_.disks.size(), 3u);
+  for (const std::string& d : drive_.disks)
+    for (const std::string& n : Names(d, true)) EXPECT_NE(n[0], '.') << d << "/" << n;
+  for (size_t i = 0; i < sources.size(); ++i) {
+    std::string joined;
+    for (const std::string& d : drive_.disks) joined += Read(d + "/E" + std::to_string(i) + ".DAT");
+    EXPECT_TRUE(joined == Read(sources[i])) << i;
+  }
+}
+
 TEST_F(FileOutput, AnUnwritableVolumeFileStopsTheOutput) {
   const std::string src = dir_ + "/src";
   const std::string kmd = SaveProject(src);

@@ -253,9 +253,10 @@ TEST_F(ViewPaint, PansScrollsAndExposesShowWhatAFullRepaintShows) {
     ViewControl.RunZone(view_, 12);
     UpdateWindow(view_->m_hWnd);
   });
-  Expect("zoom step", [&] {
+  Expect("zoom step, settled", [&] {
     ViewControl.RunZone(view_, 6);
     UpdateWindow(view_->m_hWnd);
+    Drain();
   });
   const LONG prim = Find([](const CAD_PrimRec& r) { return r.Pattern == 0 && r.Font == 0; });
   ASSERT_GE(prim, 0);
@@ -273,6 +274,48 @@ TEST_F(ViewPaint, PansScrollsAndExposesShowWhatAFullRepaintShows) {
   EXPECT_EQ(Differ(shown, Pixels()), 0u) << "an expose changed the picture";
 }
 
+// A zoom step shows the kept picture scaled at once and paints the view
+// whole once the messages waiting are taken: zoom in, out and 全体表示 from a
+// settled zoomed-in view, a run of two steps before the view settles, and
+// an edit while the scaled picture stands all settle to a full repaint's
+// pixels.
+TEST_F(ViewPaint, ZoomStepsShowTheScaledPictureAndSettleToAFullRepaint) {
+  const LONG prim = Find([](const CAD_PrimRec& r) { return r.Pattern == 0 && r.Font == 0; });
+  ASSERT_GE(prim, 0);
+  const struct {
+    const char* what;
+    std::vector<int> zones;
+    bool edit;
+  } cases[] = {{"zoom in", {6}, false},      {"zoom out", {8}, false},          {"whole view", {6, 0, 4}, false},
+               {"two steps", {6, 6}, false}, {"zoom out twice", {8, 8}, false}, {"edit while scaled", {6}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FullRepaint();
+    const std::vector<uint32_t> before = Pixels();
+    for (int zone : c.zones) {  // 0: the view settles
+      if (zone == 0) {
+        Drain();
+        continue;
+      }
+      ViewControl.RunZone(view_, zone);
+      UpdateWindow(view_->m_hWnd);
+      EXPECT_TRUE(ViewControl.ShowsScaled(view_)) << "no scaled picture";
+    }
+    EXPECT_GT(Differ(before, Pixels()), 0u) << "the step showed nothing";
+    if (c.edit) {
+      Current();
+      Run([&] { return CLI_DeletePrim(prim) >= 0; });
+    }
+    Drain();
+    EXPECT_FALSE(ViewControl.ShowsScaled(view_)) << "the view did not settle";
+    const std::vector<uint32_t> settled = Pixels();
+    FullRepaint();
+    EXPECT_EQ(Differ(settled, Pixels()), 0u) << "the settled view differs from a full repaint";
+    ViewControl.RunZone(view_, 4);
+    UpdateWindow(view_->m_hWnd);
+    Drain();
+  }
+}
 
 // A large rubber band is drawn once on a copy of the view and laid over it
 // by exclusive-or, and taken off by laying the copy over it again. Shown,

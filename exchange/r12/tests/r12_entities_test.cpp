@@ -320,6 +320,35 @@ struct Loaded : OpenedDrawing {
 
 }  // namespace
 
+// A handle read from DXF stands in the object when it is short and in a
+// text of its own when not; a second handle group replaces the first, and
+// the drawing's end frees either (the sanitizers' build sees a leak or a
+// stale text).
+TEST(R12Entities, DxfHandlesShortAndLong) {
+  const std::string edge(23, 'B'), longer(24, 'C'), longest(300, 'D');
+  Loaded l(
+      Dxf("0\nLINE\n5\n2F\n"
+          "0\nLINE\n5\n" +
+          edge +
+          "\n"
+          "0\nLINE\n5\n" +
+          longer +
+          "\n"
+          "0\nLINE\n5\n" +
+          longest +
+          "\n5\n3A\n"
+          "0\nLINE\n5\n1\n5\n" +
+          longer + "\n"));
+  ASSERT_EQ(l.ok, 1) << l.d.GetError();
+  ASSERT_GE(l.d.EntityCount(-1), 5);
+  const std::string want[] = {"2F", edge, longer, "3A", longer};
+  for (int i = 0; i < 5; ++i) {
+    const CDB_ENTITY e = l.Get(i);
+    ASSERT_NE(e.common.handle, nullptr) << i;
+    EXPECT_EQ(std::string(e.common.handle), want[i]) << i;
+  }
+}
+
 TEST(R12Entities, DxfGroupRules) {
   Loaded l(Dxf(
       // 0 CIRCLE: 30 is the elevation, the centre's z stays 0.

@@ -40,16 +40,18 @@ TEST(R12EntityPool, ReusesFreedSpaceAndOutlivesItsOwner) {
 }
 
 TEST(R12EntityPool, LargeDrawingsGoOnIntoLargeChunks) {
-  // 6 MiB of objects: the small chunks, then several large ones. Every
-  // object keeps its own bytes, also after the owner let go.
-  auto* pool = new CR12EntityPool;
+  // 6 MiB of objects in each of two pools filled in turn: the small
+  // chunks, then several large ones (on more than one processor made ahead
+  // by the helper thread), never one chunk for both. Every object keeps its
+  // own bytes, also after the owner let go.
+  CR12EntityPool* pools[2] = {new CR12EntityPool, new CR12EntityPool};
   std::vector<uint32_t*> objects;
-  for (uint32_t i = 0; i < 6u * 1024 * 1024 / 256; ++i) {
-    auto* p = static_cast<uint32_t*>(CR12EntityPool::Allocate(pool, 240));
+  for (uint32_t i = 0; i < 2 * 6u * 1024 * 1024 / 256; ++i) {
+    auto* p = static_cast<uint32_t*>(CR12EntityPool::Allocate(pools[i % 2], 240));
     for (int k = 0; k < 60; ++k) p[k] = i;
     objects.push_back(p);
   }
-  pool->Release();
+  for (CR12EntityPool* pool : pools) pool->Release();
   for (uint32_t i = 0; i < objects.size(); ++i) {
     ASSERT_EQ(objects[i][0], i);
     ASSERT_EQ(objects[i][59], i);

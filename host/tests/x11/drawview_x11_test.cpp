@@ -2,7 +2,9 @@
 // repainting only what it changed, equals what it shows after a full
 // repaint of the same view: a rectangle and a line across it drawn through the menus,
 // the line undone and redone by the keys the menu shows, the view scrolled
-// down and up again by the wheel. (The file is named to run before the menu
+// down and up again by the wheel, and zoomed in and out by Ctrl and the
+// wheel (the scaled picture a zoom shows at once, then the view painted
+// whole). (The file is named to run before the menu
 // walk: a session started on the same display after the walk hangs at its
 // first step.)
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include "core/database/filedata.h"
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
+#include "core/shell/viewctl.h"
 #include "host/tests/x11/session.h"
 #include "platform/windows.h"
 
@@ -35,6 +38,12 @@ double ViewY(Session& s) {
   double x = 0, y = 0, zoom = 0;
   if (CAD_WindowData* w = s.ViewWindow()) w->GetStatus(&x, &y, &zoom);
   return y;
+}
+
+double ViewZoom(Session& s) {
+  double x = 0, y = 0, zoom = 0;
+  if (CAD_WindowData* w = s.ViewWindow()) w->GetStatus(&x, &y, &zoom);
+  return zoom;
 }
 
 void EditsAndScrolls(Session& s) {
@@ -64,6 +73,13 @@ void EditsAndScrolls(Session& s) {
   const double y1 = ViewY(s);
   EXPECT_TRUE(s.Do("wheel up", "xdotool click 4", [&] { return ViewY(s) != y1; }));
   EXPECT_EQ(DifferFromFullPaint(s, "scrolled back"), 0);
+  for (const char* button : {"4", "5"}) {
+    const double z = ViewZoom(s);
+    EXPECT_TRUE(s.Do(std::string("ctrl and wheel ") + button,
+                     std::string("xdotool keydown ctrl click ") + button + " keyup ctrl",
+                     [&] { return ViewZoom(s) != z && !ViewControl.ShowsScaled(s.View()); }));
+    EXPECT_EQ(DifferFromFullPaint(s, "zoomed"), 0) << "the view zoomed by the wheel, settled";
+  }
 }
 
 TEST(X11View, EditsAndScrollsRepaintAsAFullPaintWould) { InChild("view", false, EditsAndScrolls); }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -369,6 +370,31 @@ TEST(DeferredPaint, APaintTheWorkerDidNotShortenMakesTheNextOnesDrawAlone) {
   const int alone = drain();
   EXPECT_GT(alone, 0);
   EXPECT_LT(alone, 100);
+}
+
+// A paint whose own thread was busy throughout with little to hand over
+// (a view's first paint of its background) leaves the next paint deferred.
+TEST(DeferredPaint, APaintBusyOnItsOwnThreadLeavesTheNextOneDeferred) {
+  if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
+  int asked = 0;
+  while (!TekumaDeferralPays() && ++asked < 100) {
+  }
+  ASSERT_LT(asked, 100);
+  auto cpu = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec * 1e-9;
+  };
+  Canvas cv(kW, kH);
+  ASSERT_TRUE(TekumaBeginDeferredPaint(cv.dc));
+  const auto wall0 = std::chrono::steady_clock::now();
+  const double cpu0 = cpu();
+  volatile double sink = 0;
+  while (cpu() - cpu0 < 0.02) sink = sink + 1;  // 20 ms of the paint's own work
+  TekumaEndDeferredPaint(cv.dc);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  if (cpu() - cpu0 < 0.9 * wall) GTEST_SKIP() << "the paint's thread was kept off its processor";
+  EXPECT_TRUE(TekumaDeferralPays());
 }
 
 // Two contexts on the same pixels (both the screen's): the second draws with

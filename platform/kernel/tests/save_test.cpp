@@ -119,4 +119,49 @@ TEST_F(Saves, ANameOfTheLongestLengthIsSaved) {
   }
 }
 
+// Files put in place together: nothing changes before the commit, a rename
+// that fails names its target and leaves no temporary file, and a batch
+// dropped uncommitted leaves the targets as they were.
+TEST_F(Saves, ABatchPutsItsFilesInPlaceTogether) {
+  ASSERT_TRUE(kernel::WriteFileAtomic(Host("a.txt"), "old a"));
+  auto temp = [&](const char* target, const char* text) {
+    const std::string t = kernel::TempBeside(Host(target));
+    std::ofstream(t, std::ios::binary) << text;
+    return t;
+  };
+  {
+    kernel::CommitBatch batch;
+    batch.Add(temp("a.txt", "new a"), Host("a.txt"));
+    batch.Add(temp("b.txt", "new b"), Host("b.txt"));
+    EXPECT_EQ(Get(Host("a.txt")), "old a");
+    EXPECT_EQ(Names().size(), 3u);  // a.txt and two temporary files
+    ASSERT_TRUE(batch.Commit());
+    EXPECT_TRUE(batch.Empty());
+  }
+  EXPECT_EQ(Get(Host("a.txt")), "new a");
+  EXPECT_EQ(Get(Host("b.txt")), "new b");
+  {
+    kernel::CommitBatch dropped;
+    dropped.Add(temp("a.txt", "lost"), Host("a.txt"));
+  }
+  EXPECT_EQ(Get(Host("a.txt")), "new a");
+  EXPECT_EQ(Names().size(), 2u);
+  // A folder stands where the second file should go: the first is in place,
+  // the failure names the second and nothing temporary stays.
+  ASSERT_EQ(mkdir(Host("d").c_str(), 0755), 0);
+  ASSERT_TRUE(kernel::WriteFileAtomic(Host("d/inside"), "x"));
+  kernel::CommitBatch batch;
+  batch.Add(temp("c.txt", "new c"), Host("c.txt"));
+  batch.Add(temp("d", "not a folder"), Host("d"));
+  batch.Add(temp("e.txt", "new e"), Host("e.txt"));
+  std::string failed;
+  EXPECT_FALSE(batch.Commit(&failed));
+  EXPECT_EQ(failed, Host("d"));
+  EXPECT_EQ(Get(Host("c.txt")), "new c");
+  EXPECT_EQ(Get(Host("d/inside")), "x");
+  std::vector<std::string> names = Names();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d"}));
+}
+
 }  // namespace

@@ -374,36 +374,7 @@ namespace {
 using dxf_pairs::kTen;
 }  // namespace
 
-#if defined(__SIZEOF_INT128__)
-namespace {
-// n / 10^scale correctly rounded to nearest, ties to even, as strtod rounds
-// it, for n from 1 below 2^64 and scale up to 19 (both exact integers): the
-// quotient is taken to 58 or 59 bits, and those past the double's 53 with
-// whether anything remained decide the rounding.
-double Quotient(uint64_t n, int scale) {
-  uint64_t d = 1;
-  for (int i = 0; i < scale; ++i) d *= 10;
-  const int bn = 64 - __builtin_clzll(n), bd = 64 - __builtin_clzll(d);
-  const int k = 58 - bn + bd;  // n * 2^k / d lies in [2^57, 2^59)
-  const unsigned __int128 num = static_cast<unsigned __int128>(n) << (k > 0 ? k : 0);
-  const unsigned __int128 den = static_cast<unsigned __int128>(d) << (k < 0 ? -k : 0);
-  const uint64_t quotient = static_cast<uint64_t>(num / den);
-  const bool remains = num % den != 0;
-  int shift = 64 - __builtin_clzll(quotient) - 53;  // 5 or 6
-  uint64_t m = quotient >> shift;
-  const uint64_t rest = quotient & ((uint64_t{1} << shift) - 1), half = uint64_t{1} << (shift - 1);
-  if (rest > half || (rest == half && (remains || (m & 1)))) ++m;
-  if (m == uint64_t{1} << 53) m >>= 1, ++shift;
-  // m * 2^(shift - k): the power of two made exactly (well inside the range).
-  const uint64_t power = static_cast<uint64_t>(1023 + shift - k) << 52;
-  double scaleBy;
-  std::memcpy(&scaleBy, &power, sizeof scaleBy);
-  return static_cast<double>(m) * scaleBy;
-}
-}  // namespace
-#endif
-
-double dxf_pairs::LongDouble(const char* text) {
+double dxf_pairs::RealSlow(const char* text) {
   if (!text) return 0.0;
   // Only decimal forms: "nan", "inf" and hexadecimal floats are no numbers here.
   const char* p = text;
@@ -437,14 +408,12 @@ double dxf_pairs::LongDouble(const char* text) {
     const double v = static_cast<double>(digits) / kTen[scale];
     return negative ? -v : v;
   }
-#if defined(__SIZEOF_INT128__)
-  // The 16 to 19 digits a double is written in, without an exponent: the
-  // quotient of two exact integers, rounded from its leading bits.
-  if (count <= 19 && scale <= 19 && *q != 'e' && *q != 'E') {
-    const double v = Quotient(digits, scale);
-    return negative ? -v : v;
+  // The 16 to 19 digits a double is written in, and longer forms: read
+  // straight from the bytes, correctly rounded as strtod rounds them.
+  if (*q != 'e' && *q != 'E') {
+    double v = 0.0;
+    if (std::from_chars(p, q, v, std::chars_format::fixed).ec == std::errc()) return negative ? -v : v;
   }
-#endif
   // Longer forms: correctly rounded, as strtod rounds them, by the library's
   // reader of decimal forms, which costs a fraction of strtod; beyond the
   // range of doubles strtod says what it gives.

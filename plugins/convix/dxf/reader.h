@@ -336,7 +336,7 @@ int DXF_Int(const char* text);
 namespace dxf_pairs {
 constexpr double kTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-double LongDouble(const char* text);
+double RealSlow(const char* text);
 }  // namespace dxf_pairs
 // Inline for the form files write, an optional minus and digits with a
 // point, of 1 to 15 digits in all: the digits and the power of ten are
@@ -374,7 +374,7 @@ inline double DXF_Double(const char* text) {
     const double v = static_cast<double>(digits) / dxf_pairs::kTen[fraction];
     return negative ? -v : v;
   }
-  return dxf_pairs::LongDouble(text);
+  return dxf_pairs::RealSlow(text);
 }
 // Copies a value into a 40-byte field, cut on a character boundary.
 void DXF_CopyName(char (&field)[40], const char* value);
