@@ -1,6 +1,7 @@
 // Reading DWG R13 files with the exchange library:
-//  - a drawing make_dwg13.py writes of about 240,000 LINEs and CIRCLEs on
-//    50 layers with INSERTs of 2,000 blocks: open and the whole walk as a
+//  - a drawing make_dwg13.py writes of about 240,000 entities on 50
+//    layers (LINEs, CIRCLEs, ARCs, TEXTs, INSERTs of 2,000 blocks, INSERTs
+//    with an ATTRIB, POLYLINEs of four vertices): open and the whole walk as a
 //    whole fresh process against LibreDWG (its WebAssembly build under
 //    node, tools/testing/dwg_judge.mjs) reading the same file, pinned to
 //    one processor and to two, and against the engine (libkadrix40.so)
@@ -54,12 +55,15 @@ int main(int argc, char** argv) {
     return n < 0 ? 1 : 0;
   }
   const std::string self = argv[0];
-  const std::string big = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_dwg13.dwg";
-  if (!Make(big, R"({"generate": {"lines": 160000, "circles": 40000, "layers": 50},
-                     "inserts": {"count": 40000, "blocks": 2000}})"))
+  const std::string big = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_dwg13_mix.dwg";
+  if (!Make(big, R"({"generate": {"lines": 124000, "circles": 30000, "layers": 50},
+                     "mix": {"arcs": 30000, "texts": 20000, "attribs": 10000, "polylines": 6000},
+                     "inserts": {"count": 20000, "blocks": 2000}})"))
     return 1;
-  std::printf("processors (affinity): %d   threads: 1 (the reader runs on the caller's thread)\n%s\n",
-              kernel::ProcessorCount(), big.c_str());
+  std::printf(
+      "processors (affinity): %d; each run pinned as shown: the reader on the caller's thread, and on two\n"
+      "processors a helper thread making the entities' memory ready\n%s\n",
+      kernel::ProcessorCount(), big.c_str());
   const char* home = std::getenv("HOME");
   const std::string judges = std::string("TEKUMA_JUDGES='") + (home ? home : "") + "/.cache/tekuma-judges' ";
   const std::string one = argc > 2 ? argv[1] : "0", two = argc > 2 ? argv[2] : "0,1";

@@ -47,7 +47,7 @@ void CBitReader::Advance(int32_t bytes, int32_t bits) {
   m_bitPos = static_cast<int32_t>(bit);
 }
 
-uint32_t CBitReader::ReadBits(int n) {
+uint32_t CBitReader::ReadBitsSlow(int n) {
   if (n > 32) n = 32;
   if (n <= 0) return 0;
   // All n bits inside the record: taken from the bytes that hold them at
@@ -67,31 +67,17 @@ uint32_t CBitReader::ReadBits(int n) {
   return v;
 }
 
-unsigned char CBitReader::ReadByte() {
-  if (m_bitPos == 0) {
-    if (m_bytePos >= m_size) {
-      m_overrun = 1;
-      return 0;
-    }
-    return m_data[m_bytePos++];
-  }
-  return static_cast<unsigned char>(ReadBits(8));
-}
-
-uint32_t CBitReader::ReadRawLong(uint32_t* destination) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= uint32_t(ReadByte()) << (8 * i);
-  if (destination) *destination = v;
-  return v;
-}
-
-int16_t CBitReader::ReadRawShort() {
-  uint32_t lo = ReadByte();
-  uint32_t hi = ReadByte();
-  return static_cast<int16_t>(lo | hi << 8);
-}
-
 double CBitReader::ReadRawDouble() {
+  if (!m_overrun && int64_t(m_bytePos) + 9 <= m_size) {
+    // The eight bytes from the bit position, in the stream's order.
+    uint64_t w = Window();
+    if (m_bitPos) w = (w << m_bitPos) | (m_data[m_bytePos + 8] >> (8 - m_bitPos));
+    m_bytePos += 8;
+    w = __builtin_bswap64(w);
+    double d;
+    std::memcpy(&d, &w, sizeof d);
+    return d;
+  }
   unsigned char b[8];
   for (unsigned char& c : b) c = ReadByte();
   if (m_overrun) return 0.0;
@@ -100,26 +86,6 @@ double CBitReader::ReadRawDouble() {
   double d;
   std::memcpy(&d, &u, sizeof d);
   return d;
-}
-
-int32_t CBitReader::ReadBitShort() {
-  int32_t v = 0;
-  switch (ReadBits(2)) {
-    case 0: v = ReadRawShort(); break;
-    case 1: v = ReadByte(); break;
-    case 2: v = 0; break;
-    default: v = -1; break;
-  }
-  return m_overrun ? 0 : v;
-}
-
-double CBitReader::ReadBitDouble() {
-  if (ReadBit()) {
-    ReadBit();
-    return 0.0;
-  }
-  if (ReadBit()) return 1.0;
-  return ReadRawDouble();
 }
 
 double* CBitReader::Read3BitDouble(double* point) {
@@ -179,19 +145,28 @@ char* CBitReader::ReadText() {
 }
 
 char* CBitReader::ReadHandleText() {
-  uint32_t n = ReadBits(4);
   char* out = new char[17];
+  ReadHandleText(out);
+  return out;
+}
+
+int CBitReader::ReadHandleText(char* out) {
+  uint32_t n = ReadBits(4);
   out[0] = 0;
-  if (n == 0 || n > 8) return out;
+  if (n == 0 || n > 8) return 0;
+  // The bytes at once (first the most significant), then two digits each;
+  // the first byte's high digit only when it is not 0.
+  uint64_t v = ReadBits(int(n > 4 ? n - 4 : n) * 8);
+  if (n > 4) v = v << 32 | ReadBits(32);
   static const char kHex[] = "0123456789ABCDEF";
   int k = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    unsigned char b = ReadByte();
-    if (i != 0 || (b >> 4) != 0) out[k++] = kHex[b >> 4];
-    out[k++] = kHex[b & 15];
+  for (int shift = int(n) * 8 - 4; shift >= 0; shift -= 4) {
+    const unsigned digit = unsigned(v >> shift) & 15;
+    if (k == 0 && digit == 0 && shift == int(n) * 8 - 4) continue;
+    out[k++] = kHex[digit];
   }
   out[k] = 0;
-  return out;
+  return k;
 }
 
 void CBitReader::SkipHandle() {
@@ -199,18 +174,27 @@ void CBitReader::SkipHandle() {
   if (n <= 8) Advance(static_cast<int32_t>(n), 0);
 }
 
-int CBitReader::ReadHandleRef(KDW_HandleRef* destination) {
-  destination->code = static_cast<int16_t>(ReadBits(4));
-  std::unique_ptr<char[]> text(ReadHandleText());
-  destination->value = 0;
-  KDW_ParseHandle(text.get(), &destination->value);
-  return 1;
-}
-
 int KDW_ParseHandle(const char* text, uint32_t* value) {
   // strtoul reads what sscanf's "%lx" reads without first measuring the
   // text, which made handle lookups the bulk of a table's adds.
   if (!text) return 0;
+  // Hexadecimal digits alone (every handle text the readers make): read
+  // here; signs, blanks, a 0x and longer texts as strtoul reads them.
+  auto digit = [](char c) {
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                  : -1;
+  };
+  if (digit(text[0]) >= 0 && !(text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))) {
+    uint64_t v = 0;
+    int n = 0;
+    for (int d; n < 17 && (d = digit(text[n])) >= 0; ++n) v = v << 4 | uint64_t(d);
+    if (n <= 16) {
+      *value = static_cast<uint32_t>(v);
+      return 1;
+    }
+  }
   char* end = nullptr;
   const unsigned long v = std::strtoul(text, &end, 16);
   if (end == text) return 0;

@@ -47,13 +47,49 @@ class CBitReader : public CObject {
     }
     return b;
   }
-  uint32_t ReadBits(int n);
-  unsigned char ReadByte();
-  uint32_t ReadRawLong(uint32_t* destination = nullptr);
-  int16_t ReadRawShort();
+  // Up to 32 bits. Inside the record they come from one 64-bit load of the
+  // bytes that hold them; only near the end bit by bit.
+  uint32_t ReadBits(int n) {
+    if (n > 0 && n <= 32 && int64_t(m_bytePos) + 8 <= m_size) {
+      const uint64_t w = Window();
+      const int span = m_bitPos + n;
+      m_bytePos += span >> 3;
+      m_bitPos = span & 7;
+      return static_cast<uint32_t>((w << (span - n)) >> (64 - n));
+    }
+    return ReadBitsSlow(n);
+  }
+  unsigned char ReadByte() {
+    if (m_bitPos == 0 && m_bytePos < m_size) return m_data[m_bytePos++];
+    return static_cast<unsigned char>(ReadBits(8));
+  }
+  uint32_t ReadRawLong(uint32_t* destination = nullptr) {
+    const uint32_t v = __builtin_bswap32(ReadBits(32));
+    if (destination) *destination = v;
+    return v;
+  }
+  int16_t ReadRawShort() {
+    const uint32_t v = ReadBits(16);
+    return static_cast<int16_t>((v >> 8) | (v << 8));
+  }
   double ReadRawDouble();
-  int32_t ReadBitShort();
-  double ReadBitDouble();
+  int32_t ReadBitShort() {
+    int32_t v = 0;
+    switch (ReadBits(2)) {
+      case 0: v = ReadRawShort(); break;
+      case 1: v = ReadByte(); break;
+      case 2: v = 0; break;
+      default: v = -1; break;
+    }
+    return m_overrun ? 0 : v;
+  }
+  double ReadBitDouble() {
+    switch (ReadBits(2)) {
+      case 0: return ReadRawDouble();
+      case 1: return 1.0;
+      default: return 0.0;
+    }
+  }
   double* Read3BitDouble(double* point);
   uint32_t ReadModularShort();
   uint32_t ReadCodedLong();
@@ -62,12 +98,34 @@ class CBitReader : public CObject {
   // New heap copies (delete[]) that belong to the caller.
   char* ReadText();
   char* ReadHandleText();
+  // The handle's text into out (17 bytes at least); its length.
+  int ReadHandleText(char* out);
+  // The handle's number as its text reads (the last four of its bytes; 0
+  // for a count of none or more than eight, which read no bytes).
+  uint32_t ReadHandleValue() {
+    const uint32_t n = ReadBits(4);
+    uint32_t v = 0;
+    if (n == 0 || n > 8) return 0;
+    for (uint32_t i = 0; i < n; ++i) v = (v << 8) | ReadByte();
+    return v;
+  }
   void SkipHandle();
-  int ReadHandleRef(KDW_HandleRef* destination);
+  int ReadHandleRef(KDW_HandleRef* destination) {
+    destination->code = static_cast<int16_t>(ReadBits(4));
+    destination->value = ReadHandleValue();
+    return 1;
+  }
 
   unsigned char m_codedLong[4] = {0, 0, 0, 0};
 
  private:
+  // The eight bytes from the read position, the first the most significant.
+  uint64_t Window() const {
+    uint64_t w;
+    __builtin_memcpy(&w, m_data + m_bytePos, 8);
+    return __builtin_bswap64(w);
+  }
+  uint32_t ReadBitsSlow(int n);
   const unsigned char* m_data = nullptr;
   int32_t m_size = 0;
   int32_t m_bytePos = 0;

@@ -36,13 +36,36 @@ CR13Entity::CR13Entity(CR13Drawing* drawing) : m_drawing(drawing) {
   std::memset(static_cast<void*>(&m_record), 0, sizeof m_record);
 }
 
+void* CR13Entity::operator new(size_t n, CR13Drawing* drawing) {
+  return CR12EntityPool::Allocate(drawing ? drawing->m_entityPool : nullptr, n);
+}
+
 CR13Entity::~CR13Entity() {
   // An object that goes leaves the chain it is in.
   if (m_chain) m_chain->Remove(this);
-  delete[] m_ownHandle;
+  FreeHandleText();
   delete[] m_ownEed;
-  delete[] m_layerHandle;
-  delete[] m_ltypeHandle;
+}
+
+void KDW_RefText::Set(const char* text) {
+  if (text) {
+    Set(text, std::strlen(text));
+  } else {
+    Clear();
+  }
+}
+
+void KDW_RefText::Set(const char* text, size_t n) {
+  Clear();
+  m_text = n < sizeof m_inline ? m_inline : new char[n + 1];
+  std::memcpy(m_text, text, n);
+  m_text[n] = 0;
+}
+
+char* CR13Entity::ReleaseHandleText() {
+  char* h = m_ownHandle == m_handleInline ? Dup(m_handleInline) : m_ownHandle;
+  m_ownHandle = nullptr;
+  return h;
 }
 
 void CR13Entity::CopyOwned(const CR13Entity& other) {
@@ -52,12 +75,9 @@ void CR13Entity::CopyOwned(const CR13Entity& other) {
   m_prevLinkText = other.m_prevLinkText;
   m_nextLinkText = other.m_nextLinkText;
   m_resolved = other.m_resolved;
-  m_layerHandle = Dup(other.m_layerHandle);
-  m_ltypeHandle = Dup(other.m_ltypeHandle);
-  if (other.m_ownHandle && other.m_record.common.handle == other.m_ownHandle) {
-    m_ownHandle = Dup(other.m_ownHandle);
-    m_record.common.handle = m_ownHandle;
-  }
+  m_layerHandle.Set(other.m_layerHandle);
+  m_ltypeHandle.Set(other.m_ltypeHandle);
+  if (other.m_ownHandle && other.m_record.common.handle == other.m_ownHandle) SetHandleText(other.m_ownHandle);
   if (other.m_ownEed && other.m_record.common.eed == other.m_ownEed) {
     m_ownEed = DupBytes(other.m_ownEed, other.m_record.common.eed_size);
     m_record.common.eed = m_ownEed;
@@ -65,8 +85,14 @@ void CR13Entity::CopyOwned(const CR13Entity& other) {
 }
 
 void CR13Entity::SetHandleText(const char* text) {
-  delete[] m_ownHandle;
-  m_ownHandle = Dup(text);
+  FreeHandleText();
+  m_handleNumber = 0;
+  if (text) {
+    KDW_ParseHandle(text, &m_handleNumber);
+    const size_t n = std::strlen(text);
+    m_ownHandle = n < sizeof m_handleInline ? m_handleInline : new char[n + 1];
+    std::memcpy(m_ownHandle, text, n + 1);
+  }
   m_record.common.handle = m_ownHandle;
 }
 
@@ -80,8 +106,7 @@ void CR13Entity::DxfDefaults(short type) {
   c.color = -1;
   c.extrusion[0] = c.extrusion[1] = 0;
   c.extrusion[2] = 1;
-  delete[] m_ltypeHandle;
-  m_ltypeHandle = Dup("-1");
+  m_ltypeHandle.Set("-1");
   c.ltscale = 1.0;
   c.invisible = 0;
   c.thickness = 0;
@@ -111,19 +136,17 @@ int CR13Entity::ReadDxfGroups(char* name, bool withExtrusion, bool withScale) {
       case 5: SetHandleText(value); break;
       case 8: {
         CR13SymbolTable* layers = m_drawing->GetTable(51);
-        delete[] m_layerHandle;
-        m_layerHandle = Dup(layers ? layers->GetHandleByName(value) : nullptr);
+        m_layerHandle.Set(layers ? layers->GetHandleByName(value) : nullptr);
         break;
       }
       case 6: {
-        delete[] m_ltypeHandle;
         if (Is(value, "BYBLOCK")) {
-          m_ltypeHandle = Dup("0");
+          m_ltypeHandle.Set("0");
         } else if (Is(value, "BYLAYER")) {
-          m_ltypeHandle = Dup("-1");
+          m_ltypeHandle.Set("-1");
         } else {
           CR13SymbolTable* ltypes = m_drawing->GetTable(57);
-          m_ltypeHandle = Dup(ltypes ? ltypes->GetHandleByName(value) : nullptr);
+          m_ltypeHandle.Set(ltypes ? ltypes->GetHandleByName(value) : nullptr);
         }
         break;
       }
@@ -182,8 +205,9 @@ short CR13Entity::ReadCommonDwg(CBitReader& r) {
   m_dwgType = short(r.ReadBitShort());
   r.ReadBits(4);
   {
-    std::unique_ptr<char[]> handle(r.ReadHandleText());
-    SetHandleText(handle.get());
+    char handle[17];
+    r.ReadHandleText(handle);
+    SetHandleText(handle);
   }
   if (ReadEedDwg(r) != 0) return KDW_FAIL;
   // A preview image of the entity, which nothing here shows.
@@ -247,14 +271,13 @@ void CR13Entity::ReadCommonHandles(CBitReader& r) {
   }
   r.ReadHandleRef(&m_dwg.xdictionary);
   r.ReadBits(4);
-  delete[] m_layerHandle;
-  m_layerHandle = r.ReadHandleText();
-  delete[] m_ltypeHandle;
+  char text[17];
+  m_layerHandle.Set(text, r.ReadHandleText(text));
   if (m_dwg.ltypeByLayer) {
-    m_ltypeHandle = Dup("-1");
+    m_ltypeHandle.Set("-1", 2);
   } else {
     r.ReadBits(4);
-    m_ltypeHandle = r.ReadHandleText();
+    m_ltypeHandle.Set(text, r.ReadHandleText(text));
   }
   if (!m_dwg.noLinks) {
     r.ReadHandleRef(&m_dwg.previous);
@@ -287,24 +310,21 @@ short CR13Entity::LinkLayerAndLtype() {
     m_drawing->SetError(KDW_ERR_BAD_LAYER);
     return KDW_FAIL;
   }
-  delete[] m_layerHandle;
-  m_layerHandle = Dup(layer);
-  delete[] m_ltypeHandle;
-  m_ltypeHandle = nullptr;
+  m_layerHandle.Set(layer);
+  m_ltypeHandle.Clear();
   if (c.ltype == -1) {
-    m_ltypeHandle = Dup("-1");
+    m_ltypeHandle.Set("-1");
     m_dwg.ltypeByLayer = 1;
   } else if (c.ltype == -2) {
-    m_ltypeHandle = Dup("0");  // by block
+    m_ltypeHandle.Set("0");  // by block
   } else {
     const char* ltype = c.ltype >= 0 ? m_drawing->GetTable(57)->GetHandleByIndex(c.ltype) : nullptr;
     if (!ltype) {
-      delete[] m_layerHandle;
-      m_layerHandle = nullptr;
+      m_layerHandle.Clear();
       m_drawing->SetError(KDW_ERR_BAD_LTYPE);
       return KDW_FAIL;
     }
-    m_ltypeHandle = Dup(ltype);
+    m_ltypeHandle.Set(ltype);
   }
   return 0;
 }
@@ -492,10 +512,7 @@ int CR13EntBlock::ReadDxf(char* name) {
   DxfDefaults(CDB_BLOCK);
   const int ok = ReadDxfGroups(name, true, false);
   // The handle read is the record's (the block frees its texts itself).
-  if (m_ownHandle) {
-    m_record.block.handle = m_ownHandle;
-    m_ownHandle = nullptr;
-  }
+  if (m_ownHandle) m_record.block.handle = ReleaseHandleText();
   if (!ok) return 0;
   m_record.common.elevation = m_record.block.base_point[2];
   return 1;
@@ -523,8 +540,7 @@ void CR13EntBlock::ReadDwgBody(CBitReader& r) {
   m_record.block.name = r.ReadText();
   m_record.block.name2 = Dup(m_record.block.name);
   // The handle read is the record's (the block frees its texts itself).
-  m_record.block.handle = m_ownHandle;
-  m_ownHandle = nullptr;
+  m_record.block.handle = m_ownHandle ? ReleaseHandleText() : nullptr;
   m_record.common.elevation = m_record.block.base_point[2];
 }
 
@@ -739,8 +755,19 @@ void CR13EntityChain::Remove(CR13Entity* entity) {
 
 // ---- Lists and blocks -----------------------------------------------------------
 
+namespace {
+// The object brought near ahead of its turn in a pass over a list.
+void Prefetch(const CR13Entity* e) {
+  const char* at = reinterpret_cast<const char*>(e);
+  for (size_t k = 0; k < sizeof(CR13Entity); k += 64) __builtin_prefetch(at + k);
+}
+}  // namespace
+
 CR13EntityList::~CR13EntityList() {
-  for (size_t i = m_head; i < m_list.size(); ++i) delete m_list[i];
+  for (size_t i = m_head; i < m_list.size(); ++i) {
+    if (i + 4 < m_list.size()) Prefetch(m_list[i + 4]);
+    delete m_list[i];
+  }
 }
 
 int CR13EntityList::GoTo(int index) {
@@ -760,6 +787,9 @@ int CR13EntityList::GoNext() {
     }
     ++m_current;
   } while (m_drawing && m_drawing->IsEntityFiltered(GetAt(m_current)));
+  // A walk hands out the entities in turn: the one a few places on is
+  // brought near while this one is copied.
+  if (m_current + 4 < GetCount()) Prefetch(GetAt(m_current + 4));
   return 1;
 }
 
@@ -1089,6 +1119,7 @@ CR13Drawing::~CR13Drawing() {
   m_modelSpace.reset();
   m_paperSpace.reset();
   delete[] m_fileName;
+  m_entityPool->Release();
 }
 
 CR13SymbolTable* CR13Drawing::GetTable(int type) const {

@@ -20,6 +20,7 @@
 #include "exchange/interface/cdbrecords.h"
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/interface/dxfout.h"
+#include "exchange/r12/r12pool.h"
 #include "exchange/r13/r13handles.h"
 #include "exchange/r13/r13header.h"
 #include "exchange/r13/r13tables.h"
@@ -36,6 +37,28 @@ class CBitWriter;
 class CDrawingFile;
 class CR13EntityChain;
 
+// A reference text of an entity: short ones (every handle) stand inside
+// it, longer ones on the heap; null while unset.
+class KDW_RefText {
+ public:
+  KDW_RefText() = default;
+  ~KDW_RefText() { Clear(); }
+  KDW_RefText(const KDW_RefText&) = delete;
+  KDW_RefText& operator=(const KDW_RefText&) = delete;
+  // A copy of the text (null clears); of its first n characters.
+  void Set(const char* text);
+  void Set(const char* text, size_t n);
+  void Clear() {
+    if (m_text != m_inline) delete[] m_text;
+    m_text = nullptr;
+  }
+  operator const char*() const { return m_text; }
+
+ private:
+  char* m_text = nullptr;
+  char m_inline[18];
+};
+
 // An entity object of an R13 drawing: the record it keeps and its drawing,
 // and the texts the record's references are read as (layer and linetype
 // handles), which the first GetRecord turns into table indexes.
@@ -45,6 +68,13 @@ class CR13Entity : public CObject {
   ~CR13Entity() override;
   CR13Entity(const CR13Entity&) = delete;
   CR13Entity& operator=(const CR13Entity&) = delete;
+  // The objects a reader makes stand in their drawing's pool
+  // (`new (drawing) CR13EntLine(drawing)`): a large drawing's entities then
+  // cost no heap call each; others come from the heap.
+  static void* operator new(size_t n, CR13Drawing* drawing);
+  static void* operator new(size_t n) { return CR12EntityPool::Allocate(nullptr, n); }
+  static void operator delete(void* p) { CR12EntityPool::Free(p); }
+  static void operator delete(void* p, CR13Drawing*) { CR12EntityPool::Free(p); }
   CR13Drawing* GetDrawing() const { return m_drawing; }
   CDB_ENTITY& Record() { return m_record; }
   // The entity as DXF R13 groups through the drawing's group writer: 1, or
@@ -96,6 +126,8 @@ class CR13Entity : public CObject {
   // The resolved record's bytes of the type into out (texts shared).
   void CopyRecord(CDB_ENTITY* out);
   const char* GetHandle() const { return m_record.common.handle; }
+  // The number of the handle text the entity last took (SetHandleText).
+  uint32_t HandleNumber() const { return m_handleNumber; }
   const char* GetLayerHandle() const { return m_layerHandle; }
   const char* GetLtypeHandle() const { return m_ltypeHandle; }
   short IsPaperSpace() const { return m_record.common.paperspace; }
@@ -189,8 +221,17 @@ class CR13Entity : public CObject {
   // points to (when the entity read them) and the two reference texts.
   char* m_ownHandle = nullptr;
   unsigned char* m_ownEed = nullptr;
-  char* m_layerHandle = nullptr;
-  char* m_ltypeHandle = nullptr;
+  KDW_RefText m_layerHandle;
+  KDW_RefText m_ltypeHandle;
+  // The handle text, when it is short, stands here (m_ownHandle points in).
+  char m_handleInline[18];
+  uint32_t m_handleNumber = 0;
+  void FreeHandleText() {
+    if (m_ownHandle != m_handleInline) delete[] m_ownHandle;
+    m_ownHandle = nullptr;
+  }
+  // The handle text handed over as a heap copy the taker frees.
+  char* ReleaseHandleText();
   bool m_resolved = false;
 };
 
@@ -784,6 +825,10 @@ class CR13Drawing : public CBaseDrawing {
   // (entities without a reader or that failed to read, dictionaries and
   // other objects), in file order: a DWG save copies them as they stand.
   std::vector<uint32_t> m_carriedObjects;
+  // The storage of the entities its readers make; let go with the drawing
+  // (it goes with the last of them).
+  CR12EntityPool* m_entityPool = new CR12EntityPool;
+  friend class CR13Entity;
   std::vector<unsigned char> m_copyBuffer;
   short SaveAsDWG(const char* path) override;
   short SaveAsDXF(const char* path, int binary) override;

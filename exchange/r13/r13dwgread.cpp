@@ -48,18 +48,18 @@ bool IsRecordType(int t) { return t >= 49 && t <= 73 && t % 2 == 1 && t != 55 &&
 
 // One object record of the file at an offset, in the form the file reader
 // hands out (its size words first, two for 32 KiB or more; its CRC after);
-// null when it does not lie inside the file.
-std::unique_ptr<unsigned char[]> ReadRecordAt(CR13DrawingFile* f, int32_t at) {
+// null when it does not lie inside the file. The record stands in buffer,
+// which the next record reuses.
+const unsigned char* ReadRecordAt(CR13DrawingFile* f, int32_t at, std::vector<unsigned char>* buffer) {
   unsigned char w[4];
   const int64_t length = f->ReadLength();
   if (at < 0 || int64_t(at) + 4 > length || !f->SetPos(at, 0) || !f->Read(w, 4) || f->GetPos() != at + 4)
     return nullptr;
   const int64_t total = KDW_ObjectRecordLength(w);
   if (int64_t(at) + total > length) return nullptr;
-  std::unique_ptr<unsigned char[]> record(new (std::nothrow) unsigned char[size_t(total)]);
-  if (!record || !f->SetPos(at, 0) || !f->Read(record.get(), uint32_t(total)) || f->GetPos() != at + total)
-    return nullptr;
-  return record;
+  if (buffer->size() < size_t(total)) buffer->resize(size_t(total));
+  if (!f->SetPos(at, 0) || !f->Read(buffer->data(), uint32_t(total)) || f->GetPos() != at + total) return nullptr;
+  return buffer->data();
 }
 
 // A class of the classes section: the object type numbers from 500 on that
@@ -127,9 +127,15 @@ struct Placed {
 // Handle order; among equal handles (a file that gives one twice) the
 // later read stays and the earlier goes.
 void OrderByHandle(std::vector<CR13Entity*>* list) {
+  // Read in the order of their handles already (a file saved once): as
+  // they stand.
+  bool ordered = true;
+  for (size_t i = 1; i < list->size() && ordered; ++i)
+    ordered = (*list)[i - 1]->HandleNumber() < (*list)[i]->HandleNumber();
+  if (ordered) return;
   std::vector<Placed> v;
   v.reserve(list->size());
-  for (size_t i = 0; i < list->size(); ++i) v.push_back({HandleValue((*list)[i]->GetHandle()), i, (*list)[i]});
+  for (size_t i = 0; i < list->size(); ++i) v.push_back({(*list)[i]->HandleNumber(), i, (*list)[i]});
   std::sort(v.begin(), v.end(), [](const Placed& a, const Placed& b) {
     return a.handle != b.handle ? a.handle < b.handle : a.order < b.order;
   });
@@ -149,51 +155,51 @@ void OrderByHandle(std::vector<CR13Entity*>* list) {
 // library has no reader for yet.
 CR13Entity* KDW_MakeDwgEntity(int type, CR13Drawing* d) {
   switch (type) {
-    case 17: return new CR13EntArc(d);
-    case 18: return new CR13EntCircle(d);
-    case 19: return new CR13EntLine(d);
-    case 35: return new CR13EntEllipse(d);
-    case 1: return new CR13EntText(d);
-    case 2: return new CR13EntAttrib(d);
-    case 3: return new CR13EntAttdef(d);
-    case 6: return new CR13EntSeqend(d);
+    case 17: return new (d) CR13EntArc(d);
+    case 18: return new (d) CR13EntCircle(d);
+    case 19: return new (d) CR13EntLine(d);
+    case 35: return new (d) CR13EntEllipse(d);
+    case 1: return new (d) CR13EntText(d);
+    case 2: return new (d) CR13EntAttrib(d);
+    case 3: return new (d) CR13EntAttdef(d);
+    case 6: return new (d) CR13EntSeqend(d);
     case 20:
     case 21:
     case 22:
     case 23:
     case 24:
     case 25:
-    case 26: return new CR13EntDimension(d);
-    case 45: return new CR13EntLeader(d);
+    case 26: return new (d) CR13EntDimension(d);
+    case 45: return new (d) CR13EntLeader(d);
     // Filled areas, free curves, frames and viewports.
-    case 31: return new CR13EntSolid(d);
-    case 32: return new CR13EntTrace(d);
-    case 36: return new CR13EntSpline(d);
-    case 41: return new CR13EntXline(d);
-    case 46: return new CR13EntTolerance(d);
-    case 34: return new CR13EntViewport(d);
+    case 31: return new (d) CR13EntSolid(d);
+    case 32: return new (d) CR13EntTrace(d);
+    case 36: return new (d) CR13EntSpline(d);
+    case 41: return new (d) CR13EntXline(d);
+    case 46: return new (d) CR13EntTolerance(d);
+    case 34: return new (d) CR13EntViewport(d);
     case 10:
     case 11:
     case 12:
     case 13:
-    case 14: return new CR13EntVertex(d);
+    case 14: return new (d) CR13EntVertex(d);
     case 15:
     case 16:
     case 29:
-    case 30: return new CR13EntPolyline(d);
-    case 33: return new CR13EntShape(d);
+    case 30: return new (d) CR13EntPolyline(d);
+    case 33: return new (d) CR13EntShape(d);
     case 7:
-    case 8: return new CR13EntInsert(d);
+    case 8: return new (d) CR13EntInsert(d);
     // Faces, solids, points, rays, multilines, multiline texts, OLE frames.
-    case 27: return new CR13EntPoint(d);
-    case 28: return new CR13Ent3dFace(d);
-    case 37: return new CR13EntRegion(d);
-    case 38: return new CR13Ent3dSolid(d);
-    case 39: return new CR13EntBody(d);
-    case 40: return new CR13EntRay(d);
-    case 44: return new CR13EntMtext(d);
-    case 47: return new CR13EntMline(d);
-    case 500: return new CR13EntOleFrame(d);
+    case 27: return new (d) CR13EntPoint(d);
+    case 28: return new (d) CR13Ent3dFace(d);
+    case 37: return new (d) CR13EntRegion(d);
+    case 38: return new (d) CR13Ent3dSolid(d);
+    case 39: return new (d) CR13EntBody(d);
+    case 40: return new (d) CR13EntRay(d);
+    case 44: return new (d) CR13EntMtext(d);
+    case 47: return new (d) CR13EntMline(d);
+    case 500: return new (d) CR13EntOleFrame(d);
     // (end of faces, solids, points ...)
     default: return nullptr;
   }
@@ -321,18 +327,19 @@ int CR13Drawing::ReadDwg() {
   // Everything is read in full, whatever the viewing mode.
   const int viewFlag = m_viewFlag;
   m_viewFlag = 0;
+  std::vector<unsigned char> recordBuffer;
   for (const KDW_HandlePair& object : objects) {
-    std::unique_ptr<unsigned char[]> record = ReadRecordAt(f, object.value);
+    const unsigned char* record = ReadRecordAt(f, object.value, &recordBuffer);
     if (!record) continue;
-    CBitReader r(record.get());
+    CBitReader r(record);
     r.ReadModularShort();
     const int type = r.ReadBitShort();
     r.ReadBits(4);
     std::unique_ptr<char[]> handle(r.ReadHandleText());
-    SetObjectRecord(record.get());
+    SetObjectRecord(record);
     if (IsControlType(type)) {
       CR13SymbolTable* table = GetTable(type + 1);
-      if (table) table->ReadDwgControl(record.get());
+      if (table) table->ReadDwgControl(record);
       // The viewports of a drawing saved again: the new control object's
       // records follow it.
       if (type == 64 && table->GetCount()) table->DropActiveViewports();
@@ -413,7 +420,7 @@ int CR13Drawing::ReadDwg() {
         continue;
       }
       // An owner may be named relative to the entity's own handle.
-      const uint32_t owner = KDW_RefTarget(e->m_dwg.owner, HandleValue(e->GetHandle()));
+      const uint32_t owner = KDW_RefTarget(e->m_dwg.owner, e->HandleNumber());
       auto known = blockByHeader.find(owner);
       if (known != blockByHeader.end())
         blocks[known->second].entities.push_back(e);
@@ -435,7 +442,7 @@ int CR13Drawing::ReadDwg() {
     out.reserve(list->size());
     for (CR13Entity* e : *list) {
       out.push_back(e);
-      auto it = owned.find(HandleValue(e->GetHandle()));
+      auto it = owned.find(e->HandleNumber());
       if (it == owned.end()) continue;
       std::vector<CR13Entity*>& children = it->second;
       OrderByHandle(&children);
@@ -455,7 +462,7 @@ int CR13Drawing::ReadDwg() {
     if (!last) return;
     std::vector<CR13Entity*> kept;
     for (CR13Entity* e : *list) {
-      const uint32_t h = HandleValue(e->GetHandle());
+      const uint32_t h = e->HandleNumber();
       if (h > last || h < first) {
         // With the run it owns.
         auto run = owned.find(h);

@@ -197,10 +197,8 @@ int CR13Entity::CopyFromRecord(const CDB_ENTITY* in) {
   if (LinkLayerAndLtype() != 0) {
     // Refused: the entity as it was.
     m_record = before;
-    delete[] m_layerHandle;
-    delete[] m_ltypeHandle;
-    m_layerHandle = hadLayer ? KDW_StrDup(layer.c_str()) : nullptr;
-    m_ltypeHandle = hadLtype ? KDW_StrDup(ltype.c_str()) : nullptr;
+    m_layerHandle.Set(hadLayer ? layer.c_str() : nullptr);
+    m_ltypeHandle.Set(hadLtype ? ltype.c_str() : nullptr);
     return 0;
   }
   delete[] m_ownEed;

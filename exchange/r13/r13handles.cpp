@@ -121,6 +121,9 @@ void KDW_WriteSignedModularChar(int32_t value, std::vector<unsigned char>* out) 
 // ---- The object map's coding ------------------------------------------------------
 
 int CHandleMap::ReadObjectMap(const unsigned char* data, size_t size) {
+  // The index is made when a lookup first needs it: a read walks the map
+  // in order and may never look a handle up.
+  m_indexValid = false;
   size_t at = 0;
   while (at < size) {
     if (size - at < 2) return 0;

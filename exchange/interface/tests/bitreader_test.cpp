@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "exchange/interface/basedrawing.h"
@@ -90,6 +92,129 @@ TEST(BitReader, ValuesOfEachCode) {
     EXPECT_EQ(r.ReadHandleRef(&ref), 1);
     EXPECT_EQ(ref.code, 5);
     EXPECT_EQ(ref.value, 0u);
+  }
+}
+
+// Every code read as the format gives it, from single bits alone: the
+// oracle of the reader's word-wise reads.
+struct BitByBit {
+  CBitReader& r;
+  uint64_t Bits(int n) {
+    uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v = v << 1 | uint64_t(r.ReadBit());
+    return v;
+  }
+  uint64_t LowFirst(int bytes) {
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= Bits(8) << (8 * i);
+    return v;
+  }
+};
+
+// The values read from the 64-bit window inside a record and those read
+// near its end, where the reader takes what is left, are those of the
+// bits one by one: one run of every code at each bit offset, over a record
+// with room behind it and over the same bytes cut where the run ends.
+TEST(BitReader, WordWiseReadsAreTheBitsOneByOne) {
+  std::mt19937 random(7);
+  std::vector<unsigned char> bytes(400);
+  for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
+  auto asBits = [](double d) {
+    uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+  };
+  auto run = [&](CBitReader& r, int lead) {
+    std::vector<uint64_t> out;
+    r.ReadBits(lead);
+    for (int round = 0; round < 3; ++round) {
+      for (int n = 1; n <= 32; ++n) out.push_back(r.ReadBits(n));
+      out.push_back(r.ReadByte());
+      out.push_back(uint16_t(r.ReadRawShort()));
+      out.push_back(r.ReadRawLong());
+      out.push_back(asBits(r.ReadRawDouble()));
+      out.push_back(uint32_t(r.ReadBitShort()));
+      out.push_back(asBits(r.ReadBitDouble()));
+      KDW_HandleRef ref{0, 0};
+      r.ReadHandleRef(&ref);
+      out.push_back(uint64_t(ref.code) << 32 | ref.value);
+      char text[17];
+      r.ReadHandleText(text);
+      out.push_back(std::hash<std::string>{}(text));
+    }
+    out.push_back(uint64_t(r.GetBytePos()) * 8 + uint64_t(r.GetBitPos()));
+    return out;
+  };
+  auto oracle = [&](CBitReader& r, int lead) {
+    BitByBit b{r};
+    std::vector<uint64_t> out;
+    b.Bits(lead);
+    for (int round = 0; round < 3; ++round) {
+      for (int n = 1; n <= 32; ++n) out.push_back(b.Bits(n));
+      out.push_back(b.Bits(8));
+      out.push_back(b.LowFirst(2));
+      out.push_back(b.LowFirst(4));
+      out.push_back(b.LowFirst(8));
+      const uint64_t shortCode = b.Bits(2);
+      out.push_back(shortCode == 0   ? uint32_t(int32_t(int16_t(b.LowFirst(2))))
+                    : shortCode == 1 ? uint32_t(b.Bits(8))
+                    : shortCode == 2 ? 0u
+                                     : uint32_t(-1));
+      const uint64_t doubleCode = b.Bits(2);
+      out.push_back(doubleCode == 0 ? b.LowFirst(8) : asBits(doubleCode == 1 ? 1.0 : 0.0));
+      const uint64_t code = b.Bits(4), count = b.Bits(4);
+      uint32_t value = 0;
+      for (uint64_t i = 0; count <= 8 && i < count; ++i) value = value << 8 | uint32_t(b.Bits(8));
+      out.push_back(code << 32 | value);
+      // A handle's text: its bytes in hexadecimal, a first 0 digit left out.
+      std::string text;
+      const uint64_t bytes = b.Bits(4);
+      for (uint64_t i = 0; bytes <= 8 && i < bytes; ++i) {
+        const uint64_t byte = b.Bits(8);
+        if (i || byte >> 4) text += "0123456789ABCDEF"[byte >> 4];
+        text += "0123456789ABCDEF"[byte & 15];
+      }
+      out.push_back(std::hash<std::string>{}(text));
+    }
+    out.push_back(uint64_t(r.GetBytePos()) * 8 + uint64_t(r.GetBitPos()));
+    return out;
+  };
+  for (int lead = 0; lead < 8; ++lead) {
+    SCOPED_TRACE(lead);
+    CBitReader roomy(bytes.data(), int32_t(bytes.size()));
+    const std::vector<uint64_t> inside = run(roomy, lead);
+    CBitReader single(bytes.data(), int32_t(bytes.size()));
+    EXPECT_EQ(oracle(single, lead), inside);
+    const int32_t used = int32_t((inside.back() + 7) / 8);
+    ASSERT_LT(used + 16, int32_t(bytes.size()));
+    CBitReader cut(bytes.data(), used);
+    EXPECT_EQ(run(cut, lead), inside);
+    EXPECT_FALSE(cut.Overrun());
+  }
+}
+
+TEST(BitReader, HandleTextsAsNumbers) {
+  struct Case {
+    const char* text;
+    int read;
+    uint32_t value;
+  } cases[] = {
+      {"12A", 1, 0x12A},
+      {"ffFF", 1, 0xFFFF},
+      {"123456789ABCDEF0", 1, 0x9ABCDEF0},
+      {"0x1F", 1, 0x1F},
+      {" 1A", 1, 0x1A},
+      {"-1", 1, 0xFFFFFFFF},
+      {"1A;", 1, 0x1A},
+      {"", 0, 77},
+      {"G1", 0, 77},
+      {"11112222333344445", 1, 0xFFFFFFFF},  // past 64 bits: the largest
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    uint32_t v = 77;
+    EXPECT_EQ(KDW_ParseHandle(c.text, &v), c.read);
+    EXPECT_EQ(v, c.value);
   }
 }
 

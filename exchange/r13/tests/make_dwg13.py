@@ -33,7 +33,8 @@ the library: header variables sections (bit-coded) and object maps.
       with "vertices", and "RECORD" {"fields": {...}}: any object the
       record command writes, placed in the file. The description is the
       engine writer's ("version" AC1012 forced; "generate" its lines and
-      circles on layers). "picture": n: an n-byte picture block at the
+      circles on layers; "mix" adds ARCs, TEXTs, INSERTs with an ATTRIB and
+      POLYLINEs of four vertices). "picture": n: an n-byte picture block at the
       file's end.
 
 Values not given are 0 (texts empty, handles of no bytes). "lead" puts that
@@ -705,6 +706,8 @@ def curve_twin(twin, desc):
             elif kind == 'TOLERANCE':
                 a.update(insert=pt('insert'), x_axis_vector=pt('xdir', (1, 0, 0)), content=e.get('text', ''))
                 space.new_entity('TOLERANCE', dxfattribs=a)
+            elif kind == 'POLYLINE' and 'vertices' in e:
+                space.add_polyline2d([tuple(v[:2]) for v in e['vertices']], dxfattribs=a)
             elif kind == 'VIEWPORT':
                 space.add_viewport(center=pt('center')[:2], size=(e.get('width', 1.0), e.get('height', 1.0)),
                                    view_center_point=(0, 0), view_height=1.0, dxfattribs=a)
@@ -918,6 +921,28 @@ def whole_file(out, twin, desc):
             {'name': 'B%d' % i, 'entities': [{'type': 'LINE', 'start': [0, 0, 0], 'end': [1, i, 0]}]} for i in range(k)]
         desc['entities'] = list(desc.get('entities', [])) + [
             {'type': 'INSERT', 'block': 'B%d' % (i % k), 'insert': [i, i % 97, 0]} for i in range(grow.get('count', 0))]
+    # "mix": {"arcs", "texts", "attribs", "polylines"}: that many ARCs,
+    # TEXTs, INSERTs of a block with one ATTRIB each, and 2D POLYLINEs of
+    # four vertices, on the layers "generate" made, for timing.
+    mix = desc.get('mix')
+    if mix:
+        k = max(1, desc.get('generate', {}).get('layers', 1))
+        layer = lambda i: 'L%d' % (i % k) if 'generate' in desc else '0'
+        desc['blocks'] = list(desc.get('blocks', [])) + [
+            {'name': 'TAG', 'entities': [{'type': 'LINE', 'start': [0, 0, 0], 'end': [1, 1, 0]}]}]
+        more = []
+        for i in range(mix.get('arcs', 0)):
+            more.append({'type': 'ARC', 'layer': layer(i), 'center': [i, 2 * i, 0], 'radius': 1 + i % 50,
+                         'start_angle': 0.25, 'end_angle': 2.5})
+        for i in range(mix.get('texts', 0)):
+            more.append({'type': 'TEXT', 'layer': layer(i), 'text': 'T%d' % i, 'insert': [i, -i], 'height': 2.5})
+        for i in range(mix.get('attribs', 0)):
+            more.append({'type': 'INSERT', 'layer': layer(i), 'block': 'TAG', 'insert': [i, 3 * i, 0],
+                         'attribs': [{'tag': 'NO', 'text': str(i)}]})
+        for i in range(mix.get('polylines', 0)):
+            more.append({'type': 'POLYLINE', 'layer': layer(i),
+                         'vertices': [[i, 0], [i + 1, 0], [i + 1, 1], [i, 1]]})
+        desc['entities'] = list(desc.get('entities', [])) + more
     previews = {int(k): v for k, v in desc.get('preview', {}).items()}
     rewritten = {int(k): v for k, v in desc.get('rewritten', {}).items()}
     xrefs = {b['name']: b['xref'] for b in desc.get('blocks', []) if 'xref' in b}
@@ -1100,7 +1125,9 @@ def whole_file(out, twin, desc):
             if e['type'] == 'MINSERT':
                 attribs.update(column_count=e.get('columns', 1), row_count=e.get('rows', 1),
                                column_spacing=e.get('column_spacing', 0.0), row_spacing=e.get('row_spacing', 0.0))
-            doc.modelspace().add_blockref(e['block'], e.get('insert', (0, 0, 0)), dxfattribs=attribs)
+            ref = doc.modelspace().add_blockref(e['block'], e.get('insert', (0, 0, 0)), dxfattribs=attribs)
+            for a in e.get('attribs', []):
+                ref.add_attrib(a['tag'], a['text'], e.get('insert', (0, 0, 0)))
         doc.saveas(twin)
 
 
