@@ -223,8 +223,8 @@ int main(int argc, char** argv) {
   double t0 = Now();
   Build(f);
   std::printf("project: %ld objects, %ld prims, %ld points, %ld attribute values (built in %.2f s)\n",
-              long(f.CountObject()), long(f.CountPrim()), long(f.CountPrimPoint()), long(f.CountObject() - 1) * kValuesPerObject,
-              Now() - t0);
+              long(f.CountObject()), long(f.CountPrim()), long(f.CountPrimPoint()),
+              long(f.CountObject() - 1) * kValuesPerObject, Now() - t0);
 
   if (saveOnly) {
     double best = 1e9;

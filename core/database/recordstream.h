@@ -251,6 +251,18 @@ class BlockReader {
   // missing and not required, -1 when damaged (problem noted).
   template <class Rec, class Begin, class Put>
   int ReadRecords(uint16_t tag, bool required, Begin begin, Put put) {
+    return ReadStoredRecords<Rec>(tag, required, begin, [&](const uint8_t* stored) {
+      Rec r;
+      DecodeStored(stored, r);
+      return put(r);
+    });
+  }
+
+  // As ReadRecords, with each(stored) given every record's stored bytes
+  // (which it may decode where the record is to stay) and false from it when
+  // memory ran out.
+  template <class Rec, class Begin, class Each>
+  int ReadStoredRecords(uint16_t tag, bool required, Begin begin, Each each) {
     const Entry* e = Find(tag);
     if (!e) {
       if (required) Missing(tag);
@@ -267,11 +279,8 @@ class BlockReader {
       if (!ReadAt(at, m_chunk.data(), n)) return ReadFailed(tag), -1;
       // The chunk holds k whole records: each is decoded without a check.
       const uint8_t* at8 = m_chunk.data();
-      for (uint32_t j = 0; j < k; ++j, at8 += rs) {
-        Rec r;
-        DecodeStored(at8, r);
-        if (!put(r)) return NoMemory(tag), -1;
-      }
+      for (uint32_t j = 0; j < k; ++j, at8 += rs)
+        if (!each(at8)) return NoMemory(tag), -1;
       done += k;
       at += static_cast<int64_t>(n);
     }
