@@ -6,7 +6,7 @@
 // prims it selects), with the index's answer alone beside it. Best of the
 // runs (the smaller scenes run as many times more).
 //
-// bench_selection [runs]
+// bench_selection [runs]   (SEL_INSIDE=1: the inside selection alone, for a profiler)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
