@@ -11,7 +11,8 @@
 //   many objects, as many attribute values), each loaded by a fresh process
 //   of this program against a fresh process of it reading the same bytes
 //   into fresh memory: whole processes, start to exit, in turns, the median
-//   of the pair ratios (`runs` pairs, at least 5).
+//   of the pair ratios (`runs` pairs, at least 5). KEEP_PROJECTS=1 leaves the
+//   projects in the folder, for a profiler of the "--load PATH" form.
 #include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -176,7 +177,7 @@ int Processes(const std::string& folder, int runs) {
                 ratio, benchutil::Verdict(ratio >= 0.7));
     std::printf("%28sthe read by this program %7.2f ms: ratio %.2f (the same start on both sides)\n", "",
                 Median(selfReads) * 1e3, Median(sameStart));
-    ::unlink(path.c_str());
+    if (!getenv("KEEP_PROJECTS")) ::unlink(path.c_str());
   }
   std::printf("(medians of %d fresh processes a side and of their pair ratios, in turns)\n", runs);
   return 0;

@@ -42,22 +42,14 @@ void Fill(benchplan::PlanProject& plan, LONG prims) {
     const LONG p = f.InsertPrim();
     f.SetCurPrim(p);
     switch (k % 5) {
-      case 0:
-        f.DrawLine(x, y, x + d, y + d);
-        break;
+      case 0: f.DrawLine(x, y, x + d, y + d); break;
       case 1:
         f.DrawMove(x, y);
         for (int j = 1; j < 5; ++j) f.DrawLineTo(x + d * j / 4, y + (j % 2) * d);
         break;
-      case 2:
-        f.DrawArc(x, y, d, 0.5, 2.5, 0);
-        break;
-      case 3:
-        f.DrawCircle(x, y, d);
-        break;
-      default:
-        f.DrawText(x, y, 0, "文字", 0);
-        break;
+      case 2: f.DrawArc(x, y, d, 0.5, 2.5, 0); break;
+      case 3: f.DrawCircle(x, y, d); break;
+      default: f.DrawText(x, y, 0, "文字", 0); break;
     }
     f.PrimAt(p)->Layer = static_cast<int16_t>(k % 4);
     f.RefreshPrimExtent(p);
