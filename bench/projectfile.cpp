@@ -3,13 +3,20 @@
 // a plain fwrite and fread of a file of the same size in the same run.
 // Prints MB/s (10^6 bytes) of each; the best of several runs.
 //
-// bench_projectfile [folder] [runs] [--save-only | --load-only]
+// bench_projectfile [folder] [runs] [--save-only | --load-only | --processes]
 //   folder: default a new one in /dev/shm. --save-only saves the project
 //   `runs` times and nothing else, --load-only saves it once and loads it
 //   `runs` times, for a profiler.
+//   --processes: projects of 10,000, 100,000 and 1,000,000 prims (a tenth as
+//   many objects, as many attribute values), each loaded by a fresh process
+//   of this program against a fresh process of it reading the same bytes
+//   into fresh memory: whole processes, start to exit, in turns, the median
+//   of the pair ratios (`runs` pairs, at least 5). KEEP_PROJECTS=1 leaves the
+//   projects in the folder, for a profiler of the "--load PATH" form.
 #include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,12 +38,11 @@ using benchutil::MakeFolder;
 using benchutil::Now;
 using benchutil::RemoveFolder;
 
-constexpr LONG kObjects = 100000;
 constexpr LONG kPrimsPerObject = 10;
 constexpr LONG kPointsPerPrim = 5;
 constexpr LONG kValuesPerObject = 10;
 
-void Build(CAD_FileData& f) {
+void Build(CAD_FileData& f, LONG objects = 100000) {
   f.Init();
   for (int i = 0; i < 3; ++i) {
     CAD_LayerRec l{};
@@ -50,7 +56,7 @@ void Build(CAD_FileData& f) {
   CAD_ObjectRec sentinel{0, 0, 0, 0, 0, 0, -1};
   cad::Append(f.m_objects, sentinel);
   LONG prim = 0, point = 0;
-  for (LONG o = 1; o <= kObjects; ++o) {
+  for (LONG o = 1; o <= objects; ++o) {
     CAD_ObjectRec obj{o, o, 1, 0, 0, 0, prim};
     cad::Append(f.m_objects, obj);
     for (LONG k = 0; k < kPrimsPerObject; ++k, ++prim) {
@@ -74,8 +80,8 @@ void Build(CAD_FileData& f) {
       }
     }
   }
-  f.EnsureAttrBlocks(kObjects);
-  for (LONG o = 1; o <= kObjects; ++o) {
+  f.EnsureAttrBlocks(objects);
+  for (LONG o = 1; o <= objects; ++o) {
     C_DIMEXT* block = f.AttrBlock(1, o);
     for (LONG n = 1; n <= kValuesPerObject; ++n) {
       CAD_AttrRec v{};
@@ -85,20 +91,111 @@ void Build(CAD_FileData& f) {
       cad::Append(*block, v);
     }
   }
-  f.m_objectIdCounter = kObjects;
+  f.m_objectIdCounter = objects;
   f.m_primIdCounter = prim;
   f.SetFileId(-1);  // shown in no window
+}
+
+// The "--load PATH" and "--read PATH" forms of a fresh process: the project
+// loaded, or the file's bytes read into fresh memory.
+int ChildMain(const char* what, const char* path) {
+  if (std::strcmp(what, "--load") == 0) {
+    CAD_FileData g;
+    g.Init();
+    return g.LoadProjectFile(winpath::ToWindows(path).c_str(), 0) == CAD_FILE_OK && g.CountPrim() > 0 ? 0 : 1;
+  }
+  struct stat st;
+  if (stat(path, &st) != 0) return 1;
+  FILE* in = std::fopen(path, "rb");
+  std::vector<char> back(size_t(st.st_size));
+  const bool ok = in && std::fread(back.data(), 1, back.size(), in) == back.size();
+  if (in) std::fclose(in);
+  return ok ? 0 : 1;
+}
+
+// Seconds of a fresh process of `program` given `args`, start to exit; -1
+// when it failed.
+double Process(const char* program, std::vector<const char*> args) {
+  args.insert(args.begin(), program);
+  args.push_back(nullptr);
+  const double t0 = Now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execv(program, const_cast<char* const*>(args.data()));
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return Now() - t0;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The figure: this program loading the project against bench_plainread (a
+// program of the C library alone) reading its bytes, so that the load's
+// fixed costs, the start of a program of the whole core among them, count.
+// Beside it, labelled, this program reading the bytes: the same start on
+// both sides.
+int Processes(const std::string& folder, int runs) {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return 1;
+  self[n] = 0;
+  std::string plain = self;
+  plain = plain.substr(0, plain.rfind('/') + 1) + "bench_plainread";
+  runs = std::max(runs, 5);
+  for (LONG objects : {LONG(1000), LONG(10000), LONG(100000)}) {
+    const std::string path = folder + "/load" + std::to_string(objects) + ".kmd";
+    {
+      CAD_FileData f;
+      Build(f, objects);
+      if (f.SaveProjectFile(winpath::ToWindows(path).c_str()) != CAD_FILE_OK)
+        return std::fprintf(stderr, "save failed: %s\n", CAD_FileProblem().c_str()), 1;
+    }
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return 1;
+    std::vector<double> ratios, sameStart, loads, reads, selfReads;
+    for (int run = 0; run < runs; ++run) {
+      // In turns, a different side first each time.
+      double t[3];
+      for (int k = 0; k < 3; ++k) {
+        const int side = (k + run) % 3;
+        t[side] = side == 0   ? Process(self, {"--load", path.c_str()})
+                  : side == 1 ? Process(plain.c_str(), {path.c_str()})
+                              : Process(self, {"--read", path.c_str()});
+        if (t[side] < 0) return std::fprintf(stderr, "a fresh process failed\n"), 1;
+      }
+      loads.push_back(t[0]), reads.push_back(t[1]), selfReads.push_back(t[2]);
+      ratios.push_back(t[1] / t[0]), sameStart.push_back(t[2] / t[0]);
+    }
+    const double ratio = Median(ratios);
+    std::printf("%8ld prims, %6.1f MB: load %7.2f ms, fresh read %7.2f ms: ratio %.2f (at least 0.7: %s)\n",
+                long(objects * kPrimsPerObject), double(st.st_size) / 1e6, Median(loads) * 1e3, Median(reads) * 1e3,
+                ratio, benchutil::Verdict(ratio >= 0.7));
+    std::printf("%28sthe read by this program %7.2f ms: ratio %.2f (the same start on both sides)\n", "",
+                Median(selfReads) * 1e3, Median(sameStart));
+    if (!getenv("KEEP_PROJECTS")) ::unlink(path.c_str());
+  }
+  std::printf("(medians of %d fresh processes a side and of their pair ratios, in turns)\n", runs);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && (std::strcmp(argv[1], "--load") == 0 || std::strcmp(argv[1], "--read") == 0))
+    return ChildMain(argv[1], argv[2]);
   std::string folder;
   int runs = 3;
-  bool saveOnly = false, loadOnly = false;
+  bool saveOnly = false, loadOnly = false, processes = false;
   for (int i = 1, plain = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--save-only") == 0)
       saveOnly = true;
+    else if (std::strcmp(argv[i], "--processes") == 0)
+      processes = true;
     else if (std::strcmp(argv[i], "--load-only") == 0)
       loadOnly = true;
     else if (plain++ == 0)
@@ -111,6 +208,12 @@ int main(int argc, char** argv) {
     folder = MakeFolder();
     if (folder.empty()) return 1;
   }
+  if (processes) {
+    std::printf("processors (affinity): %d   threads: 1 a process\n", kernel::ProcessorCount());
+    const int rc = Processes(folder, runs);
+    if (ownFolder && !RemoveFolder(folder)) return 1;
+    return rc;
+  }
   std::string projectPath = winpath::ToWindows(folder + "/bench.kmd");
   std::string plainPath = folder + "/plain.bin";
 
@@ -121,8 +224,8 @@ int main(int argc, char** argv) {
   double t0 = Now();
   Build(f);
   std::printf("project: %ld objects, %ld prims, %ld points, %ld attribute values (built in %.2f s)\n",
-              long(f.CountObject()), long(f.CountPrim()), long(f.CountPrimPoint()), long(kObjects * kValuesPerObject),
-              Now() - t0);
+              long(f.CountObject()), long(f.CountPrim()), long(f.CountPrimPoint()),
+              long(f.CountObject() - 1) * kValuesPerObject, Now() - t0);
 
   if (saveOnly) {
     double best = 1e9;

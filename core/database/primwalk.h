@@ -86,6 +86,42 @@ inline std::vector<LONG> CAD_WalkCandidates(CAD_FileData& f, double l, double b,
   return out;
 }
 
+// A line asked of the memory. GCC 12 drops its builtin in the selection's
+// walk, so on x86 the instruction is written out.
+inline void CAD_Prefetch(const char* p) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("prefetcht0 %0" : : "m"(*p));
+#else
+  __builtin_prefetch(p);
+#endif
+}
+
+// The records a walk over ascending candidates comes to next, asked of the
+// memory ahead of it: the prims a place chooses lie scattered in the
+// tables, where no fetch-ahead of the processor's own finds them. At j the
+// prim `kAhead` on and the points of the one half as far on (its record
+// asked for before).
+inline void CAD_FetchAhead(CAD_FileData& f, const std::vector<LONG>& cands, size_t j, bool points) {
+  constexpr size_t kAhead = 16;
+  const C_DIMEXT& prims = f.m_prims;
+  const LONG count = prims.m_count;
+  if (j + kAhead < cands.size()) {
+    const LONG k = cands[j + kAhead];
+    if (k >= 0 && k < count) {
+      const char* r = prims.m_region + size_t(k) * prims.m_length;
+      CAD_Prefetch(r);
+      CAD_Prefetch(r + sizeof(CAD_PrimRec) - 1);  // a record may straddle two lines
+    }
+  }
+  if (!points || j + kAhead / 2 >= cands.size()) return;
+  const LONG k = cands[j + kAhead / 2];
+  if (k < 0 || k >= count) return;
+  const CAD_PrimRec* p = reinterpret_cast<const CAD_PrimRec*>(prims.m_region + size_t(k) * prims.m_length);
+  const C_DIMEXT& pts = f.m_points;
+  if (p->PointStart >= 0 && p->PointStart < pts.m_count)
+    CAD_Prefetch(pts.m_region + size_t(p->PointStart) * pts.m_length);
+}
+
 inline std::vector<LONG> CAD_AllPrims(CAD_FileData& f) {
   std::vector<LONG> out(size_t(f.CountPrim()));
   for (LONG i = 0; i < f.CountPrim(); ++i) out[size_t(i)] = i;

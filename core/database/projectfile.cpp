@@ -727,6 +727,28 @@ int ReadTable(BlockReader& rd, uint16_t tag, bool required, Table& t, Keep keep)
       });
 }
 
+// The large tables' records are decoded where they stay: one pass over
+// their bytes fewer. A record not kept is given back.
+template <class Rec, class Keep>
+int ReadTable(BlockReader& rd, uint16_t tag, bool required, C_DIMEXT& t, Keep keep) {
+  return rd.ReadStoredRecords<Rec>(
+      tag, required,
+      [&](LONG n) {
+        t.Clear();
+        return t.Length() >= sizeof(Rec) && Reserve(t, n);
+      },
+      [&](const uint8_t* stored) {
+        const LONG at = t.Count();
+        char* p = t.Ptr(at);
+        if (!p) return false;
+        Rec& r = *reinterpret_cast<Rec*>(p);
+        DecodeStored(stored, r);
+        EndTexts(r);
+        if (!keep(r)) t.Count(at);
+        return true;
+      });
+}
+
 template <class Rec, class Table>
 int ReadTable(BlockReader& rd, uint16_t tag, bool required, Table& t) {
   return ReadTable<Rec>(rd, tag, required, t, [](Rec&) { return true; });

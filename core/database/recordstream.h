@@ -4,6 +4,10 @@
 // header against the file's size and hands out whole records in chunks.
 #pragma once
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -183,9 +187,26 @@ inline void CAD_PackedF64(RecordCursor& io, R& r, size_t at) {
 }
 
 // One whole stored record at p into r, zeroed first (its padding too).
+// n bytes zeroed by 16-byte stores: the compiler makes a memset or a copy
+// of a record's size (4-byte aligned) a string instruction, whose start
+// costs more than decoding the record.
+template <size_t N>
+__attribute__((always_inline)) inline void ZeroRecordBytes(void* to) {
+#if defined(__SSE2__)
+  if constexpr (N >= 16) {
+    char* c = static_cast<char*>(to);
+    const __m128i z = _mm_setzero_si128();
+    for (size_t i = 0; i + 16 <= N; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(c + i), z);
+    if (N % 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(c + N - 16), z);
+    return;
+  }
+#endif
+  std::memset(to, 0, N);
+}
+
 template <class Rec>
 __attribute__((always_inline)) inline void DecodeStored(const uint8_t* p, Rec& r) {
-  std::memset(&r, 0, sizeof r);
+  ZeroRecordBytes<sizeof(Rec)>(&r);
   RecordCursor io(p);
   Fields(io, r);
 }
@@ -251,6 +272,18 @@ class BlockReader {
   // missing and not required, -1 when damaged (problem noted).
   template <class Rec, class Begin, class Put>
   int ReadRecords(uint16_t tag, bool required, Begin begin, Put put) {
+    return ReadStoredRecords<Rec>(tag, required, begin, [&](const uint8_t* stored) {
+      Rec r;
+      DecodeStored(stored, r);
+      return put(r);
+    });
+  }
+
+  // As ReadRecords, with each(stored) given every record's stored bytes
+  // (which it may decode where the record is to stay) and false from it when
+  // memory ran out.
+  template <class Rec, class Begin, class Each>
+  int ReadStoredRecords(uint16_t tag, bool required, Begin begin, Each each) {
     const Entry* e = Find(tag);
     if (!e) {
       if (required) Missing(tag);
@@ -267,11 +300,8 @@ class BlockReader {
       if (!ReadAt(at, m_chunk.data(), n)) return ReadFailed(tag), -1;
       // The chunk holds k whole records: each is decoded without a check.
       const uint8_t* at8 = m_chunk.data();
-      for (uint32_t j = 0; j < k; ++j, at8 += rs) {
-        Rec r;
-        DecodeStored(at8, r);
-        if (!put(r)) return NoMemory(tag), -1;
-      }
+      for (uint32_t j = 0; j < k; ++j, at8 += rs)
+        if (!each(at8)) return NoMemory(tag), -1;
       done += k;
       at += static_cast<int64_t>(n);
     }

@@ -469,7 +469,10 @@ LONG CAD_FileData::SelectPrimRect(double x1, double y1, double x2, double y2, ch
   // The prims taken out of the selection, struck from its list in one pass
   // afterwards (a search of the list for each would be quadratic).
   std::unordered_set<LONG> dropped;
-  for (LONG i : CAD_WalkCandidates(*this, l, b, r, t)) {
+  const std::vector<LONG> cands = CAD_WalkCandidates(*this, l, b, r, t);
+  for (size_t j = 0; j < cands.size(); ++j) {
+    CAD_FetchAhead(*this, cands, j, m_scanMode == 0);
+    const LONG i = cands[j];
     CAD_PrimRec p;
     if (!walk.Admit(i, &p)) continue;
     bool take;

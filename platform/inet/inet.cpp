@@ -1,6 +1,9 @@
 #include "platform/inet/inet.h"
 
+// The library's functions are reached through CurlLib below, never by name.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -57,10 +60,116 @@ bool Unescape(const std::string& in, std::string& out) {
   return true;
 }
 
-void InitCurl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl, opened at the first download: linked, it and the twenty-odd
+// libraries it needs (TLS, Kerberos, LDAP, ...) would be mapped and bound at
+// the start of every program of the platform, a good part of the start of
+// one that downloads nothing. Where it cannot be opened each transfer
+// fails as one that could not be made.
+struct CurlLib {
+  CURLcode (*global_init)(long);
+  CURL* (*easy_init)();
+  CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+  CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+  CURLcode (*easy_perform)(CURL*);
+  void (*easy_reset)(CURL*);
+  void (*easy_cleanup)(CURL*);
+  const char* (*easy_strerror)(CURLcode);
+  CURLM* (*multi_init)();
+  CURLMcode (*multi_add_handle)(CURLM*, CURL*);
+  CURLMcode (*multi_remove_handle)(CURLM*, CURL*);
+  CURLMcode (*multi_perform)(CURLM*, int*);
+  CURLMcode (*multi_poll)(CURLM*, struct curl_waitfd[], unsigned int, int, int*);
+  CURLMsg* (*multi_info_read)(CURLM*, int*);
+  CURLMcode (*multi_cleanup)(CURLM*);
+  curl_slist* (*slist_append)(curl_slist*, const char*);
+  void (*slist_free_all)(curl_slist*);
+};
+
+CURLcode NoSetopt(CURL*, CURLoption, ...) { return CURLE_FAILED_INIT; }
+CURLcode NoGetinfo(CURL*, CURLINFO, ...) { return CURLE_FAILED_INIT; }
+
+// What a transfer meets without the library: no handle, no list.
+CurlLib Absent() {
+  CurlLib c;
+  c.global_init = [](long) { return CURLE_FAILED_INIT; };
+  c.easy_init = []() -> CURL* { return nullptr; };
+  c.easy_setopt = NoSetopt;
+  c.easy_getinfo = NoGetinfo;
+  c.easy_perform = [](CURL*) { return CURLE_FAILED_INIT; };
+  c.easy_reset = [](CURL*) {};
+  c.easy_cleanup = [](CURL*) {};
+  c.easy_strerror = [](CURLcode) { return "libcurl cannot be opened"; };
+  c.multi_init = []() -> CURLM* { return nullptr; };
+  c.multi_add_handle = [](CURLM*, CURL*) { return CURLM_BAD_HANDLE; };
+  c.multi_remove_handle = [](CURLM*, CURL*) { return CURLM_BAD_HANDLE; };
+  c.multi_perform = [](CURLM*, int*) { return CURLM_BAD_HANDLE; };
+  c.multi_poll = [](CURLM*, struct curl_waitfd[], unsigned int, int, int*) { return CURLM_BAD_HANDLE; };
+  c.multi_info_read = [](CURLM*, int*) -> CURLMsg* { return nullptr; };
+  c.multi_cleanup = [](CURLM*) { return CURLM_BAD_HANDLE; };
+  c.slist_append = [](curl_slist*, const char*) -> curl_slist* { return nullptr; };
+  c.slist_free_all = [](curl_slist*) {};
+  return c;
 }
+
+template <class F>
+bool Bind(void* lib, const char* name, F& to) {
+  void* f = dlsym(lib, name);
+  if (f) to = reinterpret_cast<F>(f);
+  return f != nullptr;
+}
+
+CurlLib Open() {
+  // The library's name of binary compatibility since 7.16.
+  void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+  CurlLib c = Absent();
+  if (!lib) return c;
+  CurlLib got = c;
+  const bool all = Bind(lib, "curl_global_init", got.global_init) && Bind(lib, "curl_easy_init", got.easy_init) &&
+                   Bind(lib, "curl_easy_setopt", got.easy_setopt) && Bind(lib, "curl_easy_getinfo", got.easy_getinfo) &&
+                   Bind(lib, "curl_easy_perform", got.easy_perform) && Bind(lib, "curl_easy_reset", got.easy_reset) &&
+                   Bind(lib, "curl_easy_cleanup", got.easy_cleanup) &&
+                   Bind(lib, "curl_easy_strerror", got.easy_strerror) && Bind(lib, "curl_multi_init", got.multi_init) &&
+                   Bind(lib, "curl_multi_add_handle", got.multi_add_handle) &&
+                   Bind(lib, "curl_multi_remove_handle", got.multi_remove_handle) &&
+                   Bind(lib, "curl_multi_perform", got.multi_perform) && Bind(lib, "curl_multi_poll", got.multi_poll) &&
+                   Bind(lib, "curl_multi_info_read", got.multi_info_read) &&
+                   Bind(lib, "curl_multi_cleanup", got.multi_cleanup) &&
+                   Bind(lib, "curl_slist_append", got.slist_append) &&
+                   Bind(lib, "curl_slist_free_all", got.slist_free_all);
+  if (!all) return c;  // the library stays open: nothing of it is called
+  if (got.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return c;
+  return got;
+}
+
+const CurlLib& Curl() {
+  static const CurlLib lib = Open();
+  return lib;
+}
+
+void InitCurl() { Curl(); }
+
+}  // namespace
+
+#undef curl_easy_setopt
+#undef curl_easy_getinfo
+#define curl_easy_init Curl().easy_init
+#define curl_easy_setopt Curl().easy_setopt
+#define curl_easy_getinfo Curl().easy_getinfo
+#define curl_easy_perform Curl().easy_perform
+#define curl_easy_reset Curl().easy_reset
+#define curl_easy_cleanup Curl().easy_cleanup
+#define curl_easy_strerror Curl().easy_strerror
+#define curl_multi_init Curl().multi_init
+#define curl_multi_add_handle Curl().multi_add_handle
+#define curl_multi_remove_handle Curl().multi_remove_handle
+#define curl_multi_perform Curl().multi_perform
+#define curl_multi_poll Curl().multi_poll
+#define curl_multi_info_read Curl().multi_info_read
+#define curl_multi_cleanup Curl().multi_cleanup
+#define curl_slist_append Curl().slist_append
+#define curl_slist_free_all Curl().slist_free_all
+
+namespace {
 
 // The Linux path of a local file's object ("/home/u/a.kmd", "/C:/dir/a.kmd",
 // "/C|/dir/a.kmd"); empty when it is none.

@@ -273,9 +273,18 @@ std::string TranslateEntryName(const char* name) {
 }
 
 HMODULE ModuleOfAddress(const void* address) {
+  if (!address) return nullptr;
+#if defined(DLFO_STRUCT_HAS_EH_DBASE)
+  // The object alone, from the loader's sorted table of address ranges:
+  // dladdr also looks for the nearest symbol, a search through every
+  // symbol of the object (every module's resources register at start-up).
+  dl_find_object found;
+  if (_dl_find_object(const_cast<void*>(address), &found) == 0 && found.dlfo_link_map)
+    return AsModule(found.dlfo_link_map);
+#endif
   Dl_info info;
   link_map* lm = nullptr;
-  if (!address || !dladdr1(address, &info, reinterpret_cast<void**>(&lm), RTLD_DL_LINKMAP)) return nullptr;
+  if (!dladdr1(address, &info, reinterpret_cast<void**>(&lm), RTLD_DL_LINKMAP)) return nullptr;
   return AsModule(lm);
 }
 

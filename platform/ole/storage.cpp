@@ -3,6 +3,7 @@
 // the target and turns the library's errors into results.
 #include "platform/ole/storage.h"
 
+#include <dlfcn.h>
 #include <gsf/gsf.h>
 
 #include <cstdio>
@@ -10,6 +11,111 @@
 
 #include "platform/kernel/paths.h"
 #include "platform/kernel/save.h"
+
+namespace ole {
+namespace {
+
+// libgsf, opened at the first compound file: linked, it and what it needs
+// (GLib, GIO, libxml2, ICU, ...) would be mapped and bound at the start of
+// every program of the platform. Where it cannot be opened no file or
+// storage is ever made, and each open or create fails as one that could not
+// be made.
+#define TEKUMA_GSF_FUNCTIONS(X)                                                                                    \
+  X(g_error_free)                                                                                                  \
+  X(g_log_set_handler)                                                                                             \
+  X(g_object_unref)                                                                                                \
+  X(g_type_check_instance_cast)                                                                                    \
+  X(g_type_check_instance_is_a)                                                                                    \
+  X(gsf_init)                                                                                                      \
+  X(gsf_infile_get_type)                                                                                           \
+  X(gsf_infile_child_by_name)                                                                                      \
+  X(gsf_infile_msole_new)                                                                                          \
+  X(gsf_infile_name_by_index)                                                                                      \
+  X(gsf_infile_num_children)                                                                                       \
+  X(gsf_input_memory_new_clone)                                                                                    \
+  X(gsf_input_read)                                                                                                \
+  X(gsf_input_seek)                                                                                                \
+  X(gsf_input_size)                                                                                                \
+  X(gsf_input_stdio_new)                                                                                           \
+  X(gsf_input_tell)                                                                                                \
+  X(gsf_outfile_get_type)                                                                                          \
+  X(gsf_outfile_msole_new)                                                                                         \
+  X(gsf_outfile_new_child)                                                                                         \
+  X(gsf_output_close)                                                                                              \
+  X(gsf_output_get_type)                                                                                           \
+  X(gsf_output_is_closed)                                                                                          \
+  X(gsf_output_stdio_new_FILE)                                                                                     \
+  X(gsf_output_write)
+
+struct GsfLib {
+#define TEKUMA_GSF_MEMBER(name) decltype(&::name) name;
+  TEKUMA_GSF_FUNCTIONS(TEKUMA_GSF_MEMBER)
+#undef TEKUMA_GSF_MEMBER
+};
+
+// Each function without the library: nothing done, a zero answered (no
+// object, no file).
+template <class F>
+struct Nothing;
+template <class R, class... A>
+struct Nothing<R (*)(A...)> {
+  static R Call(A...) { return R(); }
+};
+
+GsfLib OpenGsf() {
+  GsfLib none;
+#define TEKUMA_GSF_NONE(name) none.name = &Nothing<decltype(&::name)>::Call;
+  TEKUMA_GSF_FUNCTIONS(TEKUMA_GSF_NONE)
+#undef TEKUMA_GSF_NONE
+  // The library's name of binary compatibility; GLib's functions are found
+  // through it, among the libraries it needs.
+  void* lib = dlopen("libgsf-1.so.114", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return none;
+  GsfLib got = none;
+  bool all = true;
+#define TEKUMA_GSF_BIND(name)                                  \
+  if (void* f = dlsym(lib, #name))                             \
+    got.name = reinterpret_cast<decltype(&::name)>(f);         \
+  else                                                         \
+    all = false;
+  TEKUMA_GSF_FUNCTIONS(TEKUMA_GSF_BIND)
+#undef TEKUMA_GSF_BIND
+  return all ? got : none;  // the library stays open: nothing of it is called
+}
+
+const GsfLib& Gsf() {
+  static const GsfLib lib = OpenGsf();
+  return lib;
+}
+
+}  // namespace
+}  // namespace ole
+
+#define g_error_free ole::Gsf().g_error_free
+#define g_log_set_handler ole::Gsf().g_log_set_handler
+#define g_object_unref ole::Gsf().g_object_unref
+#define g_type_check_instance_cast ole::Gsf().g_type_check_instance_cast
+#define g_type_check_instance_is_a ole::Gsf().g_type_check_instance_is_a
+#define gsf_init ole::Gsf().gsf_init
+#define gsf_infile_get_type ole::Gsf().gsf_infile_get_type
+#define gsf_infile_child_by_name ole::Gsf().gsf_infile_child_by_name
+#define gsf_infile_msole_new ole::Gsf().gsf_infile_msole_new
+#define gsf_infile_name_by_index ole::Gsf().gsf_infile_name_by_index
+#define gsf_infile_num_children ole::Gsf().gsf_infile_num_children
+#define gsf_input_memory_new_clone ole::Gsf().gsf_input_memory_new_clone
+#define gsf_input_read ole::Gsf().gsf_input_read
+#define gsf_input_seek ole::Gsf().gsf_input_seek
+#define gsf_input_size ole::Gsf().gsf_input_size
+#define gsf_input_stdio_new ole::Gsf().gsf_input_stdio_new
+#define gsf_input_tell ole::Gsf().gsf_input_tell
+#define gsf_outfile_get_type ole::Gsf().gsf_outfile_get_type
+#define gsf_outfile_msole_new ole::Gsf().gsf_outfile_msole_new
+#define gsf_outfile_new_child ole::Gsf().gsf_outfile_new_child
+#define gsf_output_close ole::Gsf().gsf_output_close
+#define gsf_output_get_type ole::Gsf().gsf_output_get_type
+#define gsf_output_is_closed ole::Gsf().gsf_output_is_closed
+#define gsf_output_stdio_new_FILE ole::Gsf().gsf_output_stdio_new_FILE
+#define gsf_output_write ole::Gsf().gsf_output_write
 
 namespace ole {
 namespace {
