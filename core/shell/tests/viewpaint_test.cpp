@@ -260,12 +260,7 @@ TEST_F(LayeredViewPaint, ALayerHiddenOrShownPaintsAsAFullRepaintWould) {
   for (LONG i = 0; i < plan_.f->CountPrim(); ++i)
     if (CAD_PrimRec* p = plan_.f->PrimAt(i); p && p->Layer == 3) p->Layer = 0;
   FullRepaint();
-  HDC dc = GetDC(view_->m_hWnd);
-  const RECT mark{10, 10, 60, 60};
-  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-  FillRect(dc, &mark, red);
-  DeleteObject(red);
-  ReleaseDC(view_->m_hWnd, dc);
+  viewpixels::Mark(view_->m_hWnd, RECT{10, 10, 60, 60});
   const std::vector<uint32_t> before = Pixels();
   turn(3, 5);
   EXPECT_EQ(Differ(before, Pixels()), 0u);

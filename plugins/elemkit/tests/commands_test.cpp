@@ -440,12 +440,7 @@ TEST_F(Commands, AStartShowsTheLayersItHidesAndAStartAfterItPaintsNothing) {
   CLI_ExecTkmdCommand(1);
   Current();
   UpdateWindow(view_->m_hWnd);
-  HDC dc = GetDC(view_->m_hWnd);
-  const RECT mark{5, 5, 40, 40};
-  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-  FillRect(dc, &mark, red);
-  DeleteObject(red);
-  ReleaseDC(view_->m_hWnd, dc);
+  viewpixels::Mark(view_->m_hWnd, RECT{5, 5, 40, 40});
   const std::vector<uint32_t> marked = viewpixels::Of(host_);
   ASSERT_TRUE(Starts(kId + 1, &ELK_Column));
   UpdateWindow(view_->m_hWnd);
