@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/user/presenter.h"
+#include "platform/windows.h"
 
 namespace viewpixels {
 
@@ -23,6 +24,16 @@ inline std::vector<uint32_t> Of(HWND topLevel) {
     for (int x = 0; x < w; ++x) out.push_back(row[x] & 0xFFFFFF);
   }
   return out;
+}
+
+// A red square drawn straight on a window's screen, past its painting:
+// any paint of the window that reaches it takes it off.
+inline void Mark(HWND window, const RECT& square) {
+  HDC dc = GetDC(window);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &square, red);
+  DeleteObject(red);
+  ReleaseDC(window, dc);
 }
 
 }  // namespace viewpixels

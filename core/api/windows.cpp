@@ -1,7 +1,9 @@
 #include "core/api/windows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "core/api/frame.h"
 #include "core/api/hooks.h"
@@ -12,6 +14,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/hooks.h"
+#include "core/database/tables.h"
 #include "core/database/windowdata.h"
 #include "platform/user/window.h"
 
@@ -385,6 +388,24 @@ void CLI_PaintNew() {
   FileWindowList.SetCurFile(fileId);
   PaintProjectWindows(fileId, false);
   if (keep) FileWindowList.SetCurFile(keep->GetFileId());
+}
+
+void CLI_PaintLayers(const LONG* layers, int count) {
+  CAD_FileData* f = CurFile;
+  if (!f || !CurWindow || !layers || count <= 0) return;
+  std::vector<char> changed(static_cast<size_t>(std::max<LONG>(f->CountLayer(), 0)), 0);
+  for (int k = 0; k < count; ++k)
+    if (layers[k] >= 0 && layers[k] < static_cast<LONG>(changed.size())) changed[static_cast<size_t>(layers[k])] = 1;
+  bool any = false;
+  for (LONG i = 0, n = f->CountPrim(); i < n; ++i) {
+    const CAD_PrimRec* p = f->PrimAt(i);
+    if (!p || (p->Flags & PRIM_DELETE) || p->Layer < 0 || static_cast<size_t>(p->Layer) >= changed.size() ||
+        !changed[static_cast<size_t>(p->Layer)])
+      continue;
+    cad::Append(f->m_primRepaint, i);
+    any = true;
+  }
+  if (any) CLI_PaintNew();
 }
 
 void CLI_FlushWindow() {

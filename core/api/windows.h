@@ -112,6 +112,11 @@ void CLI_PaintNew();
 void CLI_FlushWindow();
 void CLI_RedrawProject();
 void CLI_RedrawWindow();
+// What a change of the shown state of the given layers (layer indexes of
+// the current window) leaves to paint: their prims' places, painted again
+// with all that lies there; the rest of the view keeps its pixels, and
+// layers without prims paint nothing.
+void CLI_PaintLayers(const LONG* layers, int count);
 int CLI_DrawFrame();
 void CLI_DrawFrame(int on);
 

@@ -469,6 +469,7 @@ LONG CAD_WindowData::SetCurPlan(int16_t planId) {
   }
   SortKeys(firstOf);
   ForgetDrawLayer();  // the plan's entries give the modes
+  bool retext = false;
   for (LONG i = 0; i < m_layers.Count(); ++i) {
     CAD_LayerRec l;
     if (!cad::Get(m_layers, i, l)) continue;
@@ -485,11 +486,13 @@ LONG CAD_WindowData::SetCurPlan(int16_t planId) {
       m_planMarks = true;
     if (!SameLayer(before, l)) {
       cad::Put(m_layers, i, l);
-      if (found) {
-        SetHiddenMode(0);
-        MarkTexts();
-      }
+      retext = retext || found;
     }
+  }
+  // The texts measured again once, however many of the plan's layers changed.
+  if (retext) {
+    SetHiddenMode(0);
+    MarkTexts();
   }
   // Every layer has the mode its entry gives it now.
   m_layerStep.mismatched = 0;

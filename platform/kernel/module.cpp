@@ -264,7 +264,13 @@ class Demangler {
 
 namespace kernel {
 
+namespace {
+thread_local int t_loading = 0;
+}  // namespace
+
 std::string LastLoadError() { return LoadError(); }
+
+bool LoadingModule() { return t_loading > 0; }
 
 std::string TranslateEntryName(const char* name) {
   if (!name) return std::string();
@@ -339,7 +345,9 @@ HMODULE LoadLibraryA(LPCSTR path) {
   for (size_t i = 0; i < tries.size(); ++i) {
     const std::string& t = tries[i];
     if (t.find('/') != std::string::npos && ::access(t.c_str(), F_OK) != 0) continue;
+    ++kernel::t_loading;
     void* h = dlopen(t.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    --kernel::t_loading;
     if (!h) {
       const char* why = dlerror();
       LoadError() = why ? why : "cannot load";

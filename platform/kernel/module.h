@@ -58,6 +58,10 @@ F ProcAs(FARPROC p) {
 // The module that holds the given code or data address; null when none.
 HMODULE ModuleOfAddress(const void* address);
 
+// Whether this thread is inside LoadLibraryA's load of a module (its
+// static objects being built).
+bool LoadingModule();
+
 // The g++ name for a decorated name of the original build: "?Name@@YA<ret><args>Z"
 // becomes "_Z<len>Name<args>" (type codes X void, H int, D char, PAD char*,
 // PBD const char*, N double, and a few more plain types). A name that is not

@@ -629,6 +629,22 @@ class CCommandLineInfo {
 };
 
 // ---- The application ---------------------------------------------------
+// The framework's state of one module: its instance, the module it takes
+// resources from (null: its instance) and its application object. The
+// process's state is the application's. A library with an application
+// object of its own (a plug-in) has a state of its own, in force where
+// AFX_MANAGE_STATE puts it.
+struct AFX_MODULE_STATE {
+  HINSTANCE m_hCurrentInstanceHandle = nullptr;
+  HINSTANCE m_hCurrentResourceHandle = nullptr;
+  CWinApp* m_pCurrentWinApp = nullptr;
+};
+
+// An application object is the process's application when it is the
+// first and no library is being loaded; otherwise (a plug-in's, built while
+// its module loads or while the application exists) it stands for the
+// module that holds it and leaves AfxGetApp() as it was. Destroyed at the
+// module's unload, it takes its module's state away.
 class CWinApp : public CCmdTarget {
  public:
   explicit CWinApp(const char* appName = nullptr);
@@ -669,6 +685,10 @@ class CWinApp : public CCmdTarget {
   BOOL SaveAllModified();
   void CloseAllDocuments(BOOL endSession);
 
+  // The state of the module this object stands for; null for the
+  // process's application.
+  AFX_MODULE_STATE* ModuleState() { return m_module ? &m_moduleState : nullptr; }
+
   const char* m_pszAppName = "";
   const char* m_pszRegistryKey = nullptr;
   const char* m_pszProfileName = nullptr;
@@ -680,6 +700,8 @@ class CWinApp : public CCmdTarget {
 
  private:
   std::string m_appName, m_registryKey;
+  bool m_module = false;
+  AFX_MODULE_STATE m_moduleState;
   std::vector<CDocTemplate*> m_templates;
   std::vector<std::string> m_recent;
   HKEY SectionKey(const char* section, bool create);
@@ -687,10 +709,31 @@ class CWinApp : public CCmdTarget {
 
 // The one application object (null before it is built and after it is gone).
 CWinApp* AfxGetApp();
-// The module the framework takes dialog templates from: the application's
-// unless set (null sets it back).
+// The module the framework takes dialog templates from, in the state in
+// force: its instance unless set (null sets it back).
 HINSTANCE AfxGetResourceHandle();
 void AfxSetResourceHandle(HINSTANCE module);
+// The instance of the state in force (the application's: its m_hInstance).
+HINSTANCE AfxGetInstanceHandle();
+// The state in force on this thread: the one AFX_MANAGE_STATE put in
+// force, else the process's.
+AFX_MODULE_STATE* AfxGetModuleState();
+// The state of a module that holds an application object of its own; null
+// for any other module.
+AFX_MODULE_STATE* AfxFindModuleState(HINSTANCE module);
+// Puts a module's state in force on this thread for its own lifetime (null
+// leaves the state as it is).
+class AFX_MAINTAIN_STATE {
+ public:
+  explicit AFX_MAINTAIN_STATE(AFX_MODULE_STATE* state);
+  ~AFX_MAINTAIN_STATE();
+  AFX_MAINTAIN_STATE(const AFX_MAINTAIN_STATE&) = delete;
+  AFX_MAINTAIN_STATE& operator=(const AFX_MAINTAIN_STATE&) = delete;
+
+ private:
+  AFX_MODULE_STATE* m_before;
+};
+#define AFX_MANAGE_STATE(state) AFX_MAINTAIN_STATE afxManagedState_(state)
 // The application's main window (null when none).
 CWnd* AfxGetMainWnd();
 // The process's arguments for ParseCommandLine (argv[0] excluded).

@@ -4,35 +4,97 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <strings.h>
 
+#include "platform/kernel/module.h"
 #include "platform/mfc/afxwin.h"
 
 namespace {
 CWinApp* g_app = nullptr;
 HINSTANCE g_resourceModule = nullptr;
+thread_local AFX_MODULE_STATE* t_managed = nullptr;
 std::vector<std::string>& Args() {
   static std::vector<std::string> a;
   return a;
 }
+
+// The modules' own states by module. Never destroyed: a plug-in's
+// application object goes when its module is unloaded at the process's end,
+// after a map of static life would be gone.
+std::mutex& ModulesLock() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+std::map<HINSTANCE, AFX_MODULE_STATE*>& Modules() {
+  static auto* m = new std::map<HINSTANCE, AFX_MODULE_STATE*>;
+  return *m;
+}
+
+// The process's state, read from the application as it is now.
+AFX_MODULE_STATE* ProcessState() {
+  static AFX_MODULE_STATE s;
+  s.m_pCurrentWinApp = g_app;
+  s.m_hCurrentInstanceHandle = g_app ? g_app->m_hInstance : nullptr;
+  s.m_hCurrentResourceHandle = g_resourceModule;
+  return &s;
+}
 }  // namespace
 
 CWinApp* AfxGetApp() { return g_app; }
-HINSTANCE AfxGetResourceHandle() { return g_resourceModule ? g_resourceModule : g_app ? g_app->m_hInstance : nullptr; }
-void AfxSetResourceHandle(HINSTANCE module) { g_resourceModule = module; }
+AFX_MODULE_STATE* AfxGetModuleState() { return t_managed ? t_managed : ProcessState(); }
+HINSTANCE AfxGetResourceHandle() {
+  const AFX_MODULE_STATE* s = AfxGetModuleState();
+  return s->m_hCurrentResourceHandle ? s->m_hCurrentResourceHandle : s->m_hCurrentInstanceHandle;
+}
+void AfxSetResourceHandle(HINSTANCE module) {
+  if (t_managed)
+    t_managed->m_hCurrentResourceHandle = module;
+  else
+    g_resourceModule = module;
+}
+HINSTANCE AfxGetInstanceHandle() { return AfxGetModuleState()->m_hCurrentInstanceHandle; }
+AFX_MODULE_STATE* AfxFindModuleState(HINSTANCE module) {
+  std::lock_guard<std::mutex> hold(ModulesLock());
+  auto it = Modules().find(module);
+  return module && it != Modules().end() ? it->second : nullptr;
+}
+AFX_MAINTAIN_STATE::AFX_MAINTAIN_STATE(AFX_MODULE_STATE* state) : m_before(t_managed) {
+  if (state) t_managed = state;
+}
+AFX_MAINTAIN_STATE::~AFX_MAINTAIN_STATE() { t_managed = m_before; }
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 void AfxSetArguments(const std::vector<std::string>& args) { Args() = args; }
 const std::vector<std::string>& AfxGetArguments() { return Args(); }
 
 CWinApp::CWinApp(const char* appName) : m_appName(appName ? appName : "") {
   m_pszAppName = m_appName.c_str();
-  g_app = this;
+  if (!g_app && !kernel::LoadingModule()) {
+    g_app = this;
+    return;
+  }
+  // A plug-in's: the process's application stays, this one gives its
+  // module a state of its own (its instance, its resources).
+  m_module = true;
+  m_hInstance = kernel::ModuleOfAddress(this);
+  m_moduleState.m_hCurrentInstanceHandle = m_hInstance;
+  m_moduleState.m_pCurrentWinApp = this;
+  if (!m_hInstance) return;
+  std::lock_guard<std::mutex> hold(ModulesLock());
+  Modules()[m_hInstance] = &m_moduleState;
 }
 
 CWinApp::~CWinApp() {
   for (CDocTemplate* t : m_templates) delete t;
   m_templates.clear();
   if (g_app == this) g_app = nullptr;
+  if (m_module) {
+    if (t_managed == &m_moduleState) t_managed = nullptr;
+    std::lock_guard<std::mutex> hold(ModulesLock());
+    auto it = Modules().find(m_hInstance);
+    if (it != Modules().end() && it->second == &m_moduleState) Modules().erase(it);
+  }
 }
 
 int CWinApp::ExitInstance() { return m_exitCode; }

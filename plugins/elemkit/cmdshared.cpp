@@ -1,5 +1,6 @@
 #include "plugins/elemkit/cmdshared.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -9,14 +10,13 @@
 #include "core/api/pickscan.h"
 #include "core/api/planlayer.h"
 #include "core/api/primcreate.h"
+#include "core/api/windows.h"
 #include "core/classlib/numtext.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"
 #include "plugins/elemkit/elemkit.h"
 #include "plugins/elemkit/vrml.h"
-
-HMODULE ELK_ModuleHandle() { return kernel::ModuleOfAddress(reinterpret_cast<const void*>(&ELK_ModuleHandle)); }
 
 std::string ELK_ElemkitIni() { return ELK_SettingsFile("Elemkit"); }
 
@@ -30,13 +30,19 @@ std::string ELK_ReadSetting(const char* section, const char* key, const char* de
 
 namespace elk {
 
+namespace {
+constexpr char kHidden = 5;  // the layer mode that is not shown
+}  // namespace
+
 std::vector<std::vector<double>> ReadPresetLists(const char* section, int count) {
   std::vector<std::vector<double>> out(4);
-  if (ELK_ElemkitIni().empty()) return out;
+  const std::string file = ELK_ElemkitIni();
+  if (file.empty()) return out;
   for (int n = 1; n <= 4; ++n) {
-    char key[24];
+    char key[24], buf[256] = {};
     std::snprintf(key, sizeof key, "type_%d", n);
-    const std::string text = ELK_ReadSetting(section, key, "");
+    GetPrivateProfileStringA(section, key, "", buf, sizeof buf, file.c_str());
+    const std::string text = buf;
     if (text.empty()) continue;
     std::vector<double> v(static_cast<size_t>(count), 0.0);
     v.resize(static_cast<size_t>(ELK_ParseNumberList(text.c_str(), v.data(), count)));
@@ -59,13 +65,38 @@ bool ChooseInputLayer(const char* name, short* plan) {
   return true;
 }
 
+// The modes are worked out first: a start that finds the layers as it
+// leaves them (every start after the first) selects nothing and paints
+// nothing; one that changes them selects the plan once and paints once
+// where the prims of the layers that became shown or hidden lie (the
+// drawing layer and the shown ones paint alike).
 void PrepareLayers(const char* input, const std::vector<LayerMode>& modes) {
   short plan = CLI_GetCurPlan();
-  LONG pos = 0;
+  const LONG count = std::max<LONG>(CLI_CountLayer(plan), 0);
+  std::vector<char> now(static_cast<size_t>(count)), want;
+  for (LONG p = 0; p < count; ++p) now[static_cast<size_t>(p)] = CLI_GetLayerMode(plan, p);
+  want = now;
+  LONG pos = 0, inputIdx = -1;
+  if (input && ELK_FindPlanLayer(input, &plan, &pos) && pos < count) {
+    inputIdx = CLI_GetLayerIdx(plan, pos);
+    for (LONG p = 0; p < count; ++p) want[static_cast<size_t>(p)] = static_cast<char>(p == pos ? 1 : 2);
+  }
+  for (const LayerMode& m : modes)
+    if (ELK_FindPlanLayer(m.name, &plan, &pos) && pos < count)
+      want[static_cast<size_t>(pos)] = static_cast<char>(m.mode);
+  if (want == now && (inputIdx < 0 || CLI_GetDrawLayer() == inputIdx)) {
+    if (inputIdx >= 0) CLI_SetCurLayer(static_cast<short>(inputIdx));
+    return;
+  }
   ChooseInputLayer(input, &plan);
   for (const LayerMode& m : modes)
     if (ELK_FindPlanLayer(m.name, &plan, &pos)) CLI_SetLayerMode(plan, pos, static_cast<char>(m.mode));
   CLI_SetCurPlan(plan);
+  std::vector<LONG> turned;  // shown now and hidden before, or the other way
+  for (LONG p = 0; p < count; ++p)
+    if ((now[static_cast<size_t>(p)] == kHidden) != (CLI_GetLayerMode(plan, p) == kHidden))
+      turned.push_back(CLI_GetLayerIdx(plan, p));
+  if (!turned.empty()) CLI_PaintLayers(turned.data(), static_cast<int>(turned.size()));
 }
 
 void PopupPresetMenu(const std::vector<std::string>& items) {

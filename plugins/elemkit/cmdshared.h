@@ -17,7 +17,9 @@ namespace elk {
 // list where the file or the key has no value.
 std::vector<std::vector<double>> ReadPresetLists(const char* section, int count);
 // The named layer made the input layer, the others shown, then those
-// listed set to their modes in order.
+// listed set to their modes in order; nothing selected or painted when the
+// layers are so already; the view painted once, where the prims of the
+// layers that became shown or hidden lie.
 struct LayerMode {
   const char* name;
   int mode;

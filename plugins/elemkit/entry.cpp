@@ -2,9 +2,30 @@
 #include <cstring>
 
 #include "core/api/planlayer.h"
-
+#include "platform/kernel/module.h"
+#include "platform/mfc/afxwin.h"
 #include "plugins/elemkit/cmdshared.h"
 #include "plugins/elemkit/elemkit.h"
+
+namespace {
+// The plug-in's application object: built as the module loads, after the
+// core's, it gives the module the framework's state of its own (instance,
+// resources) and leaves the application as it is; gone at unload. It
+// handles no messages (the framework dispatches by virtual functions, and
+// it overrides none).
+class ELK_AppClass : public CWinApp {
+ public:
+  ELK_AppClass() : CWinApp("Elemkit") {}
+  ~ELK_AppClass() override = default;
+};
+ELK_AppClass ELK_App;
+}  // namespace
+
+HMODULE ELK_ModuleHandle() {
+  if (const AFX_MODULE_STATE* s = ELK_App.ModuleState())
+    if (s->m_hCurrentInstanceHandle) return s->m_hCurrentInstanceHandle;
+  return kernel::ModuleOfAddress(reinterpret_cast<const void*>(&ELK_ModuleHandle));
+}
 
 namespace elk {
 const char* const kObjectNameAttr = "オブジェクト名";

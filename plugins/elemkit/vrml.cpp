@@ -1,10 +1,12 @@
 #include "plugins/elemkit/vrml.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "core/api/command.h"
@@ -39,24 +41,75 @@ std::string Text(const char* section, const char* key, const char* def, const st
 ELK_VrmlPickComClass ELK_VrmlPick;
 int (*ELK_ShowVrmlAttrDialog)(LONG object) = nullptr;
 
-std::string ELK_SettingsFolder() {
-  if (!g_folder.empty()) return g_folder;
-  std::vector<char> path(512);
-  HMODULE self = kernel::ModuleOfAddress(reinterpret_cast<const void*>(&ELK_SettingsFolder));
-  DWORD n = GetModuleFileNameA(self, path.data(), static_cast<DWORD>(path.size()));
-  std::string p(path.data(), n);
-  const char* slash = sjis::FindLastChar(p.c_str(), '\\');
-  return slash ? p.substr(0, static_cast<size_t>(slash - p.c_str()) + 1) : std::string();
+namespace {
+// The module's folder, Windows and Linux forms: the module does not move
+// while it is loaded.
+struct ModuleFolder {
+  std::string windows, linux;
+};
+const ModuleFolder& OwnFolder() {
+  static const ModuleFolder f = [] {
+    ModuleFolder out;
+    std::vector<char> path(512);
+    HMODULE self = kernel::ModuleOfAddress(reinterpret_cast<const void*>(&ELK_SettingsFolder));
+    DWORD n = GetModuleFileNameA(self, path.data(), static_cast<DWORD>(path.size()));
+    std::string p(path.data(), n);
+    const char* slash = sjis::FindLastChar(p.c_str(), '\\');
+    if (slash) out.windows = p.substr(0, static_cast<size_t>(slash - p.c_str()) + 1);
+    if (!out.windows.empty()) out.linux = winpath::LinuxOf(out.windows.c_str());
+    if (!out.linux.empty() && out.linux.back() != '/') out.linux += '/';
+    return out;
+  }();
+  return f;
 }
+
+// Whether a folder's entries are as they were when it was last looked
+// through for a name in vain (its modification time): the name is still
+// missing, in every spelling.
+struct Miss {
+  std::string name;
+  timespec folderTime{};
+};
+bool StillMissing(const std::string& folder, const std::string& name, Miss& miss, bool note) {
+  struct stat st {};
+  if (stat(folder.c_str(), &st) != 0) return false;
+  if (note) {
+    // A folder changed in the last second may change again within the
+    // same tick of its clock: not noted.
+    miss.name.clear();
+    if (st.st_mtim.tv_sec + 1 >= time(nullptr)) return false;
+    miss.name = name;
+    miss.folderTime = st.st_mtim;
+    return true;
+  }
+  return miss.name == name && miss.folderTime.tv_sec == st.st_mtim.tv_sec &&
+         miss.folderTime.tv_nsec == st.st_mtim.tv_nsec;
+}
+}  // namespace
+
+std::string ELK_SettingsFolder() { return g_folder.empty() ? OwnFolder().windows : g_folder; }
 
 void ELK_SetSettingsFolder(const char* windowsFolder) {
   g_folder = windowsFolder ? windowsFolder : "";
   if (!g_folder.empty() && g_folder.back() != '\\') g_folder += '\\';
 }
 
+// Looked for at every read, so that a file made, changed or removed counts
+// at the next start; in the module's own folder the name as written is
+// tried first, and a folder unchanged since the name was missing is not
+// looked through again for another spelling.
 std::string ELK_SettingsFile(const char* baseName) {
-  std::string path = ELK_SettingsFolder() + baseName + ".ini";
-  return access(winpath::LinuxOf(path.c_str()).c_str(), R_OK) == 0 ? path : std::string();
+  const std::string name = std::string(baseName) + ".ini", path = ELK_SettingsFolder() + name;
+  const ModuleFolder& own = OwnFolder();
+  const bool mine = g_folder.empty() && !own.linux.empty();
+  static thread_local Miss miss;
+  if (mine) {
+    if (access((own.linux + name).c_str(), R_OK) == 0) return path;
+    if (StillMissing(own.linux, name, miss, false)) return std::string();
+  }
+  if (access(winpath::LinuxOf(path.c_str()).c_str(), R_OK) == 0) return path;
+  if (mine) StillMissing(own.linux, name, miss, true);
+  return std::string();
 }
 
 int ELK_LoadVrmlDefaults() {

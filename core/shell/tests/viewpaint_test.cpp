@@ -14,6 +14,7 @@
 #include "core/api/drawing.h"
 #include "core/api/highlight.h"
 #include "core/api/selection.h"
+#include "core/api/windows.h"
 #include "core/commands/arraycopy.h"
 #include "core/api/drawcom.h"
 #include "core/commands/mirror.h"
@@ -51,7 +52,7 @@ class ViewPaint : public ShellTest {
     RECT c;
     GetClientRect(view_->m_hWnd, &c);
     // 12 rooms of 100 prims crowded into the view.
-    ASSERT_TRUE(floorplan::Build(plan_, floorplan::Size{int(c.right), int(c.bottom), 4, 3}));
+    ASSERT_TRUE(floorplan::Build(plan_, floorplan::Size{int(c.right), int(c.bottom), 4, 3, layers_}));
     shownBefore_ = view_->m_windowId;
     view_->m_windowId = plan_.window;
     Current();
@@ -169,6 +170,7 @@ class ViewPaint : public ShellTest {
     return -1;
   }
 
+  int layers_ = 1;
   HWND host_ = nullptr;
   CTkmdView* view_ = nullptr;
   long shownBefore_ = 0;
@@ -232,6 +234,39 @@ TEST_F(ViewPaint, EachEditRepaintsAsAFullRepaintWould) {
   Expect("selection let go of", [&] { Run([&] { return CLI_ResetSelect() >= 0; }); });
 }
 
+// Walls, curves, texts and fittings each on a layer of their own.
+class LayeredViewPaint : public ViewPaint {
+ protected:
+  LayeredViewPaint() { layers_ = 4; }
+};
+
+// A layer hidden or shown again paints its prims' places only, and the view
+// then shows what a full repaint shows; a layer without prims paints nothing.
+TEST_F(LayeredViewPaint, ALayerHiddenOrShownPaintsAsAFullRepaintWould) {
+  const auto turn = [&](LONG layer, int mode) {
+    Current();
+    CAD_LayerRec l;
+    ASSERT_EQ(CurWindow->GetLayer(&l, layer), 0);
+    l.Mode = static_cast<uint8_t>(mode);
+    ASSERT_EQ(CurWindow->SetLayer(&l, layer), 0);
+    CLI_PaintLayers(&layer, 1);
+    UpdateWindow(view_->m_hWnd);
+  };
+  for (LONG layer : {1, 2}) {  // curves overlap the walls; texts lie over everything
+    Expect(layer == 1 ? "curves hidden" : "texts hidden", [&] { turn(layer, 5); });
+    Expect(layer == 1 ? "curves shown" : "texts shown", [&] { turn(layer, 2); });
+  }
+  // No prims on the layer: nothing is painted, a mark made on the screen stays.
+  for (LONG i = 0; i < plan_.f->CountPrim(); ++i)
+    if (CAD_PrimRec* p = plan_.f->PrimAt(i); p && p->Layer == 3) p->Layer = 0;
+  FullRepaint();
+  viewpixels::Mark(view_->m_hWnd, RECT{10, 10, 60, 60});
+  const std::vector<uint32_t> before = Pixels();
+  turn(3, 5);
+  EXPECT_EQ(Differ(before, Pixels()), 0u);
+  FullRepaint();
+  EXPECT_GT(Differ(before, Pixels()), 0u) << "the mark was not on the screen";
+}
 
 // A pan or scroll moves the picture the view keeps and paints the strips it
 // uncovers; an expose copies from it; an edit right after a pan, before the

@@ -6,8 +6,11 @@
 //  - the column command's start from the plug-in command table (presets,
 //    layers, parameter box) with the repaint it leaves, in a 1920 x 1080
 //    view of 100,000 prims, against the core's column command's start with
-//    its repaint; at most twice.
-// Best of three (four) runs each.
+//    its repaint, the layers as the column leaves them (every start after
+//    the first); at most twice. The first start, which chooses and hides
+//    layers, is shown beside it.
+// Best of five (four) runs each; "startprofile" ("firstprofile") repeats
+// the plug-in's start.
 //
 // Run by hand, pinned: taskset -c 13 build/release/bin/bench_elemkit_commands
 // (and taskset -c 13,14); "moves" or "start" runs one figure. Everything
@@ -89,15 +92,17 @@ void Moves(bool profile) {
               coreHosts, kMoves);
 }
 
-// A start through the central execution and the repaint it leaves.
-double Start(hostview::View& v, int id) {
+// A start through the central execution and the repaint it leaves; with
+// `first`, every layer shown again before each, as before the first start.
+double Start(hostview::View& v, int id, bool first, int runs = 5) {
   double best = 1e9;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < runs; ++run) {
     CLI_ExecTkmdCommand(1);  // nothing current between the runs
-    // Every layer shown again, as before the first start.
-    const short plan = CLI_GetCurPlan();
-    for (LONG p = 0; p < CLI_CountLayer(plan); ++p) CLI_SetLayerMode(plan, p, static_cast<char>(p == 0 ? 1 : 2));
-    CLI_SetCurPlan(plan);
+    if (first) {
+      const short plan = CLI_GetCurPlan();
+      for (LONG p = 0; p < CLI_CountLayer(plan); ++p) CLI_SetLayerMode(plan, p, static_cast<char>(p == 0 ? 1 : 2));
+      CLI_SetCurPlan(plan);
+    }
     UpdateWindow(v.hv);
     const double t = benchutil::Now();
     CLI_ExecTkmdCommand(id);
@@ -107,7 +112,7 @@ double Start(hostview::View& v, int id) {
   return best;
 }
 
-void Starts() {
+void Starts(const std::string& profile) {
   hostview::View v;
   if (!hostview::Start(v, "bench_elemkit_commands")) _exit(1);
   hostview::Make(v, {400, 250, 1});  // 100,000 prims
@@ -130,12 +135,18 @@ void Starts() {
   constexpr unsigned kColumnId = kFirstPluginCommand + 950;
   CLI_AddCommand(kColumnId, 1, static_cast<void*>(&ELK_Column), nullptr, nullptr, const_cast<char*>(""));
   const double full = v.BestFull(3);
-  const double core = Start(v, 501), ours = Start(v, static_cast<int>(kColumnId));
+  // "startprofile" / "firstprofile": the plug-in's start again and again.
+  if (!profile.empty()) Start(v, static_cast<int>(kColumnId), profile == "firstprofile", 2000);
+  const double core = Start(v, 501, false), firstCore = Start(v, 501, true);
+  const double firstOurs = Start(v, static_cast<int>(kColumnId), true);
+  const double ours = Start(v, static_cast<int>(kColumnId), false);
   // The plug-in's start really chose and hid layers (the core's changes none).
   std::printf("  after the start: drawing on 柱 %s, 壁 hidden %s\n",
               CLI_GetDrawLayer() == CLI_GetLayerIdx(nullptr, const_cast<char*>("柱")) ? "yes" : "NO",
               CLI_GetLayerMode(CLI_GetCurPlanName(), const_cast<char*>("壁")) == 5 ? "yes" : "NO");
   hostview::Report("column start and its repaint, 100,000 prims", ours, "core column", core, 2);
+  std::printf("  the first start (layers chosen and hidden): %.3f ms, core column %.3f ms, ratio %.2f\n",
+              firstOurs * 1e3, firstCore * 1e3, firstOurs / (firstCore > 0 ? firstCore : 1e-12));
   std::printf("  (a full repaint of the view: %.3f ms; the core's column start repaints nothing)\n", full * 1e3);
   std::fflush(stdout);
   benchutil::RemoveFolder(v.dir);
@@ -149,6 +160,7 @@ int main(int argc, char** argv) {
   std::printf("processors (affinity): %d   threads: 1 (everything on the interface thread)\n",
               kernel::ProcessorCount());
   if (only.empty() || only == "moves" || only == "profile") Moves(only == "profile");
-  if (only.empty() || only == "start") Starts();
+  if (only.empty() || only == "start" || only == "startprofile" || only == "firstprofile")
+    Starts(only == "start" ? "" : only);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "core/classlib/numtext.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"
+#include "plugins/elemkit/commands.h"
 #include "plugins/elemkit/elemkit.h"
 #include "plugins/elemkit/ifc/export.h"
 #include "plugins/elemkit/ifc/import.h"
@@ -19,8 +20,8 @@ const ELK_KindEntry ELK_KindList[11] = {{"通り芯", 8}, {"柱", 0},   {"壁", 
 
 namespace {
 
-// The templates lie in the module that holds this code.
-HINSTANCE Module() { return kernel::ModuleOfAddress(reinterpret_cast<const void*>(&Module)); }
+// The templates lie in the plug-in's module.
+HINSTANCE Module() { return ELK_ModuleHandle(); }
 
 }  // namespace
 

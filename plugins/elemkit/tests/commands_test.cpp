@@ -2,6 +2,7 @@
 // the commands started through the plug-in command table and fed clicks,
 // drags and keys by the view, with the objects they make read back and
 // the IFC export seeing them as their kinds.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include "core/api/hooks.h"
 #include "core/api/pickscan.h"
 #include "core/api/primdata.h"
+#include "bench/viewpixels.h"
 #include "core/shell/menus.h"
 #include "plugins/elemkit/commands.h"
 #include "plugins/elemkit/ifc/export.h"
@@ -394,6 +396,59 @@ TEST_F(Commands, ColumnsStartWithTheSecondPresetAndRefuseASizeOfZero) {
   Drag({5000, 5000}, {5000, 5000});
   EXPECT_TRUE(Shown(2002));
   EXPECT_EQ(ObjectsOf(elk::kSquareColumn).size(), 1u);
+}
+
+// A start that hides a layer takes its prims off the view as a full repaint
+// would; a start that finds the layers as it leaves them paints nothing.
+TEST_F(Commands, AStartShowsTheLayersItHidesAndAStartAfterItPaintsNothing) {
+  for (const char* name : {"ﾃﾞﾌｫﾙﾄﾚｲﾔ", "柱", "壁"}) {
+    CLI_LayerStruct layer{};
+    std::strcpy(layer.Name, name);
+    layer.Mode = 2;
+    layer.Scale = 1;
+    layer.PaperNo = 6;
+    layer.Orientation = 2;
+    layer.Width = 420, layer.Length = 297;
+    ASSERT_GE(CLI_InsertLayer(plan_, &layer), 0);
+  }
+  ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
+  ELK_SelectInputLayer("壁");
+  Wall(0, 0, 6000, 400);
+  Wall(0, 3000, 6000, 3400);
+  const auto repaint = [&] {
+    InvalidateRect(view_->m_hWnd, nullptr, TRUE);
+    UpdateWindow(view_->m_hWnd);
+  };
+  repaint();  // the first paint measures the prims
+  CLI_FitWindow();
+  Current();
+  const auto differ = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    size_t n = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n;
+  };
+  repaint();
+  const std::vector<uint32_t> walls = viewpixels::Of(host_);
+  ASSERT_TRUE(Starts(kId + 1, &ELK_Column));
+  UpdateWindow(view_->m_hWnd);
+  const std::vector<uint32_t> started = viewpixels::Of(host_);
+  EXPECT_GT(differ(walls, started), 0u) << "the hidden walls stayed on the view";
+  repaint();
+  EXPECT_EQ(differ(started, viewpixels::Of(host_)), 0u);
+
+  // Again, with a mark on the screen that any paint of the view takes off.
+  CLI_ExecTkmdCommand(1);
+  Current();
+  UpdateWindow(view_->m_hWnd);
+  viewpixels::Mark(view_->m_hWnd, RECT{5, 5, 40, 40});
+  const std::vector<uint32_t> marked = viewpixels::Of(host_);
+  ASSERT_TRUE(Starts(kId + 1, &ELK_Column));
+  UpdateWindow(view_->m_hWnd);
+  EXPECT_EQ(differ(marked, viewpixels::Of(host_)), 0u) << "a start that changes no layer painted";
+  repaint();
+  EXPECT_GT(differ(marked, viewpixels::Of(host_)), 0u) << "the mark was not on the screen";
+  EXPECT_EQ(CLI_GetLayerMode(const_cast<char*>("1F"), const_cast<char*>("壁")), 5);
+  EXPECT_EQ(CLI_GetDrawLayer(), CLI_GetLayerIdx(nullptr, const_cast<char*>("柱")));
 }
 
 TEST_F(Commands, ASiteClosesItsPointsAndStopsAtTheLimit) {
