@@ -192,6 +192,9 @@ double Real(const step::Value* v) {
   return std::isfinite(r) ? r : 0;
 }
 
+// A string value's text; an unset or other value gives "".
+std::string TextOf(const step::Value* v) { return v && v->kind == step::Value::String ? std::string(v->s) : std::string(); }
+
 class Import {
  public:
   Import(step::Model& m, const ELK_IfcReadOptions& o) : m_(m), opt_(o) {}
@@ -247,10 +250,7 @@ class Import {
         if (const step::Instance* r = m_.Find(x.AsRef())) out.push_back(r);
     return out;
   }
-  std::string Text(const step::Instance& i, const char* name) const {
-    const step::Value* v = m_.Attr(i, name);
-    return v && v->kind == step::Value::String ? v->s : std::string();
-  }
+  std::string Text(const step::Instance& i, const char* name) const { return TextOf(m_.Attr(i, name)); }
   bool Ratios(const step::Instance* dir, double out[3]) const {
     const step::Value* r = dir ? m_.Attr(*dir, "DirectionRatios") : nullptr;
     if (!r || r->items.empty()) return false;
@@ -258,6 +258,7 @@ class Import {
     return true;
   }
 
+ public:
   // Location, reference direction and axis of a placement value.
   void Axes(const step::Instance* p, double loc[3], double ref[3], double axis[3]) const {
     loc[0] = loc[1] = loc[2] = 0;
@@ -279,7 +280,8 @@ class Import {
       Coords(Ref(*p, "Location"), loc);
     }
   }
-  void Location(const step::Instance* p, double out[3]) const {
+  // A placement's location, a 3-D one read in its axis order.
+  void Location(const step::Instance* p, double out[3], bool swap = false) const {
     out[0] = out[1] = out[2] = 0;
     if (!p) return;
     double c[3];
@@ -288,10 +290,11 @@ class Import {
       out[0] = c[0], out[1] = c[1];
     } else if (p->entity == "IFCAXIS2PLACEMENT3D") {
       int o[3];
-      Order(p, false, o);
+      Order(p, swap, o);
       out[0] = c[o[0]], out[1] = c[o[1]], out[2] = c[o[2]];
     }
   }
+ private:
   static double AngleOf(double x, double y) {
     if (std::fabs(x) < 0.001 && std::fabs(y) < 0.001) return 0;
     double a = std::atan2(y, x);
@@ -314,6 +317,7 @@ class Import {
     return usage ? Real(m_.Attr(*usage, "OffsetFromReferenceLine")) : 0;
   }
 
+ public:
   // The element's position and direction in the project, its parents'
   // placements walked up to the first that is not a product.
   void Pose(const step::Instance* placement, P2* p, P2* dir) const {
@@ -332,6 +336,7 @@ class Import {
     }
     *dir = {std::cos(a), std::sin(a)};
   }
+ private:
   void Shift(const step::Instance& r, P2 l, P2* p) const {
     const step::Instance* shape = Ref(r, "ProductShape");
     if (!shape) return;
@@ -344,9 +349,11 @@ class Import {
           const step::Instance* prof = Ref(*seg, "SweptArea");
           if (!prof || prof->entity != "IFCRECTANGLEPROFILEDEF") continue;
           double along = 0, across = 0;
+          // A layered kind is shifted across by its layers' offset, unless
+          // the profile's own axis was asked for.
           if (r.entity == "IFCBEAM") {
-          } else if (r.entity == "IFCWALL" || r.entity == "IFCFLOOR" || r.entity == "IFCROOFSLAB" ||
-                     r.entity == "IFCCOVERING") {
+          } else if (opt_.profileAxis == 0 && (r.entity == "IFCWALL" || r.entity == "IFCFLOOR" ||
+                                               r.entity == "IFCROOFSLAB" || r.entity == "IFCCOVERING")) {
             across = LayerOffset(r);
           } else {
             double loc[3];
@@ -642,6 +649,50 @@ void ELK_GetPointCoords(const step::Model& model, uint32_t point, double* x, dou
   double c[3];
   reader.Coords(model.Find(point), c);
   *x = c[0], *y = c[1], *z = c[2];
+}
+
+const char* ELK_GetIfcText(const step::Value* value) {
+  static char text[256];
+  sjis::CopyBounded(text, sizeof text, TextOf(value).c_str());
+  return text;
+}
+
+void ELK_GetPlacementAxes(const step::Model& model, uint32_t placement, double* x, double* y, double* z,
+                          double ref[3], double axis[3]) {
+  const ELK_IfcReadOptions none;
+  Import reader(const_cast<step::Model&>(model), none);
+  double loc[3];
+  reader.Axes(model.Find(placement), loc, ref, axis);
+  *x = loc[0], *y = loc[1], *z = loc[2];
+}
+
+namespace {
+void PlacementLocation(const step::Model& model, uint32_t placement, bool swap, double* x, double* y, double* z) {
+  const ELK_IfcReadOptions none;
+  Import reader(const_cast<step::Model&>(model), none);
+  double loc[3];
+  reader.Location(model.Find(placement), loc, swap);
+  *x = loc[0], *y = loc[1], *z = loc[2];
+}
+}  // namespace
+
+void ELK_GetPlacementLocation(const step::Model& model, uint32_t placement, double* x, double* y, double* z) {
+  PlacementLocation(model, placement, false, x, y, z);
+}
+
+void ELK_GetPlacementLocationSwapped(const step::Model& model, uint32_t placement, double* x, double* y, double* z) {
+  PlacementLocation(model, placement, true, x, y, z);
+}
+
+int ELK_GetElementPose(const step::Model& model, uint32_t localPlacement, int profileAxis, double* x, double* y,
+                       double dir[2]) {
+  ELK_IfcReadOptions options;
+  options.profileAxis = profileAxis;
+  Import reader(const_cast<step::Model&>(model), options);
+  P2 p{*x, *y}, d{dir[0], dir[1]};
+  reader.Pose(model.Find(localPlacement), &p, &d);
+  *x = p.x, *y = p.y, dir[0] = d.x, dir[1] = d.y;
+  return 0;
 }
 
 short ELK_InsertPlan(const char* name, const char* text1, const char* text2) {

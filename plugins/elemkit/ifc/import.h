@@ -24,6 +24,7 @@ extern int (*ELK_ShowIfcErrors)(const std::vector<std::string>& messages);
 
 namespace step {
 class Model;
+struct Value;
 }
 // How an IfcAxis2Placement3D maps its local axes onto the world's (without
 // swap: the axis of its reference direction, the one left, that of its
@@ -32,6 +33,22 @@ class Model;
 void ELK_GetAxisOrder(const step::Model& model, uint32_t placement, bool swap, int order[3]);
 // The first three coordinates of a point, 0 for those it lacks.
 void ELK_GetPointCoords(const step::Model& model, uint32_t point, double* x, double* y, double* z);
+// A string value's text in one buffer every call overwrites (255 bytes at
+// most, cut before a character); an unset string gives "".
+const char* ELK_GetIfcText(const step::Value* value);
+// A placement value's location, reference direction and axis; (0, 0, 0),
+// (1, 0, 0) and (0, 0, 1) where it has none.
+void ELK_GetPlacementAxes(const step::Model& model, uint32_t placement, double* x, double* y, double* z,
+                          double ref[3], double axis[3]);
+// A placement's location, a 3-D one read in its axis order without and with
+// swap.
+void ELK_GetPlacementLocation(const step::Model& model, uint32_t placement, double* x, double* y, double* z);
+void ELK_GetPlacementLocationSwapped(const step::Model& model, uint32_t placement, double* x, double* y, double* z);
+// An element's position (x, y in its parent's coordinates) and direction
+// carried into the project's through its chain of placements; profileAxis
+// is the read option of the same name. 0.
+int ELK_GetElementPose(const step::Model& model, uint32_t localPlacement, int profileAxis, double* x, double* y,
+                       double dir[2]);
 
 short ELK_InsertPlan(const char* name, const char* text1, const char* text2);
 LONG ELK_InsertLayer(short plan, const char* name, const char* text2);

@@ -237,6 +237,53 @@ TEST(ImportReading, AxisOrdersAndPointsReadAsTheWritersMakeThem) {
   EXPECT_EQ(std::vector<double>({x, y, z}), std::vector<double>({1, 2, 3}));
 }
 
+// Placements as the reader takes them: a 2-D one's third coordinate only
+// when its point has three, a 3-D one's location in its axis order either
+// way, texts in the shared buffer cut to it, and a pose carried through a
+// storey turned a quarter about its own location.
+TEST(ImportReading, PlacementsTextsAndPosesReadAsTheirParts) {
+  const std::string longName(300, 'n');
+  const std::string text = std::string(kHead) +
+                           "#1=IFCDIRECTION((0.,0.,1.));\n#2=IFCDIRECTION((1.,0.,0.));\n#3=IFCDIRECTION((0.,1.));\n"
+                           "#4=IFCCARTESIANPOINT((1.,2.));\n#5=IFCCARTESIANPOINT((5.,6.,7.));\n"
+                           "#10=IFCAXIS2PLACEMENT2D(#5,#3);\n#11=IFCAXIS2PLACEMENT3D(#4,#2,#1);\n"
+                           "#12=IFCAXIS2PLACEMENT2D(#4,$);\n"
+                           "#20=IFCCARTESIANPOINT((1000.,0.));\n#21=IFCAXIS2PLACEMENT2D(#20,#3);\n"
+                           "#22=IFCLOCALPLACEMENT('s',$,#21);\n"
+                           "#23=IFCBUILDINGSTOREY('" +
+                           longName +
+                           "',$,(),(),(),#22,$,$,$,.BUILDINGSTOREY.,0.,$,$,$);\n"
+                           "#24=IFCLOCALPLACEMENT('e',#23,#12);\n" +
+                           kTail;
+  step::Model m;
+  ASSERT_TRUE(step::ReadText(m, text.data(), text.size(), false));
+  double x, y, z, ref[3], axis[3];
+  ELK_GetPlacementAxes(m, 10, &x, &y, &z, ref, axis);
+  EXPECT_EQ(std::vector<double>({x, y, z, ref[0], ref[1], ref[2], axis[0], axis[1], axis[2]}),
+            std::vector<double>({5, 6, 7, 0, 1, 0, 0, 0, 1}));
+  ELK_GetPlacementAxes(m, 99, &x, &y, &z, ref, axis);  // none: the defaults
+  EXPECT_EQ(std::vector<double>({x, y, z, ref[0], ref[1], ref[2], axis[0], axis[1], axis[2]}),
+            std::vector<double>({0, 0, 0, 1, 0, 0, 0, 0, 1}));
+  // Axis (1,0,0), reference (0,0,1): the order (2,1,0), swapped (0,1,2).
+  ELK_GetPlacementLocation(m, 11, &x, &y, &z);
+  EXPECT_EQ(std::vector<double>({x, y, z}), std::vector<double>({0, 2, 1}));
+  ELK_GetPlacementLocationSwapped(m, 11, &x, &y, &z);
+  EXPECT_EQ(std::vector<double>({x, y, z}), std::vector<double>({1, 2, 0}));
+  ELK_GetPlacementLocation(m, 10, &x, &y, &z);  // 2-D: no z
+  EXPECT_EQ(std::vector<double>({x, y, z}), std::vector<double>({5, 6, 0}));
+  const step::Instance* storey = m.Find(23);
+  ASSERT_NE(storey, nullptr);
+  EXPECT_EQ(std::string(ELK_GetIfcText(m.Attr(*storey, "ProjectId"))), std::string(255, 'n'));
+  EXPECT_EQ(std::string(ELK_GetIfcText(m.Attr(*storey, "OwnerHistory"))), "");
+  // (100, 0) in the storey, which stands at (1000, 0) turned a quarter.
+  double px = 100, py = 0, dir[2] = {1, 0};
+  EXPECT_EQ(ELK_GetElementPose(m, 24, 0, &px, &py, dir), 0);
+  EXPECT_NEAR(px, 1000, 1e-9);
+  EXPECT_NEAR(py, 100, 1e-9);
+  EXPECT_NEAR(dir[0], 0, 1e-12);
+  EXPECT_NEAR(dir[1], 1, 1e-12);
+}
+
 // ELK_MUTANTS in the environment asks for a longer run by hand.
 TEST_F(Import, CorpusImportsWithoutFault) {
   EXPECT_EQ(fuzz::CheckCorpora(ELEMKIT_CORPUS,
