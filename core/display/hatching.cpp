@@ -371,11 +371,26 @@ class HatchMemo {
     std::vector<double> pieces;
   };
 
-  // The entry made of these inputs, null when there is none.
-  const Entry* Find(const Key& key, const Entry& inputs) {
+  // The entry kept under the key when the walk's inputs are its own, else
+  // null; compared where they lie, so that a hit copies nothing.
+  const Entry* Find(const Key& key, CAD_FileData& file, int16_t pattern, const CAD_PatternStruct& pat, int n,
+                    const char* kinds, const double* values, double a, double b, double angle) {
     auto it = m_entries.find(key);
-    if (it == m_entries.end() || !Same(it->second, inputs)) return nullptr;
-    return &it->second;
+    if (it == m_entries.end()) return nullptr;
+    const Entry& e = it->second;
+    const double lattice[6] = {pat.StartX, pat.StartY, pat.RepeatX, pat.RepeatY, pat.OffsetX, pat.Angle};
+    if (e.pattern != pattern || !Bits(e.a, a) || !Bits(e.b, b) || !Bits(e.angle, angle) ||
+        std::memcmp(e.lattice, lattice, sizeof lattice) != 0 || e.place != pat.Place || e.sizeType != pat.SizeType ||
+        e.kinds.size() != size_t(n) || std::memcmp(e.kinds.data(), kinds, size_t(n)) != 0 ||
+        std::memcmp(e.values.data(), values, e.values.size() * sizeof(double)) != 0)
+      return nullptr;
+    // The same kinds take the same number of values.
+    size_t k = 0;
+    CAD_PatFormStruct line;
+    if (file.StartFormatData(pattern) == 0)
+      for (; file.GetFormatData(&line) == 0; ++k)
+        if (k >= e.forms.size() || std::memcmp(&e.forms[k], &line, sizeof line) != 0) return nullptr;
+    return k == e.forms.size() ? &e : nullptr;
   }
   void Keep(const Key& key, Entry&& entry) {
     const size_t size = entry.pieces.size() + entry.values.size();
@@ -393,14 +408,6 @@ class HatchMemo {
 
  private:
   static constexpr size_t kMaxValues = size_t(8) << 20;  // 64 MB of values
-  static bool Same(const Entry& x, const Entry& y) {
-    return x.pattern == y.pattern && Bits(x.a, y.a) && Bits(x.b, y.b) && Bits(x.angle, y.angle) &&
-           std::memcmp(x.lattice, y.lattice, sizeof x.lattice) == 0 && x.place == y.place &&
-           x.sizeType == y.sizeType && x.kinds == y.kinds && x.values.size() == y.values.size() &&
-           std::memcmp(x.values.data(), y.values.data(), x.values.size() * sizeof(double)) == 0 &&
-           x.forms.size() == y.forms.size() &&
-           (x.forms.empty() || std::memcmp(x.forms.data(), y.forms.data(), x.forms.size() * sizeof x.forms[0]) == 0);
-  }
   static bool Bits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
   std::unordered_map<Key, Entry, KeyHash> m_entries;
   size_t m_held = 0;
@@ -437,21 +444,8 @@ void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kin
   static HatchMemo::Entry inputs;
   const HatchMemo::Key key{this, prim->PointStart};
   if (!record) {
-    inputs.pattern = prim->Pattern;
-    inputs.a = A, inputs.b = B, inputs.angle = angle;
-    const double lattice[6] = {pat.StartX, pat.StartY, pat.RepeatX, pat.RepeatY, pat.OffsetX, pat.Angle};
-    std::memcpy(inputs.lattice, lattice, sizeof lattice);
-    inputs.place = pat.Place;
-    inputs.sizeType = pat.SizeType;
-    inputs.kinds.assign(kinds, kinds + n);
-    long size = 0;
-    for (int i = 0; i < n; ++i) size += GEO_PathEntrySize(kinds[i]);
-    inputs.values.assign(values, values + size);
-    inputs.forms.clear();
-    CAD_PatFormStruct line;
-    if (StartFormatData(prim->Pattern) == 0)
-      while (GetFormatData(&line) == 0) inputs.forms.push_back(line);
-    if (const HatchMemo::Entry* kept = memo.Find(key, inputs)) {
+    if (const HatchMemo::Entry* kept =
+            memo.Find(key, *this, prim->Pattern, pat, n, kinds, values, A, B, angle)) {
       const double* v = kept->pieces.data();
       for (char k : kept->pieceKinds) {
         w->ResetPolyBuffer();
@@ -467,6 +461,20 @@ void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kin
       }
       return;
     }
+    inputs.pattern = prim->Pattern;
+    inputs.a = A, inputs.b = B, inputs.angle = angle;
+    const double lattice[6] = {pat.StartX, pat.StartY, pat.RepeatX, pat.RepeatY, pat.OffsetX, pat.Angle};
+    std::memcpy(inputs.lattice, lattice, sizeof lattice);
+    inputs.place = pat.Place;
+    inputs.sizeType = pat.SizeType;
+    inputs.kinds.assign(kinds, kinds + n);
+    long size = 0;
+    for (int i = 0; i < n; ++i) size += GEO_PathEntrySize(kinds[i]);
+    inputs.values.assign(values, values + size);
+    inputs.forms.clear();
+    CAD_PatFormStruct line;
+    if (StartFormatData(prim->Pattern) == 0)
+      while (GetFormatData(&line) == 0) inputs.forms.push_back(line);
     inputs.pieceKinds.clear();
     inputs.pieces.clear();
   }
