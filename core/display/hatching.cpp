@@ -336,7 +336,6 @@ void WalkLattice(CAD_FileData& file, int16_t id, const CAD_PatternStruct& pat, c
   }
 }
 
-
 // The pieces of a screen hatching kept with the prim (by project and point
 // start), so that a repaint of the view, at any zoom, draws them again
 // without the lattice walk: cutting every lattice line by the outline is
@@ -444,8 +443,7 @@ void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kin
   static HatchMemo::Entry inputs;
   const HatchMemo::Key key{this, prim->PointStart};
   if (!record) {
-    if (const HatchMemo::Entry* kept =
-            memo.Find(key, *this, prim->Pattern, pat, n, kinds, values, A, B, angle)) {
+    if (const HatchMemo::Entry* kept = memo.Find(key, *this, prim->Pattern, pat, n, kinds, values, A, B, angle)) {
       const double* v = kept->pieces.data();
       for (char k : kept->pieceKinds) {
         w->ResetPolyBuffer();
