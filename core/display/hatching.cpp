@@ -442,20 +442,29 @@ void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kin
   static HatchMemo memo;
   static HatchMemo::Entry inputs;
   const HatchMemo::Key key{this, prim->PointStart};
+  // A piece drawn through the window.
+  auto drawLine = [w](double x1, double y1, double x2, double y2) {
+    w->ResetPolyBuffer();
+    w->PolyMoveTo(x1, y1);
+    w->PolyLineTo(x2, y2);
+    w->FlushPolyBuffer();
+  };
+  auto drawArc = [w](double cx, double cy, double radius, double start, double end, double sweep) {
+    w->ResetPolyBuffer();
+    w->DrawArc(cx, cy, radius, start, end, sweep);
+    w->FlushPolyBuffer();
+  };
   if (!record) {
     if (const HatchMemo::Entry* kept = memo.Find(key, *this, prim->Pattern, pat, n, kinds, values, A, B, angle)) {
       const double* v = kept->pieces.data();
       for (char k : kept->pieceKinds) {
-        w->ResetPolyBuffer();
         if (k == 0) {
-          w->PolyMoveTo(v[0], v[1]);
-          w->PolyLineTo(v[2], v[3]);
+          drawLine(v[0], v[1], v[2], v[3]);
           v += 4;
         } else {
-          w->DrawArc(v[0], v[1], v[2], v[3], v[4], v[5]);
+          drawArc(v[0], v[1], v[2], v[3], v[4], v[5]);
           v += 6;
         }
-        w->FlushPolyBuffer();
       }
       return;
     }
@@ -518,10 +527,7 @@ void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kin
             inputs.pieceKinds.push_back(0);
             inputs.pieces.insert(inputs.pieces.end(), {x1, y1, x2, y2});
           }
-          w->ResetPolyBuffer();
-          w->PolyMoveTo(x1, y1);
-          w->PolyLineTo(x2, y2);
-          w->FlushPolyBuffer();
+          drawLine(x1, y1, x2, y2);
         }
       },
       [&](double cx, double cy, double radius, double start, double end, double sweep) {
@@ -532,9 +538,7 @@ void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kin
             inputs.pieceKinds.push_back(1);
             inputs.pieces.insert(inputs.pieces.end(), {cx, cy, radius, start, end, sweep});
           }
-          w->ResetPolyBuffer();
-          w->DrawArc(cx, cy, radius, start, end, sweep);
-          w->FlushPolyBuffer();
+          drawArc(cx, cy, radius, start, end, sweep);
         }
       });
   // Only the whole hatching is kept: the part cut to a view depends on it.
