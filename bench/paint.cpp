@@ -702,7 +702,9 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
     plan.w->ResetGdiCache();
     plan.w->Paint();
   };
-  paint();  // extents are measured on the first paint
+  // Extents are measured on the first paint, and the hatching cut and kept
+  // with its prims: the paints timed below draw it from what was kept.
+  const double tFirst = Time(paint);
   paint();
   const std::vector<uint32_t> painted = canvas.Pixels();
   if (reference) {
@@ -834,6 +836,8 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
   std::printf("full paint on one thread         %8.2f ms   one thread / replay %.2f (at most 1.3: %s)\n",
               tOneThread * 1e3, tOneThread / tReplay, tOneThread / tReplay <= 1.3 ? "met" : "NOT met");
   std::printf("paint, calls swallowed           %8.2f ms   own work / replay %.2f\n", tOwn * 1e3, tOwn / tReplayOwn);
+  std::printf("first paint after the load       %8.2f ms   first / replay %.2f (extents measured, hatching cut)\n",
+              tFirst * 1e3, tFirst / tReplay);
   std::printf(
       "per deferred paint: %.1f flushes (the end's included) waiting %.2f ms in all, %.1f waits for the device "
       "worker, %.1f calls drawn at once\n",

@@ -650,6 +650,29 @@ class CAD_WindowData {
     char penType[256] = {};
   };
   ColorCache m_colorCache;
+  // The plain pens SelectLinePen made in this paint by line style, colour
+  // and styled flag, with the style and colour records it left: a paint
+  // alternating line styles (dashed beside solid, on interleaved layers)
+  // would otherwise load the style and make its pen again for nearly every
+  // prim. A slot holds while the cache resets stay (every paint resets
+  // them, as does a change of the style source) and the colour records come
+  // from the same source at the same count of changes.
+  struct StylePen {
+    LONG resets = -1;
+    const void* source = nullptr;
+    uint32_t changes = 0;
+    short style = 0, color = 0;
+    int styled = 0;
+    HPEN pen = nullptr;
+    CAD_LStyleStruct lineStyle;
+    CAD_ColorStruct penColor;
+  };
+  static constexpr int kStylePens = 64;
+  StylePen m_stylePens[kStylePens];
+  // The pen MakeLinePen selected last.
+  HPEN m_madePen = nullptr;
+  // The style source and colour count the pen caches hold for.
+  const void* PenSource(uint32_t* changes) const;
   void SelectFrameTools(int draw, int fill);
 
  public:

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
@@ -333,6 +336,82 @@ void WalkLattice(CAD_FileData& file, int16_t id, const CAD_PatternStruct& pat, c
   }
 }
 
+// The pieces of a screen hatching kept with the prim (by project and point
+// start), so that a repaint of the view, at any zoom, draws them again
+// without the lattice walk: cutting every lattice line by the outline is
+// most of a hatched prim's paint. A piece list is used only when every
+// input of the walk is the same as when it was made (the outline, the
+// pattern's fields the lattice reads, its format lines, the scales and the
+// angle), so an edit of any of them makes it again; only the user-interface
+// thread paints, as the outline kept above says.
+class HatchMemo {
+ public:
+  struct Key {
+    const void* file;
+    LONG start;
+    bool operator==(const Key& o) const { return file == o.file && start == o.start; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return std::hash<const void*>()(k.file) ^ (std::hash<LONG>()(k.start) * 0x9e3779b97f4a7c15ull);
+    }
+  };
+  struct Entry {
+    int16_t pattern = 0;
+    double a = 0, b = 0, angle = 0;
+    double lattice[6] = {};  // StartX, StartY, RepeatX, RepeatY, OffsetX, Angle
+    uint16_t place = 0;
+    char sizeType = 0;
+    std::vector<char> kinds;
+    std::vector<double> values;
+    std::vector<CAD_PatFormStruct> forms;
+    // Pieces in walk order: 0 a line (4 values), 1 an arc (6 values).
+    std::vector<char> pieceKinds;
+    std::vector<double> pieces;
+  };
+
+  // The entry kept under the key when the walk's inputs are its own, else
+  // null; compared where they lie, so that a hit copies nothing.
+  const Entry* Find(const Key& key, CAD_FileData& file, int16_t pattern, const CAD_PatternStruct& pat, int n,
+                    const char* kinds, const double* values, double a, double b, double angle) {
+    auto it = m_entries.find(key);
+    if (it == m_entries.end()) return nullptr;
+    const Entry& e = it->second;
+    const double lattice[6] = {pat.StartX, pat.StartY, pat.RepeatX, pat.RepeatY, pat.OffsetX, pat.Angle};
+    if (e.pattern != pattern || !Bits(e.a, a) || !Bits(e.b, b) || !Bits(e.angle, angle) ||
+        std::memcmp(e.lattice, lattice, sizeof lattice) != 0 || e.place != pat.Place || e.sizeType != pat.SizeType ||
+        e.kinds.size() != size_t(n) || std::memcmp(e.kinds.data(), kinds, size_t(n)) != 0 ||
+        std::memcmp(e.values.data(), values, e.values.size() * sizeof(double)) != 0)
+      return nullptr;
+    // The same kinds take the same number of values.
+    size_t k = 0;
+    CAD_PatFormStruct line;
+    if (file.StartFormatData(pattern) == 0)
+      for (; file.GetFormatData(&line) == 0; ++k)
+        if (k >= e.forms.size() || std::memcmp(&e.forms[k], &line, sizeof line) != 0) return nullptr;
+    return k == e.forms.size() ? &e : nullptr;
+  }
+  void Keep(const Key& key, Entry&& entry) {
+    const size_t size = entry.pieces.size() + entry.values.size();
+    if (size > kMaxValues) return;
+    auto it = m_entries.find(key);
+    if (it != m_entries.end()) m_held -= it->second.pieces.size() + it->second.values.size();
+    // Past the bound every kept list goes: prims deleted leave theirs.
+    if (m_held + size > kMaxValues) {
+      m_entries.clear();
+      m_held = 0;
+    }
+    m_held += size;
+    m_entries[key] = std::move(entry);
+  }
+
+ private:
+  static constexpr size_t kMaxValues = size_t(8) << 20;  // 64 MB of values
+  static bool Bits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+  std::unordered_map<Key, Entry, KeyHash> m_entries;
+  size_t m_held = 0;
+};
+
 }  // namespace
 
 double CAD_FileData::FormatValue(const CAD_PatternStruct* pattern, const CAD_PatFormStruct* line, int n) {
@@ -358,6 +437,55 @@ void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kin
   if (!prim || n <= 0 || !kinds || !values || (!record && !w)) return;
   CAD_PatternStruct pat;
   GetPatternOrDefault(&pat, prim->Pattern);
+
+  // The walk's inputs, to find the pieces kept from an earlier paint.
+  static HatchMemo memo;
+  static HatchMemo::Entry inputs;
+  const HatchMemo::Key key{this, prim->PointStart};
+  // A piece drawn through the window.
+  auto drawLine = [w](double x1, double y1, double x2, double y2) {
+    w->ResetPolyBuffer();
+    w->PolyMoveTo(x1, y1);
+    w->PolyLineTo(x2, y2);
+    w->FlushPolyBuffer();
+  };
+  auto drawArc = [w](double cx, double cy, double radius, double start, double end, double sweep) {
+    w->ResetPolyBuffer();
+    w->DrawArc(cx, cy, radius, start, end, sweep);
+    w->FlushPolyBuffer();
+  };
+  if (!record) {
+    if (const HatchMemo::Entry* kept = memo.Find(key, *this, prim->Pattern, pat, n, kinds, values, A, B, angle)) {
+      const double* v = kept->pieces.data();
+      for (char k : kept->pieceKinds) {
+        if (k == 0) {
+          drawLine(v[0], v[1], v[2], v[3]);
+          v += 4;
+        } else {
+          drawArc(v[0], v[1], v[2], v[3], v[4], v[5]);
+          v += 6;
+        }
+      }
+      return;
+    }
+    inputs.pattern = prim->Pattern;
+    inputs.a = A, inputs.b = B, inputs.angle = angle;
+    const double lattice[6] = {pat.StartX, pat.StartY, pat.RepeatX, pat.RepeatY, pat.OffsetX, pat.Angle};
+    std::memcpy(inputs.lattice, lattice, sizeof lattice);
+    inputs.place = pat.Place;
+    inputs.sizeType = pat.SizeType;
+    inputs.kinds.assign(kinds, kinds + n);
+    long size = 0;
+    for (int i = 0; i < n; ++i) size += GEO_PathEntrySize(kinds[i]);
+    inputs.values.assign(values, values + size);
+    inputs.forms.clear();
+    CAD_PatFormStruct line;
+    if (StartFormatData(prim->Pattern) == 0)
+      while (GetFormatData(&line) == 0) inputs.forms.push_back(line);
+    inputs.pieceKinds.clear();
+    inputs.pieces.clear();
+  }
+
   double lo[2], hi[2], mid[2];
   if (GEO_BoxPath(n, kinds, values, lo, hi, mid) != 0) return;
   static CAD_OutlinePath cut;
@@ -370,7 +498,9 @@ void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kin
   LatticeBox(L, lo[0], lo[1], hi[0], hi[1], box);
   double reach = 0.0;
   const bool whole = SetRanges(&L, box);
+  bool cutWhole = true;
   if (!whole || CutsOver(*this, prim->Pattern, pat, L, &reach) > CAD_HATCH_MAX_CUTS) {
+    cutWhole = false;
     // Too much to cut over the whole outline: on a screen only what can be
     // seen is cut, the lattice lines of the cells that reach the view (the
     // origin stays where the whole outline puts it, so the pieces are the
@@ -393,21 +523,26 @@ void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kin
           DrawMove(x1, y1);
           DrawLineTo(x2, y2);
         } else {
-          w->ResetPolyBuffer();
-          w->PolyMoveTo(x1, y1);
-          w->PolyLineTo(x2, y2);
-          w->FlushPolyBuffer();
+          if (cutWhole) {
+            inputs.pieceKinds.push_back(0);
+            inputs.pieces.insert(inputs.pieces.end(), {x1, y1, x2, y2});
+          }
+          drawLine(x1, y1, x2, y2);
         }
       },
       [&](double cx, double cy, double radius, double start, double end, double sweep) {
         if (record) {
           DrawArc(cx, cy, radius, start, end, sweep);
         } else {
-          w->ResetPolyBuffer();
-          w->DrawArc(cx, cy, radius, start, end, sweep);
-          w->FlushPolyBuffer();
+          if (cutWhole) {
+            inputs.pieceKinds.push_back(1);
+            inputs.pieces.insert(inputs.pieces.end(), {cx, cy, radius, start, end, sweep});
+          }
+          drawArc(cx, cy, radius, start, end, sweep);
         }
       });
+  // Only the whole hatching is kept: the part cut to a view depends on it.
+  if (!record && cutWhole) memo.Keep(key, HatchMemo::Entry(inputs));
 }
 
 // The hidden-line processing's hatching: the same walk with the pattern's

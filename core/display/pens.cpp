@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "core/classlib/gdi.h"
 #include "core/classlib/gdiobj.h"
@@ -20,6 +21,18 @@ int32_t CAD_PenWidth = 1;
 namespace {
 
 COLORREF SystemRgb(LONG id) { return static_cast<COLORREF>(SystemColorTable.GetRgb(static_cast<int16_t>(id))); }
+
+// A copy of a record by 16 bytes at a time: the compiler copies a packed
+// record by a string move, whose start costs more than the copy of a
+// record this size, and a paint copies one with nearly every prim.
+template <class T>
+void CopyRecord(T* to, const T* from) {
+  static_assert(sizeof(T) >= 16 && std::is_trivially_copyable<T>::value, "a record of 16 bytes or more");
+  char* d = reinterpret_cast<char*>(to);
+  const char* s = reinterpret_cast<const char*>(from);
+  for (size_t i = 0; i + 16 <= sizeof(T); i += 16) std::memcpy(d + i, s + i, 16);
+  std::memcpy(d + sizeof(T) - 16, s + sizeof(T) - 16, 16);
+}
 
 // Floor of a / 2: the middle of two device coordinates, rounded down.
 int HalfDown(int a) { return a >= 0 ? a / 2 : -((-a + 1) / 2); }
@@ -137,9 +150,52 @@ LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int
       }
     }
   }
-  const bool plain = !erase && (!highlight || m_printing || !CAD_HighlightSelect) && CurGdi && !m_rubberMode &&
-                     !m_wysiwygMode && m_lineStyle.LineType != 6;
-  return MakeLinePen(lstyleId, colorId, erase, highlight, styled, sameStyle, plain);
+  // A plain pen, whatever the style's line type: the slot of the style,
+  // colour and flag when this paint made that pen before.
+  const bool plainPen =
+      !erase && (!highlight || m_printing || !CAD_HighlightSelect) && CurGdi && !m_rubberMode && !m_wysiwygMode;
+  StylePen* slot = nullptr;
+  uint32_t changes = 0;
+  const void* source = nullptr;
+  if (plainPen) {
+    source = PenSource(&changes);
+    const unsigned h = unsigned(uint16_t(lstyleId)) * 31u + unsigned(uint16_t(colorId)) * 7u + unsigned(styled != 0);
+    slot = &m_stylePens[h % kStylePens];
+    if (slot->resets == m_gdiCacheResets && slot->source == source && slot->changes == changes && source &&
+        slot->style == lstyleId && slot->color == colorId && slot->styled == styled) {
+      // The style held already when only the colour changed.
+      if (!sameStyle) CopyRecord(&m_lineStyle, &slot->lineStyle);
+      CopyRecord(&m_penColor, &slot->penColor);
+      m_penErase = erase;
+      m_penHighlight = highlight;
+      m_penWidth = styled;
+      m_penLayerStamp = m_workLayerIdx;
+      CAD_PenWidth = 1;
+      CurGdi->Pen(slot->pen);
+      return 0;
+    }
+  }
+  const bool plain = plainPen && m_lineStyle.LineType != 6;
+  const LONG r = MakeLinePen(lstyleId, colorId, erase, highlight, styled, sameStyle, plain);
+  // Transparent lines draw by whether the view prints: not kept.
+  if (slot && source && m_lineStyle.LineType != 6 && m_madePen) {
+    slot->changes = changes;
+    slot->resets = m_gdiCacheResets;
+    slot->source = source;
+    slot->style = lstyleId;
+    slot->color = colorId;
+    slot->styled = styled;
+    slot->pen = m_madePen;
+    slot->lineStyle = m_lineStyle;
+    slot->penColor = m_penColor;
+  }
+  return r;
+}
+
+const void* CAD_WindowData::PenSource(uint32_t* changes) const {
+  CAD_FileData* project = m_styleSource ? nullptr : StyleProject();
+  *changes = project ? project->m_colors.Changes() : 0;
+  return m_styleSource ? static_cast<const void*>(m_styleSource) : project;
 }
 
 // The rest of SelectLinePen in a frame of its own: its two answers above
@@ -201,7 +257,8 @@ __attribute__((noinline)) LONG CAD_WindowData::MakeLinePen(short lstyleId, short
         CAD_PenWidth = w;
       }
     }
-    CurGdi->Pen(pen ? pen : Pen.Black());
+    m_madePen = pen ? pen : Pen.Black();
+    CurGdi->Pen(m_madePen);
   }
   // The fallback record carries id 1; the cache keeps the id asked for.
   if (lstyleId == 0) m_lineStyle.Id = 0;

@@ -688,12 +688,15 @@ class Hatching : public PrimDrawing {
     }
   }
   // The pieces the hatching draws over a path, in record mode.
-  std::vector<Rec> HatchRecords(const std::vector<char>& kinds, const std::vector<double>& values, double angle = 0.0) {
+  // pointStart names the prim whose pieces the window keeps between paints.
+  std::vector<Rec> HatchRecords(const std::vector<char>& kinds, const std::vector<double>& values, double angle = 0.0,
+                                double scale = 1.0, LONG pointStart = 0) {
     CAD_PrimRec prim{};
     prim.Pattern = 7;
+    prim.PointStart = pointStart;
     CAD_OutputRecords().Clear();
     w->StartRecord();
-    f->PaintHatching(&prim, int(kinds.size()), kinds.data(), values.data(), 1.0, 1.0, angle, 0);
+    f->PaintHatching(&prim, int(kinds.size()), kinds.data(), values.data(), 1.0, scale, angle, 0);
     w->EndRecord();
     std::vector<Rec> out;
     CAD_OutputRecord o;
@@ -754,6 +757,63 @@ TEST_F(Hatching, LatticeWithoutRepeatDrawsEachLineOnceAtItsOrigin) {
     EXPECT_NEAR(segs[0].x2, c.want.x2, 1e-9);
     // The circle: whole round a point inside, a quarter round the corner.
     EXPECT_EQ(CountKind(recs, c.place == 0x22 ? 4 : 3), 1);
+  }
+}
+
+static bool SameRecords(const std::vector<Rec>& a, const std::vector<Rec>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].kind != b[i].kind || a[i].v != b[i].v) return false;
+  return true;
+}
+
+// The pieces a repaint draws from what an earlier paint of the prim kept
+// are those a prim never painted before gets, whichever input of the walk
+// changed in between.
+TEST_F(Hatching, RepaintDrawsWhatAFreshWalkDrawsAfterAnyChange) {
+  std::vector<char> k;
+  std::vector<double> v;
+  SquarePath(35, &k, &v);
+  const std::vector<std::vector<double>> lines = {{1, 0, 0, 10, 0}, {3, 5, 5, 2}};
+  struct Case {
+    const char* name;
+    void (*change)(CAD_FileData* file, std::vector<double>* values, double* angle, double* scale);
+  } const cases[] = {
+      {"nothing", [](CAD_FileData*, std::vector<double>*, double*, double*) {}},
+      {"outline_moved", [](CAD_FileData*, std::vector<double>* values, double*, double*) { (*values)[4] += 7; }},
+      {"angle", [](CAD_FileData*, std::vector<double>*, double* angle, double*) { *angle = 0.3; }},
+      {"scale", [](CAD_FileData*, std::vector<double>*, double*, double* scale) { *scale = 0.5; }},
+      {"repeat",
+       [](CAD_FileData* file, std::vector<double>*, double*, double*) {
+         CAD_PatternStruct pat;
+         file->GetPatternOrDefault(&pat, 7);
+         pat.RepeatY = 6;
+         Put(file->m_patterns, pat);
+       }},
+      {"format_line_edited_in_place",
+       [](CAD_FileData* file, std::vector<double>*, double*, double*) {
+         for (LONG i = 0; i < file->m_patterns.CountFormat(); ++i) {
+           CAD_PatFormStruct line;
+           file->m_patterns.GetFormat(&line, i);
+           if (line.FormatId == 7 && line.Kind == 3) {
+             line.Value[2] = 4;
+             file->m_patterns.SetFormat(&line, i);
+           }
+         }
+       }},
+  };
+  LONG fresh = 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pattern(10, 10, 0, 0, 0, lines);
+    std::vector<double> values = v;
+    double angle = 0, scale = 1;
+    const std::vector<Rec> before = HatchRecords(k, values, angle, scale, 5);
+    ASSERT_FALSE(before.empty());
+    c.change(f, &values, &angle, &scale);
+    const std::vector<Rec> again = HatchRecords(k, values, angle, scale, 5);
+    EXPECT_TRUE(SameRecords(again, HatchRecords(k, values, angle, scale, ++fresh)));
+    EXPECT_EQ(SameRecords(again, before), std::string(c.name) == "nothing");
   }
 }
 

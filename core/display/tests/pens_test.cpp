@@ -181,6 +181,58 @@ TEST_F(Tools, EqualAttributesKeepThePenAndEachChangeMakesItAgain) {
   }
 }
 
+// A paint alternating line styles selects, at every step, the pen and
+// records a fresh selection of the same attributes would, also when the
+// colour table changed in between or the step asks for another state.
+TEST_F(Tools, AlternatingStylesSelectWhatAFreshSelectionWould) {
+  struct Step {
+    short style, colour;
+    int erase, highlight, styled;
+    bool editGreen;  // colour 5 made red before the step
+  };
+  const Step steps[] = {
+      {2, 3, 0, 0, 1, false}, {1, 5, 0, 0, 1, false}, {2, 3, 0, 0, 1, false}, {1, 5, 0, 0, 1, false},
+      {2, 3, 0, 0, 0, false}, {2, 3, 0, 0, 1, false}, {1, 5, 0, 1, 1, false}, {1, 5, 0, 0, 1, false},
+      {4, 3, 0, 0, 1, false}, {2, 5, 0, 0, 1, false}, {4, 1, 0, 0, 1, false}, {2, 3, 1, 0, 1, false},
+      {2, 3, 0, 0, 1, false}, {7, 3, 0, 0, 1, false}, {2, 5, 0, 0, 1, true},  {1, 5, 0, 0, 1, false},
+      {7, 3, 0, 0, 1, false}, {2, 3, 0, 0, 1, false},
+  };
+  struct Seen {
+    LOGPEN pen;
+    int16_t styleId, colourId;
+    char lineType;
+  };
+  auto seen = [&] {
+    return Seen{DevicePen(), w->GetLineStyleRec()->Id, w->GetPenColorRec()->Id, w->GetLineStyleRec()->LineType};
+  };
+  const CAD_ColorStruct red = fixture::Color("green", 5, 255, 0, 0);
+  std::vector<Seen> painted;
+  for (const Step& s : steps) {
+    if (s.editGreen) f->m_colors.Modify(&red);
+    w->SelectLinePen(s.style, s.colour, s.erase, s.highlight, s.styled);
+    painted.push_back(seen());
+  }
+  const CAD_ColorStruct green = fixture::Color("green", 5, 0, 160, 0);
+  f->m_colors.Modify(&green);
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    const Step& s = steps[i];
+    if (s.editGreen) f->m_colors.Modify(&red);
+    w->ResetGdiCache();
+    w->SelectLinePen(s.style, s.colour, s.erase, s.highlight, s.styled);
+    const Seen fresh = seen();
+    EXPECT_EQ(painted[i].pen.lopnStyle, fresh.pen.lopnStyle);
+    EXPECT_EQ(painted[i].pen.lopnColor, fresh.pen.lopnColor);
+    EXPECT_EQ(painted[i].pen.lopnWidth.x, fresh.pen.lopnWidth.x);
+    EXPECT_EQ(painted[i].styleId, fresh.styleId);
+    EXPECT_EQ(painted[i].colourId, fresh.colourId);
+    EXPECT_EQ(painted[i].lineType, fresh.lineType);
+  }
+  // The edit was seen: green before it, red after.
+  EXPECT_EQ(painted[1].pen.lopnColor, kGreen);
+  EXPECT_EQ(painted[15].pen.lopnColor, RGB(255, 0, 0));
+}
+
 TEST_F(Tools, ResetMakesTheNextPenAgain) {
   w->SelectLinePen(2, 3, 0, 0, 1);
   gdi.Pen(Pen.White());
