@@ -179,8 +179,8 @@ bool Same(const Made& a, const Made& b) {
   each(b.prims, a.prims, "inserted");
   if (a.layers != b.layers || a.fonts != b.fonts || a.styles != b.styles) {
     same = false;
-    std::printf("  layers %ld / %ld, fonts %ld / %ld, line styles %ld / %ld (imported / inserted)\n", a.layers, b.layers,
-                a.fonts, b.fonts, a.styles, b.styles);
+    std::printf("  layers %ld / %ld, fonts %ld / %ld, line styles %ld / %ld (imported / inserted)\n", a.layers,
+                b.layers, a.fonts, b.fonts, a.styles, b.styles);
   }
   return same;
 }
@@ -217,51 +217,51 @@ Time Insert(LONG* prims, Made* made, Time* tables) {
   std::vector<short> fonts, styles;
   short continuous = 2;
   *tables = Seconds([&] {
-  // The file's layers: ezdxf's "0" and "Defpoints", then the drawing's.
-  for (const char* name : {"0", "Defpoints"}) {
-    CLI_LayerStruct l{};
-    std::snprintf(l.Name, sizeof l.Name, "%s", name);
-    l.Mode = 2;
-    CLI_InsertLayer(t.plan, &l, 1);
-  }
-  for (int i = 0; i < kLayers; ++i) {
-    CLI_LayerStruct l{};
-    std::snprintf(l.Name, sizeof l.Name, "L%d", i);
-    l.Mode = 2;
-    layers[i] = static_cast<short>(CLI_GetLayerIdx(CLI_InsertLayer(t.plan, &l, 1)));
-  }
-  // Its line types, continuous all three, as line styles of their own; the
-  // layers' "Continuous" styles every prim with a line style.
-  for (const char* name : {"ByBlock", "ByLayer", "Continuous"}) {
-    CAD_LStyleStruct l{};
-    std::snprintf(l.Name, sizeof l.Name, "%s", name);
-    l.Id = static_cast<short>(CLI_GetLStyleMaxId() + 1);
-    l.SizeType = l.LineType = 1;
-    l.Thickness = 0.2 * 100;
-    CLI_SetLStyle(&l, 0L);
-    continuous = l.Id;
-  }
-  // The fonts and wide styles the import makes for the texts' heights and
-  // the traces' widths, up to the largest id a prim holds, in front of the
-  // tables as the import puts them: the texts and traces use them alike.
-  for (short id = static_cast<short>(CLI_GetFontMaxId() + 1); id < 256; ++id) {
-    CAD_FontStruct f{};
-    CLI_GetFont(static_cast<LONG>(0), &f);
-    std::snprintf(f.Name, sizeof f.Name, "F%d", id);
-    f.Id = id;
-    f.Size = id * 0.05;
-    CLI_SetFont(&f, 0L);
-    fonts.push_back(id);
-  }
-  for (short id = static_cast<short>(CLI_GetLStyleMaxId() + 1); id < 256; ++id) {
-    CAD_LStyleStruct l{};
-    std::snprintf(l.Name, sizeof l.Name, "SOLID%d", id);
-    l.Id = id;
-    l.SizeType = l.LineType = 1;
-    l.Thickness = id * 0.25;
-    CLI_SetLStyle(&l, 0L);
-    styles.push_back(id);
-  }
+    // The file's layers: ezdxf's "0" and "Defpoints", then the drawing's.
+    for (const char* name : {"0", "Defpoints"}) {
+      CLI_LayerStruct l{};
+      std::snprintf(l.Name, sizeof l.Name, "%s", name);
+      l.Mode = 2;
+      CLI_InsertLayer(t.plan, &l, 1);
+    }
+    for (int i = 0; i < kLayers; ++i) {
+      CLI_LayerStruct l{};
+      std::snprintf(l.Name, sizeof l.Name, "L%d", i);
+      l.Mode = 2;
+      layers[i] = static_cast<short>(CLI_GetLayerIdx(CLI_InsertLayer(t.plan, &l, 1)));
+    }
+    // Its line types, continuous all three, as line styles of their own; the
+    // layers' "Continuous" styles every prim with a line style.
+    for (const char* name : {"ByBlock", "ByLayer", "Continuous"}) {
+      CAD_LStyleStruct l{};
+      std::snprintf(l.Name, sizeof l.Name, "%s", name);
+      l.Id = static_cast<short>(CLI_GetLStyleMaxId() + 1);
+      l.SizeType = l.LineType = 1;
+      l.Thickness = 0.2 * 100;
+      CLI_SetLStyle(&l, 0L);
+      continuous = l.Id;
+    }
+    // The fonts and wide styles the import makes for the texts' heights and
+    // the traces' widths, up to the largest id a prim holds, in front of the
+    // tables as the import puts them: the texts and traces use them alike.
+    for (short id = static_cast<short>(CLI_GetFontMaxId() + 1); id < 256; ++id) {
+      CAD_FontStruct f{};
+      CLI_GetFont(static_cast<LONG>(0), &f);
+      std::snprintf(f.Name, sizeof f.Name, "F%d", id);
+      f.Id = id;
+      f.Size = id * 0.05;
+      CLI_SetFont(&f, 0L);
+      fonts.push_back(id);
+    }
+    for (short id = static_cast<short>(CLI_GetLStyleMaxId() + 1); id < 256; ++id) {
+      CAD_LStyleStruct l{};
+      std::snprintf(l.Name, sizeof l.Name, "SOLID%d", id);
+      l.Id = id;
+      l.SizeType = l.LineType = 1;
+      l.Thickness = id * 0.25;
+      CLI_SetLStyle(&l, 0L);
+      styles.push_back(id);
+    }
   });
   auto prim = [&](LONG object, int i, short style) {
     CLI_SetCurLayer(layers[i % kLayers]);
@@ -433,10 +433,12 @@ int main(int argc, char** argv) {
   }
   // ezdxf's own reading of the file, timed inside python.
   double ezdxf = 0;
-  if (FILE* p = !withEzdxf ? nullptr : popen(("/usr/bin/python3 -c \"import sys, time, ezdxf\nt=time.perf_counter()\n"
-                       "ezdxf.readfile(sys.argv[1])\nprint(time.perf_counter()-t)\" '" + path + "'")
-                          .c_str(),
-                      "r")) {
+  if (FILE* p = !withEzdxf ? nullptr
+                           : popen(("/usr/bin/python3 -c \"import sys, time, ezdxf\nt=time.perf_counter()\n"
+                                    "ezdxf.readfile(sys.argv[1])\nprint(time.perf_counter()-t)\" '" +
+                                    path + "'")
+                                       .c_str(),
+                                   "r")) {
     if (std::fscanf(p, "%lf", &ezdxf) != 1) ezdxf = 0;
     pclose(p);
   }
@@ -553,8 +555,8 @@ int main(int argc, char** argv) {
   std::printf("%-52s %10.3f s   (%.3f s of processor)   %ld prims   progress window %s\n",
               "import through the converter", read.wall, read.cpu, static_cast<long>(imported),
               progress ? "refreshed" : "NOT SHOWN");
-  std::printf("%-52s %10.3f s   (%.3f s of processor)   %ld prims   %s\n", "the same prims through the interface's calls",
-              insert.wall, insert.cpu, static_cast<long>(inserted),
+  std::printf("%-52s %10.3f s   (%.3f s of processor)   %ld prims   %s\n",
+              "the same prims through the interface's calls", insert.wall, insert.cpu, static_cast<long>(inserted),
               same ? "the same prims, layers, fonts and styles" : "NOT THE SAME");
   std::printf("%-52s %10.3f s   and %.3f s the prims alone\n", "  of which its layers, fonts and line styles",
               tables.wall, prims.wall);
@@ -563,22 +565,26 @@ int main(int argc, char** argv) {
   std::printf("digest of the imported prims: %016llx   pages first touched: %ld importing, %ld inserting\n",
               static_cast<unsigned long long>(fromFile.digest), read.faults, insert.faults);
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-  std::printf("ezdxf / import %8.2f (at least 10)   import / insertion %8.2f (at most 2)   "
-              "(first runs; %.2f against the prims alone; by processor time %.2f and %.2f)\n",
-              ratio(ezdxf, read.wall), ratio(read.wall, insert.wall), ratio(read.wall, prims.wall),
-              ratio(read.cpu, insert.cpu), ratio(read.cpu, prims.cpu));
+  std::printf(
+      "ezdxf / import %8.2f (at least 10)   import / insertion %8.2f (at most 2)   "
+      "(first runs; %.2f against the prims alone; by processor time %.2f and %.2f)\n",
+      ratio(ezdxf, read.wall), ratio(read.wall, insert.wall), ratio(read.wall, prims.wall), ratio(read.cpu, insert.cpu),
+      ratio(read.cpu, prims.cpu));
   if (coldRead.done && coldInsert.done) {
-    std::printf("first runs each in a child forked from one prepared process (the old measure above runs both in one "
-                "process, the insertion after the import):\n");
-    std::printf("  import %.3f s (%.3f s of processor, %ld prims, digest %016llx%s), insertion %.3f s (%.3f s of "
-                "processor, %ld prims); pages first touched: %ld importing, %ld inserting\n",
-                coldRead.time.wall, coldRead.time.cpu, coldRead.prims, static_cast<unsigned long long>(coldRead.digest),
-                coldRead.digest == fromFile.digest ? ", as in-process" : ", NOT AS IN-PROCESS", coldInsert.time.wall,
-                coldInsert.time.cpu, coldInsert.prims, coldRead.time.faults, coldInsert.time.faults);
-    std::printf("  import / insertion %8.2f (at most 2)   (first runs in fresh children; by processor time %.2f; "
-                "processors (affinity): %d, threads: 1)   old measure %.2f\n",
-                ratio(coldRead.time.wall, coldInsert.time.wall), ratio(coldRead.time.cpu, coldInsert.time.cpu),
-                kernel::ProcessorCount(), ratio(read.wall, insert.wall));
+    std::printf(
+        "first runs each in a child forked from one prepared process (the old measure above runs both in one "
+        "process, the insertion after the import):\n");
+    std::printf(
+        "  import %.3f s (%.3f s of processor, %ld prims, digest %016llx%s), insertion %.3f s (%.3f s of "
+        "processor, %ld prims); pages first touched: %ld importing, %ld inserting\n",
+        coldRead.time.wall, coldRead.time.cpu, coldRead.prims, static_cast<unsigned long long>(coldRead.digest),
+        coldRead.digest == fromFile.digest ? ", as in-process" : ", NOT AS IN-PROCESS", coldInsert.time.wall,
+        coldInsert.time.cpu, coldInsert.prims, coldRead.time.faults, coldInsert.time.faults);
+    std::printf(
+        "  import / insertion %8.2f (at most 2)   (first runs in fresh children; by processor time %.2f; "
+        "processors (affinity): %d, threads: 1)   old measure %.2f\n",
+        ratio(coldRead.time.wall, coldInsert.time.wall), ratio(coldRead.time.cpu, coldInsert.time.cpu),
+        kernel::ProcessorCount(), ratio(read.wall, insert.wall));
   } else {
     std::printf("first runs in children: NOT MEASURED (a child did not answer)\n");
   }

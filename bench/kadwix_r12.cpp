@@ -87,8 +87,10 @@ struct Digest {
     for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
   }
   void Text(char*& t) {
-    if (t) Add(t, std::strlen(t) + 1);
-    else Add("\xFF", 1);
+    if (t)
+      Add(t, std::strlen(t) + 1);
+    else
+      Add("\xFF", 1);
     t = nullptr;
   }
   void Entity(const CDB_ENTITY& record) {
@@ -199,8 +201,10 @@ double SplitAndConvert(const std::string& path, long* groups) {
 // A drawing of `layers` layers, `blocks` blocks of one line each and
 // `inserts` INSERTs naming them in turn, each on the layer of its number.
 void Grown(const std::string& path, int layers, int blocks, int inserts) {
-  std::string s = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n"
-                  "0\nTABLE\n2\nLAYER\n70\n" + std::to_string(layers) + "\n";
+  std::string s =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n"
+      "0\nTABLE\n2\nLAYER\n70\n" +
+      std::to_string(layers) + "\n";
   for (int i = 0; i < layers; ++i) s += "0\nLAYER\n2\nLAYER" + std::to_string(i) + "\n70\n0\n62\n7\n6\nCONTINUOUS\n";
   s += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n";
   for (int i = 0; i < blocks; ++i)
@@ -208,8 +212,8 @@ void Grown(const std::string& path, int layers, int blocks, int inserts) {
          std::to_string(i % layers) + "\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n8\n0\n";
   s += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
   for (int i = 0; i < inserts; ++i)
-    s += "0\nINSERT\n8\nLAYER" + std::to_string(i % layers) + "\n2\nBLOCK" + std::to_string(i % blocks) +
-         "\n10\n" + std::to_string(i) + "\n20\n0\n";
+    s += "0\nINSERT\n8\nLAYER" + std::to_string(i % layers) + "\n2\nBLOCK" + std::to_string(i % blocks) + "\n10\n" +
+         std::to_string(i) + "\n20\n0\n";
   s += "0\nENDSEC\n0\nEOF\n";
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(s.data(), 1, s.size(), f);
@@ -328,9 +332,10 @@ int main(int argc, char** argv) {
     ts = std::min(ts, Seconds([&] { ns = grownWalk(small, 5000, 2000); }));
     tl = std::min(tl, Seconds([&] { nl = grownWalk(large, 10000, 4000); }));
   }
-  std::printf("\ngrowth: 5,000 layers, 2,000 blocks, 100,000 INSERTs, walk and finds %8.3f s (%ld entities); twice as "
-              "many %8.3f s (%ld)\n  ratio %5.2f (near 2: linear)\n",
-              ts, ns, tl, nl, ts > 0 ? tl / ts : 0.0);
+  std::printf(
+      "\ngrowth: 5,000 layers, 2,000 blocks, 100,000 INSERTs, walk and finds %8.3f s (%ld entities); twice as "
+      "many %8.3f s (%ld)\n  ratio %5.2f (near 2: linear)\n",
+      ts, ns, tl, nl, ts > 0 ? tl / ts : 0.0);
   std::remove(small.c_str());
   std::remove(large.c_str());
   return 0;

@@ -505,13 +505,13 @@ std::vector<CairoStep> CairoRunOf(const std::vector<Logged>& log, const std::vec
       if (e.obj->kind == gdi_impl::Kind::Brush) brush = e.obj;
       if (e.obj->kind == gdi_impl::Kind::Font) font = e.obj;
     }
-    if (e.op == Op::SetState && gdi_impl::StateOp(e.a[0]) == gdi_impl::StateOp::TextColor)
-      textColor = COLORREF(e.a[1]);
+    if (e.op == Op::SetState && gdi_impl::StateOp(e.a[0]) == gdi_impl::StateOp::TextColor) textColor = COLORREF(e.a[1]);
     const POINT from = pos;
     if (e.op == Op::MoveTo || e.op == Op::LineTo) pos = POINT{e.a[0], e.a[1]};
     if (kinds[i] != want) continue;
     while (j < ours.at.size() && ours.at[j] < i) ++j;
-    if (j == ours.at.size() || ours.at[j] != i) std::fprintf(stderr, "bench_paint: runs of a kind differ\n"), std::exit(2);
+    if (j == ours.at.size() || ours.at[j] != i)
+      std::fprintf(stderr, "bench_paint: runs of a kind differ\n"), std::exit(2);
     const COLORREF bc = brush ? static_cast<gdi_impl::BrushObj&>(*brush).color & 0xFFFFFF : 0;
     run.push_back(CairoStep{ours.calls[j], PenColor(pen), bc, NullPen(pen), from,
                             static_cast<const gdi_impl::FontObj*>(font.get()), textColor,
@@ -742,8 +742,8 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
   if (o.replayOnly) {
     gdi.Init();
     return std::printf("replay %.2f ms\n", BestAfter(
-                                                runs, [&] { canvas.Clear(); }, replay) *
-                                                1e3),
+                                               runs, [&] { canvas.Clear(); }, replay) *
+                                               1e3),
            0;
   }
   // Each kind against cairo, each side given only the calls of that kind.
@@ -752,12 +752,8 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
     const struct {
       Kind kind;
       const char* name;
-    } kindsToCompare[] = {{Kind::Line, "lines"},
-                          {Kind::Circle, "circles"},
-                          {Kind::Arc, "arcs"},
-                          {Kind::Polygon, "polygons"},
-                          {Kind::Fill, "fills"},
-                          {Kind::Text, "texts"}};
+    } kindsToCompare[] = {{Kind::Line, "lines"},       {Kind::Circle, "circles"}, {Kind::Arc, "arcs"},
+                          {Kind::Polygon, "polygons"}, {Kind::Fill, "fills"},     {Kind::Text, "texts"}};
     for (const auto& k : kindsToCompare) {
       if (!counts[int(k.kind)] || (!o.kindOnly.empty() && o.kindOnly != k.name)) continue;
       const KindRun run = RunOf(log, kinds, k.kind);
@@ -787,7 +783,8 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
         if (i == 0) turns = std::max(turns, std::min(kMostTurns, int(0.3 / ((tOurs + tCairo) * kTurn))));
       }
       std::printf("%-9s %7zu calls %8.3f ms   cairo %8.3f ms   ratio %.2f (at most 0.5: %s)\n", k.name,
-                  counts[int(k.kind)], tOurs * 1e3, tCairo * 1e3, tOurs / tCairo, tOurs / tCairo <= 0.5 ? "met" : "NOT met");
+                  counts[int(k.kind)], tOurs * 1e3, tCairo * 1e3, tOurs / tCairo,
+                  tOurs / tCairo <= 0.5 ? "met" : "NOT met");
     }
   };
   if (!o.kindOnly.empty()) return gdi.Init(), compareKinds(), 0;
@@ -877,8 +874,9 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
   for (size_t i = 0; i < linePixels.size(); ++i) lineDiffer += (linePixels[i] & 0xFFFFFF) != (canvas.px[i] & 0xFFFFFF);
   std::printf("lines (%zu segments)  %8.2f ms   Bresenham %.2f ms   ratio %.2f (at most 2: %s)\n", segs.size(),
               tLines * 1e3, tBres * 1e3, tLines / tBres, tLines / tBres <= 2 ? "met" : "NOT met");
-  std::printf("  line calls with a pen wider than a pixel or not solid: %zu; pixels the two sides drew differently: %zu\n",
-              otherPens, lineDiffer);
+  std::printf(
+      "  line calls with a pen wider than a pixel or not solid: %zu; pixels the two sides drew differently: %zu\n",
+      otherPens, lineDiffer);
   std::printf("  with a clear of the picture (%.2f ms) timed on both sides: ratio %.2f\n", tClear * 1e3,
               (tLines + tClear) / (tBres + tClear));
 

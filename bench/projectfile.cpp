@@ -259,7 +259,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  double save = 1e9, saveOver = 1e9, load = 1e9, plainWrite = 1e9, plainRead = 1e9, plainReadWarm = 1e9, plainReadLarge = 1e9;
+  double save = 1e9, saveOver = 1e9, load = 1e9, plainWrite = 1e9, plainRead = 1e9, plainReadWarm = 1e9,
+         plainReadLarge = 1e9;
   double bytes = 0;
   std::vector<char> data;
   for (int run = 0; run < runs; ++run) {

@@ -127,8 +127,7 @@ struct Bench {
     double step = 1e9, full = 1e9;
     size_t differ = 0;
   };
-  Figure Measure(const std::function<double()>& stepFn, const std::function<void()>& undo = nullptr,
-                 int times = 0) {
+  Figure Measure(const std::function<double()>& stepFn, const std::function<void()>& undo = nullptr, int times = 0) {
     Figure f;
     for (int i = 0; i < (times > 0 ? times : runs); ++i) {
       const double t = stepFn();
@@ -157,8 +156,8 @@ void Print(const char* what, double step, double full, const char* against, doub
     std::printf("  %-34s %9.3f ms   %s %9.3f ms   ratio %6.3f (at most %.2f: %s)%s\n", what, step * 1e3, against,
                 full * 1e3, ratio, target, verdict, pixels);
   else
-    std::printf("  %-34s %9.3f ms   %s %9.3f ms   ratio %6.3f (no target)%s\n", what, step * 1e3, against,
-                full * 1e3, ratio, pixels);
+    std::printf("  %-34s %9.3f ms   %s %9.3f ms   ratio %6.3f (no target)%s\n", what, step * 1e3, against, full * 1e3,
+                ratio, pixels);
 }
 
 // A point of the drawing in the middle of the view, for the edits.
@@ -185,8 +184,8 @@ int RunSize(Bench& b, long prims, int runs) {
   double t0 = Now();
   if (!floorplan::Build(p, sheet, floorplan::Rooms{&states, nullptr}, &rooms))
     return std::fprintf(stderr, "bench_view: the project could not be made\n"), 1;
-  std::printf("\n%ld prims (%ld rooms, built in %.2f s), view %ld x %ld pixels\n", long(p.f->CountPrim()),
-              long(rooms), Now() - t0, long(client.right), long(client.bottom));
+  std::printf("\n%ld prims (%ld rooms, built in %.2f s), view %ld x %ld pixels\n", long(p.f->CountPrim()), long(rooms),
+              Now() - t0, long(client.right), long(client.bottom));
   const long shownBefore = b.view->m_windowId;
   b.view->m_windowId = p.window;
   FileWindowList.SetCurWindow(p.window);
@@ -468,8 +467,8 @@ int main(int argc, char** argv) {
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "BenchViewHost";
     RegisterClassA(&wc);
-    b.host = CreateWindowExA(0, "BenchViewHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, kHostWidth, kHostHeight,
-                             nullptr, nullptr, nullptr, nullptr);
+    b.host = CreateWindowExA(0, "BenchViewHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, kHostWidth, kHostHeight, nullptr,
+                             nullptr, nullptr, nullptr);
     if (b.host) SendMessageA(APP_GetMainFrame()->m_hWnd, kHostCreateView, 0, reinterpret_cast<LPARAM>(b.host));
     Bench::Drain();
     b.view = APP_GetView();

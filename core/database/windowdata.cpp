@@ -77,10 +77,10 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Two entries alike but for their modes.
 bool SameButMode(const CAD_PlanLayer& a, const CAD_PlanLayer& b) {
-  return a.PlanId == b.PlanId && a.LayerId == b.LayerId && a.PaperNo == b.PaperNo &&
-         a.Orientation == b.Orientation && a.Unit == b.Unit && SameBits(a.OriginX, b.OriginX) &&
-         SameBits(a.OriginY, b.OriginY) && SameBits(a.Scale, b.Scale) && SameBits(a.Width, b.Width) &&
-         SameBits(a.Length, b.Length) && std::memcmp(a.Reserved2, b.Reserved2, sizeof a.Reserved2) == 0;
+  return a.PlanId == b.PlanId && a.LayerId == b.LayerId && a.PaperNo == b.PaperNo && a.Orientation == b.Orientation &&
+         a.Unit == b.Unit && SameBits(a.OriginX, b.OriginX) && SameBits(a.OriginY, b.OriginY) &&
+         SameBits(a.Scale, b.Scale) && SameBits(a.Width, b.Width) && SameBits(a.Length, b.Length) &&
+         std::memcmp(a.Reserved2, b.Reserved2, sizeof a.Reserved2) == 0;
 }
 
 // A layer as the window's plan shows it: its entry's mode, placement and
@@ -121,15 +121,15 @@ SavedLayerState& Saved() {
 
 // The fields from the current plan through the spline divide setting, which
 // the saved layer state carries.
-#define CAD_LAYER_STATE_FIELDS(X)                                                                                     \
-  X(m_curPlan)                                                                                                        \
-  X(m_drawLayerIdx) X(m_drawLayer) X(m_workLayerIdx) X(m_workLayer) X(m_penColor) X(m_brushColor) X(m_lineStyle)      \
-      X(m_penLayerStamp) X(m_font) X(m_fontLayerStamp) X(m_pattern) X(m_penErase) X(m_penHighlight) X(m_penWidth)     \
-          X(m_fontErase) X(m_fontHighlight) X(m_fontColorId) X(m_fontPrimScale) X(m_zoom) X(m_offsetX) X(m_offsetY)   \
-              X(m_prevZoom) X(m_prevOffsetX) X(m_prevOffsetY) X(m_cursorType) X(m_gridOriginX) X(m_gridOriginY)       \
-                  X(m_gridPitchX) X(m_gridPitchY) X(m_gridMode) X(m_wysiwygMode) X(m_wysiwygLevel) X(m_hiddenMode)    \
-                      X(m_printTextAngle) X(m_printCircleMode) X(m_circleDivCount) X(m_storedViews) X(m_circleDivide) \
-                          X(m_splineDivide)
+#define CAD_LAYER_STATE_FIELDS(X)                                                                                      \
+  X(m_curPlan)                                                                                                         \
+  X(m_drawLayerIdx)                                                                                                    \
+  X(m_drawLayer) X(m_workLayerIdx) X(m_workLayer) X(m_penColor) X(m_brushColor) X(m_lineStyle) X(m_penLayerStamp)      \
+      X(m_font) X(m_fontLayerStamp) X(m_pattern) X(m_penErase) X(m_penHighlight) X(m_penWidth) X(m_fontErase)          \
+          X(m_fontHighlight) X(m_fontColorId) X(m_fontPrimScale) X(m_zoom) X(m_offsetX) X(m_offsetY) X(m_prevZoom)     \
+              X(m_prevOffsetX) X(m_prevOffsetY) X(m_cursorType) X(m_gridOriginX) X(m_gridOriginY) X(m_gridPitchX)      \
+                  X(m_gridPitchY) X(m_gridMode) X(m_wysiwygMode) X(m_wysiwygLevel) X(m_hiddenMode) X(m_printTextAngle) \
+                      X(m_printCircleMode) X(m_circleDivCount) X(m_storedViews) X(m_circleDivide) X(m_splineDivide)
 
 CAD_WindowData::CAD_WindowData()
     : m_drawLayer(),
@@ -345,8 +345,10 @@ LONG CAD_WindowData::SetPlanLayer(int16_t planId, const CAD_PlanLayer* entry, LO
   if (e.PlanId != old.PlanId) ForgetPlanPlaces();
   // A new mode alone keeps the lists' step; any other change leaves it.
   if (m_layerStep.file) {
-    if (!SameButMode(old, e)) LeaveStep();
-    else if (old.Mode != e.Mode) NoteEntryMode(pos, e, old.Mode);
+    if (!SameButMode(old, e))
+      LeaveStep();
+    else if (old.Mode != e.Mode)
+      NoteEntryMode(pos, e, old.Mode);
   }
   return 0;
 }
@@ -371,8 +373,10 @@ LONG CAD_WindowData::SetDrawPLayer(int16_t planId, LONG n) {
     for (LONG i = 0; i < m_planLayers.Count() && demote < 0; ++i) {
       const CAD_PlanLayer* at = cad::At<CAD_PlanLayer>(m_planLayers, i);
       if (!at || at->PlanId != planId) continue;
-      if (at->Mode == CAD_LAYER_DRAW) demote = i;
-      else ++k;
+      if (at->Mode == CAD_LAYER_DRAW)
+        demote = i;
+      else
+        ++k;
     }
   }
   if (const CAD_PlanLayer* at = cad::At<CAD_PlanLayer>(m_planLayers, demote)) {

@@ -714,7 +714,7 @@ class CAD_WindowData {
   const std::vector<LONG>* PlacesOf(int16_t planId);
   // The list place of the n-th entry of the plan, -1 when it has none.
   LONG PlanPlace(int16_t planId, LONG n);
-  C_DIM m_layers;      // CAD_LayerRec
+  C_DIM m_layers;  // CAD_LayerRec
   int16_t m_curPlan = 0;
   LONG m_drawLayerIdx = -1;
   CAD_LayerRec m_drawLayer;
@@ -731,13 +731,13 @@ class CAD_WindowData {
     const CAD_FileData* file = nullptr;
     uint64_t revision = 0;
     double scale = 0, width = 0, length = 0;  // the project's sheet then
-    LONG topId = 0;                            // the largest layer id in the lists
-    bool marks = false;                        // a refresh would mark the texts again
-    int16_t plan = 0;                          // the window's plan then
-    std::vector<LONG> entryOf;                 // per layer: the place of its entry of the plan, -1 none
-    std::vector<LONG> layerOf;                 // per entry of the plan: its layer, else -1
-    LONG mismatched = 0;                       // layers whose mode is not the one their entry gives
-    std::set<LONG> drawEntries;                // places of the plan's entries of the drawing mode
+    LONG topId = 0;                           // the largest layer id in the lists
+    bool marks = false;                       // a refresh would mark the texts again
+    int16_t plan = 0;                         // the window's plan then
+    std::vector<LONG> entryOf;                // per layer: the place of its entry of the plan, -1 none
+    std::vector<LONG> layerOf;                // per entry of the plan: its layer, else -1
+    LONG mismatched = 0;                      // layers whose mode is not the one their entry gives
+    std::set<LONG> drawEntries;               // places of the plan's entries of the drawing mode
   } m_layerStep;
   // The lists differ from a refresh's at most in modes and the two layers.
   bool StepHeld(const CAD_FileData* file, uint64_t revision);

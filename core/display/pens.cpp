@@ -121,8 +121,8 @@ LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int
   const bool sameStyle = lstyleId == m_lineStyle.Id && styled == m_penWidth;
   // The style, erase, highlight and layer of the pen held: tested once for
   // both answers below.
-  const bool sameState = sameStyle && erase == m_penErase && highlight == m_penHighlight &&
-                         m_penLayerStamp == m_workLayerIdx;
+  const bool sameState =
+      sameStyle && erase == m_penErase && highlight == m_penHighlight && m_penLayerStamp == m_workLayerIdx;
   if (sameState) {
     if (m_lineStyle.Color != 0) {
       if (static_cast<unsigned char>(m_lineStyle.Color) == m_penColor.Id) return 0;
@@ -200,8 +200,8 @@ const void* CAD_WindowData::PenSource(uint32_t* changes) const {
 
 // The rest of SelectLinePen in a frame of its own: its two answers above
 // then save none of the registers this needs.
-__attribute__((noinline)) LONG CAD_WindowData::MakeLinePen(short lstyleId, short colorId, int erase, int highlight, int styled, bool sameStyle,
-                                 bool plain) {
+__attribute__((noinline)) LONG CAD_WindowData::MakeLinePen(short lstyleId, short colorId, int erase, int highlight,
+                                                           int styled, bool sameStyle, bool plain) {
   if (!sameStyle) LoadLineStyle(lstyleId);
   int16_t colour = colorId;
   if (m_lineStyle.Color != 0) colour = static_cast<unsigned char>(m_lineStyle.Color);

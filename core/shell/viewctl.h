@@ -158,8 +158,8 @@ class CAD_ViewControl {
   // the rubber bands again.
   POINT m_paintCursor{-1, -1};
   int m_paintReshown = 0;
-  HWND m_finish = nullptr;      // the finish button's window
-  POINT m_finishAt{-1, -1};     // its last place (none yet: -1)
+  HWND m_finish = nullptr;   // the finish button's window
+  POINT m_finishAt{-1, -1};  // its last place (none yet: -1)
   // Outside the snapping zone the pick hook still places the point; true
   // when it did. A point a pick mode handed on is taken as it is.
   bool Placed(double* x, double* y);

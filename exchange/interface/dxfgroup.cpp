@@ -16,7 +16,7 @@
 #include "platform/kernel/paths.h"
 #include "tools/fuzz/fuzz.h"
 
-const char KDW_BinaryDxfSentinel[22] = {'A', 'u', 't', 'o', 'C', 'A', 'D', ' ', 'B', 'i', 'n',
+const char KDW_BinaryDxfSentinel[22] = {'A', 'u', 't', 'o', 'C', 'A', 'D', ' ',  'B',  'i',  'n',
                                         'a', 'r', 'y', ' ', 'D', 'X', 'F', '\r', '\n', 0x1A, 0};
 
 namespace {
@@ -41,7 +41,7 @@ void StripFractionZeros(char* s) {
 // tenth and the double nearest it, which is above it); a rounding that
 // carries into the next power takes one decimal less.
 int FixedSignificant(double value, int digits, char* out) {
-  static const double kTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+  static const double kTen[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
                                 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
   const double a = std::fabs(value);
   if (digits < 1 || digits > 17 || !(a >= 0.1) || !(a < kTen[digits])) return -1;
@@ -400,8 +400,10 @@ int WriteAsciiLines(CDrawingFile* file, short code, const char* value, size_t v)
     // Code lines take at most 8 bytes: copied whole (the room's slack
     // takes what passes its end; the value overwrites the rest).
     static_assert(CWriteBuffer::kSlack >= 8, "a code line copied whole");
-    if (codeLine == own) std::memcpy(at, codeLine, c);
-    else std::memcpy(at, codeLine, 8);
+    if (codeLine == own)
+      std::memcpy(at, codeLine, c);
+    else
+      std::memcpy(at, codeLine, 8);
     std::memcpy(at + c, value, v);
     at[c + v] = '\r';
     at[c + v + 1] = '\n';
@@ -467,8 +469,7 @@ int CBaseDrawing::WriteDxfText(short code, const char* text, size_t length) {
     // Binary: the text's bytes and a zero (which need not follow them in
     // the caller's text: a name may be cut short of its end).
     if (text[length] == 0) return WriteBinaryGroup(m_drawingFile, code, m_wideDxfCodes != 0, text, length + 1);
-    return WriteBinaryGroup(m_drawingFile, code, m_wideDxfCodes != 0, text, length) &&
-           m_drawingFile->WriteBlock("", 1);
+    return WriteBinaryGroup(m_drawingFile, code, m_wideDxfCodes != 0, text, length) && m_drawingFile->WriteBlock("", 1);
   }
   return WriteAsciiGroup(m_drawingFile, code, text, length);
 }
@@ -677,7 +678,7 @@ int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret)
       while (p[k] == ' ') ++k;
       for (; digits < 5 && IsDigit(char(p[k])); ++k, ++digits) c = c * 10 + (p[k] - '0');
       *code = digits > 0 && digits <= 4 && (p[k] == '\n' || p[k] == '\r') ? short(c)
-                                                                         : ParseCode(reinterpret_cast<const char*>(p));
+                                                                          : ParseCode(reinterpret_cast<const char*>(p));
       const int32_t from = codeEnd + 1;
       const int32_t length = valueEnd - from - (p[valueEnd - 1] == '\r' && valueEnd - 1 >= from ? 1 : 0);
       std::memcpy(value, p + from, size_t(length));

@@ -87,8 +87,9 @@ int16_t CR12Entity::ReadDwgHeader(CR12Drawing* d, unsigned char* h, bool peek, i
     if (h[0] == 18) {
       // A jump met again would loop for ever.
       if (!d->NoteJump(at)) return d->SetError(KDW_ERR_DXF_VERSION), int16_t(0);
-      int32_t to = (h[7] & 0x80) ? extras + Le16(h + 4)
-                                 : int32_t(uint32_t(h[4]) | uint32_t(h[5]) << 8 | uint32_t(h[6]) << 16 | uint32_t(h[7]) << 24);
+      int32_t to = (h[7] & 0x80)
+                       ? extras + Le16(h + 4)
+                       : int32_t(uint32_t(h[4]) | uint32_t(h[5]) << 8 | uint32_t(h[6]) << 16 | uint32_t(h[7]) << 24);
       if (to < 0) return 0;
       f->SetPos(to, 0);
       continue;
@@ -162,8 +163,10 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
   c.type = int16_t(type);
   int32_t* off = m_drawing->GetXrefOffsets();
   c.layer = int16_t(Le16(h + 4) + (off ? off[KDW_XT_LAYER] : 0));
-  if (c.ltype == 32766) c.ltype = -2;
-  else if (c.ltype != -1) c.ltype = int16_t(c.ltype + (off ? off[KDW_XT_LTYPE] : 0));
+  if (c.ltype == 32766)
+    c.ltype = -2;
+  else if (c.ltype != -1)
+    c.ltype = int16_t(c.ltype + (off ? off[KDW_XT_LTYPE] : 0));
   AttachEed(eed, eedSize);
   return true;
 }

@@ -23,7 +23,9 @@ void PutReal(std::vector<unsigned char>& v, double d) {
   v.insert(v.end(), b, b + 8);
 }
 int16_t Get16(const unsigned char* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
-int32_t Get32(const unsigned char* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
+int32_t Get32(const unsigned char* p) {
+  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -42,8 +44,13 @@ int DataSize(int k, const unsigned char* p, int left) {
     case 70: return 2;
     case 2: return 1;
     case 5: return 8;
-    case 10: case 11: case 12: case 13: return 24;
-    case 40: case 41: case 42: return 8;
+    case 10:
+    case 11:
+    case 12:
+    case 13: return 24;
+    case 40:
+    case 41:
+    case 42: return 8;
     case 71: return 4;
     default: return -1;
   }
@@ -85,7 +92,8 @@ void CR12Eed::Code(int16_t c, const char* v) {
       item.push_back(4);
       if (m_drawing && m_drawing->IsBinaryDxf()) {
         unsigned char n = static_cast<unsigned char>(v[0]);
-        item.insert(item.end(), reinterpret_cast<const unsigned char*>(v), reinterpret_cast<const unsigned char*>(v) + 1 + n);
+        item.insert(item.end(), reinterpret_cast<const unsigned char*>(v),
+                    reinterpret_cast<const unsigned char*>(v) + 1 + n);
       } else {
         int16_t n = 0;
         // At most 255 bytes fit the length byte.
@@ -107,15 +115,24 @@ void CR12Eed::Code(int16_t c, const char* v) {
       delete[] b;
       break;
     }
-    case 1010: case 1011: case 1012: case 1013:
-    case 1040: case 1041: case 1042:
+    case 1010:
+    case 1011:
+    case 1012:
+    case 1013:
+    case 1040:
+    case 1041:
+    case 1042:
       item.push_back(uint8_t(c - 1000));
       PutReal(item, KDW_DxfReal(v));
       break;
-    case 1020: case 1021: case 1022: case 1023:
-    case 1030: case 1031: case 1032: case 1033:
-      PutReal(item, KDW_DxfReal(v));
-      break;
+    case 1020:
+    case 1021:
+    case 1022:
+    case 1023:
+    case 1030:
+    case 1031:
+    case 1032:
+    case 1033: PutReal(item, KDW_DxfReal(v)); break;
     case 1070:
       item.push_back(70);
       Put16(item, KDW_DxfInteger(v));
@@ -170,7 +187,9 @@ int CR12Eed::NextItem(int16_t* k, CDB_EED_VALUES* value) {
       std::memset(value, 0, sizeof *value);
       std::memcpy(value->text, p + 1, p[0]);
       break;
-    case 1: case 3: case 70: value->shortval = Get16(p); break;
+    case 1:
+    case 3:
+    case 70: value->shortval = Get16(p); break;
     case 2: value->control = p[0]; break;
     case 4:
       std::memset(value, 0, sizeof *value);
@@ -183,8 +202,13 @@ int CR12Eed::NextItem(int16_t* k, CDB_EED_VALUES* value) {
       delete[] t;
       break;
     }
-    case 10: case 11: case 12: case 13: std::memcpy(value->point, p, 24); break;
-    case 40: case 41: case 42: std::memcpy(&value->realval, p, 8); break;
+    case 10:
+    case 11:
+    case 12:
+    case 13: std::memcpy(value->point, p, 24); break;
+    case 40:
+    case 41:
+    case 42: std::memcpy(&value->realval, p, 8); break;
     case 71: value->longval = Get32(p); break;
   }
   *k = int16_t(code);

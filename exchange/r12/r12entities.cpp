@@ -108,7 +108,6 @@ void* CR12Entity::operator new(size_t n, CR12Drawing* drawing) {
 
 bool CR12Entity::Viewing() const { return m_drawing && m_drawing->ViewFlag(); }
 
-
 CDB_ENTITY* CR12Entity::HandOut() {
   CDB_ENTITY* rec = GetRecord();
   auto* out = new CDB_ENTITY;
@@ -465,7 +464,7 @@ void CR12EntViewport::UnpackSettings() {
   v.lens_length = s.GReal();
   v.front_clip = s.GReal();
   v.back_clip = s.GReal();
-  int16_t* shorts[8] = {&v.view_mode, &v.circle_zoom, &v.fast_zoom, &v.ucs_icon,
+  int16_t* shorts[8] = {&v.view_mode, &v.circle_zoom, &v.fast_zoom,  &v.ucs_icon,
                         &v.snap_on,   &v.grid_on,     &v.snap_style, &v.snap_isopair};
   for (int16_t* x : shorts) *x = s.GShort();
   v.snap_angle = s.GReal() * kDegrees;
@@ -496,16 +495,22 @@ void CR12EntViewport::UnpackSettings() {
 void CR12ViewportChain::Append(CR12EntViewport* v) {
   v->m_next = nullptr;
   v->m_prev = m_last;
-  if (m_last) m_last->m_next = v;
-  else m_first = v;
+  if (m_last)
+    m_last->m_next = v;
+  else
+    m_first = v;
   m_last = v;
 }
 
 void CR12ViewportChain::Unlink(CR12EntViewport* v) {
-  if (v->m_prev) v->m_prev->m_next = v->m_next;
-  else if (m_first == v) m_first = v->m_next;
-  if (v->m_next) v->m_next->m_prev = v->m_prev;
-  else if (m_last == v) m_last = v->m_prev;
+  if (v->m_prev)
+    v->m_prev->m_next = v->m_next;
+  else if (m_first == v)
+    m_first = v->m_next;
+  if (v->m_next)
+    v->m_next->m_prev = v->m_prev;
+  else if (m_last == v)
+    m_last = v->m_prev;
   if (m_cursor == v) m_cursor = nullptr;
   v->m_next = v->m_prev = nullptr;
 }

@@ -140,10 +140,8 @@ class CR12Entity : public CR12Object {
       case CDB_DIMENSION:
       case CDB_VIEWPORT:
       case CDB_BLOCK:
-      case CDB_INSERT:
-        return false;
-      default:
-        break;
+      case CDB_INSERT: return false;
+      default: break;
     }
     if (m_disowned) return true;
     const CDB_COMMON_ENTITY_type& c = m_rec->common;

@@ -137,12 +137,16 @@ char* NewLargeChunk(size_t bytes) {
 CR12EntityPool::~CR12EntityPool() {
   std::lock_guard<std::mutex> hold(g_keptLock);
   for (char* c : m_chunks) {
-    if (g_kept->size() < kKeptChunks) g_kept->push_back(c);
-    else ::operator delete(c);
+    if (g_kept->size() < kKeptChunks)
+      g_kept->push_back(c);
+    else
+      ::operator delete(c);
   }
   for (char* c : m_large) {
-    if (g_keptLarge->size() < kKeptLargeChunks) g_keptLarge->push_back(c);
-    else ::munmap(c, kLargeChunk);
+    if (g_keptLarge->size() < kKeptLargeChunks)
+      g_keptLarge->push_back(c);
+    else
+      ::munmap(c, kLargeChunk);
   }
 }
 
@@ -152,7 +156,7 @@ void* CR12EntityPool::Allocate(CR12EntityPool* pool, size_t n) {
   if (pool && sizeClass < kClasses) {
     h = static_cast<Header*>(pool->Take(sizeClass));
   } else {
-    h = static_cast<Header*>(::operator new(sizeClass * kGrain));
+    h = static_cast<Header*>(::operator new(sizeClass* kGrain));
     pool = nullptr;
   }
   // Space from the heap needs no class: the heap knows its size.
@@ -198,8 +202,10 @@ void CR12EntityPool::Give(Header* h) {
 void CR12EntityPool::Free(void* p) {
   if (!p) return;
   Header* h = static_cast<Header*>(p) - 1;
-  if (CR12EntityPool* pool = h->Pool()) pool->Give(h);
-  else ::operator delete(h);
+  if (CR12EntityPool* pool = h->Pool())
+    pool->Give(h);
+  else
+    ::operator delete(h);
 }
 
 void CR12EntityPool::Release() {

@@ -575,7 +575,7 @@ struct DeferredPaint final : Recorder {
   // call), and the context's own fields are brought up to date only where
   // something reads them (Materialize).
   const Object* cur[2] = {};  // kPen, kBrush
-  Object* curCopy[2] = {};  // the worker's copies of those
+  Object* curCopy[2] = {};    // the worker's copies of those
   bool stale = false;
 
   // When the paint began, and the processor time of the worker and of the
@@ -608,7 +608,8 @@ struct DeferredPaint final : Recorder {
   ~DeferredPaint() override {
     Materialize();
     wk.Flush();
-    const uint64_t wall = (uint64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - startedAt).count();
+    const uint64_t wall =
+        (uint64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - startedAt).count();
     wk.Judge(wall, DeviceWorker::ThreadCpu() - paintCpuAtStart,
              wk.workerCpu.load(std::memory_order_acquire) - workerCpuAtStart);
     ui.st.penStylePos = own->st.penStylePos;

@@ -356,8 +356,8 @@ H ToHandle(const std::shared_ptr<Object>& o) {
 }
 
 const std::shared_ptr<Object>& Stock(int index);  // stock objects live for the process
-std::shared_ptr<BitmapObj> DefaultBitmap();  // the 1 x 1 monochrome bitmap of a new memory context
-std::shared_ptr<BitmapObj> ScreenBitmap();   // the headless screen, made when first drawn on
+std::shared_ptr<BitmapObj> DefaultBitmap();       // the 1 x 1 monochrome bitmap of a new memory context
+std::shared_ptr<BitmapObj> ScreenBitmap();        // the headless screen, made when first drawn on
 
 // ---- device context helpers ----
 Surface* Target(DCObj& dc);             // null when the context cannot draw

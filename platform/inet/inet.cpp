@@ -124,18 +124,16 @@ CurlLib Open() {
   CurlLib c = Absent();
   if (!lib) return c;
   CurlLib got = c;
-  const bool all = Bind(lib, "curl_global_init", got.global_init) && Bind(lib, "curl_easy_init", got.easy_init) &&
-                   Bind(lib, "curl_easy_setopt", got.easy_setopt) && Bind(lib, "curl_easy_getinfo", got.easy_getinfo) &&
-                   Bind(lib, "curl_easy_perform", got.easy_perform) && Bind(lib, "curl_easy_reset", got.easy_reset) &&
-                   Bind(lib, "curl_easy_cleanup", got.easy_cleanup) &&
-                   Bind(lib, "curl_easy_strerror", got.easy_strerror) && Bind(lib, "curl_multi_init", got.multi_init) &&
-                   Bind(lib, "curl_multi_add_handle", got.multi_add_handle) &&
-                   Bind(lib, "curl_multi_remove_handle", got.multi_remove_handle) &&
-                   Bind(lib, "curl_multi_perform", got.multi_perform) && Bind(lib, "curl_multi_poll", got.multi_poll) &&
-                   Bind(lib, "curl_multi_info_read", got.multi_info_read) &&
-                   Bind(lib, "curl_multi_cleanup", got.multi_cleanup) &&
-                   Bind(lib, "curl_slist_append", got.slist_append) &&
-                   Bind(lib, "curl_slist_free_all", got.slist_free_all);
+  const bool all =
+      Bind(lib, "curl_global_init", got.global_init) && Bind(lib, "curl_easy_init", got.easy_init) &&
+      Bind(lib, "curl_easy_setopt", got.easy_setopt) && Bind(lib, "curl_easy_getinfo", got.easy_getinfo) &&
+      Bind(lib, "curl_easy_perform", got.easy_perform) && Bind(lib, "curl_easy_reset", got.easy_reset) &&
+      Bind(lib, "curl_easy_cleanup", got.easy_cleanup) && Bind(lib, "curl_easy_strerror", got.easy_strerror) &&
+      Bind(lib, "curl_multi_init", got.multi_init) && Bind(lib, "curl_multi_add_handle", got.multi_add_handle) &&
+      Bind(lib, "curl_multi_remove_handle", got.multi_remove_handle) &&
+      Bind(lib, "curl_multi_perform", got.multi_perform) && Bind(lib, "curl_multi_poll", got.multi_poll) &&
+      Bind(lib, "curl_multi_info_read", got.multi_info_read) && Bind(lib, "curl_multi_cleanup", got.multi_cleanup) &&
+      Bind(lib, "curl_slist_append", got.slist_append) && Bind(lib, "curl_slist_free_all", got.slist_free_all);
   if (!all) return c;  // the library stays open: nothing of it is called
   if (got.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return c;
   return got;

@@ -20,31 +20,31 @@ namespace {
 // every program of the platform. Where it cannot be opened no file or
 // storage is ever made, and each open or create fails as one that could not
 // be made.
-#define TEKUMA_GSF_FUNCTIONS(X)                                                                                    \
-  X(g_error_free)                                                                                                  \
-  X(g_log_set_handler)                                                                                             \
-  X(g_object_unref)                                                                                                \
-  X(g_type_check_instance_cast)                                                                                    \
-  X(g_type_check_instance_is_a)                                                                                    \
-  X(gsf_init)                                                                                                      \
-  X(gsf_infile_get_type)                                                                                           \
-  X(gsf_infile_child_by_name)                                                                                      \
-  X(gsf_infile_msole_new)                                                                                          \
-  X(gsf_infile_name_by_index)                                                                                      \
-  X(gsf_infile_num_children)                                                                                       \
-  X(gsf_input_memory_new_clone)                                                                                    \
-  X(gsf_input_read)                                                                                                \
-  X(gsf_input_seek)                                                                                                \
-  X(gsf_input_size)                                                                                                \
-  X(gsf_input_stdio_new)                                                                                           \
-  X(gsf_input_tell)                                                                                                \
-  X(gsf_outfile_get_type)                                                                                          \
-  X(gsf_outfile_msole_new)                                                                                         \
-  X(gsf_outfile_new_child)                                                                                         \
-  X(gsf_output_close)                                                                                              \
-  X(gsf_output_get_type)                                                                                           \
-  X(gsf_output_is_closed)                                                                                          \
-  X(gsf_output_stdio_new_FILE)                                                                                     \
+#define TEKUMA_GSF_FUNCTIONS(X) \
+  X(g_error_free)               \
+  X(g_log_set_handler)          \
+  X(g_object_unref)             \
+  X(g_type_check_instance_cast) \
+  X(g_type_check_instance_is_a) \
+  X(gsf_init)                   \
+  X(gsf_infile_get_type)        \
+  X(gsf_infile_child_by_name)   \
+  X(gsf_infile_msole_new)       \
+  X(gsf_infile_name_by_index)   \
+  X(gsf_infile_num_children)    \
+  X(gsf_input_memory_new_clone) \
+  X(gsf_input_read)             \
+  X(gsf_input_seek)             \
+  X(gsf_input_size)             \
+  X(gsf_input_stdio_new)        \
+  X(gsf_input_tell)             \
+  X(gsf_outfile_get_type)       \
+  X(gsf_outfile_msole_new)      \
+  X(gsf_outfile_new_child)      \
+  X(gsf_output_close)           \
+  X(gsf_output_get_type)        \
+  X(gsf_output_is_closed)       \
+  X(gsf_output_stdio_new_FILE)  \
   X(gsf_output_write)
 
 struct GsfLib {
@@ -73,10 +73,10 @@ GsfLib OpenGsf() {
   if (!lib) return none;
   GsfLib got = none;
   bool all = true;
-#define TEKUMA_GSF_BIND(name)                                  \
-  if (void* f = dlsym(lib, #name))                             \
-    got.name = reinterpret_cast<decltype(&::name)>(f);         \
-  else                                                         \
+#define TEKUMA_GSF_BIND(name)                          \
+  if (void* f = dlsym(lib, #name))                     \
+    got.name = reinterpret_cast<decltype(&::name)>(f); \
+  else                                                 \
     all = false;
   TEKUMA_GSF_FUNCTIONS(TEKUMA_GSF_BIND)
 #undef TEKUMA_GSF_BIND

@@ -698,9 +698,14 @@ TEST_F(Tools, KeptColoursFollowEveryChangeOfTheirTableOrSource) {
       {"deleted (the first colour stands in)", [&] { f->m_colors.Delete(3); }, [&] { f->m_colors.Set(&blue3, -1); },
        kBlack, 1},
       {"set again in front", [&] { f->m_colors.Set(&red3, 0); }, [&] { f->m_colors.Delete(3); }, kKenji, 3},
-      {"emptied", [&] { f->m_colors.Term(); f->m_colors.Init(); },
+      {"emptied",
        [&] {
-         for (const CAD_ColorStruct& c : {fixture::Color("black", 1, 0, 0, 0), blue3, fixture::Color("green", 5, 0, 160, 0)})
+         f->m_colors.Term();
+         f->m_colors.Init();
+       },
+       [&] {
+         for (const CAD_ColorStruct& c :
+              {fixture::Color("black", 1, 0, 0, 0), blue3, fixture::Color("green", 5, 0, 160, 0)})
            f->m_colors.Set(&c, -1);
        },
        kBlack, 3},

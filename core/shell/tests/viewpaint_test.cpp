@@ -191,15 +191,14 @@ TEST_F(ViewPaint, EachEditRepaintsAsAFullRepaintWould) {
   Expect("insert", [&] {
     Run([&] {
       const LONG prim = CLI_InsertPrim();
-      return prim >= 0 && CLI_SetCurPrim(prim) == 0 && CLI_DrawLine(h.MinX - 30, h.MinY - 20, h.MaxX + 30, h.MaxY + 20) >= 0;
+      return prim >= 0 && CLI_SetCurPrim(prim) == 0 &&
+             CLI_DrawLine(h.MinX - 30, h.MinY - 20, h.MaxX + 30, h.MaxY + 20) >= 0;
     });
   });
   Expect("delete of a hatched wall", [&] { Run([&] { return CLI_DeletePrim(hatched) >= 0; }); });
   Expect("delete of a filled prim", [&] { Run([&] { return CLI_DeletePrim(filled) >= 0; }); });
   LONG moved = -1;
-  Expect("move of a text", [&] {
-    Run([&] { return (moved = CLI_MovePrim(text, 0, 0, 9, 6, 0.0, 1.0, 1.0)) >= 0; });
-  });
+  Expect("move of a text", [&] { Run([&] { return (moved = CLI_MovePrim(text, 0, 0, 9, 6, 0.0, 1.0, 1.0)) >= 0; }); });
   ASSERT_GE(moved, 0);
   Expect("undo", [&] {
     Current();

@@ -79,8 +79,13 @@ std::string Eed(const Names& d, CDB_ENTITY& e) {
           s += h;
         }
         break;
-      case 10: case 11: case 12: case 13: s = P3(v.point); break;
-      case 40: case 41: case 42: s = F(v.realval); break;
+      case 10:
+      case 11:
+      case 12:
+      case 13: s = P3(v.point); break;
+      case 40:
+      case 41:
+      case 42: s = F(v.realval); break;
       case 70: s = std::to_string(v.shortval); break;
       case 71: s = std::to_string(v.longval); break;
     }
@@ -92,8 +97,8 @@ std::string Eed(const Names& d, CDB_ENTITY& e) {
 // One copied-out entity in the form make_entities.py prints ezdxf's reading.
 std::string Describe(const Names& d, CDB_ENTITY& e) {
   static const std::pair<int, const char*> kNames[] = {
-      {1, "LINE"},   {2, "POINT"},  {3, "CIRCLE"},   {4, "SHAPE"},    {7, "TEXT"},    {8, "ARC"},
-      {9, "TRACE"},  {11, "SOLID"}, {14, "INSERT"},  {15, "ATTDEF"},  {16, "ATTRIB"}, {17, "SEQEND"},
+      {1, "LINE"},      {2, "POINT"},   {3, "CIRCLE"},  {4, "SHAPE"},      {7, "TEXT"},     {8, "ARC"},
+      {9, "TRACE"},     {11, "SOLID"},  {14, "INSERT"}, {15, "ATTDEF"},    {16, "ATTRIB"},  {17, "SEQEND"},
       {19, "POLYLINE"}, {20, "VERTEX"}, {22, "3DFACE"}, {23, "DIMENSION"}, {24, "VIEWPORT"}};
   const CDB_COMMON_ENTITY_type& c = e.common;
   if (c.type == CDB_ENDBLK) return "ENDBLK";
@@ -102,16 +107,18 @@ std::string Describe(const Names& d, CDB_ENTITY& e) {
     if (n.first == c.type) name = n.second;
   std::ostringstream o;
   o << name << " layer=" << Named(d.layer, c.layer) << " color=" << c.color << " ltype=";
-  if (c.ltype == -1) o << "-";
-  else if (c.ltype == -2) o << "BYBLOCK";
-  else o << Named(d.ltype, c.ltype);
+  if (c.ltype == -1)
+    o << "-";
+  else if (c.ltype == -2)
+    o << "BYBLOCK";
+  else
+    o << Named(d.ltype, c.ltype);
   o << " thick=" << F(c.thickness) << " ps=" << c.paperspace;
   switch (c.type) {
     case CDB_LINE: o << " start=" << P3(e.line.start) << " end=" << P3(e.line.end); break;
     case CDB_POINT: o << " at=" << P3(e.point.point) << " angle=" << A(e.point.xaxis_angle); break;
     case CDB_CIRCLE:
-      o << " center=" << P3z(e.circle.center, c.elevation) << " r=" << F(e.circle.radius)
-        << " ext=" << P3(c.extrusion);
+      o << " center=" << P3z(e.circle.center, c.elevation) << " r=" << F(e.circle.radius) << " ext=" << P3(c.extrusion);
       break;
     case CDB_ARC:
       o << " center=" << P3(e.arc.center) << " r=" << F(e.arc.radius) << " a=" << A(e.arc.start_angle) << ","
@@ -153,10 +160,9 @@ std::string Describe(const Names& d, CDB_ENTITY& e) {
       break;
     case CDB_INSERT: {
       auto& i = e.insert;
-      o << " block=" << i.block << " at=" << P3z(i.point, c.elevation) << " scale=" << F(i.xscale) << ","
-        << F(i.yscale) << "," << F(i.zscale) << " rot=" << A(i.rotation) << " grid=" << i.columns << ","
-        << i.rows << " space=" << F(i.column_spacing) << "," << F(i.row_spacing)
-        << " attribs=" << i.attribs_follow;
+      o << " block=" << i.block << " at=" << P3z(i.point, c.elevation) << " scale=" << F(i.xscale) << "," << F(i.yscale)
+        << "," << F(i.zscale) << " rot=" << A(i.rotation) << " grid=" << i.columns << "," << i.rows
+        << " space=" << F(i.column_spacing) << "," << F(i.row_spacing) << " attribs=" << i.attribs_follow;
       break;
     }
     case CDB_POLYLINE:
@@ -474,7 +480,8 @@ TEST(R12Entities, DxfGroupRules) {
 // without its count, layer names longer than a table keeps.
 TEST(R12Entities, OtherWritersFrames) {
   const std::string longName = "A_LAYER_NAME_OF_FORTY_CHARACTERS_1234567";
-  std::string text = "999\nmade elsewhere\n999\nsecond comment\n" + Dxf("0\nLINE\n8\n" + longName + "\n0\nLINE\n8\nWALL\n");
+  std::string text =
+      "999\nmade elsewhere\n999\nsecond comment\n" + Dxf("0\nLINE\n8\n" + longName + "\n0\nLINE\n8\nWALL\n");
   auto put = [&](const std::string& before, const std::string& what) {
     size_t at = text.find(before);
     ASSERT_NE(at, std::string::npos) << before;
@@ -556,9 +563,11 @@ TEST(R12Entities, SectionAndBlockFrames) {
       {"empty section", Dxf(""), 1, 1, 0},
       {"lower-case end", Dxf("0\nPOINT\n0\nendsec\n0\nLINE\n"), 1, 2, 0},
       {"trailing blank is no name", Dxf("0\nLINE \n10\n1\n0\nLINE\n"), 1, 2, 0},
-      {"blocks", Dxf("0\nINSERT\n2\nB2\n", "0\nBLOCK\n2\nB1\n70\n0\n10\n1\n20\n2\n0\nENDBLK\n"
-                                               "0\nBLOCK\n2\nB2\n70\n64\n0\n3DLINE\n0\nXLINE\n10\n0\n"
-                                               "0\nPOINT\n0\nENDBLK\n"),
+      {"blocks",
+       Dxf("0\nINSERT\n2\nB2\n",
+           "0\nBLOCK\n2\nB1\n70\n0\n10\n1\n20\n2\n0\nENDBLK\n"
+           "0\nBLOCK\n2\nB2\n70\n64\n0\n3DLINE\n0\nXLINE\n10\n0\n"
+           "0\nPOINT\n0\nENDBLK\n"),
        1, 2, 2},
       {"block without its end", Dxf("", "0\nBLOCK\n2\nB1\n0\nLINE\n"), 0, 0, 0},
       {"stray word in the blocks", Dxf("", "0\nLINE\n"), 0, 0, 0},
@@ -631,8 +640,8 @@ class Viewer : public CLibDrawing {
 TEST(R12Entities, ViewModeHandsEachEntityOnceAndKeepsNoViewport) {
   NoControlFile nc;
   TempFolder t;
-  std::string path = t.Put("v.dxf", Dxf("0\nLINE\n5\n1A\n0\nVIEWPORT\n69\n2\n0\nTEXT\n1\nhi\n",
-                                         "0\nBLOCK\n2\nB\n0\nCIRCLE\n0\nENDBLK\n"));
+  std::string path = t.Put(
+      "v.dxf", Dxf("0\nLINE\n5\n1A\n0\nVIEWPORT\n69\n2\n0\nTEXT\n1\nhi\n", "0\nBLOCK\n2\nB\n0\nCIRCLE\n0\nENDBLK\n"));
   Viewer owner;
   CR12Drawing d(&owner, 1);
   ASSERT_EQ(d.OpenDXF(path.c_str(), CDB_OPEN_READ), 1);
@@ -707,8 +716,7 @@ TEST(R12Entities, ExtendedDataCodingAndHandles) {
 
 namespace {
 struct DwgLoaded : OpenedDrawing {
-  explicit DwgLoaded(const std::string& json, int view = 0, CLibDrawing* owner = nullptr)
-      : OpenedDrawing(owner, view) {
+  explicit DwgLoaded(const std::string& json, int view = 0, CLibDrawing* owner = nullptr) : OpenedDrawing(owner, view) {
     path = r12test::MakeDwg(t, "e.dwg", json);
     EXPECT_EQ(d.OpenDWG(path.c_str(), CDB_OPEN_READ), 1);
     ok = d.LoadDWG();
@@ -776,10 +784,13 @@ TEST(R12DwgEntities, RecordRules) {
       // 6: no location
       "{\"type\": 20, \"face4\": 3},"
       // 7: the horizontal direction in degrees
-      "{\"type\": 23, \"raw\": \"0000" + dbl(1) + dbl(2) + dbl(3) + dbl(4) + dbl(5) + dbl(M_PI / 2) + "\","
+      "{\"type\": 23, \"raw\": \"0000" +
+      dbl(1) + dbl(2) + dbl(3) + dbl(4) + dbl(5) + dbl(M_PI / 2) +
+      "\","
       " \"opts\": 8192},"
       // 8: the viewport
-      "{\"type\": 24, \"raw\": \"" + dbl(1) + dbl(2) + dbl(0) + dbl(8) + dbl(6) + "0200\", \"eed\": \"" + vp +
+      "{\"type\": 24, \"raw\": \"" +
+      dbl(1) + dbl(2) + dbl(0) + dbl(8) + dbl(6) + "0200\", \"eed\": \"" + vp +
       "\"},"
       // the rest lies in the extras area
       "{\"jump\": {\"extras\": 0}}],"
@@ -862,9 +873,11 @@ TEST(R12DwgEntities, ViewportsNumberedFromTheVxTable) {
     for (unsigned char c : b) std::snprintf(h, sizeof h, "%02X", c), vp += h;
   }
   const std::string one = "{\"type\": 24, \"raw\": \"" + vp + "0200\"}";
-  DwgLoaded l("{\"tables\": {\"VX\": [{\"flags\": 1, \"number\": 3}, {\"flags\": 129, \"number\": 9},"
-              " {\"flags\": 0, \"number\": 7}, {\"flags\": 1, \"number\": 0}]},"
-              " \"entities\": [" + one + ", " + one + ", " + one + "]}");
+  DwgLoaded l(
+      "{\"tables\": {\"VX\": [{\"flags\": 1, \"number\": 3}, {\"flags\": 129, \"number\": 9},"
+      " {\"flags\": 0, \"number\": 7}, {\"flags\": 1, \"number\": 0}]},"
+      " \"entities\": [" +
+      one + ", " + one + ", " + one + "]}");
   ASSERT_EQ(l.ok, 1);
   ASSERT_EQ(l.d.EntityCount(-1), 4);
   EXPECT_EQ(l.Get(0).viewport.vport.status, 3);
@@ -1134,11 +1147,12 @@ TEST(R12CInterface, ExtendedDataWalk) {
 TEST(R12Xref, MergedTablesBlocksAndEntities) {
   NoControlFile nc;
   TempFolder t;
-  r12test::MakeDwg(t, "sub.dwg",
-                   "{\"header\": [[94, \"d\", 1.5], [102, \"d\", 2.5], [110, \"d\", 0.5]],"
-                   " \"tables\": {\"LAYER\": [{\"name\": \"0\"}, {\"name\": \"S1\"}, {\"name\": \"S2\"}]},"
-                   " \"entities\": [{\"type\": 1, \"layer\": 1}, {\"type\": 2, \"layer\": 2}, {\"type\": 3, \"layer\": 0}],"
-                   " \"blocks\": [{\"name\": \"INNER\", \"entities\": [{\"type\": 2, \"layer\": 1}]}]}");
+  r12test::MakeDwg(
+      t, "sub.dwg",
+      "{\"header\": [[94, \"d\", 1.5], [102, \"d\", 2.5], [110, \"d\", 0.5]],"
+      " \"tables\": {\"LAYER\": [{\"name\": \"0\"}, {\"name\": \"S1\"}, {\"name\": \"S2\"}]},"
+      " \"entities\": [{\"type\": 1, \"layer\": 1}, {\"type\": 2, \"layer\": 2}, {\"type\": 3, \"layer\": 0}],"
+      " \"blocks\": [{\"name\": \"INNER\", \"entities\": [{\"type\": 2, \"layer\": 1}]}]}");
   std::string host = r12test::MakeDwg(
       t, "host.dwg",
       "{\"tables\": {\"LAYER\": [{\"name\": \"0\"}, {\"name\": \"A\"}, {\"name\": \"B\"}, {\"name\": \"C\"},"
@@ -1193,8 +1207,8 @@ TEST(R12Xref, ACycleResolvesOnceAndStops) {
   r12test::MakeDwg(t, "b.dwg",
                    "{\"entities\": [{\"type\": 2}], \"blocks\": [{\"name\": \"BACK\", \"flags\": 4, \"xref_path\": "
                    "\"a.DWG\"}]}");
-  std::string a = r12test::MakeDwg(
-      t, "a.dwg", "{\"blocks\": [{\"name\": \"FWD\", \"flags\": 4, \"xref_path\": \"b\"}]}");
+  std::string a =
+      r12test::MakeDwg(t, "a.dwg", "{\"blocks\": [{\"name\": \"FWD\", \"flags\": 4, \"xref_path\": \"b\"}]}");
   short h = CDBStartFileReading(a.c_str(), nullptr);
   ASSERT_GE(h, 0);
   EXPECT_EQ(CDBResolveAllXREF(h), 0);
@@ -1208,7 +1222,8 @@ TEST(R12Xref, ViewModeHandsTheReferencesEntitiesOnce) {
   NoControlFile nc;
   TempFolder t;
   r12test::MakeDwg(t, "s.dwg", "{\"entities\": [{\"type\": 1}, {\"type\": 2}]}");
-  std::string host = r12test::MakeDwg(t, "h.dwg", "{\"blocks\": [{\"name\": \"R\", \"flags\": 4, \"xref_path\": \"s\"}]}");
+  std::string host =
+      r12test::MakeDwg(t, "h.dwg", "{\"blocks\": [{\"name\": \"R\", \"flags\": 4, \"xref_path\": \"s\"}]}");
   Viewer owner;
   CR12Drawing d(&owner, 1);
   ASSERT_EQ(d.OpenDWG(host.c_str(), CDB_OPEN_READ), 1);

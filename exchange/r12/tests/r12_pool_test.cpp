@@ -159,7 +159,8 @@ TEST(R12EntityPool, CopiedInHandles) {
     CDB_ENTITY out;
     std::memset(static_cast<void*>(&out), 0x5A, sizeof out);
     e->CopyOut(&out);
-    EXPECT_EQ(std::string(out.common.reserved2, sizeof out.common.reserved2), std::string(sizeof out.common.reserved2, '\0'));
+    EXPECT_EQ(std::string(out.common.reserved2, sizeof out.common.reserved2),
+              std::string(sizeof out.common.reserved2, '\0'));
     e->CopyIn(&out);
     ASSERT_NE(e->GetCommon()->handle, nullptr);
     EXPECT_EQ(std::string(e->GetCommon()->handle), "x" + h.substr(1));

@@ -202,7 +202,8 @@ TEST(DeferredPaint, LeavesTheContextWithWhatItSelected) {
     DeleteObject(pen);
     DeleteObject(brush);
     if (on) TekumaEndDeferredPaint(cv.dc);
-    const bool penKept = GetCurrentObject(cv.dc, OBJ_PEN) == pen, brushKept = GetCurrentObject(cv.dc, OBJ_BRUSH) == brush;
+    const bool penKept = GetCurrentObject(cv.dc, OBJ_PEN) == pen,
+               brushKept = GetCurrentObject(cv.dc, OBJ_BRUSH) == brush;
     Ellipse(cv.dc, 100, 100, 200, 180);  // drawn with both, after the paint
     SelectObject(cv.dc, GetStockObject(BLACK_PEN));
     SelectObject(cv.dc, GetStockObject(WHITE_BRUSH));

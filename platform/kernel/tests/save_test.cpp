@@ -108,8 +108,9 @@ TEST_F(Saves, AFailedWriteLeavesTheOldFileWhole) {
 // beside it, eight bytes longer, was refused as too long. The cut falls
 // before a character of two bytes, not inside it.
 TEST_F(Saves, ANameOfTheLongestLengthIsSaved) {
-  for (const std::string& name : {std::string(251, 'n') + ".dxf", std::string(u8"\u00e9") + std::string(249, 'n') + ".dxf",
-                                  std::string(246, 'n') + u8"\u00e9\u00e9.dxf"}) {
+  for (const std::string& name :
+       {std::string(251, 'n') + ".dxf", std::string(u8"\u00e9") + std::string(249, 'n') + ".dxf",
+        std::string(246, 'n') + u8"\u00e9\u00e9.dxf"}) {
     ASSERT_LE(name.size(), 255u);
     const std::string path = Host(name.c_str());
     EXPECT_TRUE(kernel::WriteFileAtomic(path, "x")) << name.size();

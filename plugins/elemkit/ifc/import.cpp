@@ -193,7 +193,9 @@ double Real(const step::Value* v) {
 }
 
 // A string value's text; an unset or other value gives "".
-std::string TextOf(const step::Value* v) { return v && v->kind == step::Value::String ? std::string(v->s) : std::string(); }
+std::string TextOf(const step::Value* v) {
+  return v && v->kind == step::Value::String ? std::string(v->s) : std::string();
+}
 
 class Import {
  public:
@@ -294,6 +296,7 @@ class Import {
       out[0] = c[o[0]], out[1] = c[o[1]], out[2] = c[o[2]];
     }
   }
+
  private:
   static double AngleOf(double x, double y) {
     if (std::fabs(x) < 0.001 && std::fabs(y) < 0.001) return 0;
@@ -336,6 +339,7 @@ class Import {
     }
     *dir = {std::cos(a), std::sin(a)};
   }
+
  private:
   void Shift(const step::Instance& r, P2 l, P2* p) const {
     const step::Instance* shape = Ref(r, "ProductShape");
@@ -657,8 +661,8 @@ const char* ELK_GetIfcText(const step::Value* value) {
   return text;
 }
 
-void ELK_GetPlacementAxes(const step::Model& model, uint32_t placement, double* x, double* y, double* z,
-                          double ref[3], double axis[3]) {
+void ELK_GetPlacementAxes(const step::Model& model, uint32_t placement, double* x, double* y, double* z, double ref[3],
+                          double axis[3]) {
   const ELK_IfcReadOptions none;
   Import reader(const_cast<step::Model&>(model), none);
   double loc[3];

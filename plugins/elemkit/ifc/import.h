@@ -25,7 +25,7 @@ extern int (*ELK_ShowIfcErrors)(const std::vector<std::string>& messages);
 namespace step {
 class Model;
 struct Value;
-}
+}  // namespace step
 // How an IfcAxis2Placement3D maps its local axes onto the world's (without
 // swap: the axis of its reference direction, the one left, that of its
 // axis); ratios are truncated, so a direction not exactly along an axis
@@ -38,8 +38,8 @@ void ELK_GetPointCoords(const step::Model& model, uint32_t point, double* x, dou
 const char* ELK_GetIfcText(const step::Value* value);
 // A placement value's location, reference direction and axis; (0, 0, 0),
 // (1, 0, 0) and (0, 0, 1) where it has none.
-void ELK_GetPlacementAxes(const step::Model& model, uint32_t placement, double* x, double* y, double* z,
-                          double ref[3], double axis[3]);
+void ELK_GetPlacementAxes(const step::Model& model, uint32_t placement, double* x, double* y, double* z, double ref[3],
+                          double axis[3]);
 // A placement's location, a 3-D one read in its axis order without and with
 // swap.
 void ELK_GetPlacementLocation(const step::Model& model, uint32_t placement, double* x, double* y, double* z);
