@@ -55,6 +55,12 @@ inline std::vector<int> InkAround(CTkmdView* view, HWND hostWindow, const std::s
   HWND h = view->m_hWnd;
   InvalidateRect(h, nullptr, TRUE);
   UpdateWindow(h);
+  // After a zoom the view first shows its picture scaled and paints itself
+  // whole by a message it posts: the ink is read once the view has settled.
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+    if (m.message != WM_QUIT) DispatchMessageA(&m);
+  UpdateWindow(h);
   HDC dc = GetDC(h);
   const bool saved = TekumaSavePng(dc, png.c_str());
   ReleaseDC(h, dc);
