@@ -158,7 +158,6 @@ void RemoveFile(const std::string& path) {
 // (CommitPending) before the output asks for another disk and when the
 // externals are done.
 kernel::CommitBatch g_pending;
-bool g_pendingAny = false;
 
 struct OutFile {
   int fd = -1;
@@ -206,7 +205,6 @@ struct OutFile {
     }
     if (batched) {
       g_pending.Add(temp, target);
-      g_pendingAny = true;
       return true;
     }
     const bool done = kernel::CommitTemp(temp, target);
@@ -247,8 +245,7 @@ C_DIALOGBOX g_msg(51, OutputProc, "FILEMOVE_MSG");
 // false (after the message naming the file): a pending file could not be
 // put in place.
 bool CommitPending() {
-  if (!g_pendingAny) return true;
-  g_pendingAny = false;
+  if (g_pending.Empty()) return true;
   std::string failed;
   const bool done = g_pending.Commit(&failed);
   // The folder read again: what the batch put in place, or some of it.

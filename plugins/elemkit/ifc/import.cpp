@@ -641,17 +641,28 @@ std::string BaseName(const char* path) {
 
 }  // namespace
 
+namespace {
+// The reading operations alone: a reader over the model, with the options
+// they depend on.
+const ELK_IfcReadOptions kNoOptions;
+Import ReaderOf(const step::Model& model, const ELK_IfcReadOptions& options = kNoOptions) {
+  return Import(const_cast<step::Model&>(model), options);
+}
+
+void PlacementLocation(const step::Model& model, uint32_t placement, bool swap, double* x, double* y, double* z) {
+  double loc[3];
+  ReaderOf(model).Location(model.Find(placement), loc, swap);
+  *x = loc[0], *y = loc[1], *z = loc[2];
+}
+}  // namespace
+
 void ELK_GetAxisOrder(const step::Model& model, uint32_t placement, bool swap, int order[3]) {
-  const ELK_IfcReadOptions none;
-  Import reader(const_cast<step::Model&>(model), none);
-  reader.Order(model.Find(placement), swap, order);
+  ReaderOf(model).Order(model.Find(placement), swap, order);
 }
 
 void ELK_GetPointCoords(const step::Model& model, uint32_t point, double* x, double* y, double* z) {
-  const ELK_IfcReadOptions none;
-  Import reader(const_cast<step::Model&>(model), none);
   double c[3];
-  reader.Coords(model.Find(point), c);
+  ReaderOf(model).Coords(model.Find(point), c);
   *x = c[0], *y = c[1], *z = c[2];
 }
 
@@ -661,24 +672,12 @@ const char* ELK_GetIfcText(const step::Value* value) {
   return text;
 }
 
-void ELK_GetPlacementAxes(const step::Model& model, uint32_t placement, double* x, double* y, double* z, double ref[3],
-                          double axis[3]) {
-  const ELK_IfcReadOptions none;
-  Import reader(const_cast<step::Model&>(model), none);
+void ELK_GetPlacementAxes(const step::Model& model, uint32_t placement, double* x, double* y, double* z,
+                          double ref[3], double axis[3]) {
   double loc[3];
-  reader.Axes(model.Find(placement), loc, ref, axis);
+  ReaderOf(model).Axes(model.Find(placement), loc, ref, axis);
   *x = loc[0], *y = loc[1], *z = loc[2];
 }
-
-namespace {
-void PlacementLocation(const step::Model& model, uint32_t placement, bool swap, double* x, double* y, double* z) {
-  const ELK_IfcReadOptions none;
-  Import reader(const_cast<step::Model&>(model), none);
-  double loc[3];
-  reader.Location(model.Find(placement), loc, swap);
-  *x = loc[0], *y = loc[1], *z = loc[2];
-}
-}  // namespace
 
 void ELK_GetPlacementLocation(const step::Model& model, uint32_t placement, double* x, double* y, double* z) {
   PlacementLocation(model, placement, false, x, y, z);
@@ -692,9 +691,8 @@ int ELK_GetElementPose(const step::Model& model, uint32_t localPlacement, int pr
                        double dir[2]) {
   ELK_IfcReadOptions options;
   options.profileAxis = profileAxis;
-  Import reader(const_cast<step::Model&>(model), options);
   P2 p{*x, *y}, d{dir[0], dir[1]};
-  reader.Pose(model.Find(localPlacement), &p, &d);
+  ReaderOf(model, options).Pose(model.Find(localPlacement), &p, &d);
   *x = p.x, *y = p.y, dir[0] = d.x, dir[1] = d.y;
   return 0;
 }
