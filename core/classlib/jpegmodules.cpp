@@ -13,6 +13,63 @@
 #include "platform/kernel/paths.h"
 #include "platform/kernel/save.h"
 #include "platform/user/msgbox.h"
+#include "platform/kernel/lazylib.h"
+
+// libjpeg opened at the first conversion (see lazylib.h).
+#define TEKUMA_JPEG_FUNCTIONS(X) \
+  X(jpeg_CreateCompress)         \
+  X(jpeg_CreateDecompress)       \
+  X(jpeg_default_colorspace)     \
+  X(jpeg_destroy_compress)       \
+  X(jpeg_destroy_decompress)     \
+  X(jpeg_finish_compress)        \
+  X(jpeg_finish_decompress)      \
+  X(jpeg_read_header)            \
+  X(jpeg_read_scanlines)         \
+  X(jpeg_set_defaults)           \
+  X(jpeg_set_quality)            \
+  X(jpeg_start_compress)         \
+  X(jpeg_start_decompress)       \
+  X(jpeg_std_error)              \
+  X(jpeg_stdio_dest)             \
+  X(jpeg_stdio_src)              \
+  X(jpeg_write_scanlines)
+
+namespace {
+
+struct JpegLib {
+  bool open = false;
+  TEKUMA_JPEG_FUNCTIONS(TEKUMA_LAZY_MEMBER)
+};
+
+const JpegLib& TekumaJpeg() {
+  static const JpegLib lib = kernel::OpenLazy<JpegLib>("libjpeg.so.62", [](void* so, JpegLib& to) {
+    bool all = true;
+    TEKUMA_JPEG_FUNCTIONS(TEKUMA_LAZY_BIND)
+    return all;
+  });
+  return lib;
+}
+
+}  // namespace
+
+#define jpeg_CreateCompress TekumaJpeg().jpeg_CreateCompress
+#define jpeg_CreateDecompress TekumaJpeg().jpeg_CreateDecompress
+#define jpeg_default_colorspace TekumaJpeg().jpeg_default_colorspace
+#define jpeg_destroy_compress TekumaJpeg().jpeg_destroy_compress
+#define jpeg_destroy_decompress TekumaJpeg().jpeg_destroy_decompress
+#define jpeg_finish_compress TekumaJpeg().jpeg_finish_compress
+#define jpeg_finish_decompress TekumaJpeg().jpeg_finish_decompress
+#define jpeg_read_header TekumaJpeg().jpeg_read_header
+#define jpeg_read_scanlines TekumaJpeg().jpeg_read_scanlines
+#define jpeg_set_defaults TekumaJpeg().jpeg_set_defaults
+#define jpeg_set_quality TekumaJpeg().jpeg_set_quality
+#define jpeg_start_compress TekumaJpeg().jpeg_start_compress
+#define jpeg_start_decompress TekumaJpeg().jpeg_start_decompress
+#define jpeg_std_error TekumaJpeg().jpeg_std_error
+#define jpeg_stdio_dest TekumaJpeg().jpeg_stdio_dest
+#define jpeg_stdio_src TekumaJpeg().jpeg_stdio_src
+#define jpeg_write_scanlines TekumaJpeg().jpeg_write_scanlines
 
 namespace jpegio {
 
@@ -115,6 +172,11 @@ jpeg_error_mgr* InitJpegError(JpegError* err) {
 }
 
 bool RunGuarded(JpegError* err, void (*body)(void*), void* ctx) {
+  if (!TekumaJpeg().open) {
+    err->failed = 1;
+    ShowMessage("libjpeg (libjpeg.so.62) cannot be opened");
+    return false;
+  }
   if (setjmp(err->jump)) return false;
   body(ctx);
   return true;

@@ -18,6 +18,108 @@
 #include <map>
 
 #include "platform/base/encoding.h"
+#include "platform/kernel/lazylib.h"
+
+// FreeType and fontconfig opened at the first font realised or face
+// resolved (see lazylib.h); where they cannot be opened no face is found.
+#define TEKUMA_FREETYPE_FUNCTIONS(X) \
+  X(FT_Done_Face)                    \
+  X(FT_Get_Char_Index)               \
+  X(FT_Get_Sfnt_Table)               \
+  X(FT_Init_FreeType)                \
+  X(FT_Load_Char)                    \
+  X(FT_Load_Glyph)                   \
+  X(FT_New_Face)                     \
+  X(FT_Outline_Embolden)             \
+  X(FT_Outline_Get_Bitmap)           \
+  X(FT_Outline_Get_CBox)             \
+  X(FT_Outline_Translate)            \
+  X(FT_Render_Glyph)                 \
+  X(FT_Set_Char_Size)                \
+  X(FT_Set_Transform)
+
+namespace {
+
+struct FreeTypeLib {
+  bool open = false;
+  TEKUMA_FREETYPE_FUNCTIONS(TEKUMA_LAZY_MEMBER)
+};
+
+const FreeTypeLib& TekumaFreeType() {
+  static const FreeTypeLib lib = kernel::OpenLazy<FreeTypeLib>("libfreetype.so.6", [](void* so, FreeTypeLib& to) {
+    bool all = true;
+    TEKUMA_FREETYPE_FUNCTIONS(TEKUMA_LAZY_BIND)
+    return all;
+  });
+  return lib;
+}
+
+}  // namespace
+
+#define FT_Done_Face TekumaFreeType().FT_Done_Face
+#define FT_Get_Char_Index TekumaFreeType().FT_Get_Char_Index
+#define FT_Get_Sfnt_Table TekumaFreeType().FT_Get_Sfnt_Table
+#define FT_Init_FreeType TekumaFreeType().FT_Init_FreeType
+#define FT_Load_Char TekumaFreeType().FT_Load_Char
+#define FT_Load_Glyph TekumaFreeType().FT_Load_Glyph
+#define FT_New_Face TekumaFreeType().FT_New_Face
+#define FT_Outline_Embolden TekumaFreeType().FT_Outline_Embolden
+#define FT_Outline_Get_Bitmap TekumaFreeType().FT_Outline_Get_Bitmap
+#define FT_Outline_Get_CBox TekumaFreeType().FT_Outline_Get_CBox
+#define FT_Outline_Translate TekumaFreeType().FT_Outline_Translate
+#define FT_Render_Glyph TekumaFreeType().FT_Render_Glyph
+#define FT_Set_Char_Size TekumaFreeType().FT_Set_Char_Size
+#define FT_Set_Transform TekumaFreeType().FT_Set_Transform
+
+#define TEKUMA_FONTCONFIG_FUNCTIONS(X) \
+  X(FcConfigSubstitute)                \
+  X(FcDefaultSubstitute)               \
+  X(FcFini)                            \
+  X(FcFontList)                        \
+  X(FcFontMatch)                       \
+  X(FcFontSetDestroy)                  \
+  X(FcInit)                            \
+  X(FcObjectSetBuild)                  \
+  X(FcObjectSetDestroy)                \
+  X(FcPatternAddString)                \
+  X(FcPatternCreate)                   \
+  X(FcPatternDestroy)                  \
+  X(FcPatternGetInteger)               \
+  X(FcPatternGetString)
+
+namespace {
+
+struct FontconfigLib {
+  bool open = false;
+  TEKUMA_FONTCONFIG_FUNCTIONS(TEKUMA_LAZY_MEMBER)
+};
+
+const FontconfigLib& TekumaFontconfig() {
+  static const FontconfigLib lib =
+      kernel::OpenLazy<FontconfigLib>("libfontconfig.so.1", [](void* so, FontconfigLib& to) {
+        bool all = true;
+        TEKUMA_FONTCONFIG_FUNCTIONS(TEKUMA_LAZY_BIND)
+        return all;
+      });
+  return lib;
+}
+
+}  // namespace
+
+#define FcConfigSubstitute TekumaFontconfig().FcConfigSubstitute
+#define FcDefaultSubstitute TekumaFontconfig().FcDefaultSubstitute
+#define FcFini TekumaFontconfig().FcFini
+#define FcFontList TekumaFontconfig().FcFontList
+#define FcFontMatch TekumaFontconfig().FcFontMatch
+#define FcFontSetDestroy TekumaFontconfig().FcFontSetDestroy
+#define FcInit TekumaFontconfig().FcInit
+#define FcObjectSetBuild TekumaFontconfig().FcObjectSetBuild
+#define FcObjectSetDestroy TekumaFontconfig().FcObjectSetDestroy
+#define FcPatternAddString TekumaFontconfig().FcPatternAddString
+#define FcPatternCreate TekumaFontconfig().FcPatternCreate
+#define FcPatternDestroy TekumaFontconfig().FcPatternDestroy
+#define FcPatternGetInteger TekumaFontconfig().FcPatternGetInteger
+#define FcPatternGetString TekumaFontconfig().FcPatternGetString
 
 namespace gdi_impl {
 
@@ -40,7 +142,7 @@ struct FontSystem {
   // Raised by ResetFontCache: every thread's realised fonts are let go.
   std::atomic<uint64_t> generation{0};
   FontSystem() {
-    FT_Init_FreeType(&lib);
+    if (TekumaFreeType().open && FT_Init_FreeType(&lib) != 0) lib = nullptr;
     fcReady = FcInit();
     // Fontconfig's configuration is only reachable from inside the library.
     if (fcReady) std::atexit([] { FcFini(); });
@@ -416,7 +518,7 @@ RealFont* Realize(DCObj& dc) {
   rf->fixedPitch = r.fixed;
   rf->familyCp932 = (vertical ? "@" : "") + enc::Utf8ToCp932(r.family);
   FT_Face f = nullptr;
-  if (!r.path.empty() && FT_New_Face(fs.lib, r.path.c_str(), r.index, &f) != 0) f = nullptr;
+  if (fs.lib && !r.path.empty() && FT_New_Face(fs.lib, r.path.c_str(), r.index, &f) != 0) f = nullptr;
   rf->face = f;
   int upem = 2048, winA = 1802, winD = 401, xAvg = 1024, lineGap = 0, hA = 1802, hD = -246;
   if (f) {

@@ -15,6 +15,194 @@
 #include <vector>
 
 #include "platform/gdi/printer_page.h"
+#include "platform/kernel/lazylib.h"
+
+// cairo and FreeType opened at the first page drawn (see lazylib.h); where
+// cairo cannot be opened no document or picture is made.
+#define TEKUMA_CAIRO_FUNCTIONS(X)          \
+  X(cairo_arc_negative)                    \
+  X(cairo_clip)                            \
+  X(cairo_close_path)                      \
+  X(cairo_create)                          \
+  X(cairo_destroy)                         \
+  X(cairo_fill)                            \
+  X(cairo_fill_preserve)                   \
+  X(cairo_font_face_destroy)               \
+  X(cairo_font_face_set_user_data)         \
+  X(cairo_font_options_create)             \
+  X(cairo_font_options_destroy)            \
+  X(cairo_font_options_set_hint_metrics)   \
+  X(cairo_font_options_set_hint_style)     \
+  X(cairo_ft_font_face_create_for_ft_face) \
+  X(cairo_ft_font_face_set_synthesize)     \
+  X(cairo_get_source)                      \
+  X(cairo_glyph_extents)                   \
+  X(cairo_identity_matrix)                 \
+  X(cairo_image_surface_create)            \
+  X(cairo_image_surface_get_data)          \
+  X(cairo_image_surface_get_stride)        \
+  X(cairo_line_to)                         \
+  X(cairo_matrix_init_rotate)              \
+  X(cairo_matrix_init_scale)               \
+  X(cairo_matrix_init_translate)           \
+  X(cairo_matrix_multiply)                 \
+  X(cairo_move_to)                         \
+  X(cairo_new_path)                        \
+  X(cairo_paint)                           \
+  X(cairo_pattern_create_for_surface)      \
+  X(cairo_pattern_destroy)                 \
+  X(cairo_pattern_set_extend)              \
+  X(cairo_pattern_set_filter)              \
+  X(cairo_pattern_set_matrix)              \
+  X(cairo_pdf_surface_create_for_stream)   \
+  X(cairo_pdf_surface_set_metadata)        \
+  X(cairo_pdf_surface_set_size)            \
+  X(cairo_recording_surface_create)        \
+  X(cairo_rectangle)                       \
+  X(cairo_restore)                         \
+  X(cairo_save)                            \
+  X(cairo_scale)                           \
+  X(cairo_set_dash)                        \
+  X(cairo_set_fill_rule)                   \
+  X(cairo_set_font_face)                   \
+  X(cairo_set_font_matrix)                 \
+  X(cairo_set_font_options)                \
+  X(cairo_set_line_cap)                    \
+  X(cairo_set_line_join)                   \
+  X(cairo_set_line_width)                  \
+  X(cairo_set_operator)                    \
+  X(cairo_set_source)                      \
+  X(cairo_set_source_rgb)                  \
+  X(cairo_set_source_surface)              \
+  X(cairo_show_glyphs)                     \
+  X(cairo_show_page)                       \
+  X(cairo_status)                          \
+  X(cairo_status_to_string)                \
+  X(cairo_stroke)                          \
+  X(cairo_stroke_preserve)                 \
+  X(cairo_surface_destroy)                 \
+  X(cairo_surface_finish)                  \
+  X(cairo_surface_flush)                   \
+  X(cairo_surface_mark_dirty)              \
+  X(cairo_surface_status)                  \
+  X(cairo_surface_write_to_png)            \
+  X(cairo_translate)                       \
+  X(cairo_user_to_device_distance)
+
+namespace {
+
+struct CairoLib {
+  bool open = false;
+  TEKUMA_CAIRO_FUNCTIONS(TEKUMA_LAZY_MEMBER)
+};
+
+const CairoLib& TekumaCairo() {
+  static const CairoLib lib = kernel::OpenLazy<CairoLib>("libcairo.so.2", [](void* so, CairoLib& to) {
+    bool all = true;
+    TEKUMA_CAIRO_FUNCTIONS(TEKUMA_LAZY_BIND)
+    return all;
+  });
+  return lib;
+}
+
+}  // namespace
+
+#define cairo_arc_negative TekumaCairo().cairo_arc_negative
+#define cairo_clip TekumaCairo().cairo_clip
+#define cairo_close_path TekumaCairo().cairo_close_path
+#define cairo_create TekumaCairo().cairo_create
+#define cairo_destroy TekumaCairo().cairo_destroy
+#define cairo_fill TekumaCairo().cairo_fill
+#define cairo_fill_preserve TekumaCairo().cairo_fill_preserve
+#define cairo_font_face_destroy TekumaCairo().cairo_font_face_destroy
+#define cairo_font_face_set_user_data TekumaCairo().cairo_font_face_set_user_data
+#define cairo_font_options_create TekumaCairo().cairo_font_options_create
+#define cairo_font_options_destroy TekumaCairo().cairo_font_options_destroy
+#define cairo_font_options_set_hint_metrics TekumaCairo().cairo_font_options_set_hint_metrics
+#define cairo_font_options_set_hint_style TekumaCairo().cairo_font_options_set_hint_style
+#define cairo_ft_font_face_create_for_ft_face TekumaCairo().cairo_ft_font_face_create_for_ft_face
+#define cairo_ft_font_face_set_synthesize TekumaCairo().cairo_ft_font_face_set_synthesize
+#define cairo_get_source TekumaCairo().cairo_get_source
+#define cairo_glyph_extents TekumaCairo().cairo_glyph_extents
+#define cairo_identity_matrix TekumaCairo().cairo_identity_matrix
+#define cairo_image_surface_create TekumaCairo().cairo_image_surface_create
+#define cairo_image_surface_get_data TekumaCairo().cairo_image_surface_get_data
+#define cairo_image_surface_get_stride TekumaCairo().cairo_image_surface_get_stride
+#define cairo_line_to TekumaCairo().cairo_line_to
+#define cairo_matrix_init_rotate TekumaCairo().cairo_matrix_init_rotate
+#define cairo_matrix_init_scale TekumaCairo().cairo_matrix_init_scale
+#define cairo_matrix_init_translate TekumaCairo().cairo_matrix_init_translate
+#define cairo_matrix_multiply TekumaCairo().cairo_matrix_multiply
+#define cairo_move_to TekumaCairo().cairo_move_to
+#define cairo_new_path TekumaCairo().cairo_new_path
+#define cairo_paint TekumaCairo().cairo_paint
+#define cairo_pattern_create_for_surface TekumaCairo().cairo_pattern_create_for_surface
+#define cairo_pattern_destroy TekumaCairo().cairo_pattern_destroy
+#define cairo_pattern_set_extend TekumaCairo().cairo_pattern_set_extend
+#define cairo_pattern_set_filter TekumaCairo().cairo_pattern_set_filter
+#define cairo_pattern_set_matrix TekumaCairo().cairo_pattern_set_matrix
+#define cairo_pdf_surface_create_for_stream TekumaCairo().cairo_pdf_surface_create_for_stream
+#define cairo_pdf_surface_set_metadata TekumaCairo().cairo_pdf_surface_set_metadata
+#define cairo_pdf_surface_set_size TekumaCairo().cairo_pdf_surface_set_size
+#define cairo_recording_surface_create TekumaCairo().cairo_recording_surface_create
+#define cairo_rectangle TekumaCairo().cairo_rectangle
+#define cairo_restore TekumaCairo().cairo_restore
+#define cairo_save TekumaCairo().cairo_save
+#define cairo_scale TekumaCairo().cairo_scale
+#define cairo_set_dash TekumaCairo().cairo_set_dash
+#define cairo_set_fill_rule TekumaCairo().cairo_set_fill_rule
+#define cairo_set_font_face TekumaCairo().cairo_set_font_face
+#define cairo_set_font_matrix TekumaCairo().cairo_set_font_matrix
+#define cairo_set_font_options TekumaCairo().cairo_set_font_options
+#define cairo_set_line_cap TekumaCairo().cairo_set_line_cap
+#define cairo_set_line_join TekumaCairo().cairo_set_line_join
+#define cairo_set_line_width TekumaCairo().cairo_set_line_width
+#define cairo_set_operator TekumaCairo().cairo_set_operator
+#define cairo_set_source TekumaCairo().cairo_set_source
+#define cairo_set_source_rgb TekumaCairo().cairo_set_source_rgb
+#define cairo_set_source_surface TekumaCairo().cairo_set_source_surface
+#define cairo_show_glyphs TekumaCairo().cairo_show_glyphs
+#define cairo_show_page TekumaCairo().cairo_show_page
+#define cairo_status TekumaCairo().cairo_status
+#define cairo_status_to_string TekumaCairo().cairo_status_to_string
+#define cairo_stroke TekumaCairo().cairo_stroke
+#define cairo_stroke_preserve TekumaCairo().cairo_stroke_preserve
+#define cairo_surface_destroy TekumaCairo().cairo_surface_destroy
+#define cairo_surface_finish TekumaCairo().cairo_surface_finish
+#define cairo_surface_flush TekumaCairo().cairo_surface_flush
+#define cairo_surface_mark_dirty TekumaCairo().cairo_surface_mark_dirty
+#define cairo_surface_status TekumaCairo().cairo_surface_status
+#define cairo_surface_write_to_png TekumaCairo().cairo_surface_write_to_png
+#define cairo_translate TekumaCairo().cairo_translate
+#define cairo_user_to_device_distance TekumaCairo().cairo_user_to_device_distance
+
+#define TEKUMA_PDF_FREETYPE_FUNCTIONS(X) \
+  X(FT_Done_Face)                        \
+  X(FT_Init_FreeType)                    \
+  X(FT_New_Face)
+
+namespace {
+
+struct PdfFreeTypeLib {
+  bool open = false;
+  TEKUMA_PDF_FREETYPE_FUNCTIONS(TEKUMA_LAZY_MEMBER)
+};
+
+const PdfFreeTypeLib& TekumaPdfFreeType() {
+  static const PdfFreeTypeLib lib =
+      kernel::OpenLazy<PdfFreeTypeLib>("libfreetype.so.6", [](void* so, PdfFreeTypeLib& to) {
+        bool all = true;
+        TEKUMA_PDF_FREETYPE_FUNCTIONS(TEKUMA_LAZY_BIND)
+        return all;
+      });
+  return lib;
+}
+
+}  // namespace
+
+#define FT_Done_Face TekumaPdfFreeType().FT_Done_Face
+#define FT_Init_FreeType TekumaPdfFreeType().FT_Init_FreeType
+#define FT_New_Face TekumaPdfFreeType().FT_New_Face
 
 namespace gdi_impl {
 namespace page {
@@ -380,6 +568,10 @@ cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int l
 }  // namespace
 
 std::unique_ptr<Document> OpenPdf(int fd, const std::string& title, std::string& why) {
+  if (!TekumaCairo().open) {
+    why = "cairo (libcairo.so.2) cannot be opened";
+    return nullptr;
+  }
   auto d = std::make_unique<PdfDocument>();
   d->file = fdopen(fd, "wb");
   if (!d->file) {
@@ -442,6 +634,10 @@ bool ClosePdf(std::unique_ptr<Document> doc, std::string& why) {
 }
 
 bool WritePagePng(const Sheet& sheet, const Page& pg, int dpi, const std::string& linuxPath, std::string& why) {
+  if (!TekumaCairo().open) {
+    why = "cairo (libcairo.so.2) cannot be opened";
+    return false;
+  }
   if (dpi <= 0) dpi = 72;
   if (dpi > sheet.dpiX) dpi = sheet.dpiX;
   double fx = (double)dpi / sheet.dpiX, fy = (double)dpi / sheet.dpiY;

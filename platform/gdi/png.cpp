@@ -6,6 +6,47 @@
 #include <vector>
 
 #include "platform/gdi/internal.h"
+#include "platform/kernel/lazylib.h"
+
+// libpng opened at the first PNG file written (see lazylib.h).
+#define TEKUMA_PNG_FUNCTIONS(X) \
+  X(png_create_info_struct)     \
+  X(png_create_write_struct)    \
+  X(png_destroy_write_struct)   \
+  X(png_init_io)                \
+  X(png_set_IHDR)               \
+  X(png_set_longjmp_fn)         \
+  X(png_write_end)              \
+  X(png_write_info)             \
+  X(png_write_row)
+
+namespace {
+
+struct PngLib {
+  bool open = false;
+  TEKUMA_PNG_FUNCTIONS(TEKUMA_LAZY_MEMBER)
+};
+
+const PngLib& TekumaPng() {
+  static const PngLib lib = kernel::OpenLazy<PngLib>("libpng16.so.16", [](void* so, PngLib& to) {
+    bool all = true;
+    TEKUMA_PNG_FUNCTIONS(TEKUMA_LAZY_BIND)
+    return all;
+  });
+  return lib;
+}
+
+}  // namespace
+
+#define png_create_info_struct TekumaPng().png_create_info_struct
+#define png_create_write_struct TekumaPng().png_create_write_struct
+#define png_destroy_write_struct TekumaPng().png_destroy_write_struct
+#define png_init_io TekumaPng().png_init_io
+#define png_set_IHDR TekumaPng().png_set_IHDR
+#define png_set_longjmp_fn TekumaPng().png_set_longjmp_fn
+#define png_write_end TekumaPng().png_write_end
+#define png_write_info TekumaPng().png_write_info
+#define png_write_row TekumaPng().png_write_row
 
 using namespace gdi_impl;
 
@@ -26,7 +67,7 @@ void Quiet(png_structp, png_const_charp) {}
 }  // namespace
 
 BOOL TekumaSavePng(HGDIOBJ obj, const char* path) {
-  if (!obj || !path || !*path) return FALSE;
+  if (!obj || !path || !*path || !TekumaPng().open) return FALSE;
   auto o = Lookup(obj);
   if (!o) return FALSE;
   std::shared_ptr<BitmapObj> bm;
