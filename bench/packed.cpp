@@ -2,9 +2,12 @@
 // side by side with copying the same files with cp on the same disk.
 // bench_packed [folder]  (default: a new folder under /tmp)
 //
-// Each figure is the best of three runs with warm caches. The pack is a
-// save: it flushes the packed file to the disk before renaming it, which a
-// plain cp does not, so cp followed by a sync of its copies is shown too.
+// Each figure is the best of three runs with warm caches; the pack and cp
+// are one thread each. The pack is a save: it flushes the
+// packed file to the disk before renaming it, which a plain cp does not, so
+// cp followed by a sync of its copies is shown too. The figure named is
+// against the bare cp: with the flush the pack cannot go faster than the
+// disk takes its bytes, which the line of cp + sync shows.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/packed.h"
+#include "platform/kernel/cpus.h"
 #include "platform/kernel/paths.h"
 
 namespace {
@@ -124,8 +128,9 @@ int main(int argc, char** argv) {
   if (cp <= 0 || cpSync <= 0 || pack <= 0 || unpack <= 0) return std::fprintf(stderr, "a run failed\n"), 1;
 
   double mb = static_cast<double>(bytes) / 1e6;
-  std::printf("%.0f MB in %d files, folder %s\n", mb, kFiles + 3, dir.c_str());
-  std::printf("%-22s %8.3f s %8.0f MB/s\n", "cp", cp, mb / cp);
+  std::printf("%.0f MB in %d files, folder %s; processors (affinity): %d, threads: 1\n", mb, kFiles + 3, dir.c_str(),
+              kernel::ProcessorCount());
+  std::printf("%-22s %8.3f s %8.0f MB/s  (its copies not flushed to the disk)\n", "cp", cp, mb / cp);
   std::printf("%-22s %8.3f s %8.0f MB/s\n", "cp + sync", cpSync, mb / cpSync);
   std::printf("%-22s %8.3f s %8.0f MB/s  %.2f of cp, %.2f of cp + sync\n", "pack KMD2 (flushed)", pack, mb / pack,
               cp / pack, cpSync / pack);

@@ -222,6 +222,10 @@ struct CopyFault {
   std::string Why() const { return error ? std::strerror(error) : "the file ended early"; }
 };
 
+// The bytes of a packed file's member copied before they are started
+// toward the disk.
+constexpr uint64_t kKickBytes = uint64_t(8) << 20;
+
 // Copies n bytes from `in` at offset `at` to the end of `out`: by the kernel
 // where it can, else through a large buffer.
 bool CopyRange(int in, off_t at, int out, uint64_t n, CopyFault& fault) {
@@ -562,6 +566,7 @@ int PKD_CompressKMD2(const char* project, const char* packedFile) {
   std::vector<uint8_t> dir = Directory(kKmd2Header, members, kKmd2NameSize);
   errno = 0;
   if (!WriteExact(out.fd, dir.data(), dir.size())) return cannotWrite(errno);
+  off_t written = static_cast<off_t>(dir.size());
   for (const PKD_Source& m : members) {
     if (m.missing || m.size == 0) continue;
     Fd in(OpenRead(m.path.c_str()));
@@ -569,10 +574,19 @@ int PKD_CompressKMD2(const char* project, const char* packedFile) {
     // A member that changed size since the directory was made would shift
     // every later member: the pack fails instead.
     if (in.fd < 0 || !FileSize(in.fd, now) || now != m.size) return Fail("the member cannot be read whole: " + m.path);
-    CopyFault fault;
-    if (!CopyRange(in.fd, 0, out.fd, m.size, fault))
-      return fault.side == CopyFault::kWrite ? cannotWrite(fault.error)
-                                             : Fail("the member cannot be read (" + fault.Why() + "): " + m.path);
+    // In slices, each started toward the disk once copied: the flush of
+    // the save then waits only for the last of them, where a flush of the
+    // whole file after the copy would add the disk's time to the copy's.
+    for (uint64_t done = 0; done < m.size;) {
+      const uint64_t slice = std::min<uint64_t>(m.size - done, kKickBytes);
+      CopyFault fault;
+      if (!CopyRange(in.fd, static_cast<off_t>(done), out.fd, slice, fault))
+        return fault.side == CopyFault::kWrite ? cannotWrite(fault.error)
+                                               : Fail("the member cannot be read (" + fault.Why() + "): " + m.path);
+      ::sync_file_range(out.fd, written, static_cast<off_t>(slice), SYNC_FILE_RANGE_WRITE);
+      written += static_cast<off_t>(slice);
+      done += slice;
+    }
   }
   errno = 0;
   if (!out.Close()) return cannotWrite(errno);
