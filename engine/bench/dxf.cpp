@@ -28,8 +28,9 @@
 // compared are interleaved (plain, engine, plain, engine, ...), so that a
 // burst of other work falls on both sides alike.
 //
-// bench_dxf [entities] [--no-ezdxf]   (default 240000; another count makes
-// other files; --no-ezdxf leaves out the slow outside reader while tuning)
+// bench_dxf [entities] [--no-ezdxf] [--write-only]   (default 240000;
+// another count makes other files; --no-ezdxf leaves out the slow outside
+// reader while tuning, --write-only every figure but the writes')
 #include <fcntl.h>
 #include <sched.h>
 #include <linux/magic.h>
@@ -284,14 +285,16 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 512 << 20);
   mallopt(M_TRIM_THRESHOLD, 1024 << 20);
   long count = 240000;
-  bool ezdxf = true;
+  bool ezdxf = true, writeOnly = false;
   for (int i = 1; i < argc; ++i) {
     char* end = nullptr;
     if (std::string(argv[i]) == "--no-ezdxf")
       ezdxf = false;
+    else if (std::string(argv[i]) == "--write-only")
+      writeOnly = true;
     else if ((count = std::strtol(argv[i], &end, 10)) <= 0 || *end)
       // Anything else (--help too) would otherwise make and time drawings of no entities.
-      return std::fprintf(stderr, "usage: bench_dxf [ENTITIES (240000)] [--no-ezdxf]\n"), 2;
+      return std::fprintf(stderr, "usage: bench_dxf [ENTITIES (240000)] [--no-ezdxf] [--write-only]\n"), 2;
   }
   struct Form {
     const char* name;
@@ -326,7 +329,7 @@ int main(int argc, char** argv) {
   if (asked && std::atoi(asked) >= 1) threads = std::min(std::atoi(asked), 16);
   std::printf("processors (affinity): %d   read threads: %d (the one-thread figures: 1)\n", processors, threads);
   std::printf("DXF of %ld entities\n", count);
-  for (size_t form = 0; form < forms.size(); ++form) {
+  for (size_t form = 0; form < (writeOnly ? 0 : forms.size()); ++form) {
     const Form& f = forms[form];
     double mb = Size(f.path) / 1e6;
     std::printf("%s %s, %.1f MB:\n", f.name, form % 2 ? "binary" : "ASCII", mb);
