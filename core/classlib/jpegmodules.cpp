@@ -37,19 +37,7 @@
 
 namespace {
 
-struct JpegLib {
-  bool open = false;
-  TEKUMA_JPEG_FUNCTIONS(TEKUMA_LAZY_MEMBER)
-};
-
-const JpegLib& TekumaJpeg() {
-  static const JpegLib lib = kernel::OpenLazy<JpegLib>("libjpeg.so.62", [](void* so, JpegLib& to) {
-    bool all = true;
-    TEKUMA_JPEG_FUNCTIONS(TEKUMA_LAZY_BIND)
-    return all;
-  });
-  return lib;
-}
+TEKUMA_LAZY_LIBRARY(JpegLib, TekumaJpeg, "libjpeg.so.62", TEKUMA_JPEG_FUNCTIONS)
 
 }  // namespace
 

@@ -40,19 +40,7 @@
 
 namespace {
 
-struct FreeTypeLib {
-  bool open = false;
-  TEKUMA_FREETYPE_FUNCTIONS(TEKUMA_LAZY_MEMBER)
-};
-
-const FreeTypeLib& TekumaFreeType() {
-  static const FreeTypeLib lib = kernel::OpenLazy<FreeTypeLib>("libfreetype.so.6", [](void* so, FreeTypeLib& to) {
-    bool all = true;
-    TEKUMA_FREETYPE_FUNCTIONS(TEKUMA_LAZY_BIND)
-    return all;
-  });
-  return lib;
-}
+TEKUMA_LAZY_LIBRARY(FreeTypeLib, TekumaFreeType, "libfreetype.so.6", TEKUMA_FREETYPE_FUNCTIONS)
 
 }  // namespace
 
@@ -89,20 +77,7 @@ const FreeTypeLib& TekumaFreeType() {
 
 namespace {
 
-struct FontconfigLib {
-  bool open = false;
-  TEKUMA_FONTCONFIG_FUNCTIONS(TEKUMA_LAZY_MEMBER)
-};
-
-const FontconfigLib& TekumaFontconfig() {
-  static const FontconfigLib lib =
-      kernel::OpenLazy<FontconfigLib>("libfontconfig.so.1", [](void* so, FontconfigLib& to) {
-        bool all = true;
-        TEKUMA_FONTCONFIG_FUNCTIONS(TEKUMA_LAZY_BIND)
-        return all;
-      });
-  return lib;
-}
+TEKUMA_LAZY_LIBRARY(FontconfigLib, TekumaFontconfig, "libfontconfig.so.1", TEKUMA_FONTCONFIG_FUNCTIONS)
 
 }  // namespace
 

@@ -91,19 +91,7 @@
 
 namespace {
 
-struct CairoLib {
-  bool open = false;
-  TEKUMA_CAIRO_FUNCTIONS(TEKUMA_LAZY_MEMBER)
-};
-
-const CairoLib& TekumaCairo() {
-  static const CairoLib lib = kernel::OpenLazy<CairoLib>("libcairo.so.2", [](void* so, CairoLib& to) {
-    bool all = true;
-    TEKUMA_CAIRO_FUNCTIONS(TEKUMA_LAZY_BIND)
-    return all;
-  });
-  return lib;
-}
+TEKUMA_LAZY_LIBRARY(CairoLib, TekumaCairo, "libcairo.so.2", TEKUMA_CAIRO_FUNCTIONS)
 
 }  // namespace
 
@@ -183,20 +171,7 @@ const CairoLib& TekumaCairo() {
 
 namespace {
 
-struct PdfFreeTypeLib {
-  bool open = false;
-  TEKUMA_PDF_FREETYPE_FUNCTIONS(TEKUMA_LAZY_MEMBER)
-};
-
-const PdfFreeTypeLib& TekumaPdfFreeType() {
-  static const PdfFreeTypeLib lib =
-      kernel::OpenLazy<PdfFreeTypeLib>("libfreetype.so.6", [](void* so, PdfFreeTypeLib& to) {
-        bool all = true;
-        TEKUMA_PDF_FREETYPE_FUNCTIONS(TEKUMA_LAZY_BIND)
-        return all;
-      });
-  return lib;
-}
+TEKUMA_LAZY_LIBRARY(PdfFreeTypeLib, TekumaPdfFreeType, "libfreetype.so.6", TEKUMA_PDF_FREETYPE_FUNCTIONS)
 
 }  // namespace
 

@@ -22,19 +22,7 @@
 
 namespace {
 
-struct PngLib {
-  bool open = false;
-  TEKUMA_PNG_FUNCTIONS(TEKUMA_LAZY_MEMBER)
-};
-
-const PngLib& TekumaPng() {
-  static const PngLib lib = kernel::OpenLazy<PngLib>("libpng16.so.16", [](void* so, PngLib& to) {
-    bool all = true;
-    TEKUMA_PNG_FUNCTIONS(TEKUMA_LAZY_BIND)
-    return all;
-  });
-  return lib;
-}
+TEKUMA_LAZY_LIBRARY(PngLib, TekumaPng, "libpng16.so.16", TEKUMA_PNG_FUNCTIONS)
 
 }  // namespace
 

@@ -3,22 +3,14 @@
 // the platform, a project load or a converter run among them, that never
 // draws a PDF page or a glyph.
 //
-// A user lists the functions it calls in an X-macro and keeps a table of
-// them, each first set to a stand-in answering zero:
+// A user lists the functions it calls in an X-macro and makes a table of
+// them and its accessor, each entry first a stand-in answering zero:
 //
 //   #define MY_FUNCTIONS(X) X(foo_open) X(foo_close)
-//   struct FooLib {
-//     bool open = false;
-//     MY_FUNCTIONS(TEKUMA_LAZY_MEMBER)
-//   };
-//   const FooLib& Foo() {
-//     static const FooLib lib = kernel::OpenLazy<FooLib>("libfoo.so.1", [](void* so, FooLib& to) {
-//       bool all = true;
-//       MY_FUNCTIONS(TEKUMA_LAZY_BIND)
-//       return all;
-//     });
-//     return lib;
+//   namespace {
+//   TEKUMA_LAZY_LIBRARY(FooLib, Foo, "libfoo.so.1", MY_FUNCTIONS)
 //   }
+//   #define foo_open Foo().foo_open
 //
 // Where the library or one of its functions is missing, every entry stays
 // the stand-in and `open` false.
@@ -37,6 +29,11 @@ struct LazyNothing<R (*)(A...)> {
 template <class R, class... A>
 struct LazyNothing<R (*)(A..., ...)> {
   static R Call(A..., ...) { return R(); }
+};
+// The C library's own functions are declared noexcept in C++.
+template <class R, class... A>
+struct LazyNothing<R (*)(A...) noexcept> {
+  static R Call(A...) noexcept { return R(); }
 };
 
 template <class F>
@@ -67,3 +64,19 @@ Lib OpenLazy(const char* soname, Bind bind) {
       &::kernel::LazyNothing<decltype(&::name)>::Call;                                                               \
   _Pragma("GCC diagnostic pop")
 #define TEKUMA_LAZY_BIND(name) all = ::kernel::BindLazy(so, #name, to.name) && all;
+
+// The table `Lib` of FUNCTIONS and `Accessor()`, which opens `soname` at its
+// first call.
+#define TEKUMA_LAZY_LIBRARY(Lib, Accessor, soname, FUNCTIONS)                      \
+  struct Lib {                                                                     \
+    bool open = false;                                                             \
+    FUNCTIONS(TEKUMA_LAZY_MEMBER)                                                  \
+  };                                                                               \
+  const Lib& Accessor() {                                                          \
+    static const Lib lib = ::kernel::OpenLazy<Lib>(soname, [](void* so, Lib& to) { \
+      bool all = true;                                                             \
+      FUNCTIONS(TEKUMA_LAZY_BIND)                                                  \
+      return all;                                                                  \
+    });                                                                            \
+    return lib;                                                                    \
+  }
