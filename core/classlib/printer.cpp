@@ -13,7 +13,9 @@
 #include "core/classlib/input.h"
 #include "core/classlib/window.h"
 
-C_PRINTER Printer;
+// Looked up at its first use: a program that never prints (a converter, a
+// project load) reads no win.ini and makes no printer context at its start.
+C_PRINTER Printer{C_PRINTER::Deferred{}};
 
 namespace {
 
@@ -86,6 +88,8 @@ void NameOut(const char* block, size_t have, WORD offset, char* out, size_t outS
 
 C_PRINTER::C_PRINTER() { Init(); }
 
+C_PRINTER::C_PRINTER(Deferred) : m_ready(false) {}
+
 C_PRINTER::~C_PRINTER() {
   if (m_hdc) {
     RestoreDC(m_hdc, m_saved);
@@ -96,6 +100,7 @@ C_PRINTER::~C_PRINTER() {
 }
 
 void C_PRINTER::Init() {
+  m_ready = true;
   GetPrinter();
   LoadDriver();
   SetDevNames();
@@ -210,6 +215,7 @@ void C_PRINTER::CreateDCA() {
 }
 
 HDC C_PRINTER::DC() {
+  Ready();
   if (!m_hdc)
     Init();
   else
@@ -218,6 +224,7 @@ HDC C_PRINTER::DC() {
 }
 
 int C_PRINTER::PrinterDialog(C_WINDOW* owner, unsigned int) {
+  Ready();
   SetDevNames();
   std::memset(&m_pd, 0, sizeof m_pd);
   m_pd.lStructSize = sizeof m_pd;
@@ -283,6 +290,7 @@ int C_PRINTER::PrinterDialog(C_WINDOW* owner, unsigned int) {
 }
 
 int C_PRINTER::Query(LONG flags) {
+  Ready();
   if (!m_devMode) Init();
   if (!m_devMode) return 0;
   const char* dm = static_cast<const char*>(GlobalLock(m_devMode));
@@ -300,6 +308,7 @@ int C_PRINTER::Query(LONG flags) {
 }
 
 void C_PRINTER::Modify(int flags, int value) {
+  Ready();
   if (!m_devMode) return;
   char* dm = static_cast<char*>(GlobalLock(m_devMode));
   if (!dm) return;
@@ -311,9 +320,13 @@ void C_PRINTER::Modify(int flags, int value) {
   if (flags & (DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH)) m_paperMarker = 0;
 }
 
-DWORD C_PRINTER::Error() { return m_error; }
+DWORD C_PRINTER::Error() {
+  Ready();
+  return m_error;
+}
 
 int C_PRINTER::PaperSize() {
+  Ready();
   int paper = Query(DM_PAPERSIZE);
   m_paperWidth = 0;
   bool found = false;
@@ -360,36 +373,43 @@ int C_PRINTER::PaperSize() {
 int C_PRINTER::Orientation() { return Query(DM_ORIENTATION); }
 
 int C_PRINTER::PaperWidth() {
+  Ready();
   if (m_paperMarker == 0) PaperSize();
   return Orientation() == DMORIENT_PORTRAIT ? m_paperWidth : m_paperLength;
 }
 
 int C_PRINTER::PaperLength() {
+  Ready();
   if (m_paperMarker == 0) PaperSize();
   return Orientation() == DMORIENT_PORTRAIT ? m_paperLength : m_paperWidth;
 }
 
 char* C_PRINTER::PaperName() {
+  Ready();
   if (m_paperMarker == 0) PaperSize();
   return m_paperName;
 }
 
 char* C_PRINTER::PaperOrientation() {
+  Ready();
   if (m_paperMarker == 0) PaperSize();
   return m_orientName;
 }
 
 int C_PRINTER::DrawWidth() {
+  Ready();
   m_drawWidth = m_hdc ? GetDeviceCaps(m_hdc, HORZSIZE) : 0;
   return m_drawWidth;
 }
 
 int C_PRINTER::DrawLength() {
+  Ready();
   m_drawLength = m_hdc ? GetDeviceCaps(m_hdc, VERTSIZE) : 0;
   return m_drawLength;
 }
 
 int C_PRINTER::GetDevData(char* block, int size) {
+  Ready();
   if (!block || size <= 0) return 0;
   std::memset(block, 0, (size_t)size);
   int result = 0, L = 0;
@@ -416,6 +436,7 @@ int C_PRINTER::GetDevData(char* block, int size) {
 }
 
 int C_PRINTER::SetDevData(char* block, int size) {
+  Ready();
   if (!block || size <= 0 || block[0] == 0) {
     Init();
     return 0;
@@ -481,16 +502,24 @@ int C_PRINTER::SetDevData(char* block, int size) {
   return result;
 }
 
-char* C_PRINTER::DeviceName() { return m_device; }
+char* C_PRINTER::DeviceName() {
+  Ready();
+  return m_device;
+}
 
-char* C_PRINTER::PortName() { return m_port; }
+char* C_PRINTER::PortName() {
+  Ready();
+  return m_port;
+}
 
 void C_PRINTER::DeviceName(char* name) {
+  Ready();
   sjis::CopyBounded(m_device, sizeof m_device, name ? name : "");
   SetDevNames();
 }
 
 void C_PRINTER::PaperName(char* name) {
+  Ready();
   if (!name) return;
   const DEVMODEA* dm = m_devMode ? static_cast<const DEVMODEA*>(GlobalLock(m_devMode)) : nullptr;
   int n = DeviceCapabilitiesA(m_device, m_port, DC_PAPERS, nullptr, dm);
@@ -517,6 +546,7 @@ void C_PRINTER::PaperName(char* name) {
 }
 
 void C_PRINTER::PaperOrientation(char* text) {
+  Ready();
   bool portrait = text && std::strcmp(text, "縦") == 0;
   Modify(DM_ORIENTATION, portrait ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE);
 }

@@ -13,6 +13,9 @@ class C_WINDOW;
 class C_PRINTER {
  public:
   C_PRINTER();  // starts on the system's default printer
+  // Starts on it at the first call of any of the operations below Init.
+  struct Deferred {};
+  explicit C_PRINTER(Deferred);
   ~C_PRINTER();
   C_PRINTER(const C_PRINTER&) = delete;
   C_PRINTER& operator=(const C_PRINTER&) = delete;
@@ -60,6 +63,12 @@ class C_PRINTER {
   char m_paperName[65] = {0};
   char m_orientName[5] = {0};
   DWORD m_error = 0;
+
+ private:
+  void Ready() {
+    if (!m_ready) Init();
+  }
+  bool m_ready = true;
 };
 
 extern C_PRINTER Printer;

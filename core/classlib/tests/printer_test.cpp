@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/tests/shell.h"
@@ -68,6 +69,45 @@ TEST_F(PrinterTest, DefaultPrinterEntrySplitsIntoNames) {
     EXPECT_STREQ(p.m_driver, c.driver) << c.entry;
     EXPECT_STREQ(p.PortName(), c.port) << c.entry;
   }
+}
+
+// The shared printer is made in this form: nothing is looked up at the
+// program's start, and whichever operation comes first starts it on the
+// default printer as a printer made at once would be.
+TEST_F(PrinterTest, TheDeferredFormStartsAtTheFirstOperation) {
+  {
+    C_PRINTER later{C_PRINTER::Deferred{}};
+    EXPECT_EQ(later.m_hdc, nullptr);
+    EXPECT_EQ(later.m_devMode, nullptr);
+    EXPECT_STREQ(later.m_device, "");
+  }
+  C_PRINTER now;
+  char block[4096];
+  const std::vector<std::pair<const char*, void (*)(C_PRINTER&)>> firsts = {
+      {"DeviceName", [](C_PRINTER& p) { p.DeviceName(); }},
+      {"PortName", [](C_PRINTER& p) { p.PortName(); }},
+      {"Query", [](C_PRINTER& p) { p.Query(DM_ORIENTATION); }},
+      {"Modify", [](C_PRINTER& p) { p.Modify(DM_COPIES, 1); }},
+      {"PaperSize", [](C_PRINTER& p) { p.PaperSize(); }},
+      {"PaperWidth", [](C_PRINTER& p) { p.PaperWidth(); }},
+      {"PaperLength", [](C_PRINTER& p) { p.PaperLength(); }},
+      {"PaperName", [](C_PRINTER& p) { p.PaperName(); }},
+      {"PaperOrientation", [](C_PRINTER& p) { p.PaperOrientation(); }},
+      {"DrawWidth", [](C_PRINTER& p) { p.DrawWidth(); }},
+      {"DrawLength", [](C_PRINTER& p) { p.DrawLength(); }},
+      {"DC", [](C_PRINTER& p) { p.DC(); }},
+  };
+  for (const auto& first : firsts) {
+    C_PRINTER later{C_PRINTER::Deferred{}};
+    first.second(later);
+    EXPECT_STREQ(later.m_device, now.m_device) << first.first;
+    EXPECT_NE(later.m_devMode, nullptr) << first.first;
+    EXPECT_NE(later.m_hdc, nullptr) << first.first;
+  }
+  C_PRINTER later{C_PRINTER::Deferred{}};
+  EXPECT_EQ(later.GetDevData(block, sizeof block), now.GetDevData(block, sizeof block));
+  EXPECT_EQ(later.PaperWidth(), now.PaperWidth());
+  EXPECT_STREQ(later.PaperName(), now.PaperName());
 }
 
 TEST_F(PrinterTest, StartsOnTheVirtualPrinter) {
