@@ -94,9 +94,14 @@ void KDW_RefText::Set(const char* text) {
 
 void KDW_RefText::Set(const char* text, size_t n) {
   Clear();
-  m_text = n < sizeof m_inline ? m_inline : new char[n + 1];
-  std::memcpy(m_text, text, n);
-  m_text[n] = 0;
+  char* to = m_inline;
+  if (n >= sizeof m_inline) {
+    to = new char[n + 1];
+    std::memcpy(m_inline, &to, sizeof to);
+  }
+  std::memcpy(to, text, n);
+  to[n] = 0;
+  m_kind = n < sizeof m_inline ? kInline : kHeap;
 }
 
 char* CR13Entity::ReleaseHandleText() {
@@ -1153,13 +1158,17 @@ CR13Drawing::CR13Drawing(CLibDrawing* owner, int viewFlag, int xref) : CR13Drawi
 
 CR13Drawing::~CR13Drawing() {
   CloseInput();
+  // The pool let go first: the objects that go now are not kept for reuse,
+  // so their space is not written again on the way out, and the pool goes
+  // with the last of them.
+  m_entityPool->Release();
+  m_entityPool = nullptr;
   delete m_blocks;
   // The entities go while the viewport chain they leave is still there.
   m_entities.reset();
   m_modelSpace.reset();
   m_paperSpace.reset();
   delete[] m_fileName;
-  m_entityPool->Release();
 }
 
 CR13SymbolTable* CR13Drawing::GetTable(int type) const {

@@ -49,14 +49,22 @@ class KDW_RefText {
   void Set(const char* text);
   void Set(const char* text, size_t n);
   void Clear() {
-    if (m_text != m_inline) delete[] m_text;
-    m_text = nullptr;
+    if (m_kind == kHeap) delete[] Heap();
+    m_kind = kNone;
   }
-  operator const char*() const { return m_text; }
+  operator const char*() const { return m_kind == kInline ? m_inline : m_kind == kHeap ? Heap() : nullptr; }
 
  private:
-  char* m_text = nullptr;
-  char m_inline[18];
+  // A text of up to 22 characters (every handle's) stands inside; a longer
+  // one on the heap, its address in the first bytes.
+  enum : uint8_t { kNone, kInline, kHeap };
+  char* Heap() const {
+    char* p;
+    __builtin_memcpy(&p, m_inline, sizeof p);
+    return p;
+  }
+  char m_inline[23];
+  uint8_t m_kind = kNone;
 };
 
 // An entity object of an R13 drawing: the record it keeps and its drawing,
@@ -230,6 +238,7 @@ class CR13Entity : public CObject {
   uint16_t m_recordBytes;
   // Set by a body that refuses its record (ReadDwg then answers 0).
   bool m_bodyRefused = false;
+  bool m_resolved = false;
   int32_t m_sizeFieldBit = 0;
   // Owned texts and data: the handle text and extended data the record
   // points to (when the entity read them) and the two reference texts.
@@ -247,7 +256,6 @@ class CR13Entity : public CObject {
   }
   // The handle text handed over as a heap copy the taker frees.
   char* ReleaseHandleText();
-  bool m_resolved = false;
 };
 
 class CR13EntEndblk;
@@ -322,6 +330,8 @@ class CR13EntityList : public CObject {
     return m_current = GetCount() - 1;
   }
   int GetCount() const { return int(m_list.size() - m_head); }
+  // Room for n more entities.
+  void Reserve(size_t n) { m_list.reserve(m_list.size() + n); }
   CR13Entity* GetAt(int index) const {
     return index >= 0 && index < GetCount() ? m_list[m_head + size_t(index)] : nullptr;
   }
