@@ -66,9 +66,10 @@ CR13Entity::CR13Entity(CR13Drawing* drawing)
     : m_drawing(drawing), m_record(*NewRecord(drawing, sizeof(CDB_ENTITY))), m_recordBytes(sizeof(CDB_ENTITY)) {}
 
 CR13Entity::CR13Entity(CR13Drawing* drawing, short type)
-    : m_drawing(drawing),
-      m_record(*NewRecord(drawing, KDW_EntityRecordSize(type))),
-      m_recordBytes(uint16_t(KDW_EntityRecordSize(type))) {
+    : CR13Entity(drawing, type, KDW_EntityRecordSize(type)) {}
+
+CR13Entity::CR13Entity(CR13Drawing* drawing, short type, size_t bytes)
+    : m_drawing(drawing), m_record(*NewRecord(drawing, bytes)), m_recordBytes(uint16_t(bytes)) {
   m_record.common.type = type;
 }
 
@@ -252,9 +253,18 @@ short CR13Entity::ReadCommonDwg(CBitReader& r) {
   m_dwgType = short(r.ReadBitShort());
   r.ReadBits(4);
   {
+    // The reader's text is hexadecimal digits alone, at most 16 (one byte
+    // of them in the inline room): its number read here, as KDW_ParseHandle
+    // would, without measuring it again.
     char handle[17];
-    r.ReadHandleText(handle);
-    SetHandleText(handle);
+    const int n = r.ReadHandleText(handle);
+    FreeHandleText();
+    uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v = v << 4 | uint64_t(handle[i] <= '9' ? handle[i] - '0' : handle[i] - 'A' + 10);
+    m_handleNumber = uint32_t(v);
+    m_ownHandle = m_handleInline;
+    std::memcpy(m_handleInline, handle, size_t(n) + 1);
+    m_record.common.handle = m_ownHandle;
   }
   if (ReadEedDwg(r) != 0) return KDW_FAIL;
   // A preview image of the entity, which nothing here shows.

@@ -228,6 +228,7 @@ class CR13Entity : public CObject {
   void DxfDefaults(short type);
   // Copies of another entity's texts and extended data for a copy.
   void CopyOwned(const CR13Entity& other);
+  CR13Entity(CR13Drawing* drawing, short type, size_t bytes);
   static CDB_ENTITY* NewRecord(CR13Drawing* drawing, size_t n);
   static void FreeRecord(CDB_ENTITY* record);
   void SetHandleText(const char* text);

@@ -338,9 +338,9 @@ int CR13Drawing::ReadDwg() {
     r.ReadModularShort();
     const int type = r.ReadBitShort();
     r.ReadBits(4);
-    // The handle's text on the stack: most objects need only its number.
-    char handle[18];
-    r.ReadHandleText(handle);
+    // The handle's number, as its text would read (the entity reads the
+    // text itself).
+    const uint32_t handle = r.ReadHandleValue();
     SetObjectRecord(record);
     if (IsControlType(type)) {
       CR13SymbolTable* table = GetTable(type + 1);
@@ -378,7 +378,7 @@ int CR13Drawing::ReadDwg() {
           table->ReplaceOrAppend(rec);
       }
     } else if (type == 4) {
-      auto known = blockByEntity.find(HandleValue(handle));
+      auto known = blockByEntity.find(handle);
       bracket = known != blockByEntity.end() ? &blocks[known->second] : nullptr;
       if (bracket) {
         bracket->block->GetBlockEntity()->ReadDwg();
@@ -408,14 +408,14 @@ int CR13Drawing::ReadDwg() {
       if (!e) {
         if (type >= 500) m_dwgSkips.classNames[type] = classes.at(type).dxfName;
         ++m_dwgSkips.unread[type];
-        m_carriedObjects.push_back(HandleValue(handle));
+        m_carriedObjects.push_back(handle);
         continue;
       }
       if (!e->ReadDwg()) {
         // One entity the file gives wrongly: the others still come in, and
         // a DWG save carries it over as it stands.
         ++m_dwgSkips.failed;
-        m_carriedObjects.push_back(HandleValue(handle));
+        m_carriedObjects.push_back(handle);
         delete e;
         continue;
       }
@@ -434,7 +434,7 @@ int CR13Drawing::ReadDwg() {
     } else if (type != 73) {
       // Objects the library does not model (dictionaries, groups, classes'
       // objects), which a DWG save copies as they stand.
-      m_carriedObjects.push_back(HandleValue(handle));
+      m_carriedObjects.push_back(handle);
     }
   }
   SetObjectRecord(nullptr);
