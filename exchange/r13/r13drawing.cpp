@@ -65,8 +65,7 @@ void CR13Entity::FreeRecord(CDB_ENTITY* record) {
 CR13Entity::CR13Entity(CR13Drawing* drawing)
     : m_drawing(drawing), m_record(*NewRecord(drawing, sizeof(CDB_ENTITY))), m_recordBytes(sizeof(CDB_ENTITY)) {}
 
-CR13Entity::CR13Entity(CR13Drawing* drawing, short type)
-    : CR13Entity(drawing, type, KDW_EntityRecordSize(type)) {}
+CR13Entity::CR13Entity(CR13Drawing* drawing, short type) : CR13Entity(drawing, type, KDW_EntityRecordSize(type)) {}
 
 CR13Entity::CR13Entity(CR13Drawing* drawing, short type, size_t bytes)
     : m_drawing(drawing), m_record(*NewRecord(drawing, bytes)), m_recordBytes(uint16_t(bytes)) {
