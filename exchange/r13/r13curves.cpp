@@ -294,9 +294,8 @@ int CR13EntTolerance::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR
 
 // ---- VIEWPORT -----------------------------------------------------------------------
 
-CR13EntViewport::CR13EntViewport(CR13Drawing* drawing) : CR13Entity(drawing) {
+CR13EntViewport::CR13EntViewport(CR13Drawing* drawing) : CR13Entity(drawing, CDB_VIEWPORT) {
   CDB_VIEWPORT_ENTITY_type& v = m_record.viewport;
-  v.type = CDB_VIEWPORT;
   if (!drawing) return;
   v.viewport_status = v.viewport_id = drawing->GetViewports().NextNumber();
   drawing->GetViewports().Append(this);

@@ -15,9 +15,7 @@
 // first corner's z for a SOLID and the fourth's for a TRACE.
 class CR13EntSolid : public CR13Entity {
  public:
-  explicit CR13EntSolid(CR13Drawing* drawing, short type = CDB_SOLID) : CR13Entity(drawing) {
-    m_record.common.type = type;
-  }
+  explicit CR13EntSolid(CR13Drawing* drawing, short type = CDB_SOLID) : CR13Entity(drawing, type) {}
   int ReadDxf(char* name) override;
   // Corners at the elevation; TRACE's thickness before them, SOLID's after.
   int WriteDxf() override;
@@ -36,7 +34,7 @@ class CR13EntTrace : public CR13EntSolid {
 // fit points of three); a record handed out shares them.
 class CR13EntSpline : public CR13Entity {
  public:
-  explicit CR13EntSpline(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_SPLINE; }
+  explicit CR13EntSpline(CR13Drawing* drawing) : CR13Entity(drawing, CDB_SPLINE) {}
   int ReadDxf(char* name) override;
   // The caller's arrays copied, so that the record never points into them.
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
@@ -72,7 +70,7 @@ class CR13EntXline : public CR13EntRay {
 // until the first GetRecord turns it into a DIMSTYLE index).
 class CR13EntTolerance : public CR13Entity {
  public:
-  explicit CR13EntTolerance(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_TOLERANCE; }
+  explicit CR13EntTolerance(CR13Drawing* drawing) : CR13Entity(drawing, CDB_TOLERANCE) {}
   int ReadDxf(char* name) override;
   // Copies of the text; the style's handle by index, -431 for none (a
   // negative index too).

@@ -10,7 +10,7 @@
 
 class CR13EntDimension : public CR13Entity {
  public:
-  explicit CR13EntDimension(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_DIMENSION; }
+  explicit CR13EntDimension(CR13Drawing* drawing) : CR13Entity(drawing, CDB_DIMENSION) {}
   int ReadDxf(char* name) override;
   int WriteDxf() override;
   // Copies of the user text; the style's handle by index, -431 for none.
@@ -41,7 +41,7 @@ class CR13EntDimension : public CR13Entity {
 
 class CR13EntLeader : public CR13Entity {
  public:
-  explicit CR13EntLeader(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_LEADER; }
+  explicit CR13EntLeader(CR13Drawing* drawing) : CR13Entity(drawing, CDB_LEADER) {}
   int ReadDxf(char* name) override;
   int WriteDxf() override;
   // A copy of the caller's vertices; the style's handle by index, -431.

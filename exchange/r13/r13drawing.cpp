@@ -32,8 +32,44 @@ unsigned char* DupBytes(const unsigned char* p, int n) {
 
 // ---- Entity objects -----------------------------------------------------------
 
-CR13Entity::CR13Entity(CR13Drawing* drawing) : m_drawing(drawing) {
-  std::memset(static_cast<void*>(&m_record), 0, sizeof m_record);
+// The sanitizers' build takes each record from the heap at its exact size,
+// so that a read or write past a kind's bytes is caught; otherwise records
+// stand in the drawing's pool, next to their objects.
+#if defined(__SANITIZE_ADDRESS__)
+#define KDW_R13_EXACT_RECORDS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KDW_R13_EXACT_RECORDS 1
+#endif
+#endif
+
+CDB_ENTITY* CR13Entity::NewRecord(CR13Drawing* drawing, size_t n) {
+#ifdef KDW_R13_EXACT_RECORDS
+  (void)drawing;
+  void* p = ::operator new(n);
+#else
+  void* p = CR12EntityPool::Allocate(drawing ? drawing->m_entityPool : nullptr, n);
+#endif
+  std::memset(p, 0, n);
+  return static_cast<CDB_ENTITY*>(p);
+}
+
+void CR13Entity::FreeRecord(CDB_ENTITY* record) {
+#ifdef KDW_R13_EXACT_RECORDS
+  ::operator delete(record);
+#else
+  CR12EntityPool::Free(record);
+#endif
+}
+
+CR13Entity::CR13Entity(CR13Drawing* drawing)
+    : m_drawing(drawing), m_record(*NewRecord(drawing, sizeof(CDB_ENTITY))), m_recordBytes(sizeof(CDB_ENTITY)) {}
+
+CR13Entity::CR13Entity(CR13Drawing* drawing, short type) : CR13Entity(drawing, type, KDW_EntityRecordSize(type)) {}
+
+CR13Entity::CR13Entity(CR13Drawing* drawing, short type, size_t bytes)
+    : m_drawing(drawing), m_record(*NewRecord(drawing, bytes)), m_recordBytes(uint16_t(bytes)) {
+  m_record.common.type = type;
 }
 
 void* CR13Entity::operator new(size_t n, CR13Drawing* drawing) {
@@ -45,6 +81,7 @@ CR13Entity::~CR13Entity() {
   if (m_chain) m_chain->Remove(this);
   FreeHandleText();
   delete[] m_ownEed;
+  FreeRecord(&m_record);
 }
 
 void KDW_RefText::Set(const char* text) {
@@ -57,9 +94,14 @@ void KDW_RefText::Set(const char* text) {
 
 void KDW_RefText::Set(const char* text, size_t n) {
   Clear();
-  m_text = n < sizeof m_inline ? m_inline : new char[n + 1];
-  std::memcpy(m_text, text, n);
-  m_text[n] = 0;
+  char* to = m_inline;
+  if (n >= sizeof m_inline) {
+    to = new char[n + 1];
+    std::memcpy(m_inline, &to, sizeof to);
+  }
+  std::memcpy(to, text, n);
+  to[n] = 0;
+  m_kind = n < sizeof m_inline ? kInline : kHeap;
 }
 
 char* CR13Entity::ReleaseHandleText() {
@@ -72,8 +114,7 @@ void CR13Entity::CopyOwned(const CR13Entity& other) {
   m_dwgType = other.m_dwgType;
   // What a DWG object gave besides the record: a copy writes it back alike.
   m_dwg = other.m_dwg;
-  m_prevLinkText = other.m_prevLinkText;
-  m_nextLinkText = other.m_nextLinkText;
+  if (other.m_linkTexts) SetLinkTexts(other.PrevLinkText(), other.NextLinkText());
   m_resolved = other.m_resolved;
   m_layerHandle.Set(other.m_layerHandle);
   m_ltypeHandle.Set(other.m_ltypeHandle);
@@ -82,6 +123,12 @@ void CR13Entity::CopyOwned(const CR13Entity& other) {
     m_ownEed = DupBytes(other.m_ownEed, other.m_record.common.eed_size);
     m_record.common.eed = m_ownEed;
   }
+}
+
+void CR13Entity::SetLinkTexts(const char* previous, const char* next) {
+  if (!m_linkTexts) m_linkTexts.reset(new std::string[2]);
+  m_linkTexts[0] = previous ? previous : "";
+  m_linkTexts[1] = next ? next : "";
 }
 
 void CR13Entity::SetHandleText(const char* text) {
@@ -205,9 +252,18 @@ short CR13Entity::ReadCommonDwg(CBitReader& r) {
   m_dwgType = short(r.ReadBitShort());
   r.ReadBits(4);
   {
+    // The reader's text is hexadecimal digits alone, at most 16 (one byte
+    // of them in the inline room): its number read here, as KDW_ParseHandle
+    // would, without measuring it again.
     char handle[17];
-    r.ReadHandleText(handle);
-    SetHandleText(handle);
+    const int n = r.ReadHandleText(handle);
+    FreeHandleText();
+    uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v = v << 4 | uint64_t(handle[i] <= '9' ? handle[i] - '0' : handle[i] - 'A' + 10);
+    m_handleNumber = uint32_t(v);
+    m_ownHandle = m_handleInline;
+    std::memcpy(m_handleInline, handle, size_t(n) + 1);
+    m_record.common.handle = m_ownHandle;
   }
   if (ReadEedDwg(r) != 0) return KDW_FAIL;
   // A preview image of the entity, which nothing here shows.
@@ -290,8 +346,7 @@ void CR13Entity::ReadCommonHandles(CBitReader& r) {
 int CR13Entity::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) {
   if (!in) return 0;
   const int type = m_record.common.type;
-  const size_t n =
-      std::min(type == CDB_BLOCK ? sizeof(CDB_STARTBLOCK_ENTITY_type) : KDW_EntityRecordSize(type), sizeof m_record);
+  const size_t n = std::min(KDW_EntityRecordSize(type), size_t(m_recordBytes));
   std::memcpy(static_cast<void*>(&m_record), in, n);
   m_record.common.type = short(type);
   // The caller's extended data stays the caller's: the entity keeps a copy.
@@ -392,8 +447,7 @@ void CR13Entity::CopyRecord(CDB_ENTITY* out) {
   if (!out) return;
   GetRecord();
   const int type = m_record.common.type;
-  size_t n = type == CDB_BLOCK ? sizeof(CDB_STARTBLOCK_ENTITY_type) : KDW_EntityRecordSize(type);
-  std::memcpy(static_cast<void*>(out), &m_record, std::min(n, sizeof m_record));
+  std::memcpy(static_cast<void*>(out), &m_record, std::min(KDW_EntityRecordSize(type), size_t(m_recordBytes)));
   CopyTexts(out);
 }
 
@@ -411,10 +465,10 @@ short CR13Entity::ResolveLayerAndLtype() {
   return 0;
 }
 
-CR13EntBlock::CR13EntBlock(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_BLOCK; }
+CR13EntBlock::CR13EntBlock(CR13Drawing* drawing) : CR13Entity(drawing, CDB_BLOCK) {}
 
-CR13EntBlock::CR13EntBlock(const CR13EntBlock& other) : CR13Entity(other.m_drawing) {
-  m_record = other.m_record;
+CR13EntBlock::CR13EntBlock(const CR13EntBlock& other) : CR13Entity(other.m_drawing, CDB_BLOCK) {
+  m_record.block = other.m_record.block;
   m_xrefResolved = other.m_xrefResolved;
   TakeTexts(other.m_record.block);
   CopyOwned(other);
@@ -568,9 +622,9 @@ void CR13EntBlock::TakeGroup(short code, const char* v) {
   }
 }
 
-CR13EntEndblk::CR13EntEndblk(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_ENDBLK; }
+CR13EntEndblk::CR13EntEndblk(CR13Drawing* drawing) : CR13Entity(drawing, CDB_ENDBLK) {}
 
-CR13EntEndblk::CR13EntEndblk(const CR13EntEndblk& other) : CR13Entity(other.m_drawing) {
+CR13EntEndblk::CR13EntEndblk(const CR13EntEndblk& other) : CR13Entity(other.m_drawing, CDB_ENDBLK) {
   m_record.common = other.m_record.common;
   m_record.common.handle = nullptr;
   m_record.common.eed = nullptr;
@@ -1113,13 +1167,17 @@ CR13Drawing::CR13Drawing(CLibDrawing* owner, int viewFlag, int xref) : CR13Drawi
 
 CR13Drawing::~CR13Drawing() {
   CloseInput();
+  // The pool let go first: the objects that go now are not kept for reuse,
+  // so their space is not written again on the way out, and the pool goes
+  // with the last of them.
+  m_entityPool->Release();
+  m_entityPool = nullptr;
   delete m_blocks;
   // The entities go while the viewport chain they leave is still there.
   m_entities.reset();
   m_modelSpace.reset();
   m_paperSpace.reset();
   delete[] m_fileName;
-  m_entityPool->Release();
 }
 
 CR13SymbolTable* CR13Drawing::GetTable(int type) const {

@@ -49,14 +49,22 @@ class KDW_RefText {
   void Set(const char* text);
   void Set(const char* text, size_t n);
   void Clear() {
-    if (m_text != m_inline) delete[] m_text;
-    m_text = nullptr;
+    if (m_kind == kHeap) delete[] Heap();
+    m_kind = kNone;
   }
-  operator const char*() const { return m_text; }
+  operator const char*() const { return m_kind == kInline ? m_inline : m_kind == kHeap ? Heap() : nullptr; }
 
  private:
-  char* m_text = nullptr;
-  char m_inline[18];
+  // A text of up to 22 characters (every handle's) stands inside; a longer
+  // one on the heap, its address in the first bytes.
+  enum : uint8_t { kNone, kInline, kHeap };
+  char* Heap() const {
+    char* p;
+    __builtin_memcpy(&p, m_inline, sizeof p);
+    return p;
+  }
+  char m_inline[23];
+  uint8_t m_kind = kNone;
 };
 
 // An entity object of an R13 drawing: the record it keeps and its drawing,
@@ -64,7 +72,13 @@ class KDW_RefText {
 // handles), which the first GetRecord turns into table indexes.
 class CR13Entity : public CObject {
  public:
+  // An entity whose record holds any kind (the whole union).
   explicit CR13Entity(CR13Drawing* drawing);
+  // An entity of one kind: its record holds that kind's bytes only
+  // (KDW_EntityRecordSize), so that a large drawing's entities take what
+  // they need. Whatever reads or writes the whole union goes through a
+  // caller's buffer (CopyRecord).
+  CR13Entity(CR13Drawing* drawing, short type);
   ~CR13Entity() override;
   CR13Entity(const CR13Entity&) = delete;
   CR13Entity& operator=(const CR13Entity&) = delete;
@@ -161,16 +175,19 @@ class CR13Entity : public CObject {
   struct DwgLinks {
     KDW_HandleRef owner{0, 0}, xdictionary{0, 0}, previous{0, 0}, next{0, 0};
     uint32_t dataBits = 0;
-    int32_t spareBit = 0, modelSpaceBit = 0, paperSpaceBit = 0, reactorBits[2] = {0, 0};
-    int32_t ltypeByLayer = 0, noLinks = 0, hasOwner = 0;
+    // Single bits, a byte each.
+    int8_t spareBit = 0, modelSpaceBit = 0, paperSpaceBit = 0, reactorBits[2] = {0, 0};
+    int8_t ltypeByLayer = 0, noLinks = 0, hasOwner = 0;
     // The reactors' count, and the byte after the object's size, from which
     // dataBits count to its handles.
     int32_t reactorCount = 0, dataStart = 2;
   } m_dwg;
   // The distances to the previous and next entity of a DWG entity's links,
-  // as hexadecimal texts (empty: none), which the reconciler reads.
-  std::string m_prevLinkText;
-  std::string m_nextLinkText;
+  // as hexadecimal texts (empty: none), which the reconciler reads. Most
+  // entities have none: the two texts stand apart when set.
+  const char* PrevLinkText() const { return m_linkTexts ? m_linkTexts[0].c_str() : ""; }
+  const char* NextLinkText() const { return m_linkTexts ? m_linkTexts[1].c_str() : ""; }
+  void SetLinkTexts(const char* previous, const char* next);
   // The links of a chain the entity is in (CR13EntityChain), and the chain.
   CR13Entity* m_chainNext = nullptr;
   CR13Entity* m_chainPrev = nullptr;
@@ -211,11 +228,18 @@ class CR13Entity : public CObject {
   void DxfDefaults(short type);
   // Copies of another entity's texts and extended data for a copy.
   void CopyOwned(const CR13Entity& other);
+  CR13Entity(CR13Drawing* drawing, short type, size_t bytes);
+  static CDB_ENTITY* NewRecord(CR13Drawing* drawing, size_t n);
+  static void FreeRecord(CDB_ENTITY* record);
   void SetHandleText(const char* text);
   CR13Drawing* m_drawing;
-  CDB_ENTITY m_record;
+  // The record's bytes (m_recordBytes of them) stand apart, in the
+  // drawing's pool beside the object.
+  CDB_ENTITY& m_record;
+  uint16_t m_recordBytes;
   // Set by a body that refuses its record (ReadDwg then answers 0).
   bool m_bodyRefused = false;
+  bool m_resolved = false;
   int32_t m_sizeFieldBit = 0;
   // Owned texts and data: the handle text and extended data the record
   // points to (when the entity read them) and the two reference texts.
@@ -226,13 +250,13 @@ class CR13Entity : public CObject {
   // The handle text, when it is short, stands here (m_ownHandle points in).
   char m_handleInline[18];
   uint32_t m_handleNumber = 0;
+  std::unique_ptr<std::string[]> m_linkTexts;
   void FreeHandleText() {
     if (m_ownHandle != m_handleInline) delete[] m_ownHandle;
     m_ownHandle = nullptr;
   }
   // The handle text handed over as a heap copy the taker frees.
   char* ReleaseHandleText();
-  bool m_resolved = false;
 };
 
 class CR13EntEndblk;
@@ -307,6 +331,8 @@ class CR13EntityList : public CObject {
     return m_current = GetCount() - 1;
   }
   int GetCount() const { return int(m_list.size() - m_head); }
+  // Room for n more entities.
+  void Reserve(size_t n) { m_list.reserve(m_list.size() + n); }
   CR13Entity* GetAt(int index) const {
     return index >= 0 && index < GetCount() ? m_list[m_head + size_t(index)] : nullptr;
   }

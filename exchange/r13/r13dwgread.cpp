@@ -316,12 +316,15 @@ int CR13Drawing::ReadDwg() {
     const KDW_HandlePair& p = m_objectMap->GetAt(i);
     if (p.value > 0 && p.value < mapAt) objects.push_back(p);
   }
-  std::stable_sort(objects.begin(), objects.end(),
-                   [](const KDW_HandlePair& a, const KDW_HandlePair& b) { return a.value < b.value; });
+  // A file saved once holds its objects in the map's order already.
+  const auto byOffset = [](const KDW_HandlePair& a, const KDW_HandlePair& b) { return a.value < b.value; };
+  if (!std::is_sorted(objects.begin(), objects.end(), byOffset))
+    std::stable_sort(objects.begin(), objects.end(), byOffset);
 
   std::vector<PendingBlock> blocks;
   std::unordered_map<uint32_t, size_t> blockByHeader, blockByEntity;
   std::vector<CR13Entity*> model, paper;
+  model.reserve(objects.size());
   std::unordered_map<uint32_t, std::vector<CR13Entity*>> owned;
   PendingBlock* bracket = nullptr;
   // Everything is read in full, whatever the viewing mode.
@@ -335,7 +338,9 @@ int CR13Drawing::ReadDwg() {
     r.ReadModularShort();
     const int type = r.ReadBitShort();
     r.ReadBits(4);
-    std::unique_ptr<char[]> handle(r.ReadHandleText());
+    // The handle's number, as its text would read (the entity reads the
+    // text itself).
+    const uint32_t handle = r.ReadHandleValue();
     SetObjectRecord(record);
     if (IsControlType(type)) {
       CR13SymbolTable* table = GetTable(type + 1);
@@ -373,7 +378,7 @@ int CR13Drawing::ReadDwg() {
           table->ReplaceOrAppend(rec);
       }
     } else if (type == 4) {
-      auto known = blockByEntity.find(HandleValue(handle.get()));
+      auto known = blockByEntity.find(handle);
       bracket = known != blockByEntity.end() ? &blocks[known->second] : nullptr;
       if (bracket) {
         bracket->block->GetBlockEntity()->ReadDwg();
@@ -403,14 +408,14 @@ int CR13Drawing::ReadDwg() {
       if (!e) {
         if (type >= 500) m_dwgSkips.classNames[type] = classes.at(type).dxfName;
         ++m_dwgSkips.unread[type];
-        m_carriedObjects.push_back(HandleValue(handle.get()));
+        m_carriedObjects.push_back(handle);
         continue;
       }
       if (!e->ReadDwg()) {
         // One entity the file gives wrongly: the others still come in, and
         // a DWG save carries it over as it stands.
         ++m_dwgSkips.failed;
-        m_carriedObjects.push_back(HandleValue(handle.get()));
+        m_carriedObjects.push_back(handle);
         delete e;
         continue;
       }
@@ -426,10 +431,10 @@ int CR13Drawing::ReadDwg() {
         blocks[known->second].entities.push_back(e);
       else
         owned[owner].push_back(e);
-    } else if (type != 73 && handle) {
+    } else if (type != 73) {
       // Objects the library does not model (dictionaries, groups, classes'
       // objects), which a DWG save copies as they stand.
-      m_carriedObjects.push_back(HandleValue(handle.get()));
+      m_carriedObjects.push_back(handle);
     }
   }
   SetObjectRecord(nullptr);
@@ -520,6 +525,7 @@ int CR13Drawing::ReadDwg() {
     }
   // The paper space's own BLOCK and ENDBLK do not count.
   m_anyPaperSpace = paper.empty() ? 0 : 1;
+  m_entities->Reserve(model.size() + paper.size() + 1);
   for (CR13Entity* e : model) m_entities->Add(e);
   for (CR13Entity* e : paper) m_entities->Add(e);
   m_entities->Add(modelEndblk ? modelEndblk : new CR13EntEndblk(this));

@@ -12,7 +12,7 @@
 
 class CR13EntLine : public CR13Entity {
  public:
-  explicit CR13EntLine(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_LINE; }
+  explicit CR13EntLine(CR13Drawing* drawing) : CR13Entity(drawing, CDB_LINE) {}
   int ReadDxf(char* name) override;
   int WriteDxf() override;
 
@@ -24,7 +24,7 @@ class CR13EntLine : public CR13Entity {
 
 class CR13EntCircle : public CR13Entity {
  public:
-  explicit CR13EntCircle(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_CIRCLE; }
+  explicit CR13EntCircle(CR13Drawing* drawing) : CR13Entity(drawing, CDB_CIRCLE) {}
   int ReadDxf(char* name) override;
   int WriteDxf() override;
 
@@ -36,7 +36,7 @@ class CR13EntCircle : public CR13Entity {
 
 class CR13EntArc : public CR13Entity {
  public:
-  explicit CR13EntArc(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_ARC; }
+  explicit CR13EntArc(CR13Drawing* drawing) : CR13Entity(drawing, CDB_ARC) {}
   int ReadDxf(char* name) override;
   int WriteDxf() override;
 
@@ -49,7 +49,7 @@ class CR13EntArc : public CR13Entity {
 // Its parameters stay in radians; the DXF reader takes no extrusion.
 class CR13EntEllipse : public CR13Entity {
  public:
-  explicit CR13EntEllipse(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_ELLIPSE; }
+  explicit CR13EntEllipse(CR13Drawing* drawing) : CR13Entity(drawing, CDB_ELLIPSE) {}
   int ReadDxf(char* name) override;
   int WriteDxf() override;
 
@@ -63,7 +63,7 @@ class CR13EntEllipse : public CR13Entity {
 
 class CR13Ent3dFace : public CR13Entity {
  public:
-  explicit CR13Ent3dFace(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_3DFACE; }
+  explicit CR13Ent3dFace(CR13Drawing* drawing) : CR13Entity(drawing, CDB_3DFACE) {}
   int ReadDxf(char* name) override;
   int WriteDxf() override;
 
@@ -110,7 +110,7 @@ class CR13EntBody : public CR13EntAcis {
 // degrees from DXF).
 class CR13EntPoint : public CR13Entity {
  public:
-  explicit CR13EntPoint(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_POINT; }
+  explicit CR13EntPoint(CR13Drawing* drawing) : CR13Entity(drawing, CDB_POINT) {}
   int ReadDxf(char* name) override;
   int WriteDxf() override;
 
@@ -121,13 +121,13 @@ class CR13EntPoint : public CR13Entity {
 
 class CR13EntRay : public CR13Entity {
  public:
-  explicit CR13EntRay(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_RAY; }
+  explicit CR13EntRay(CR13Drawing* drawing) : CR13Entity(drawing, CDB_RAY) {}
   int ReadDxf(char* name) override;
   int WriteDxf() override;
 
  protected:
   // XLINE's record and bodies are a RAY's.
-  CR13EntRay(CR13Drawing* drawing, short type) : CR13Entity(drawing) { m_record.common.type = type; }
+  CR13EntRay(CR13Drawing* drawing, short type) : CR13Entity(drawing, type) {}
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
 };
@@ -136,7 +136,7 @@ class CR13EntRay : public CR13Entity {
 // own blocks, which the record points into.
 class CR13EntMline : public CR13Entity {
  public:
-  explicit CR13EntMline(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_MLINE; }
+  explicit CR13EntMline(CR13Drawing* drawing) : CR13Entity(drawing, CDB_MLINE) {}
   int ReadDxf(char* name) override;
   int WriteDxf() override;
   // Copies of the caller's vertices, elements, parameters and style handle.
@@ -171,7 +171,7 @@ class CR13EntMline : public CR13Entity {
 // unless an 11 gives it.
 class CR13EntMtext : public CR13Entity {
  public:
-  explicit CR13EntMtext(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_MTEXT; }
+  explicit CR13EntMtext(CR13Drawing* drawing) : CR13Entity(drawing, CDB_MTEXT) {}
   int ReadDxf(char* name) override;
   int WriteDxf() override;
   // A copy of the caller's text; the style's handle by index (-429 for
@@ -195,7 +195,7 @@ class CR13EntMtext : public CR13Entity {
 // as bytes, never more than the input holds.
 class CR13EntOleFrame : public CR13Entity {
  public:
-  explicit CR13EntOleFrame(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_OLE2FRAME; }
+  explicit CR13EntOleFrame(CR13Drawing* drawing) : CR13Entity(drawing, CDB_OLE2FRAME) {}
   int ReadDxf(char* name) override;
   int WriteDxf() override;
   // A copy of the caller's data.

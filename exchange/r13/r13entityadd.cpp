@@ -188,15 +188,16 @@ int CR13Entity::CopyFromRecord(const CDB_ENTITY* in) {
     m_drawing->SetError(kErrBadType);
     return 0;
   }
-  const CDB_ENTITY before = m_record;
+  CDB_ENTITY before;
+  std::memcpy(static_cast<void*>(&before), &m_record, m_recordBytes);
   const std::string layer = m_layerHandle ? m_layerHandle : "", ltype = m_ltypeHandle ? m_ltypeHandle : "";
   const bool hadLayer = m_layerHandle != nullptr, hadLtype = m_ltypeHandle != nullptr;
-  std::memcpy(static_cast<void*>(&m_record), in, std::min(KDW_EntityRecordSize(type), sizeof m_record));
+  std::memcpy(static_cast<void*>(&m_record), in, std::min(KDW_EntityRecordSize(type), size_t(m_recordBytes)));
   m_record.common.type = type;
   m_record.common.handle = before.common.handle;
   if (LinkLayerAndLtype() != 0) {
     // Refused: the entity as it was.
-    m_record = before;
+    std::memcpy(static_cast<void*>(&m_record), &before, m_recordBytes);
     m_layerHandle.Set(hadLayer ? layer.c_str() : nullptr);
     m_ltypeHandle.Set(hadLtype ? ltype.c_str() : nullptr);
     return 0;

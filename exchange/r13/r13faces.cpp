@@ -73,9 +73,7 @@ void CR13Ent3dFace::ReadDwgBody(CBitReader& r) {
 // ---- REGION, 3DSOLID, BODY ------------------------------------------------------------
 
 CR13EntAcis::CR13EntAcis(CR13Drawing* drawing, short type, const char* dxfName)
-    : CR13Entity(drawing), m_dxfName(dxfName) {
-  m_record.common.type = type;
-}
+    : CR13Entity(drawing, type), m_dxfName(dxfName) {}
 
 void CR13EntAcis::PointAtAcis() { m_record.region.acis_data = m_hasAcis ? &m_acis[0] : nullptr; }
 

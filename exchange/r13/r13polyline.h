@@ -8,7 +8,7 @@
 
 class CR13EntPolyline : public CR13Entity {
  public:
-  explicit CR13EntPolyline(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_POLYLINE; }
+  explicit CR13EntPolyline(CR13Drawing* drawing) : CR13Entity(drawing, CDB_POLYLINE) {}
   int ReadDxf(char* name) override;
   int WriteDxf() override;
   // The caller's record taken in; its DWG kind chosen by its flags' bits
@@ -29,7 +29,7 @@ class CR13EntPolyline : public CR13Entity {
 
 class CR13EntVertex : public CR13Entity {
  public:
-  explicit CR13EntVertex(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_VERTEX; }
+  explicit CR13EntVertex(CR13Drawing* drawing) : CR13Entity(drawing, CDB_VERTEX) {}
   int ReadDxf(char* name) override;
   int WriteDxf() override;
   // The caller's record taken in, owned by the last POLYLINE taken in; its
@@ -50,7 +50,7 @@ class CR13EntVertex : public CR13Entity {
 
 class CR13EntSeqend : public CR13Entity {
  public:
-  explicit CR13EntSeqend(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_SEQEND; }
+  explicit CR13EntSeqend(CR13Drawing* drawing) : CR13Entity(drawing, CDB_SEQEND) {}
   int ReadDxf(char* name) override;
   int WriteDxf() override;
   // Owned by the last POLYLINE or INSERT taken in. 1, or 0.

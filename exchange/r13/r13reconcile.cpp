@@ -8,9 +8,9 @@
 
 namespace {
 // A link distance: above 0x1000000 none, else one less than given.
-uint32_t Distance(const std::string& text) {
+uint32_t Distance(const char* text) {
   uint32_t v = 0;
-  if (!text.empty()) KDW_ParseHandle(text.c_str(), &v);
+  if (*text) KDW_ParseHandle(text, &v);
   if (v > 0x1000000) return 0;
   return v > 0 ? v - 1 : 0;
 }
@@ -24,8 +24,8 @@ uint32_t CR13EntityReconciler::HandleOf(const CR13Entity* entity) {
 
 void CR13EntityReconciler::AddLinkGaps(CR13Entity* entity) {
   if (!entity) return;
-  const uint32_t p = Distance(entity->m_prevLinkText);
-  const uint32_t n = Distance(entity->m_nextLinkText);
+  const uint32_t p = Distance(entity->PrevLinkText());
+  const uint32_t n = Distance(entity->NextLinkText());
   const uint32_t h = HandleOf(entity);
   if (p > 0 && h > p) m_removals.push_back({h - p, h - 1});
   if (n > 0 && h <= 0xFFFFFFFFu - n) m_removals.push_back({h + 1, h + n});

@@ -10,7 +10,7 @@
 
 class CR13EntText : public CR13Entity {
  public:
-  explicit CR13EntText(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_TEXT; }
+  explicit CR13EntText(CR13Drawing* drawing) : CR13Entity(drawing, CDB_TEXT) {}
   int ReadDxf(char* name) override;
   int WriteDxf() override;
   // The caller's record with a copy of its text and its style's handle:
@@ -36,7 +36,7 @@ class CR13EntText : public CR13Entity {
 // their texts are the entity's own.
 class CR13EntAttdef : public CR13Entity {
  public:
-  explicit CR13EntAttdef(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_ATTDEF; }
+  explicit CR13EntAttdef(CR13Drawing* drawing) : CR13Entity(drawing, CDB_ATTDEF) {}
   int ReadDxf(char* name) override;
   int WriteDxf() override;
   // As a TEXT's, with copies of the value, prompt and tag.
@@ -59,7 +59,7 @@ class CR13EntAttdef : public CR13Entity {
 // above 0 (or a width factor of 0) again 8 bytes further on.
 class CR13EntAttrib : public CR13Entity {
  public:
-  explicit CR13EntAttrib(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_ATTRIB; }
+  explicit CR13EntAttrib(CR13Drawing* drawing) : CR13Entity(drawing, CDB_ATTRIB) {}
   int ReadDxf(char* name) override;
   int WriteDxf() override;
   // Copies of the value and tag, the style's handle (-429 without one),
@@ -84,7 +84,7 @@ class CR13EntAttrib : public CR13Entity {
 // -1 for a shape it does not know.
 class CR13EntShape : public CR13Entity {
  public:
-  explicit CR13EntShape(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_SHAPE; }
+  explicit CR13EntShape(CR13Drawing* drawing) : CR13Entity(drawing, CDB_SHAPE) {}
   int ReadDxf(char* name) override;
   int WriteDxf() override;
 
@@ -102,7 +102,7 @@ class CR13EntShape : public CR13Entity {
 // length (DXF).
 class CR13EntInsert : public CR13Entity {
  public:
-  explicit CR13EntInsert(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_INSERT; }
+  explicit CR13EntInsert(CR13Drawing* drawing) : CR13Entity(drawing, CDB_INSERT) {}
   int ReadDxf(char* name) override;
   int WriteDxf() override;
   // The block's handle by its index (-430 for none), DWG type 8 for a grid

@@ -59,8 +59,7 @@ TEST(R13Reconcile, LinkGapsMarkTheHandlesBetween) {
     for (uint32_t h = 0x1A; h <= 0x24; ++h) s.Add(CDB_LINE, h);
     CR13EntityReconciler r(&s.block);
     CR13Entity* e = s.block.GetEntityList()->GetAt(0x20 - 0x1A);
-    e->m_prevLinkText = c.prev;
-    e->m_nextLinkText = c.next;
+    e->SetLinkTexts(c.prev, c.next);
     r.AddLinkGaps(e);
     r.Apply();
     EXPECT_EQ(s.Handles(), c.left);
@@ -86,11 +85,11 @@ TEST(R13Reconcile, RunsGoWithTheirOwnerAndReplacementsKeepThePlace) {
   // The gaps of 0x10 and 0x15 reach 0x11 and 0x16 (a POLYLINE and an
   // INSERT), and 0x1A, an ATTRIB, which stays.
   CR13Entity* first = s.block.GetEntityList()->GetAt(0);
-  first->m_nextLinkText = "2";
+  first->SetLinkTexts("", "2");
   CR13Entity* line = s.block.GetEntityList()->GetAt(5);
-  line->m_nextLinkText = "2";
+  line->SetLinkTexts("", "2");
   CR13Entity* last = s.block.GetEntityList()->GetAt(11);
-  last->m_prevLinkText = "2";
+  last->SetLinkTexts("2", "");
   for (CR13Entity* e : {first, line, last}) r.AddLinkGaps(e);
   CR13Entity* again = Space::Make(&s.d, CDB_LINE, 0x1B);
   again->Record().line.start[0] = 7;
@@ -155,7 +154,7 @@ TEST(R13Reconcile, ManyEntitiesAreReconciledInOnePass) {
   // no entity) and a tenth read again.
   for (uint32_t h = 1; h <= n; ++h) {
     CR13Entity* e = s.block.GetEntityList()->GetAt(int(h - 1));
-    e->m_prevLinkText = "3";
+    e->SetLinkTexts("3", "");
     r.AddLinkGaps(e);
     if (h % 10 == 0) {
       replacements.push_back(Space::Make(&s.d, CDB_LINE, h * 3));

@@ -9,6 +9,7 @@
 
 #include "exchange/interface/drawingfile.h"
 #include "exchange/interface/tests/fixture.h"
+#include "exchange/r13/r13entitydwg.h"
 
 namespace {
 
@@ -37,6 +38,41 @@ TEST(R13Drawing, RefusesDwgAndOtherFilesSoTheR12ReaderIsTried) {
   EXPECT_EQ(d.GetError(), -400);
   EXPECT_EQ(d.CloseDWGFile(), 1);
   EXPECT_EQ(d.GetInFile(), nullptr);
+}
+
+// Reference texts stand inside up to 22 characters and on the heap past
+// them; each setting replaces the last, whichever kind it was.
+TEST(R13Entity, ReferenceTextsKeepEveryLengthAcrossSettings) {
+  KDW_RefText t;
+  EXPECT_EQ(static_cast<const char*>(t), nullptr);
+  const std::string inside(22, 'A'), outside(23, 'B'), longer(200, 'C');
+  for (const std::string* s : {&inside, &outside, &longer, &inside, &outside}) {
+    t.Set(s->c_str());
+    ASSERT_NE(static_cast<const char*>(t), nullptr);
+    EXPECT_EQ(std::string(t), *s);
+  }
+  t.Set("1F2E", 2);
+  EXPECT_STREQ(t, "1F");
+  t.Set(nullptr);
+  EXPECT_EQ(static_cast<const char*>(t), nullptr);
+}
+
+// Each kind's record holds only its own bytes; a copy handed out is the
+// record's kind in full and no more, the rest of the caller's union left
+// as it was.
+TEST(R13Entity, RecordsOfAKindCopyOutTheirBytes) {
+  CR13Drawing d(nullptr, 0);
+  CR13Entity* line = KDW_MakeDwgEntity(19, &d);
+  ASSERT_NE(line, nullptr);
+  line->Record().line.end[2] = 4.5;
+  CDB_ENTITY out;
+  std::memset(static_cast<void*>(&out), 0x5A, sizeof out);
+  line->CopyRecord(&out);
+  EXPECT_EQ(out.common.type, CDB_LINE);
+  EXPECT_EQ(out.line.end[2], 4.5);
+  const auto* raw = reinterpret_cast<const unsigned char*>(&out);
+  EXPECT_EQ(raw[sizeof(CDB_LINE_ENTITY_type)], 0x5A);
+  delete line;
 }
 
 TEST(R13Blocks, ListFindsBlocksByNameWithoutRegardToCase) {
