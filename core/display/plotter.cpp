@@ -319,6 +319,7 @@ struct WholeRunSettings {
   double x0, y0, x1, y1;
   ScreenMap map;
   double cull[4];  // paintarea::CullRect's, for the curves and texts
+  uint64_t serial = 0;  // of the hold, a new one each
   explicit WholeRunSettings(const CAD_WindowData& win)
       : w(&win),
         possible(!win.m_printing && !win.m_drawAngleOn && std::isfinite(win.m_drawLayer.Scale)),
@@ -353,6 +354,7 @@ struct WholeRunSettings {
 
 // The settings a CAD_HeldPlotSettings holds now, null while none lives.
 const WholeRunSettings* g_heldWholeRun = nullptr;
+uint64_t g_heldSerial = 0;
 
 // PlotPolyBuffer for that buffer: nothing is cut, so each run is its
 // points in order, drawn where the next run starts and at the end.
@@ -765,7 +767,14 @@ const double* CAD_HeldCullRect(const CAD_WindowData& w) {
 }
 
 CAD_HeldPlotSettings::CAD_HeldPlotSettings(const CAD_WindowData& w) : previous_(g_heldWholeRun) {
-  g_heldWholeRun = new WholeRunSettings(w);
+  WholeRunSettings* held = new WholeRunSettings(w);
+  held->serial = ++g_heldSerial;
+  g_heldWholeRun = held;
+}
+
+uint64_t CAD_HeldPaintSerial(const CAD_WindowData& w) {
+  const WholeRunSettings* held = g_heldWholeRun;
+  return held && held->w == &w ? held->serial : 0;
 }
 
 CAD_HeldPlotSettings::~CAD_HeldPlotSettings() {

@@ -64,7 +64,8 @@ void CAD_FileData::DrawTextFrame(double x, double y, double angle, double width,
     cy -= height / 2;
   else if (alignment & 0x40)
     cy += height / 2;
-  const double c = std::cos(angle), s = std::sin(angle);
+  // An upright text (most of them) takes the exact factors of angle 0.
+  const double c = angle == 0.0 ? 1.0 : std::cos(angle), s = angle == 0.0 ? 0.0 : std::sin(angle);
   Turn(cx - x, cy - y, c, s, x, y, &cx, &cy);
 
   if (frame == 2 || frame == 6) {
