@@ -2,6 +2,7 @@
 // circle with its horizontal diameter, through the current window's plotter.
 #include <cmath>
 
+#include "core/classlib/gdi.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
@@ -79,6 +80,18 @@ void CAD_FileData::DrawTextFrame(double x, double y, double angle, double width,
       w->FillMoveTo(px[0], py[0]);
       for (int i = 1; i < 5; ++i) w->FillLineTo(px[i], py[i]);
       w->EndFill(0);
+    }
+    // While the style is drawn the five points go straight into the
+    // buffer, as PolyMoveTo and PolyLineTo would put them there (the move
+    // plots what the buffer held first).
+    if (CurGdi && !w->m_recordMode && !w->IsPlotSuppressed()) {
+      CAD_PolyBufferState& b = CAD_PolyBuffer;
+      if (b.Count > 0) {
+        w->PlotPolyBuffer();
+        b.Count = 0;
+      }
+      for (int i = 0; i < 5; ++i) CAD_StorePolyPoint(i == 0 ? CAD_POLY_START : CAD_POLY_LINE, px[i], py[i]);
+      return;
     }
     for (int i = 0; i < 5; ++i) {
       if (i == 0)
