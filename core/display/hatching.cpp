@@ -591,6 +591,13 @@ void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kin
     if (memo.Find(key, *this, prim->Pattern, pat, n, kinds, values, A, B, angle, &kept)) {
       const double* v = kept.values;
       for (size_t i = 0; i < kept.count; ++i) {
+        if (seen) {
+          w->ResetPolyBuffer();
+          const size_t drawn = CAD_PlotSeenLines(*w, kept.kinds + i, v, kept.count - i);
+          i += drawn;
+          v += 4 * drawn;
+          if (i == kept.count) break;
+        }
         if (kept.kinds[i] == 0) {
           drawLine(v[0], v[1], v[2], v[3]);
           v += 4;

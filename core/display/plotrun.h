@@ -35,6 +35,11 @@ int CAD_PlotPlainLine(CAD_WindowData& w, const char* at, size_t step, double rat
 // drawn at once as one device polyline, true. False with nothing drawn and
 // the buffer as it was, for the buffer's own way.
 bool CAD_PlotSeenRun(CAD_WindowData& w, const double* xs, const double* ys, int n);
+// Line pieces (kind 0, four values x1 y1 x2 y2) from the first on, each
+// drawn as CAD_PlotSeenRun draws a run of its two points, up to the first
+// piece of another kind or not seen whole: how many were drawn. The settings
+// are asked once for them all.
+size_t CAD_PlotSeenLines(CAD_WindowData& w, const char* kinds, const double* values, size_t count);
 
 // The circle or arc of a prim of those records alone (a centre and a
 // radius, or a centre, a radius with its sweep and the two angles, each

@@ -586,6 +586,30 @@ bool CAD_PlotSeenRun(CAD_WindowData& w, const double* xs, const double* ys, int 
 #endif
 }
 
+size_t CAD_PlotSeenLines(CAD_WindowData& w, const char* kinds, const double* values, size_t count) {
+#if kPackedMap
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  const WholeRunSettings* held = g_heldWholeRun;
+  if (b.Count != 0 || !held || held->w != &w || !held->possible || held->map.divide || !CurGdi ||
+      (held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1))
+    return 0;
+  assert(held->Same(WholeRunSettings(w)));
+  const PackedMap& pm = held->packed;
+  size_t k = 0;
+  for (; k < count && kinds[k] == 0; ++k, values += 4) {
+    if ((pm.MapSeen(_mm_set_pd(values[1], values[0]), &b.Device[0]) &
+         pm.MapSeen(_mm_set_pd(values[3], values[2]), &b.Device[1])) != 3)
+      break;
+    DrawDeviceRun(2);
+    b.OutputFlag = 1;
+  }
+  return k;
+#else
+  (void)w, (void)kinds, (void)values, (void)count;
+  return 0;
+#endif
+}
+
 namespace {
 
 constexpr double kFullTurn = 6.283185307179586;
