@@ -200,6 +200,16 @@ int RunSize(Bench& b, long prims, int runs) {
   std::printf("  %-34s %9.3f ms   (%s; at most %.0f ms on %s: %s)\n", "full repaint of the whole plan", full * 1e3,
               d1.paints > d0.paints ? "the device worker draws beside the paint" : "drawn on the paint's thread",
               frame * 1e3, big ? "two processors" : "one processor", full <= frame ? "met" : "NOT met");
+  // How the device worker went along with the paint: where the paint
+  // waited for it, the figure is the worker's drawing, not the paint's.
+  if (d1.paints > d0.paints) {
+    const double n = double(d1.paints - d0.paints);
+    std::printf(
+        "    per deferred paint: %.1f flushes waiting %.2f ms in all, %.1f waits for the device worker, %.1f calls "
+        "drawn at once\n",
+        double(d1.flushes - d0.flushes) / n, (d1.flushWait - d0.flushWait) * 1e3 / n, double(d1.waits - d0.waits) / n,
+        double(d1.synchronous - d0.synchronous) / n);
+  }
 
   // At 1,000,000 prims: the view zoomed to 1 % of the plan, against the
   // same view showing a project of only the rooms it shows (before any

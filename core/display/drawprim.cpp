@@ -158,12 +158,28 @@ bool PaintStepTakes(uint32_t code) {
 // A text element of the prim drawn (its values e as the decoder left them):
 // a number's trailing zeros trimmed when asked for, the prim's font, the
 // frame the font puts around it, the text.
+// Whether the project has a text's font: within a paint (whose tables stay
+// as they are) asked of the table once per font.
+static bool HasFont(CAD_FileData& f, const CAD_WindowData& w, uint8_t id) {
+  static struct {
+    uint64_t paint;
+    const CAD_FileData* file;
+    bool has;
+  } known[256];
+  const uint64_t paint = CAD_HeldPaintSerial(w);
+  auto& k = known[id];
+  if (paint && k.paint == paint && k.file == &f) return k.has;
+  const bool has = f.m_fonts.Has(id);
+  if (paint) k = {paint, &f, has};
+  return has;
+}
+
 static void DrawTextElement(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec& prim, const double* e, char* text,
                             double A, double B, int forceText, int erase, int highlight) {
   if (CustmData.GetSetSunpoRound() && CustmData.GetRoundSunpo() > 0 && IsNumberText(text) && std::strchr(text, '.'))
     CAD_TrimDecimalZeros(text);
   if (prim.Font != 0) {
-    const short font = f.m_fonts.Has(prim.Font) ? prim.Font : 1;
+    const short font = HasFont(f, w, prim.Font) ? prim.Font : 1;
     w.SelectTextFontLater(font, prim.Color, erase, highlight, A);
   }
   const int alignment = AlignmentOf(e[5]);

@@ -13,6 +13,7 @@
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "core/display/damage.h"
+#include "core/display/plotrun.h"
 #include "core/geometry/geo_clip.h"
 #include "core/geometry/sge_inter.h"
 #include "core/geometry/sge_positions.h"
@@ -178,7 +179,24 @@ void CAD_WindowData::FillMoveTo(double x, double y) {
   g_fill.PrevX = x;
   g_fill.PrevY = y;
   g_fill.First = true;
+  // Within a paint the view stays: the square worked out once per work
+  // layer (the labels' filled boxes of a paint take one each).
+  static struct {
+    uint64_t paint = 0;
+    LONG layer = 0;
+    double clip[4];
+  } held;
+  const uint64_t paint = CAD_HeldPaintSerial(*this);
+  if (paint && held.paint == paint && held.layer == m_workLayerIdx) {
+    std::copy(held.clip, held.clip + 4, g_fill.Clip);
+    return;
+  }
   ComputeFillClip(*this, g_fill.Clip);
+  if (paint) {
+    held.paint = paint;
+    held.layer = m_workLayerIdx;
+    std::copy(g_fill.Clip, g_fill.Clip + 4, held.clip);
+  }
 }
 
 void CAD_WindowData::FillLineTo(double x, double y) {

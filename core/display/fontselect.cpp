@@ -11,6 +11,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
+#include "core/display/plotrun.h"
 #include "platform/base/sjis.h"
 
 void CAD_WindowData::LoadFont(int16_t id) {
@@ -54,6 +55,36 @@ void CAD_WindowData::LoadPattern(int16_t id) {
 
 // Both forms of the text font selection; later: the device font is left to
 // RealizeTextFont.
+namespace {
+
+// The fonts chosen in a paint, by font and colour with the rest of what the
+// choice reads, and what each choice left: a paint alternating fonts (boxed
+// labels beside plain ones) would otherwise look the font up, work out its
+// height and copy its face again for nearly every text. A slot holds within
+// one hold of a window's paint settings (the project's tables stay as they
+// are while it lasts), at one count of the window's cache resets and of the
+// colour table's changes; only the user-interface thread paints.
+struct FontChoice {
+  uint64_t paint = 0;
+  LONG resets = 0;
+  const CAD_WindowData* window = nullptr;
+  const void* source = nullptr;
+  uint32_t changes = 0;
+  short fontId = 0, colorId = 0;
+  int erase = 0, highlight = 0;
+  LONG layerStamp = 0;
+  double primScale = 0.0;
+  COLORREF penRgb = 0, rgb = 0;
+  CAD_FontStruct font;
+  CAD_WindowData::PendingFont made;
+};
+constexpr int kFontChoices = 16;
+FontChoice g_fontChoices[kFontChoices];
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
 LONG CAD_WindowData::ChooseTextFont(short fontId, short colorId, int erase, int highlight, double primScale,
                                     bool later) {
   if (!CurFile && !m_styleSource) return 0;
@@ -71,6 +102,28 @@ LONG CAD_WindowData::ChooseTextFont(short fontId, short colorId, int erase, int 
   m_fontLayerStamp = m_workLayerIdx;
   // A font chosen before and never made is not wanted any more.
   m_pendingFont.pending = false;
+
+  // The same choice made before in this paint: what it left, the text
+  // colour selected as it was.
+  const uint64_t paint = CurGdi ? CAD_HeldPaintSerial(*this) : 0;
+  const COLORREF penRgb = CAD_Rgb(m_penColor);
+  FontChoice* slot = nullptr;
+  uint32_t changes = 0;
+  const void* source = nullptr;
+  if (paint) {
+    source = PenSource(&changes);
+    slot = &g_fontChoices[(unsigned(uint16_t(fontId)) * 5u + unsigned(uint16_t(colorId))) % kFontChoices];
+    if (slot->paint == paint && slot->window == this && slot->resets == m_gdiCacheResets && slot->source == source &&
+        slot->changes == changes && slot->fontId == fontId && slot->colorId == colorId && slot->erase == erase &&
+        slot->highlight == highlight && slot->layerStamp == m_workLayerIdx && SameBits(slot->primScale, primScale) &&
+        slot->penRgb == penRgb) {
+      CAD_CopyRecord(&m_font, &slot->font);
+      CurGdi->TextColor(slot->rgb);
+      CAD_CopyRecord(&m_pendingFont, &slot->made);
+      if (!later) RealizeTextFont();
+      return 0;
+    }
+  }
 
   LoadFont(fontId);
   const CAD_FontStruct& font = m_font;
@@ -116,6 +169,23 @@ LONG CAD_WindowData::ChooseTextFont(short fontId, short colorId, int erase, int 
   p.widthFactorUsed = font.Frame >= 4 && font.Frame <= 7;
   p.widthFactor = font.WidthFactor;
   p.pending = true;
+  if (slot) {
+    slot->paint = paint;
+    slot->window = this;
+    slot->resets = m_gdiCacheResets;
+    slot->source = source;
+    slot->changes = changes;
+    slot->fontId = fontId;
+    slot->colorId = colorId;
+    slot->erase = erase;
+    slot->highlight = highlight;
+    slot->layerStamp = m_workLayerIdx;
+    slot->primScale = primScale;
+    slot->penRgb = penRgb;
+    slot->rgb = rgb;
+    slot->font = m_font;
+    slot->made = p;
+  }
   if (!later) RealizeTextFont();
   return 0;
 }

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 #include "core/database/filedata.h"
@@ -16,6 +16,7 @@
 #include "core/database/styletables.h"
 #include "core/database/tables.h"
 #include "core/database/windowdata.h"
+#include "core/display/plotrun.h"
 #include "core/geometry/geo_angles.h"
 #include "core/geometry/geo_path.h"
 #include "core/geometry/sge_spline.h"
@@ -344,19 +345,20 @@ void WalkLattice(CAD_FileData& file, int16_t id, const CAD_PatternStruct& pat, c
 // pattern's fields the lattice reads, its format lines, the scales and the
 // angle), so an edit of any of them makes it again; only the user-interface
 // thread paints, as the outline kept above says.
+//
+// Each prim's inputs and pieces lie in one block of a single arena, found
+// through an open-addressed table of keys: a repaint looks a hatched prim
+// up among thousands while the picture's memory has pushed the table out
+// of the caches, and a block read in order costs one miss where a map node
+// and the lists it points to cost one each.
 class HatchMemo {
  public:
   struct Key {
     const void* file;
     LONG start;
-    bool operator==(const Key& o) const { return file == o.file && start == o.start; }
   };
-  struct KeyHash {
-    size_t operator()(const Key& k) const {
-      return std::hash<const void*>()(k.file) ^ (std::hash<LONG>()(k.start) * 0x9e3779b97f4a7c15ull);
-    }
-  };
-  struct Entry {
+  // The inputs of a walk and the pieces it cut, as a walk gathers them.
+  struct Walk {
     int16_t pattern = 0;
     double a = 0, b = 0, angle = 0;
     double lattice[6] = {};  // StartX, StartY, RepeatX, RepeatY, OffsetX, Angle
@@ -369,47 +371,172 @@ class HatchMemo {
     std::vector<char> pieceKinds;
     std::vector<double> pieces;
   };
+  // The pieces of a kept walk, in place in the arena until the next Keep.
+  struct Pieces {
+    const char* kinds;
+    size_t count;
+    const double* values;
+  };
 
-  // The entry kept under the key when the walk's inputs are its own, else
-  // null; compared where they lie, so that a hit copies nothing.
-  const Entry* Find(const Key& key, CAD_FileData& file, int16_t pattern, const CAD_PatternStruct& pat, int n,
-                    const char* kinds, const double* values, double a, double b, double angle) {
-    auto it = m_entries.find(key);
-    if (it == m_entries.end()) return nullptr;
-    const Entry& e = it->second;
+  // The pieces kept under the key when the walk's inputs are its own;
+  // compared where they lie, so that a hit copies nothing.
+  bool Find(const Key& key, CAD_FileData& file, int16_t pattern, const CAD_PatternStruct& pat, int n, const char* kinds,
+            const double* values, double a, double b, double angle, Pieces* out) {
+    const Slot* slot = Lookup(key);
+    if (!slot || !slot->at) return false;
+    const double* block = &m_arena[slot->at - 1];
+    Head h;
+    std::memcpy(&h, block, sizeof h);
     const double lattice[6] = {pat.StartX, pat.StartY, pat.RepeatX, pat.RepeatY, pat.OffsetX, pat.Angle};
-    if (e.pattern != pattern || !Bits(e.a, a) || !Bits(e.b, b) || !Bits(e.angle, angle) ||
-        std::memcmp(e.lattice, lattice, sizeof lattice) != 0 || e.place != pat.Place || e.sizeType != pat.SizeType ||
-        e.kinds.size() != size_t(n) || std::memcmp(e.kinds.data(), kinds, size_t(n)) != 0 ||
-        std::memcmp(e.values.data(), values, e.values.size() * sizeof(double)) != 0)
-      return nullptr;
+    if (h.pattern != pattern || !Bits(h.a, a) || !Bits(h.b, b) || !Bits(h.angle, angle) ||
+        std::memcmp(h.lattice, lattice, sizeof lattice) != 0 || h.place != pat.Place || h.sizeType != pat.SizeType ||
+        h.kinds != uint32_t(n))
+      return false;
+    const double* keptValues = block + kHead;
+    const double* keptPieces = keptValues + h.values;
+    const char* bytes = reinterpret_cast<const char*>(keptPieces + h.pieces);
+    const char* keptForms = bytes;
+    const char* keptKinds = keptForms + size_t(h.forms) * sizeof(CAD_PatFormStruct);
+    if (std::memcmp(keptKinds, kinds, size_t(n)) != 0 ||
+        std::memcmp(keptValues, values, size_t(h.values) * sizeof(double)) != 0)
+      return false;
     // The same kinds take the same number of values.
     size_t k = 0;
     CAD_PatFormStruct line;
     if (file.StartFormatData(pattern) == 0)
       for (; file.GetFormatData(&line) == 0; ++k)
-        if (k >= e.forms.size() || std::memcmp(&e.forms[k], &line, sizeof line) != 0) return nullptr;
-    return k == e.forms.size() ? &e : nullptr;
+        if (k >= h.forms || std::memcmp(keptForms + k * sizeof line, &line, sizeof line) != 0) return false;
+    if (k != h.forms) return false;
+    *out = Pieces{keptKinds + n, h.pieceKinds, keptPieces};
+    return true;
   }
-  void Keep(const Key& key, Entry&& entry) {
-    const size_t size = entry.pieces.size() + entry.values.size();
+
+  void Keep(const Key& key, const Walk& walk) {
+    const size_t bytes = walk.forms.size() * sizeof(CAD_PatFormStruct) + walk.kinds.size() + walk.pieceKinds.size();
+    const size_t size = kHead + walk.values.size() + walk.pieces.size() + (bytes + 7) / 8;
     if (size > kMaxValues) return;
-    auto it = m_entries.find(key);
-    if (it != m_entries.end()) m_held -= it->second.pieces.size() + it->second.values.size();
     // Past the bound every kept list goes: prims deleted leave theirs.
-    if (m_held + size > kMaxValues) {
-      m_entries.clear();
-      m_held = 0;
+    if (m_live + size > kMaxValues) Clear();
+    Slot* slot = Lookup(key);
+    if (slot && slot->at) {
+      const size_t old = BlockSize(slot->at - 1);
+      m_live -= old;
+      m_dead += old;
+      slot->at = 0;
     }
-    m_held += size;
-    m_entries[key] = std::move(entry);
+    // Blocks replaced by edits are dropped once they outweigh the rest.
+    if (m_dead > m_live && m_dead > kMinDead) Compact();
+    if (!slot || slot->file != key.file || slot->start != key.start) slot = Insert(key);
+    const size_t at = m_arena.size();
+    m_arena.resize(at + size);
+    double* block = &m_arena[at];
+    Head h;
+    h.pattern = walk.pattern;
+    h.place = walk.place;
+    h.sizeType = walk.sizeType;
+    h.kinds = uint32_t(walk.kinds.size());
+    h.values = uint32_t(walk.values.size());
+    h.forms = uint32_t(walk.forms.size());
+    h.pieceKinds = uint32_t(walk.pieceKinds.size());
+    h.pieces = uint32_t(walk.pieces.size());
+    h.a = walk.a, h.b = walk.b, h.angle = walk.angle;
+    std::memcpy(h.lattice, walk.lattice, sizeof h.lattice);
+    std::memcpy(block, &h, sizeof h);
+    double* v = block + kHead;
+    if (!walk.values.empty()) std::memcpy(v, walk.values.data(), walk.values.size() * sizeof(double));
+    v += walk.values.size();
+    if (!walk.pieces.empty()) std::memcpy(v, walk.pieces.data(), walk.pieces.size() * sizeof(double));
+    char* c = reinterpret_cast<char*>(v + walk.pieces.size());
+    if (!walk.forms.empty()) std::memcpy(c, walk.forms.data(), walk.forms.size() * sizeof(CAD_PatFormStruct));
+    c += walk.forms.size() * sizeof(CAD_PatFormStruct);
+    if (!walk.kinds.empty()) std::memcpy(c, walk.kinds.data(), walk.kinds.size());
+    c += walk.kinds.size();
+    if (!walk.pieceKinds.empty()) std::memcpy(c, walk.pieceKinds.data(), walk.pieceKinds.size());
+    slot->at = uint32_t(at + 1);
+    m_live += size;
   }
 
  private:
+  // A block's head; its values, pieces, format lines, kinds and piece kinds
+  // follow it.
+  struct Head {
+    int16_t pattern;
+    uint16_t place;
+    char sizeType;
+    uint32_t kinds, values, forms, pieceKinds, pieces;
+    double a, b, angle;
+    double lattice[6];
+  };
+  static constexpr size_t kHead = (sizeof(Head) + 7) / 8;
+  // A slot of the table; at is the block's place in the arena plus one, 0
+  // for none.
+  struct Slot {
+    const void* file;
+    LONG start;
+    uint32_t at;
+  };
   static constexpr size_t kMaxValues = size_t(8) << 20;  // 64 MB of values
+  static constexpr size_t kMinDead = size_t(1) << 16;
   static bool Bits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
-  std::unordered_map<Key, Entry, KeyHash> m_entries;
-  size_t m_held = 0;
+
+  size_t BlockSize(size_t at) const {
+    Head h;
+    std::memcpy(&h, &m_arena[at], sizeof h);
+    const size_t bytes = size_t(h.forms) * sizeof(CAD_PatFormStruct) + h.kinds + h.pieceKinds;
+    return kHead + h.values + h.pieces + (bytes + 7) / 8;
+  }
+  size_t Home(const Key& key) const {
+    uint64_t x = uint64_t(reinterpret_cast<uintptr_t>(key.file)) * 0x9e3779b97f4a7c15ull ^ uint32_t(key.start);
+    x *= 0xbf58476d1ce4e5b9ull;
+    return size_t(x >> 32) & (m_slots.size() - 1);
+  }
+  // The slot of the key, or the empty one where it would go; null while the
+  // table is empty.
+  Slot* Lookup(const Key& key) {
+    if (m_slots.empty()) return nullptr;
+    for (size_t i = Home(key);; i = (i + 1) & (m_slots.size() - 1)) {
+      Slot& s = m_slots[i];
+      if (!s.file || (s.file == key.file && s.start == key.start)) return &s;
+    }
+  }
+  // A slot for a key not in the table, the table grown when half full.
+  Slot* Insert(const Key& key) {
+    if ((m_used + 1) * 2 > m_slots.size()) {
+      std::vector<Slot> old(std::max<size_t>(64, m_slots.size() * 2), Slot{nullptr, 0, 0});
+      old.swap(m_slots);
+      m_used = 0;
+      for (const Slot& s : old)
+        if (s.file) *Lookup(Key{s.file, s.start}) = s, ++m_used;
+    }
+    Slot* s = Lookup(key);
+    s->file = key.file;
+    s->start = key.start;
+    s->at = 0;
+    ++m_used;
+    return s;
+  }
+  void Clear() {
+    m_slots.clear();
+    m_arena.clear();
+    m_used = m_live = m_dead = 0;
+  }
+  // The live blocks moved together, in the order of the table.
+  void Compact() {
+    std::vector<double> arena;
+    arena.reserve(m_live);
+    for (Slot& s : m_slots) {
+      if (!s.at) continue;
+      const size_t at = s.at - 1, size = BlockSize(at);
+      s.at = uint32_t(arena.size() + 1);
+      arena.insert(arena.end(), m_arena.begin() + ptrdiff_t(at), m_arena.begin() + ptrdiff_t(at + size));
+    }
+    m_arena.swap(arena);
+    m_dead = 0;
+  }
+
+  std::vector<Slot> m_slots;  // a power of two of them
+  std::vector<double> m_arena;
+  size_t m_used = 0, m_live = 0, m_dead = 0;
 };
 
 }  // namespace
@@ -440,11 +567,16 @@ void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kin
 
   // The walk's inputs, to find the pieces kept from an earlier paint.
   static HatchMemo memo;
-  static HatchMemo::Entry inputs;
+  static HatchMemo::Walk inputs;
   const HatchMemo::Key key{this, prim->PointStart};
   // A piece drawn through the window.
-  auto drawLine = [w](double x1, double y1, double x2, double y2) {
+  // Seen whole in a paint a piece goes to the device at once, as the
+  // buffer's flush would send it.
+  const bool seen = w && CurGdi && !w->m_recordMode && !w->IsPlotSuppressed();
+  auto drawLine = [w, seen](double x1, double y1, double x2, double y2) {
     w->ResetPolyBuffer();
+    const double xs[2] = {x1, x2}, ys[2] = {y1, y2};
+    if (seen && CAD_PlotSeenRun(*w, xs, ys, 2)) return;
     w->PolyMoveTo(x1, y1);
     w->PolyLineTo(x2, y2);
     w->FlushPolyBuffer();
@@ -455,10 +587,18 @@ void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kin
     w->FlushPolyBuffer();
   };
   if (!record) {
-    if (const HatchMemo::Entry* kept = memo.Find(key, *this, prim->Pattern, pat, n, kinds, values, A, B, angle)) {
-      const double* v = kept->pieces.data();
-      for (char k : kept->pieceKinds) {
-        if (k == 0) {
+    HatchMemo::Pieces kept;
+    if (memo.Find(key, *this, prim->Pattern, pat, n, kinds, values, A, B, angle, &kept)) {
+      const double* v = kept.values;
+      for (size_t i = 0; i < kept.count; ++i) {
+        if (seen) {
+          w->ResetPolyBuffer();
+          const size_t drawn = CAD_PlotSeenLines(*w, kept.kinds + i, v, kept.count - i);
+          i += drawn;
+          v += 4 * drawn;
+          if (i == kept.count) break;
+        }
+        if (kept.kinds[i] == 0) {
           drawLine(v[0], v[1], v[2], v[3]);
           v += 4;
         } else {
@@ -542,7 +682,7 @@ void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kin
         }
       });
   // Only the whole hatching is kept: the part cut to a view depends on it.
-  if (!record && cutWhole) memo.Keep(key, HatchMemo::Entry(inputs));
+  if (!record && cutWhole) memo.Keep(key, inputs);
 }
 
 // The hidden-line processing's hatching: the same walk with the pattern's

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <type_traits>
 
 #include "core/classlib/gdi.h"
 #include "core/classlib/gdiobj.h"
@@ -15,24 +14,13 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
+#include "core/display/plotrun.h"
 
 int32_t CAD_PenWidth = 1;
 
 namespace {
 
 COLORREF SystemRgb(LONG id) { return static_cast<COLORREF>(SystemColorTable.GetRgb(static_cast<int16_t>(id))); }
-
-// A copy of a record by 16 bytes at a time: the compiler copies a packed
-// record by a string move, whose start costs more than the copy of a
-// record this size, and a paint copies one with nearly every prim.
-template <class T>
-void CopyRecord(T* to, const T* from) {
-  static_assert(sizeof(T) >= 16 && std::is_trivially_copyable<T>::value, "a record of 16 bytes or more");
-  char* d = reinterpret_cast<char*>(to);
-  const char* s = reinterpret_cast<const char*>(from);
-  for (size_t i = 0; i + 16 <= sizeof(T); i += 16) std::memcpy(d + i, s + i, 16);
-  std::memcpy(d + sizeof(T) - 16, s + sizeof(T) - 16, 16);
-}
 
 // Floor of a / 2: the middle of two device coordinates, rounded down.
 int HalfDown(int a) { return a >= 0 ? a / 2 : -((-a + 1) / 2); }
@@ -164,8 +152,8 @@ LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int
     if (slot->resets == m_gdiCacheResets && slot->source == source && slot->changes == changes && source &&
         slot->style == lstyleId && slot->color == colorId && slot->styled == styled) {
       // The style held already when only the colour changed.
-      if (!sameStyle) CopyRecord(&m_lineStyle, &slot->lineStyle);
-      CopyRecord(&m_penColor, &slot->penColor);
+      if (!sameStyle) CAD_CopyRecord(&m_lineStyle, &slot->lineStyle);
+      CAD_CopyRecord(&m_penColor, &slot->penColor);
       m_penErase = erase;
       m_penHighlight = highlight;
       m_penWidth = styled;

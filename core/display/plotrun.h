@@ -5,6 +5,8 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
@@ -33,6 +35,11 @@ int CAD_PlotPlainLine(CAD_WindowData& w, const char* at, size_t step, double rat
 // drawn at once as one device polyline, true. False with nothing drawn and
 // the buffer as it was, for the buffer's own way.
 bool CAD_PlotSeenRun(CAD_WindowData& w, const double* xs, const double* ys, int n);
+// Line pieces (kind 0, four values x1 y1 x2 y2) from the first on, each
+// drawn as CAD_PlotSeenRun draws a run of its two points, up to the first
+// piece of another kind or not seen whole: how many were drawn. The settings
+// are asked once for them all.
+size_t CAD_PlotSeenLines(CAD_WindowData& w, const char* kinds, const double* values, size_t count);
 
 // The circle or arc of a prim of those records alone (a centre and a
 // radius, or a centre, a radius with its sweep and the two angles, each
@@ -61,6 +68,22 @@ inline bool CAD_CircleBoxOutOfRange(int x, int y, int rd) {
 // or null while none holds w's settings: the curves and texts of a paint
 // test their boxes against it without working it out again.
 const double* CAD_HeldCullRect(const CAD_WindowData& w);
+// A copy of a record by 16 bytes at a time: the compiler copies a packed
+// record by a string move, whose start costs more than the copy of a
+// record this size, and a paint copies one with nearly every prim.
+template <class T>
+inline void CAD_CopyRecord(T* to, const T* from) {
+  static_assert(sizeof(T) >= 16 && std::is_trivially_copyable<T>::value, "a record of 16 bytes or more");
+  char* d = reinterpret_cast<char*>(to);
+  const char* s = reinterpret_cast<const char*>(from);
+  for (size_t i = 0; i + 16 <= sizeof(T); i += 16) std::memcpy(d + i, s + i, 16);
+  std::memcpy(d + sizeof(T) - 16, s + sizeof(T) - 16, 16);
+}
+
+// A number of the hold of w's settings, new at every CAD_HeldPlotSettings
+// (never 0), 0 while none holds w's: what a paint keeps while the project's
+// tables stay as they are is told apart from another paint's by it.
+uint64_t CAD_HeldPaintSerial(const CAD_WindowData& w);
 
 // The texts, circles and arcs of a prim made of those records alone, drawn
 // as the outline's way draws them for a prim without fill, pattern, link

@@ -319,6 +319,7 @@ struct WholeRunSettings {
   double x0, y0, x1, y1;
   ScreenMap map;
   double cull[4];  // paintarea::CullRect's, for the curves and texts
+  uint64_t serial = 0;  // of the hold, a new one each
   explicit WholeRunSettings(const CAD_WindowData& win)
       : w(&win),
         possible(!win.m_printing && !win.m_drawAngleOn && std::isfinite(win.m_drawLayer.Scale)),
@@ -353,6 +354,7 @@ struct WholeRunSettings {
 
 // The settings a CAD_HeldPlotSettings holds now, null while none lives.
 const WholeRunSettings* g_heldWholeRun = nullptr;
+uint64_t g_heldSerial = 0;
 
 // PlotPolyBuffer for that buffer: nothing is cut, so each run is its
 // points in order, drawn where the next run starts and at the end.
@@ -584,6 +586,30 @@ bool CAD_PlotSeenRun(CAD_WindowData& w, const double* xs, const double* ys, int 
 #endif
 }
 
+size_t CAD_PlotSeenLines(CAD_WindowData& w, const char* kinds, const double* values, size_t count) {
+#if kPackedMap
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  const WholeRunSettings* held = g_heldWholeRun;
+  if (b.Count != 0 || !held || held->w != &w || !held->possible || held->map.divide || !CurGdi ||
+      (held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1))
+    return 0;
+  assert(held->Same(WholeRunSettings(w)));
+  const PackedMap& pm = held->packed;
+  size_t k = 0;
+  for (; k < count && kinds[k] == 0; ++k, values += 4) {
+    if ((pm.MapSeen(_mm_set_pd(values[1], values[0]), &b.Device[0]) &
+         pm.MapSeen(_mm_set_pd(values[3], values[2]), &b.Device[1])) != 3)
+      break;
+    DrawDeviceRun(2);
+    b.OutputFlag = 1;
+  }
+  return k;
+#else
+  (void)w, (void)kinds, (void)values, (void)count;
+  return 0;
+#endif
+}
+
 namespace {
 
 constexpr double kFullTurn = 6.283185307179586;
@@ -641,6 +667,50 @@ bool CAD_NearSinCos(double a, double* s, double* c) {
   }
   return true;
 }
+
+namespace {
+
+#if kPackedMap
+// CAD_NearSinCos of the two ends of an arc at once: the same operations in
+// the same order, lane by lane, so the same values, in one pass.
+inline __attribute__((always_inline)) bool NearSinCosPair(double a0, double a1, double* s0, double* c0, double* s1,
+                                                          double* c1) {
+  if (!(std::fabs(a0) <= 64.0) || !(std::fabs(a1) <= 64.0)) return false;
+  constexpr double kTwoOverPi = 0.63661977236758134308, kQuarterHigh = 1.5707963267341256,
+                   kQuarterLow = 6.077100506506192e-11;
+  const int q0 = int(a0 * kTwoOverPi + (a0 >= 0.0 ? 0.5 : -0.5));
+  const int q1 = int(a1 * kTwoOverPi + (a1 >= 0.0 ? 0.5 : -0.5));
+  const __m128d q = _mm_set_pd(double(q1), double(q0));
+  const __m128d t = _mm_sub_pd(_mm_sub_pd(_mm_set_pd(a1, a0), _mm_mul_pd(q, _mm_set1_pd(kQuarterHigh))),
+                               _mm_mul_pd(q, _mm_set1_pd(kQuarterLow)));
+  const __m128d t2 = _mm_mul_pd(t, t);
+  constexpr double kSin[] = {-1.0 / 6,        1.0 / 120,        -1.0 / 5040,          1.0 / 362880,
+                             -1.0 / 39916800, 1.0 / 6227020800, -1.0 / 1307674368000, 1.0 / 355687428096000};
+  constexpr double kCos[] = {-1.0 / 2,       1.0 / 24,        -1.0 / 720,         1.0 / 40320,
+                             -1.0 / 3628800, 1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000};
+  __m128d ps = _mm_set1_pd(kSin[7]), pc = _mm_set1_pd(kCos[7]);
+  for (int k = 6; k >= 0; --k) {
+    ps = _mm_add_pd(_mm_set1_pd(kSin[k]), _mm_mul_pd(t2, ps));
+    pc = _mm_add_pd(_mm_set1_pd(kCos[k]), _mm_mul_pd(t2, pc));
+  }
+  double sinT[2], cosT[2];
+  _mm_storeu_pd(sinT, _mm_add_pd(t, _mm_mul_pd(_mm_mul_pd(t, t2), ps)));
+  _mm_storeu_pd(cosT, _mm_add_pd(_mm_set1_pd(1.0), _mm_mul_pd(t2, pc)));
+  auto place = [](int quarter, double sn, double cs, double* s, double* c) {
+    switch (quarter & 3) {
+      case 0: *s = sn, *c = cs; break;
+      case 1: *s = cs, *c = -sn; break;
+      case 2: *s = -sn, *c = -cs; break;
+      default: *s = -cs, *c = sn; break;
+    }
+  };
+  place(q0, sinT[0], cosT[0], s0, c0);
+  place(q1, sinT[1], cosT[1], s1, c1);
+  return true;
+}
+#endif
+
+}  // namespace
 
 int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, double ratio, double offsetX,
                        double offsetY) {
@@ -705,8 +775,7 @@ int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, d
     // Seen whole, only the device points count: the library's sine and
     // cosine are asked for only where the near ones could move one.
     double s0, c0, s1, c1;
-    if (CAD_NearSinCos(a0, &s0, &c0) && CAD_NearSinCos(a1, &s1, &c1) &&
-        NearDevicePoint(pm, cx, cy, r, s0, c0, true, &b.Device[0]) &&
+    if (NearSinCosPair(a0, a1, &s0, &c0, &s1, &c1) && NearDevicePoint(pm, cx, cy, r, s0, c0, true, &b.Device[0]) &&
         NearDevicePoint(pm, cx, cy, r, s1, c1, true, &b.Device[1])) {
       CurGdi->Polyline(b.Device, 2);
       b.OutputFlag = 1;
@@ -731,8 +800,8 @@ int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, d
   // Only the device points of the ends count.
   double s0, c0, s1, c1;
   POINT p0, p1;
-  if (!(CAD_NearSinCos(a0, &s0, &c0) && CAD_NearSinCos(a1, &s1, &c1) &&
-        NearDevicePoint(pm, cx, cy, r, s0, c0, false, &p0) && NearDevicePoint(pm, cx, cy, r, s1, c1, false, &p1))) {
+  if (!(NearSinCosPair(a0, a1, &s0, &c0, &s1, &c1) && NearDevicePoint(pm, cx, cy, r, s0, c0, false, &p0) &&
+        NearDevicePoint(pm, cx, cy, r, s1, c1, false, &p1))) {
     ::sincos(a0, &s0, &c0);
     ::sincos(a1, &s1, &c1);
     pm.Map(_mm_set_pd(cy + r * s0, cx + r * c0), &p0);
@@ -765,7 +834,14 @@ const double* CAD_HeldCullRect(const CAD_WindowData& w) {
 }
 
 CAD_HeldPlotSettings::CAD_HeldPlotSettings(const CAD_WindowData& w) : previous_(g_heldWholeRun) {
-  g_heldWholeRun = new WholeRunSettings(w);
+  WholeRunSettings* held = new WholeRunSettings(w);
+  held->serial = ++g_heldSerial;
+  g_heldWholeRun = held;
+}
+
+uint64_t CAD_HeldPaintSerial(const CAD_WindowData& w) {
+  const WholeRunSettings* held = g_heldWholeRun;
+  return held && held->w == &w ? held->serial : 0;
 }
 
 CAD_HeldPlotSettings::~CAD_HeldPlotSettings() {

@@ -2,6 +2,7 @@
 // circle with its horizontal diameter, through the current window's plotter.
 #include <cmath>
 
+#include "core/classlib/gdi.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
@@ -64,7 +65,8 @@ void CAD_FileData::DrawTextFrame(double x, double y, double angle, double width,
     cy -= height / 2;
   else if (alignment & 0x40)
     cy += height / 2;
-  const double c = std::cos(angle), s = std::sin(angle);
+  // An upright text (most of them) takes the exact factors of angle 0.
+  const double c = angle == 0.0 ? 1.0 : std::cos(angle), s = angle == 0.0 ? 0.0 : std::sin(angle);
   Turn(cx - x, cy - y, c, s, x, y, &cx, &cy);
 
   if (frame == 2 || frame == 6) {
@@ -78,6 +80,18 @@ void CAD_FileData::DrawTextFrame(double x, double y, double angle, double width,
       w->FillMoveTo(px[0], py[0]);
       for (int i = 1; i < 5; ++i) w->FillLineTo(px[i], py[i]);
       w->EndFill(0);
+    }
+    // While the style is drawn the five points go straight into the
+    // buffer, as PolyMoveTo and PolyLineTo would put them there (the move
+    // plots what the buffer held first).
+    if (CurGdi && !w->m_recordMode && !w->IsPlotSuppressed()) {
+      CAD_PolyBufferState& b = CAD_PolyBuffer;
+      if (b.Count > 0) {
+        w->PlotPolyBuffer();
+        b.Count = 0;
+      }
+      for (int i = 0; i < 5; ++i) CAD_StorePolyPoint(i == 0 ? CAD_POLY_START : CAD_POLY_LINE, px[i], py[i]);
+      return;
     }
     for (int i = 0; i < 5; ++i) {
       if (i == 0)

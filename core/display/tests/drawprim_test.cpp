@@ -817,6 +817,31 @@ TEST_F(Hatching, RepaintDrawsWhatAFreshWalkDrawsAfterAnyChange) {
   }
 }
 
+// Many prims kept, then each made again several times over (the kept
+// table grows and the pieces of replaced walks are dropped from under the
+// rest): every repaint still draws its own prim's pieces.
+TEST_F(Hatching, ManyKeptPrimsEachDrawTheirOwnPiecesAcrossEdits) {
+  Pattern(10, 10, 0, 0, 0, {{1, 0, 0, 10, 0}, {3, 5, 5, 2}});
+  constexpr int kPrims = 300;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::vector<Rec>> first(kPrims);
+    for (int i = 0; i < kPrims; ++i) {
+      std::vector<char> k;
+      std::vector<double> v;
+      SquarePath(20 + i % 7, &k, &v);
+      first[size_t(i)] = HatchRecords(k, v, 0.1 * round, 1.0, 10 + 3 * i);
+      ASSERT_FALSE(first[size_t(i)].empty());
+    }
+    for (int i = 0; i < kPrims; ++i) {
+      std::vector<char> k;
+      std::vector<double> v;
+      SquarePath(20 + i % 7, &k, &v);
+      ASSERT_TRUE(SameRecords(HatchRecords(k, v, 0.1 * round, 1.0, 10 + 3 * i), first[size_t(i)])) << i;
+    }
+  }
+}
+
 TEST_F(Hatching, StraightLinesAreJoinedIntoOnePiecePerRowOrColumn) {
   std::vector<char> k;
   std::vector<double> v;

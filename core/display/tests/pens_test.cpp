@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/classlib/gdi.h"
@@ -506,6 +507,70 @@ TEST_F(Tools, EqualFontKeysMakeTheFontOnce) {
     w->SelectTextFont(1, 3, 0, 0, c.scale);
     EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_FONT) != other, c.made);
   }
+}
+
+// Within a paint the choices made before are taken again: each step gives
+// the font, height, face and text colour a fresh choice gives, whatever
+// changed since the same font was last chosen (pen colour, erase,
+// highlight, scale, work layer, an edit of the font's own colour).
+TEST_F(Tools, AlternatingFontsInAPaintChooseWhatAFreshChoiceWould) {
+  struct Step {
+    short font, colour, pen;
+    int erase, highlight;
+    double scale;
+    LONG layer;
+    bool editGreen;  // colour 5 made red before the step
+  };
+  const Step steps[] = {
+      {1, 3, 3, 0, 0, 1.0, 0, false}, {4, 3, 3, 0, 0, 1.0, 0, false}, {1, 3, 3, 0, 0, 1.0, 0, false},
+      {4, 3, 3, 0, 0, 1.0, 0, false}, {1, 3, 5, 0, 0, 1.0, 0, false}, {4, 3, 3, 0, 1, 1.0, 0, false},
+      {1, 3, 3, 1, 0, 1.0, 0, false}, {4, 3, 3, 0, 0, 1.0, 0, false}, {3, 3, 3, 0, 0, 1.0, 0, false},
+      {1, 3, 3, 0, 0, 1.0, 0, false}, {3, 3, 3, 0, 0, 2.0, 0, false}, {1, 3, 3, 0, 0, 1.0, 1, false},
+      {2, 3, 3, 0, 0, 1.0, 0, false}, {1, 3, 3, 0, 0, 1.0, 0, false}, {2, 3, 3, 0, 0, 1.0, 0, true},
+      {1, 5, 3, 0, 0, 1.0, 0, false}, {2, 3, 3, 0, 0, 1.0, 0, false},
+  };
+  struct Seen {
+    LONG height;
+    std::string face;
+    double widthFactor;
+    COLORREF text;
+    int16_t id;
+  };
+  auto choose = [&](const Step& s) {
+    w->SetWorkLayer(s.layer);
+    w->SelectLinePen(1, s.pen, s.erase, s.highlight, 1);
+    w->SelectTextFont(s.font, s.colour, s.erase, s.highlight, s.scale);
+    return Seen{Font.m_lf.lfHeight, Font.m_lf.lfFaceName, Font.m_widthFactor, GetTextColor(canvas.dc),
+                w->GetFontRec()->Id};
+  };
+  const CAD_ColorStruct red = fixture::Color("green", 5, 255, 0, 0);
+  std::vector<Seen> painted;
+  {
+    const CAD_HeldPlotSettings paint(*w);
+    for (const Step& s : steps) {
+      if (s.editGreen) f->m_colors.Modify(&red);
+      painted.push_back(choose(s));
+    }
+  }
+  const CAD_ColorStruct green = fixture::Color("green", 5, 0, 160, 0);
+  f->m_colors.Modify(&green);
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    if (steps[i].editGreen) f->m_colors.Modify(&red);
+    w->ResetGdiCache();
+    const Seen fresh = choose(steps[i]);
+    EXPECT_EQ(painted[i].height, fresh.height);
+    EXPECT_EQ(painted[i].face, fresh.face);
+    EXPECT_EQ(painted[i].widthFactor, fresh.widthFactor);
+    EXPECT_EQ(painted[i].text, fresh.text);
+    EXPECT_EQ(painted[i].id, fresh.id);
+  }
+  // The steps differ where they should: the pen's colour, the font's own
+  // colour before and after its edit.
+  EXPECT_EQ(painted[2].text, kBlue);
+  EXPECT_EQ(painted[4].text, kGreen);
+  EXPECT_EQ(painted[12].text, kGreen);
+  EXPECT_EQ(painted[14].text, RGB(255, 0, 0));
 }
 
 TEST_F(Tools, TextColours) {
