@@ -183,6 +183,23 @@ struct KeptPicture {
 // The kept picture of every view window.
 std::map<HWND, KeptPicture>& KeptPictures();
 
+// The view's part of putting pixels back from its kept picture (null until
+// a view sets them): the view window showing windowId, or null when its
+// screen may hold more over the picture than what overlayAgain draws and
+// the figures drawn by exclusive-or; and what lies over the picture drawn
+// again within area on the view's context.
+struct KeptView {
+  HWND (*of)(long windowId) = nullptr;
+  void (*overlayAgain)(HWND view, HDC hdc, const RECT& area) = nullptr;
+};
+KeptView& KeptViews();
+
+// The pixels of area of the view showing w put back from its kept picture
+// with what lies over the picture, as a band's pixels are taken off the
+// screen; false (nothing done) when the kept picture does not show what
+// the view shows.
+bool RestoreFromKept(const CAD_WindowData& w, HDC to, const RECT& area);
+
 // What the view gives the damage painting.
 struct DamagePainter {
   // The figures drawn by exclusive-or taken off the whole view.
