@@ -656,8 +656,12 @@ LONG CAD_FileData::DrawRubberList(int show) {
     // picture under it when nothing else lies over the picture there (one
     // copy of pixels, cheaper than drawing the band again); else by drawing
     // it again: exclusive-or twice leaves the pixels that were there.
-    if (!show && copy.last == now && !w.m_cursorShown && !(w.m_markersShown && w.m_markersPainted > 0) &&
-        paintarea::RestoreFromKept(w, screen, copy.band))
+    // A copy of pixels costs about a third of a nanosecond a pixel, drawing
+    // a band's record again about thirty: the copy only where it is the
+    // cheaper by a margin.
+    const double pixels = double(copy.band.right - copy.band.left) * double(copy.band.bottom - copy.band.top);
+    if (!show && copy.last == now && pixels <= 64.0 * double(now.count) && !w.m_cursorShown &&
+        !(w.m_markersShown && w.m_markersPainted > 0) && paintarea::RestoreFromKept(w, screen, copy.band))
       return 1;
     BandPoints points;
     if (show) {
