@@ -126,10 +126,16 @@ bool ContinuesAt(C_DIM& list, const CAD_RubberRec* known, double x, double y) {
 }  // namespace
 
 LONG CAD_FileData::LineRubber2(double x1, double y1, double x2, double y2, int list, double scale) {
-  RubberPoint(&x1, &y1, scale);
+  // Both ends turned by one look at the window's angle: a preview adds a
+  // segment for every line it shows.
+  const double a = DrawAngle();
+  if (a != 0.0) {
+    Turn(0.0, 0.0, -a, &x1, &y1);
+    Turn(0.0, 0.0, -a, &x2, &y2);
+  }
+  x1 *= scale, y1 *= scale, x2 *= scale, y2 *= scale;
   if (!ContinuesAt(list == 0 ? m_rubbers : m_markers, list == 0 ? RubberInBlock(m_rubbers.Count() - 1) : nullptr, x1, y1))
     AddRubberRecord(list, 1, x1, y1, 0, 0, 0, 0, nullptr, 1);
-  RubberPoint(&x2, &y2, scale);
   return AddRubberRecord(list, 2, x2, y2, 0, 0, 0, 0, nullptr, 1);
 }
 
