@@ -17,6 +17,12 @@ KeptView& KeptViews() {
   return views;
 }
 
+void NoteDrawnBeside(const CAD_WindowData& w) {
+  const HWND view = KeptViews().of ? KeptViews().of(w.GetWindowId()) : nullptr;
+  auto it = view ? KeptPictures().find(view) : KeptPictures().end();
+  if (it != KeptPictures().end()) it->second.beside = true;
+}
+
 bool RestoreFromKept(const CAD_WindowData& w, HDC to, const RECT& area) {
   const KeptView& views = KeptViews();
   const HWND view = views.of ? views.of(w.GetWindowId()) : nullptr;
@@ -25,7 +31,9 @@ bool RestoreFromKept(const CAD_WindowData& w, HDC to, const RECT& area) {
   if (it == KeptPictures().end()) return false;
   const KeptPicture& kept = it->second;
   RECT r;
-  if (!GetClientRect(view, &r) || !kept.Shows(w, r.right, r.bottom) || kept.moved || kept.ShowsScaled(w)) return false;
+  if (!GetClientRect(view, &r) || !kept.Shows(w, r.right, r.bottom) || kept.moved || kept.beside ||
+      kept.ShowsScaled(w))
+    return false;
   kept.CopyTo(to, area);
   if (views.overlayAgain) views.overlayAgain(view, to, area);
   return true;

@@ -61,8 +61,12 @@ struct KeptPicture {
     if (bitmap) DeleteObject(bitmap);
     *this = KeptPicture{};
   }
+  // Something was painted on the screen beside the picture since the view
+  // was last painted from it whole: the screen may hold pixels it lacks.
+  bool beside = false;
   void Note(const CAD_WindowData& w) {
     scaledWindow = 0;
+    beside = false;
     windowId = w.GetWindowId();
     zoom = w.m_zoom;
     offsetX = w.m_offsetX;
@@ -193,6 +197,11 @@ struct KeptView {
   void (*overlayAgain)(HWND view, HDC hdc, const RECT& area) = nullptr;
 };
 KeptView& KeptViews();
+
+// A paint on the view's screen that its kept picture lacks (the view window
+// showing w): no pixels are put back from the picture until the view is
+// painted from it whole again.
+void NoteDrawnBeside(const CAD_WindowData& w);
 
 // The pixels of area of the view showing w put back from its kept picture
 // with what lies over the picture, as a band's pixels are taken off the

@@ -1258,5 +1258,7 @@ int APP_PaintTempMarker(int32_t index) {
   ViewGdi gdi(view->m_hWnd);
   ViewControl.SetDrawSize(view);
   CurWindow->PaintTempMarker(static_cast<int>(index));
+  // On the screen alone, until the view is painted again.
+  paintarea::NoteDrawnBeside(*CurWindow);
   return 0;
 }
