@@ -31,8 +31,7 @@ bool RestoreFromKept(const CAD_WindowData& w, HDC to, const RECT& area) {
   if (it == KeptPictures().end()) return false;
   const KeptPicture& kept = it->second;
   RECT r;
-  if (!GetClientRect(view, &r) || !kept.Shows(w, r.right, r.bottom) || kept.moved || kept.beside ||
-      kept.ShowsScaled(w))
+  if (!GetClientRect(view, &r) || !kept.Shows(w, r.right, r.bottom) || kept.moved || kept.beside || kept.ShowsScaled(w))
     return false;
   kept.CopyTo(to, area);
   if (views.overlayAgain) views.overlayAgain(view, to, area);
