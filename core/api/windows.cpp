@@ -16,6 +16,7 @@
 #include "core/database/hooks.h"
 #include "core/database/tables.h"
 #include "core/database/windowdata.h"
+#include "core/display/keptpicture.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -376,6 +377,8 @@ void CLI_PaintAll() {
   C_GDI* previous = CurGdi;
   FileWindowList.SetCurGdi(&screen);
   CurWindow->Paint();
+  // Painted on the screen alone: the view's kept picture lacks it.
+  if (dc) paintarea::NoteDrawnBeside(*CurWindow);
   screen.DC(nullptr);
   FileWindowList.SetCurGdi(previous);
   if (dc) ReleaseDC(hwnd, dc);

@@ -367,21 +367,44 @@ LONG CAD_FileData::AddRubberRecord(int list, uint8_t kind, double v1, double v2,
     // Only a text record's text is read: the rest of the field is left.
     r->Text[0] = '\0';
   }
-  r->Pad2 = 0;
+  // Pad2 is left as the zeroed block has it: it lies in a cache line of its
+  // own that a preview's records need not touch.
   if (list == 0) {
     // Two lanes of a multiply-rotate digest over the words a record draws
-    // from; a text is never drawn from the window's copy, so its text is
-    // left out.
-    uint64_t words[8] = {uint64_t(kind) | uint64_t(value) << 8, 0, 0, 0, 0, 0, 0, 0};
-    std::memcpy(words + 1, r->Value, sizeof r->Value);
-    uint64_t a = m_rubberDigest[0], b = m_rubberDigest[1];
-    for (uint64_t w : words) {
-      a = (a ^ w) * 0x9E3779B97F4A7C15ull;
-      a = a << 31 | a >> 33;
-      b = (b + w) * 0xC2B2AE3D27D4EB4Full;
-      b = b << 27 | b >> 37;
-    }
-    m_rubberDigest[0] = a, m_rubberDigest[1] = b;
+    // from (the values as given, not read back); a text is never drawn from
+    // the window's copy, so its text is left out. A record's words are
+    // mixed apart from each other and only their sum goes through the chain
+    // of records: a preview adds a record for every segment, and a chain
+    // through every word waited on each multiply in turn.
+    auto bits = [](double v) {
+      uint64_t u;
+      std::memcpy(&u, &v, sizeof u);
+      return u;
+    };
+    const uint64_t w0 = uint64_t(kind) | uint64_t(value) << 8, w1 = bits(v1), w2 = bits(v2), w3 = bits(v3),
+                   w4 = bits(v4), w5 = bits(v5), w6 = bits(v6);
+    auto lane = [](uint64_t w, uint64_t k) {
+      const uint64_t x = w * k;
+      return x ^ x >> 29;
+    };
+    auto turn = [](uint64_t w, uint64_t k, uint64_t m) {
+      const uint64_t y = (w ^ k) * m;
+      return y << 23 | y >> 41;
+    };
+    const uint64_t ha = lane(w0, 0x9E3779B97F4A7C15ull) + lane(w1, 0xBF58476D1CE4E5B9ull) +
+                        lane(w2, 0x94D049BB133111EBull) + lane(w3, 0xD6E8FEB86659FD93ull) +
+                        lane(w4, 0xA0761D6478BD642Full) + lane(w5, 0xE7037ED1A0B428DBull) +
+                        lane(w6, 0x8EBC6AF09C88C6E3ull);
+    const uint64_t hb = turn(w0, 0xC2B2AE3D27D4EB4Full, 0x589965CC75374CC3ull) ^
+                        turn(w1, 0x165667B19E3779F9ull, 0xC4CEB9FE1A85EC53ull) ^
+                        turn(w2, 0x85EBCA77C2B2AE63ull, 0xFF51AFD7ED558CCDull) ^
+                        turn(w3, 0x27D4EB2F165667C5ull, 0x27D4EB2F165667C5ull) ^
+                        turn(w4, 0xFF51AFD7ED558CCDull, 0x85EBCA77C2B2AE63ull) ^
+                        turn(w5, 0xC4CEB9FE1A85EC53ull, 0x165667B19E3779F9ull) ^
+                        turn(w6, 0x589965CC75374CC3ull, 0xC2B2AE3D27D4EB4Full);
+    uint64_t a = (m_rubberDigest[0] ^ ha) * 0x9E3779B97F4A7C15ull;
+    uint64_t b = (m_rubberDigest[1] + hb) * 0xC2B2AE3D27D4EB4Full;
+    m_rubberDigest[0] = a << 31 | a >> 33, m_rubberDigest[1] = b << 27 | b >> 37;
     if (kind == 6) ++m_rubberTexts;
   }
   return 1;

@@ -12,6 +12,32 @@ std::map<HWND, KeptPicture>& KeptPictures() {
   return *kept;
 }
 
+KeptView& KeptViews() {
+  static KeptView views;
+  return views;
+}
+
+void NoteDrawnBeside(const CAD_WindowData& w) {
+  const HWND view = KeptViews().of ? KeptViews().of(w.GetWindowId()) : nullptr;
+  auto it = view ? KeptPictures().find(view) : KeptPictures().end();
+  if (it != KeptPictures().end()) it->second.beside = true;
+}
+
+bool RestoreFromKept(const CAD_WindowData& w, HDC to, const RECT& area) {
+  const KeptView& views = KeptViews();
+  const HWND view = views.of ? views.of(w.GetWindowId()) : nullptr;
+  if (!view) return false;
+  auto it = KeptPictures().find(view);
+  if (it == KeptPictures().end()) return false;
+  const KeptPicture& kept = it->second;
+  RECT r;
+  if (!GetClientRect(view, &r) || !kept.Shows(w, r.right, r.bottom) || kept.moved || kept.beside || kept.ShowsScaled(w))
+    return false;
+  kept.CopyTo(to, area);
+  if (views.overlayAgain) views.overlayAgain(view, to, area);
+  return true;
+}
+
 void PaintDamage(HWND view, bool hideFigures, const DamagePainter& painter) {
   if (!CurWindow || !CurFile) return;
   RECT area;

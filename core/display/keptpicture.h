@@ -61,8 +61,12 @@ struct KeptPicture {
     if (bitmap) DeleteObject(bitmap);
     *this = KeptPicture{};
   }
+  // Something was painted on the screen beside the picture since the view
+  // was last painted from it whole: the screen may hold pixels it lacks.
+  bool beside = false;
   void Note(const CAD_WindowData& w) {
     scaledWindow = 0;
+    beside = false;
     windowId = w.GetWindowId();
     zoom = w.m_zoom;
     offsetX = w.m_offsetX;
@@ -182,6 +186,28 @@ struct KeptPicture {
 
 // The kept picture of every view window.
 std::map<HWND, KeptPicture>& KeptPictures();
+
+// The view's part of putting pixels back from its kept picture (null until
+// a view sets them): the view window showing windowId, or null when its
+// screen may hold more over the picture than what overlayAgain draws and
+// the figures drawn by exclusive-or; and what lies over the picture drawn
+// again within area on the view's context.
+struct KeptView {
+  HWND (*of)(long windowId) = nullptr;
+  void (*overlayAgain)(HWND view, HDC hdc, const RECT& area) = nullptr;
+};
+KeptView& KeptViews();
+
+// A paint on the view's screen that its kept picture lacks (the view window
+// showing w): no pixels are put back from the picture until the view is
+// painted from it whole again.
+void NoteDrawnBeside(const CAD_WindowData& w);
+
+// The pixels of area of the view showing w put back from its kept picture
+// with what lies over the picture, as a band's pixels are taken off the
+// screen; false (nothing done) when the kept picture does not show what
+// the view shows.
+bool RestoreFromKept(const CAD_WindowData& w, HDC to, const RECT& area);
 
 // What the view gives the damage painting.
 struct DamagePainter {

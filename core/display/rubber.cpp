@@ -20,6 +20,7 @@
 #include "core/database/windowdata.h"
 #include "core/geometry/geo_angles.h"
 #include "core/geometry/sge_split.h"
+#include "core/display/keptpicture.h"
 #include "core/display/outputprim.h"
 #include "platform/base/sjis.h"
 #include "platform/windows.h"
@@ -125,10 +126,16 @@ bool ContinuesAt(C_DIM& list, const CAD_RubberRec* known, double x, double y) {
 }  // namespace
 
 LONG CAD_FileData::LineRubber2(double x1, double y1, double x2, double y2, int list, double scale) {
-  RubberPoint(&x1, &y1, scale);
+  // Both ends turned by one look at the window's angle: a preview adds a
+  // segment for every line it shows.
+  const double a = DrawAngle();
+  if (a != 0.0) {
+    Turn(0.0, 0.0, -a, &x1, &y1);
+    Turn(0.0, 0.0, -a, &x2, &y2);
+  }
+  x1 *= scale, y1 *= scale, x2 *= scale, y2 *= scale;
   if (!ContinuesAt(list == 0 ? m_rubbers : m_markers, list == 0 ? RubberInBlock(m_rubbers.Count() - 1) : nullptr, x1, y1))
     AddRubberRecord(list, 1, x1, y1, 0, 0, 0, 0, nullptr, 1);
-  RubberPoint(&x2, &y2, scale);
   return AddRubberRecord(list, 2, x2, y2, 0, 0, 0, 0, nullptr, 1);
 }
 
@@ -313,6 +320,19 @@ void CAD_FileData::ClearMarkers() {
 // ---------------------------------------------------------------------------
 // Drawing
 
+namespace {
+
+// The stored points a list's drawing went through, while a caller asks
+// for them: the band lies within their box but for the kinds that reach
+// beyond their points.
+struct BandPoints {
+  double x1 = 1e300, y1 = 1e300, x2 = -1e300, y2 = -1e300;
+  bool beyond = false;
+};
+BandPoints* g_bandPoints = nullptr;
+
+}  // namespace
+
 void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, bool rubberList) {
   CAD_WindowData& w = *CurWindow;
   const double layerScale = w.DrawLayer().Scale > 0.0 ? w.DrawLayer().Scale : 1.0;
@@ -406,6 +426,12 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
       lastX = v[0];
       lastY = v[1];
       hasLast = true;
+      if (BandPoints* b = g_bandPoints) {
+        b->x1 = std::min(b->x1, v[0]), b->x2 = std::max(b->x2, v[0]);
+        b->y1 = std::min(b->y1, v[1]), b->y2 = std::max(b->y2, v[1]);
+      }
+    } else if (g_bandPoints) {
+      g_bandPoints->beyond = true;
     }
   }
 }
@@ -502,6 +528,8 @@ struct RubberCopy {
   // second change in a row is drawn there (and taken off there) instead.
   RubberView last;
   bool seen = false, lastChanged = false, direct = false;
+  // The pixels a band drawn on the window may have changed.
+  RECT band{0, 0, 0, 0};
 
   void FindDrawn() {
     drawn = RECT{0, 0, LONG(width), LONG(height)};
@@ -574,6 +602,28 @@ void LikeScreen(HDC screen, HDC copy) {
   SelectObject(copy, GetCurrentObject(screen, OBJ_BRUSH));
 }
 
+// The view pixels a band through the points may change: their box on the
+// device, widened by the pen and the rounding, within the view; the whole
+// view for a band that reaches beyond its points.
+RECT BandArea(CAD_WindowData& w, const BandPoints& b) {
+  const RECT client{0, 0, LONG(w.m_clientWidth), LONG(w.m_clientHeight)};
+  if (b.beyond || !(b.x1 <= b.x2 && b.y1 <= b.y2)) return b.beyond ? client : RECT{0, 0, 0, 0};
+  LONG l = client.right, t = client.bottom, r = 0, bottom = 0;
+  const double xs[2] = {b.x1, b.x2}, ys[2] = {b.y1, b.y2};
+  for (double x : xs)
+    for (double y : ys) {
+      POINT p{0, 0};
+      w.PlotToDevice(x, y, &p);
+      l = std::min(l, p.x), r = std::max(r, p.x);
+      t = std::min(t, p.y), bottom = std::max(bottom, p.y);
+    }
+  constexpr LONG kMargin = 3;
+  RECT area{std::max(client.left, l - kMargin), std::max(client.top, t - kMargin), std::min(client.right, r + kMargin),
+            std::min(client.bottom, bottom + kMargin)};
+  if (area.right <= area.left || area.bottom <= area.top) area = RECT{0, 0, 0, 0};
+  return area;
+}
+
 std::map<LONG, RubberCopy>& RubberCopies() {
   static auto* copies = new std::map<LONG, RubberCopy>;
   return *copies;
@@ -608,11 +658,28 @@ LONG CAD_FileData::DrawRubberList(int show) {
     copy.seen = true;
   }
   if (copy.direct) {
-    // Drawn on the window as it is taken off there: exclusive-or twice
-    // leaves the pixels that were there.
-    if (show) copy.valid = false;
-    RubberDrawing d(w);
-    DrawRubberRecords(m_rubbers, 0, m_rubbers.Count(), show, true);
+    // Drawn on the window, and taken off by putting back the view's kept
+    // picture under it when nothing else lies over the picture there (one
+    // copy of pixels, cheaper than drawing the band again); else by drawing
+    // it again: exclusive-or twice leaves the pixels that were there.
+    // A copy of pixels costs about a third of a nanosecond a pixel, drawing
+    // a band's record again about thirty: the copy only where it is the
+    // cheaper by a margin.
+    const double pixels = double(copy.band.right - copy.band.left) * double(copy.band.bottom - copy.band.top);
+    if (!show && copy.last == now && pixels <= 64.0 * double(now.count) && !w.m_cursorShown &&
+        !(w.m_markersShown && w.m_markersPainted > 0) && paintarea::RestoreFromKept(w, screen, copy.band))
+      return 1;
+    BandPoints points;
+    if (show) {
+      copy.valid = false;
+      g_bandPoints = &points;
+    }
+    {
+      RubberDrawing d(w);
+      DrawRubberRecords(m_rubbers, 0, m_rubbers.Count(), show, true);
+    }
+    g_bandPoints = nullptr;
+    if (show) copy.band = BandArea(w, points);
     return 1;
   }
   if (!copy.Shows(now)) {

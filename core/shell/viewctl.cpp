@@ -160,9 +160,9 @@ void CAD_ViewControl::RedrawMarkers(long fileId, long drawLayer, long windowId, 
       else
         CurWindow->ShowNewMarkers();
     } else {
-      CurWindow->PaintRubber();
       CurWindow->HideCursorMark();
       if (whole) CurWindow->InitMarker();
+      CurWindow->PaintRubber();
     }
   }
   if (!show)
@@ -409,8 +409,8 @@ int CAD_ViewControl::MouseMove(CTkmdView* view) {
   ViewInput.lastX = dx;
   ViewInput.lastY = dy;
   CurFile->ClearSnapPoint();
-  CurWindow->PaintRubber();
   CurWindow->HideCursorMark();
+  CurWindow->PaintRubber();
   CurFile->ClearRubber();
   bool left = Mouse.Left() != 0;
   // A view of the project showing another layer than the drawing view's
@@ -1000,12 +1000,36 @@ bool MayCopy(CTkmdView* view) {
   return !doc || doc->ClientItems().empty();
 }
 
-// The figures drawn by exclusive-or taken off the whole view.
+// The figures drawn by exclusive-or taken off the whole view: the cursor's
+// cross first, so that a band may go by the kept picture put back.
 void FiguresOff(CTkmdView* view) {
   ViewGdi own(view->m_hWnd);
-  CurWindow->PaintRubber();
   CurWindow->HideCursorMark();
+  CurWindow->PaintRubber();
 }
+
+// What lies over the view's kept picture on the screen, the figures drawn
+// by exclusive-or aside, is what PaintOverlay draws (embedded items change
+// on their own); drawn again over a part put back, the class library's
+// drawing object left on the view's context as the handler has it.
+[[maybe_unused]] const bool kKeptView = [] {
+  paintarea::KeptViews().of = [](long windowId) -> HWND {
+    CTkmdView* view = APP_FindViewByWindow(windowId);
+    return view && MayCopy(view) ? view->m_hWnd : nullptr;
+  };
+  paintarea::KeptViews().overlayAgain = [](HWND hwnd, HDC hdc, const RECT& area) {
+    CTkmdView* view = APP_FindViewByWindow(CurWindow ? CurWindow->GetWindowId() : 0);
+    if (!view || view->m_hWnd != hwnd) return;
+    C_GDI* const gdi = CurGdi;
+    const HDC had = Gdi.DC();
+    RECT r;
+    GetClientRect(hwnd, &r);
+    PaintOverlay(view, hdc, r, area, false);
+    if (had) Gdi.DC(had);
+    FileWindowList.SetCurGdi(gdi);
+  };
+  return true;
+}();
 
 // What the changes since the window's last paint left to paint, painted
 // in the view (the window current), in the kept picture when it shows the
@@ -1185,8 +1209,8 @@ int CAD_ViewControl::OnKillFocus(CTkmdView* view) {
   EndAutoScroll(view);
   if (SelectWindow(view)) {
     ViewGdi gdi(view->m_hWnd);
-    CurWindow->PaintRubber();
     CurWindow->HideCursorMark();
+    CurWindow->PaintRubber();
   }
   APP_CallAddOnHook("TKMD_CustmLostFocus");
   return 1;
@@ -1234,5 +1258,7 @@ int APP_PaintTempMarker(int32_t index) {
   ViewGdi gdi(view->m_hWnd);
   ViewControl.SetDrawSize(view);
   CurWindow->PaintTempMarker(static_cast<int>(index));
+  // On the screen alone, until the view is painted again.
+  paintarea::NoteDrawnBeside(*CurWindow);
   return 0;
 }

@@ -6,12 +6,14 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "bench/floorplan.h"
 #include "bench/viewpixels.h"
 #include "core/api/copybuf.h"
 #include "core/api/drawing.h"
+#include "core/api/grid.h"
 #include "core/api/highlight.h"
 #include "core/api/selection.h"
 #include "core/api/windows.h"
@@ -120,9 +122,10 @@ class ViewPaint : public ShellTest {
   // through the view's copy from copyFrom records), the last step taking
   // the band off: the same for a band drawn through the copy as for one
   // drawn on the view throughout, something shown at every step but the
-  // last, and at the end a full repaint's pixels.
+  // last, and at the end a full repaint's pixels (unless something was
+  // painted over the band, which its taking off by exclusive-or changes).
   void ExpectBandsAlike(const std::function<std::vector<std::vector<uint32_t>>(LONG copyFrom)>& run,
-                        const std::vector<const char*>& steps) {
+                        const std::vector<const char*>& steps, bool settles = true) {
     const std::vector<uint32_t> before = Pixels();
     const auto onView = run(std::numeric_limits<LONG>::max());
     const auto throughCopy = run(1);
@@ -135,6 +138,7 @@ class ViewPaint : public ShellTest {
       }
       EXPECT_EQ(Differ(onView[i], throughCopy[i]), 0u);
     }
+    if (!settles) return;
     FullRepaint();
     EXPECT_EQ(Differ(throughCopy.back(), Pixels()), 0u) << "the band left pixels behind";
   }
@@ -408,9 +412,15 @@ TEST_F(ViewPaint, ALargeBandThroughTheViewsCopyLeavesThePixelsOfOneDrawnOnTheVie
 }
 
 // Array copy's band changes at every move: from the second change on it is
-// drawn on the view and taken off there. Each move leaves the pixels of a
-// band drawn on the view throughout, and the band's end a full repaint's.
-TEST_F(ViewPaint, ABandThatChangesAtEveryMoveLeavesThePixelsOfOneDrawnOnTheView) {
+// drawn on the view and taken off by the view's kept picture put back under
+// it, unless the screen holds what the picture lacks (temporary markers
+// painted on it alone after the second move). Each move leaves the pixels
+// of a band drawn on the view throughout, and the band's end a full
+// repaint's.
+class ChangingBand : public ViewPaint, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ChangingBand, LeavesThePixelsOfOneDrawnOnTheView) {
+  const bool temporary = GetParam();
   int x1, y1, x2, y2;
   const RECT c = Shown(&x1, &y1, &x2, &y2);
   ASSERT_GT(plan_.f->SelectPrimRect(x1, y1, x2, (y1 + y2) / 2, 1), 0);
@@ -420,6 +430,8 @@ TEST_F(ViewPaint, ABandThatChangesAtEveryMoveLeavesThePixelsOfOneDrawnOnTheView)
     CAD_RubberCopyRecords = copyFrom;
     EDT_RubberMax = std::numeric_limits<int32_t>::max();  // every copy shown
     std::vector<std::vector<uint32_t>> seen;
+    Current();
+    CLI_ClearTempMarker();
     Move(1, 1);
     FullRepaint();
     Current();
@@ -430,6 +442,11 @@ TEST_F(ViewPaint, ABandThatChangesAtEveryMoveLeavesThePixelsOfOneDrawnOnTheView)
     ArrayCopyCom.LButtonUp((x1 + x2) / 2.0, (y1 + y2) / 2.0);
     for (int i = 0; i < 4; ++i) {
       Move(c.right / 2 + 17 * i, c.bottom / 2 + 11 * i);
+      if (temporary && i == 1) {
+        Current();
+        for (int k = 1; k < 8; ++k)
+          EXPECT_GE(CLI_SetTempMarker(2, x1 + (x2 - x1) * k / 8.0, y1 + (y2 - y1) / 4.0, 30, 1), 0);
+      }
       seen.push_back(Pixels());
     }
     const LONG records = plan_.f->CountRubber();
@@ -439,8 +456,12 @@ TEST_F(ViewPaint, ABandThatChangesAtEveryMoveLeavesThePixelsOfOneDrawnOnTheView)
     EXPECT_GT(records, copyFrom == 1 ? 1000 : 0) << "the band is not a large one";
     return seen;
   };
-  ExpectBandsAlike(run, {"first move", "second", "third", "fourth", "uncovered and moved", "taken off"});
+  ExpectBandsAlike(run, {"first move", "second", "third", "fourth", "uncovered and moved", "taken off"}, !temporary);
 }
+
+INSTANTIATE_TEST_SUITE_P(ViewPaint, ChangingBand, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? std::string("WithTemporaryMarkersUnderIt") : std::string("Alone");
+});
 
 // The mirror's axis click shows the mirrored selection as markers, which the
 // view shows again after every click: they are on the screen once, as a
