@@ -493,7 +493,9 @@ TEST_F(DwgFixtures, EntitiesDecodedAheadMakeTheSameDrawing) {
 // bytes give when all lie in memory at once, for a map read ahead of the
 // objects, objects lying far from the map's order, a release-12 file whose
 // tables follow its entities, and a file read in one piece; on one
-// processor through a window, also one far smaller than the file.
+// processor through a window, also one far smaller than the file. (On one
+// processor the shuffled file's map lies in the room its window lends
+// while the window gives way to the whole file.)
 TEST_F(DwgFixtures, AFileReadAsItComesInIsTheDrawingItsBytesGive) {
   struct Restore {
     size_t room = CRweDwgSource::windowRoom;
