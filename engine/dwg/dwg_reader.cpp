@@ -1538,9 +1538,11 @@ void CRweDwgReader::Read() {
   // A drawing of many objects (some 2 MB of entities and more): the pool
   // and the handle map grow on huge pages from here on, where their
   // growing first pieces would take small pages, each faulted in (a few
-  // microseconds each: more than the decoding of an entity).
-  constexpr size_t kManyObjects = 16384;
-  if (map_.size() >= kManyObjects && d_->pool) d_->pool->ExpectLarge();
+  // microseconds each: more than the decoding of an entity). Only for a
+  // file at least as large as such a page, so that a damaged map's count
+  // does not make a small file take them.
+  constexpr size_t kManyObjects = 16384, kLargeFile = size_t(2) << 20;
+  if (map_.size() >= kManyObjects && bits_.FileSize() >= kLargeFile && d_->pool) d_->pool->ExpectLarge();
   objectsRead_ = 0;
   ReadClasses();
   ReadTables();
