@@ -130,9 +130,26 @@ bool CRweDwgReader::ReadObjectMap() {
         handle += p[0];
         offset += (last & 0x40) ? -v : v;
         pos += 2 + two;
-      } else if (pos + 6 <= sectionEnd && p[0] < 0x80 && (p[1] < 0x80 || p[2] < 0x80 || p[3] < 0x80 || p[4] < 0x80)) {
+      } else if (pos + 9 <= sectionEnd && p[0] < 0x80 && (p[1] < 0x80 || p[2] < 0x80 || p[3] < 0x80 || p[4] < 0x80)) {
         // A handle step of one byte, an offset step of up to four (objects
-        // that lie out of order in the file).
+        // that lie out of order in the file, whose steps take two to four
+        // bytes at random): the step's bytes from one load, its length from
+        // the first without a continuation bit, no branch on either.
+        // The step's bytes, the first lowest; the index of its last (0 to 3).
+        uint64_t w;
+        std::memcpy(&w, p + 1, 8);
+        const unsigned last = unsigned(__builtin_ctzll(~w & 0x80808080u)) >> 3;
+        // Seven bits of each byte side by side; of the last byte six, its
+        // seventh the sign.
+        const uint64_t groups =
+            (w & 0x7F) | ((w >> 1) & (0x7Full << 7)) | ((w >> 2) & (0x7Full << 14)) | ((w >> 3) & (0x7Full << 21));
+        const int64_t v = int64_t(groups & ((uint64_t(1) << (7 * last + 6)) - 1));
+        const int64_t negative = int64_t((w >> (8 * last + 6)) & 1);
+        handle += p[0];
+        offset += (v ^ -negative) + negative;
+        pos += last + 2;
+      } else if (pos + 6 <= sectionEnd && p[0] < 0x80 && (p[1] < 0x80 || p[2] < 0x80 || p[3] < 0x80 || p[4] < 0x80)) {
+        // The same near the section's end, byte by byte.
         size_t k = 1;
         int64_t v = 0;
         for (; p[k] >= 0x80; ++k) v |= int64_t(p[k] & 0x7F) << (7 * (k - 1));
