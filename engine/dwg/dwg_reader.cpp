@@ -130,9 +130,26 @@ bool CRweDwgReader::ReadObjectMap() {
         handle += p[0];
         offset += (last & 0x40) ? -v : v;
         pos += 2 + two;
-      } else if (pos + 6 <= sectionEnd && p[0] < 0x80 && (p[1] < 0x80 || p[2] < 0x80 || p[3] < 0x80 || p[4] < 0x80)) {
+      } else if (pos + 9 <= sectionEnd && p[0] < 0x80 && (p[1] < 0x80 || p[2] < 0x80 || p[3] < 0x80 || p[4] < 0x80)) {
         // A handle step of one byte, an offset step of up to four (objects
-        // that lie out of order in the file).
+        // that lie out of order in the file, whose steps take two to four
+        // bytes at random): the step's bytes from one load, its length from
+        // the first without a continuation bit, no branch on either.
+        // The step's bytes, the first lowest; the index of its last (0 to 3).
+        uint64_t w;
+        std::memcpy(&w, p + 1, 8);
+        const unsigned last = unsigned(__builtin_ctzll(~w & 0x80808080u)) >> 3;
+        // Seven bits of each byte side by side; of the last byte six, its
+        // seventh the sign.
+        const uint64_t groups =
+            (w & 0x7F) | ((w >> 1) & (0x7Full << 7)) | ((w >> 2) & (0x7Full << 14)) | ((w >> 3) & (0x7Full << 21));
+        const int64_t v = int64_t(groups & ((uint64_t(1) << (7 * last + 6)) - 1));
+        const int64_t negative = int64_t((w >> (8 * last + 6)) & 1);
+        handle += p[0];
+        offset += (v ^ -negative) + negative;
+        pos += last + 2;
+      } else if (pos + 6 <= sectionEnd && p[0] < 0x80 && (p[1] < 0x80 || p[2] < 0x80 || p[3] < 0x80 || p[4] < 0x80)) {
+        // The same near the section's end, byte by byte.
         size_t k = 1;
         int64_t v = 0;
         for (; p[k] >= 0x80; ++k) v |= int64_t(p[k] & 0x7F) << (7 * (k - 1));
@@ -1535,6 +1552,14 @@ void CRweDwgReader::Read() {
   h.DXFVERSION = d_->version;
   ReadHeader();
   if (!ReadObjectMap()) throw CRweFailure("Handles not found");
+  // A drawing of many objects (some 2 MB of entities and more): the pool
+  // and the handle map grow on huge pages from here on, where their
+  // growing first pieces would take small pages, each faulted in (a few
+  // microseconds each: more than the decoding of an entity). Only for a
+  // file at least as large as such a page, so that a damaged map's count
+  // does not make a small file take them.
+  constexpr size_t kManyObjects = 16384, kLargeFile = size_t(2) << 20;
+  if (map_.size() >= kManyObjects && bits_.FileSize() >= kLargeFile && d_->pool) d_->pool->ExpectLarge();
   objectsRead_ = 0;
   ReadClasses();
   ReadTables();
@@ -1578,13 +1603,27 @@ constexpr size_t kJumpRead = size_t(64) << 10;
 constexpr uint32_t kJumps = 16;
 }  // namespace
 
-size_t CRweDwgSource::windowRoom = size_t(2) << 20;
+size_t CRweDwgSource::windowRoom = size_t(384) << 10;
+
+namespace {
+// The huge page the window and the room it lends share.
+constexpr size_t kLendingPage = size_t(2) << 20;
+}  // namespace
 
 CRweDwgSource::CRweDwgSource(int fd, size_t size, size_t head)
     : fd_(fd), data_(nullptr), base_(nullptr), size_(size), head_(0), tail_(size), helped_(false), windowed_(true) {
   cap_ = std::min(size, std::max<size_t>(windowRoom, 64));
-  window_.reset(new (std::nothrow) CRweFileBuffer(cap_));
+  // (A window smaller than a step is a test's, which moves it: it lends
+  // nothing, so that it never grows into the room.)
+  const bool lends = size > cap_ && cap_ >= kStep && cap_ + kStep <= kLendingPage;
+  window_.reset(new (std::nothrow) CRweFileBuffer(lends ? kLendingPage : cap_));
   if (!window_ || !window_->data()) return;
+  if (lends) {
+    // The room starts on a cache line of its own.
+    const size_t start = (cap_ + 63) & ~size_t(63);
+    lent_.at = reinterpret_cast<char*>(window_->data()) + start;
+    lent_.bytes = kLendingPage - start;
+  }
   head = std::min(head, cap_);
   const size_t got = RWE_ReadFile(fd, window_->data(), uint32_t(head), 0);
   if (got < head) size_ = got;
@@ -1600,9 +1639,7 @@ bool CRweDwgSource::Slide(size_t from, size_t to) {
     // The whole file at once (it fits the window, or objects lie out of
     // order): no read leaves it again.
     if (size_ > cap_) {
-      std::unique_ptr<CRweFileBuffer> whole(new (std::nothrow) CRweFileBuffer(size_));
-      if (!whole || !whole->data()) throw CRweFailure(kRweOutOfMemory);
-      window_ = std::move(whole);
+      Replace(new (std::nothrow) CRweFileBuffer(size_));
       cap_ = size_;
     }
     ReadInto(window_->data(), 0, size_);
@@ -1612,10 +1649,15 @@ bool CRweDwgSource::Slide(size_t from, size_t to) {
     return true;
   }
   if (to - from > cap_) {
-    // An object (or the map) larger than the window: room for it.
-    cap_ = std::min(size_, std::max(to - from, 2 * cap_));
-    window_.reset(new (std::nothrow) CRweFileBuffer(cap_));
-    if (!window_ || !window_->data()) throw CRweFailure(kRweOutOfMemory);
+    // An object (or the map) larger than the window: room for it, first
+    // the room lent beside it while nothing has taken it.
+    if (lent_.at && !lent_.taken && !lender_ && to - from <= kLendingPage) {
+      lent_ = CRweLentRoom();
+      cap_ = std::min(size_, kLendingPage);
+    } else {
+      cap_ = std::min(size_, std::max(to - from, 2 * cap_));
+      Replace(new (std::nothrow) CRweFileBuffer(cap_));
+    }
   }
   // On in the file's order a step (the system reads on ahead of it while
   // it is decoded); far from it a piece.
@@ -1625,6 +1667,15 @@ bool CRweDwgSource::Slide(size_t from, size_t to) {
   winEnd_ = end;
   base_ = window_->data() - from;
   return true;
+}
+
+void CRweDwgSource::Replace(CRweFileBuffer* next) {
+  if (!lent_.taken)
+    lent_ = CRweLentRoom();
+  else if (!lender_)
+    lender_ = std::move(window_);
+  window_.reset(next);
+  if (!window_ || !window_->data()) throw CRweFailure(kRweOutOfMemory);
 }
 
 CRweDwgSource::~CRweDwgSource() {

@@ -48,9 +48,14 @@ struct CRweDwgDecoded {
 // read as 0.
 //
 // On one processor the file comes in through a window of its own instead
-// (2 MB, or what an object needs), which every step reuses: no memory of
+// (384 KB, or what an object needs), which every step reuses: no memory of
 // the file's size is taken fresh (the system clears each new page), and
 // the bytes copied lie in the processor's cache when they are decoded.
+// The window lies at the start of one huge page whose rest it lends the
+// reader's object map (Room()): a new huge page costs about as much as a
+// tenth of the file's decoding, and the map would otherwise take one of
+// its own. A window that must grow while its room is not taken grows into
+// it.
 // The window moves where the reader asks; the reader then takes its new
 // base (Need answers true). Many reads far from the window (objects out of
 // the file's order) bring the whole file in at once.
@@ -84,6 +89,8 @@ class CRweDwgSource {
   const uint8_t* Base() const { return base_; }
   size_t Size() const { return size_; }
   bool Windowed() const { return windowed_; }
+  // The room lent beside the window, null when there is none.
+  CRweLentRoom* Room() { return lent_.at ? &lent_ : nullptr; }
   // The window's room (tests: less, so that a small file moves it, and
   // objects and the map outgrow it).
   static size_t windowRoom;
@@ -93,6 +100,9 @@ class CRweDwgSource {
   void ReadRun(size_t from, size_t to) { ReadInto(data_ + from, from, to); }
   void ReadInto(uint8_t* out, size_t from, size_t to);
   bool Slide(size_t from, size_t to);
+  // The window moved to a new buffer (null when refused); the one holding
+  // a taken room is kept while the room may be in use.
+  void Replace(CRweFileBuffer* next);
   // The helper's read of [from, to), and the wait for the run to reach `to`.
   void Help(size_t from, size_t to);
   void Await(size_t to);
@@ -111,7 +121,8 @@ class CRweDwgSource {
   bool done_ = false;  // the helper has ended (under lock_)
   // The window: file bytes [winStart_, winEnd_) at window_, room for cap_.
   bool windowed_ = false;
-  std::unique_ptr<CRweFileBuffer> window_;
+  std::unique_ptr<CRweFileBuffer> window_, lender_;
+  CRweLentRoom lent_;
   size_t cap_ = 0, winStart_ = 0, winEnd_ = 0;
   uint32_t jumps_ = 0;  // reads far from the window so far
 };
@@ -120,7 +131,11 @@ class CRweDwgReader {
  public:
   CRweDwgReader(CRweDrawing* d, const uint8_t* data, size_t size);
   // The file read as the reader goes (none: the whole file is in memory).
-  void SetSource(CRweDwgSource* source) { source_ = source; }
+  // The object map takes the room the source lends, if any.
+  void SetSource(CRweDwgSource* source) {
+    source_ = source;
+    if (source && source->Room()) map_ = MapList(MapList::allocator_type(source->Room()));
+  }
 
   // The whole read; failures are thrown as CRweFailure texts.
   void Read();

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 // Poisoning for the sanitizer build (nothing otherwise): the pool marks the
 // bytes of its blocks that no allocation holds, and a heap clears the marks
@@ -78,27 +79,57 @@ class CRweFileBuffer {
 void* RWE_LargeListAlloc(size_t bytes) noexcept;
 void RWE_LargeListFree(void* p, size_t bytes) noexcept;
 
-// The same as std::vector's allocator (which throws when refused).
+// Room another buffer lends one large list (the rest of a read window's
+// huge page, whose memory the system clears once for both): taken whole by
+// the first request it holds, given back when that list lets it go.
+struct CRweLentRoom {
+  char* at = nullptr;
+  size_t bytes = 0;
+  bool taken = false;
+  void* Take(size_t n) noexcept {
+    if (!at || taken || n > bytes) return nullptr;
+    taken = true;
+    return at;
+  }
+  bool Holds(const void* p) const noexcept {
+    return at && static_cast<const char*>(p) >= at && static_cast<const char*>(p) < at + bytes;
+  }
+};
+
+// The same as std::vector's allocator (which throws when refused); with a
+// lent room, that room first.
 template <class T>
 struct CRweLargeListAllocator {
   using value_type = T;
+  // A list given another's allocator takes its room too.
+  using propagate_on_container_move_assignment = std::true_type;
   CRweLargeListAllocator() = default;
+  explicit CRweLargeListAllocator(CRweLentRoom* lent) noexcept : room(lent) {}
   template <class U>
-  CRweLargeListAllocator(const CRweLargeListAllocator<U>&) noexcept {}
+  CRweLargeListAllocator(const CRweLargeListAllocator<U>& other) noexcept : room(other.room) {}
   T* allocate(size_t n) {
-    void* p = n <= SIZE_MAX / sizeof(T) ? RWE_LargeListAlloc(n * sizeof(T)) : nullptr;
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    void* p = room ? room->Take(n * sizeof(T)) : nullptr;
+    if (!p) p = RWE_LargeListAlloc(n * sizeof(T));
     if (!p) throw std::bad_alloc();
     return static_cast<T*>(p);
   }
-  void deallocate(T* p, size_t n) noexcept { RWE_LargeListFree(p, n * sizeof(T)); }
-  template <class U>
-  bool operator==(const CRweLargeListAllocator<U>&) const noexcept {
-    return true;
+  void deallocate(T* p, size_t n) noexcept {
+    if (room && room->Holds(p)) {
+      room->taken = false;
+      return;
+    }
+    RWE_LargeListFree(p, n * sizeof(T));
   }
   template <class U>
-  bool operator!=(const CRweLargeListAllocator<U>&) const noexcept {
-    return false;
+  bool operator==(const CRweLargeListAllocator<U>& other) const noexcept {
+    return room == other.room;
   }
+  template <class U>
+  bool operator!=(const CRweLargeListAllocator<U>& other) const noexcept {
+    return room != other.room;
+  }
+  CRweLentRoom* room = nullptr;
 };
 
 // Engine-wide heaps.

@@ -3,11 +3,6 @@
 #include <cstring>
 #include <mutex>
 
-namespace {
-// The largest pieces of map blocks: just under 2 MB, as those of pool blocks.
-constexpr int32_t kMaxMapBlocksPerPiece = 127;
-}  // namespace
-
 char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece, bool* zero) noexcept {
   if (left == 0) {
     // While the heap keeps pieces of a closed drawing, the largest piece is

@@ -55,6 +55,8 @@ class CRwePool {
   // Blocks of the largest pieces: just under 2 MB, so that each with the
   // heap's header fills one huge page.
   static constexpr int32_t kMaxBlocks = 63;
+  // The same for the handle map's blocks (16 KB each).
+  static constexpr int32_t kMaxMapBlocksPerPiece = 127;
 
   CRwePool();
   ~CRwePool();
@@ -86,6 +88,15 @@ class CRwePool {
   // from pieces of the map heap that grow with the map; null when refused.
   // Its bytes are undefined: the map reads no entry it has not written.
   void* MapBlock(size_t size) noexcept;
+
+  // A drawing known to be large (a file whose object count is known
+  // before its objects are read): every further piece of both heaps is
+  // taken at the largest size, on a huge page of its own, where the
+  // growing pieces before it would take small pages, each faulted in.
+  void ExpectLarge() noexcept {
+    blocks_.perPiece = kMaxBlocks;
+    mapBlocks_.perPiece = kMaxMapBlocksPerPiece;
+  }
 
   // A fresh block for a pool cursor (below), under the shared lock; null
   // when refused. *zero comes back false when its bytes are undefined.

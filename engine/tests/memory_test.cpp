@@ -212,6 +212,52 @@ TEST(EnginePool, MemoryKeptFromAClosedPoolComesBackZero) {
   }
 }
 
+// A pool told that its drawing is large cuts its next blocks, and the
+// handle map's, from pieces of the largest size (a huge page each), as
+// zero as any.
+TEST(EnginePool, ALargeDrawingsPoolTakesTheLargestPiecesAtOnce) {
+  CRweHeap::ReleaseKept();
+  CRwePool pool;
+  pool.ExpectLarge();
+  for (int i = 0; i < 2; ++i) {
+    auto* p = static_cast<unsigned char*>(pool.Alloc(30000));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(std::all_of(p, p + 30000, [](unsigned char c) { return c == 0; }));
+  }
+  EXPECT_GE(pool.PoolHeap().BytesInUse(), static_cast<size_t>(CRwePool::kMaxBlocks) * CRwePool::kBlockSize);
+  constexpr size_t kMapBlock = 16384;
+  ASSERT_NE(pool.MapBlock(kMapBlock), nullptr);
+  ASSERT_NE(pool.MapBlock(kMapBlock), nullptr);
+  EXPECT_GE(pool.MapHeap().BytesInUse(), CRwePool::kMaxMapBlocksPerPiece * kMapBlock);
+}
+
+// A large list given a lent room takes it when it fits there, goes
+// elsewhere when it does not or another list holds it, and gives it back
+// when it moves out (its values with it).
+TEST(EngineHeap, AListTakesTheRoomLentItWhileItFits) {
+  alignas(64) static char buffer[4096];
+  CRweLentRoom lent;
+  lent.at = buffer;
+  lent.bytes = sizeof buffer;
+  using List = std::vector<uint64_t, CRweLargeListAllocator<uint64_t>>;
+  List a{List::allocator_type(&lent)}, b{List::allocator_type(&lent)};
+  a.reserve(512);
+  EXPECT_EQ(static_cast<void*>(a.data()), static_cast<void*>(buffer));
+  for (uint64_t i = 0; i < 512; ++i) a.push_back(i * 7);
+  b.reserve(8);
+  EXPECT_FALSE(lent.Holds(b.data()));
+  a.push_back(1);  // beyond the room
+  EXPECT_FALSE(lent.Holds(a.data()));
+  EXPECT_FALSE(lent.taken);
+  EXPECT_EQ(a[511], 511u * 7);
+  List c{List::allocator_type(&lent)};
+  c.reserve(100);
+  EXPECT_TRUE(lent.Holds(c.data()));
+  List d{List::allocator_type(&lent)};
+  d.reserve(600);  // larger than the room
+  EXPECT_FALSE(lent.Holds(d.data()));
+}
+
 TEST(EnginePool, ASmallPoolKeepsLittleMemory) {
   // Without pieces kept from closed drawings (a small pool would take one
   // of those whole, as it costs no new memory).

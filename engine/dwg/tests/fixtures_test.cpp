@@ -10,7 +10,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/dwg/dwg_bitwriter.h"
 #include "engine/dwg/dwg_reader.h"
 #include "engine/dwg/tests/judge.h"
 
@@ -488,12 +491,77 @@ TEST_F(DwgFixtures, EntitiesDecodedAheadMakeTheSameDrawing) {
   }
 }
 
+// The object map's pairs as the file has them, whatever their bytes: handle
+// steps of one byte and more, offset steps of one to four bytes either way
+// (objects in and far out of the file's order), near a section's end and
+// well inside it; every pair gives its entry.
+TEST(DwgObjectMap, EveryPairGivesItsEntry) {
+  constexpr size_t kFile = size_t(1) << 24;  // room for offset steps of four bytes
+  std::vector<uint8_t> file(kFile + 4096);
+  std::vector<std::pair<uint64_t, uint32_t>> want;
+  uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  uint64_t handle = 0;
+  for (int i = 0; i < 3000; ++i) {
+    // Offsets near the last (steps of a byte or two) and anywhere (up to four).
+    const uint32_t last = want.empty() ? 0 : want.back().second;
+    const uint32_t r = next() >> 8;
+    uint32_t at = i % 3 ? (last + (r % 8000)) % uint32_t(kFile) : r % uint32_t(kFile);
+    if (i % 97 == 0) at = uint32_t(kFile) - 1 - (r % 16);
+    handle += i % 50 == 0 ? 300 + (r % 100000) : 1 + (r % 100);
+    want.push_back({handle, at});
+  }
+  // The map at the file's end: sections of pairs, their sizes before them
+  // (big-endian) and a CRC after (not looked at), then an empty section.
+  std::vector<uint8_t> map;
+  for (size_t i = 0; i < want.size();) {
+    std::vector<uint8_t> pairs;
+    uint64_t h = 0;
+    int64_t o = 0;
+    for (; i < want.size() && pairs.size() < 2000; ++i) {
+      CRweDwgBitWriter::WriteModularCharU64(pairs, want[i].first - h);
+      CRweDwgBitWriter::WriteModularChar(pairs, int64_t(want[i].second) - o);
+      h = want[i].first;
+      o = want[i].second;
+    }
+    const size_t size = pairs.size() + 2;
+    map.push_back(uint8_t(size >> 8));
+    map.push_back(uint8_t(size));
+    map.insert(map.end(), pairs.begin(), pairs.end());
+    map.insert(map.end(), {0, 0});
+  }
+  map.insert(map.end(), {0, 2, 0, 0});
+  const uint32_t seeker = uint32_t(kFile), size = uint32_t(map.size());
+  std::memcpy(file.data() + 44, &seeker, 4);
+  std::memcpy(file.data() + 48, &size, 4);
+  file.resize(kFile + map.size() + 16);
+  std::memcpy(file.data() + kFile, map.data(), map.size());
+  CRweDrawing* d = new CRweDrawing("map.dwg");
+  ASSERT_TRUE(d->Valid());
+  RWE_SetCurrentDrawing(d);
+  ASSERT_TRUE(d->MakeHandleMap());
+  {
+    CRweDwgReader reader(d, file.data(), file.size());
+    ASSERT_TRUE(reader.ReadObjectMap());
+    const auto& got = reader.Map();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      ASSERT_EQ(got[i].handle, want[i].first) << i;
+      ASSERT_EQ(got[i].offset, want[i].second) << i;
+    }
+  }
+  RWE_SetCurrentDrawing(nullptr);
+  delete d;
+}
+
 // A file is read while its later bytes still come in (by the reader on one
 // processor, by a helper beside it on two): the drawing is the one its
 // bytes give when all lie in memory at once, for a map read ahead of the
 // objects, objects lying far from the map's order, a release-12 file whose
 // tables follow its entities, and a file read in one piece; on one
-// processor through a window, also one far smaller than the file.
+// processor through a window, also one far smaller than the file. (On one
+// processor the shuffled file's map lies in the room its window lends
+// while the window gives way to the whole file.)
 TEST_F(DwgFixtures, AFileReadAsItComesInIsTheDrawingItsBytesGive) {
   struct Restore {
     size_t room = CRweDwgSource::windowRoom;
