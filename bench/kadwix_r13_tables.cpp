@@ -77,7 +77,7 @@ double Reconcile(int n) {
   CR13EntityReconciler r(&block);
   for (int i = 0; i < n; ++i) {
     CR13Entity* e = list->GetAt(i);
-    e->m_prevLinkText = "2";
+    e->SetLinkTexts("2", "");
     r.AddLinkGaps(e);
     if (i % 10 == 0) r.AddReplacement(new Entity(&d, uint32_t(16 + 2 * i)));
   }
