@@ -130,6 +130,62 @@ TEST_F(PrimIndexTest, TextRecordedWithoutAWindowGetsItsTrueBox) {
   EXPECT_GE(r.MaxY - r.MinY, 299);
 }
 
+// A text's frame comes from its font and its layer's scale: a layer hidden
+// and shown again leaves it measured (a command that hides layers would
+// otherwise send every text of the project to be measured again, a pass
+// over every prim), while a new scale, through the entry or with the plan
+// selected again, has it measured to that scale.
+TEST_F(PrimIndexTest, ATextIsMeasuredAgainForANewScaleNotForANewMode) {
+  CAD_FontStruct font = fixture::Font("F", 1);
+  font.SizeType = 2;  // print size: scaled by the layer
+  font.Width = 3.0;
+  font.Size = 3.0;
+  f->m_fonts.Set(&font, -1);
+  const int16_t plan = planId_;
+  ASSERT_EQ(w->UpdatePlanLayers(1), 0);
+  ASSERT_EQ(w->SetCurPlan(plan), 0);
+  CAD_LayerRec l;
+  ASSERT_EQ(w->GetLayer(&l, 1), 0);
+  const double scale = l.Scale;
+  LONG p = f->InsertPrim();
+  f->SetCurPrim(p);
+  f->PrimAt(p)->Font = 1;
+  f->PrimAt(p)->Layer = 1;
+  f->DrawText(0, 0, 0, "abcd", 0x1 | 0x40);
+  Boxed(p);
+  const LONG width = Prim(p).MaxX - Prim(p).MinX;
+  ASSERT_NEAR(width, 4 * 3.0 * scale, 2);
+  for (uint8_t mode : {CAD_LAYER_HIDDEN, CAD_LAYER_DISPLAY, CAD_LAYER_DRAW, CAD_LAYER_HIDDEN, CAD_LAYER_EDIT}) {
+    ASSERT_EQ(w->SetPLayerMode(plan, 1, char(mode)), 0);
+    EXPECT_FALSE(Prim(p).Flags & PRIM_SET_SIZE) << "mode " << int(mode);
+    ASSERT_EQ(w->SetCurPlan(plan), 0);
+    EXPECT_FALSE(Prim(p).Flags & PRIM_SET_SIZE) << "mode " << int(mode) << ", the plan selected again";
+  }
+  const struct {
+    const char* name;
+    bool throughEntry;
+    double scale;
+  } cases[] = {{"the window's entry given a new scale", true, 2 * scale},
+               {"the project's entry given a new scale, the plan selected again", false, 4 * scale}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CAD_PlanLayer e;
+    ASSERT_EQ(w->GetPlanLayer(plan, &e, 1), 0);
+    e.Scale = c.scale;
+    e.Mode = CAD_LAYER_HIDDEN;  // a new mode beside it
+    if (c.throughEntry) {
+      ASSERT_EQ(w->SetPlanLayer(plan, &e, 1), 0);
+    } else {
+      ASSERT_EQ(f->SetPlanLayer(plan, &e, 1), 0);
+      ASSERT_EQ(w->UpdatePlanLayers(0), 0);
+    }
+    ASSERT_EQ(w->SetCurPlan(plan), 0);
+    ASSERT_TRUE(Prim(p).Flags & PRIM_SET_SIZE);
+    f->RefreshPrimExtent(p);
+    EXPECT_NEAR(Prim(p).MaxX - Prim(p).MinX, 4 * 3.0 * c.scale, 2);
+  }
+}
+
 TEST_F(PrimIndexTest, StraightLinesAreMeasuredByTheirPoints) {
   // Prims of moves and lines alone are measured from their points; a move
   // that starts no line adds nothing, as in the decoder; any other element

@@ -10,13 +10,18 @@
 //    the first); at most twice. The first start, which chooses and hides
 //    layers, is shown beside it.
 // Best of five (four) runs each; "startprofile" ("firstprofile") repeats
-// the plug-in's start.
+// the plug-in's start. Both starts are timed on the same project after the
+// same preparation, the first ones after every layer was shown again.
 //
 // Run by hand, pinned: taskset -c 13 build/release/bin/bench_elemkit_commands
 // (and taskset -c 13,14); "moves" or "start" runs one figure. Everything
 // runs on the interface thread.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "bench/hostview.h"
 #include "bench/elementplan.h"
@@ -29,7 +34,9 @@
 #include "core/api/planlayer.h"
 #include "core/shell/menus.h"
 #include "platform/kernel/cpus.h"
+#include "platform/kernel/paths.h"
 #include "plugins/elemkit/commands.h"
+#include "plugins/elemkit/vrml.h"
 
 namespace {
 
@@ -112,7 +119,23 @@ double Start(hostview::View& v, int id, bool first, int runs = 5) {
   return best;
 }
 
+// The plug-in looks for its settings file at every start, and remembers
+// that it is missing only once its folder has been unchanged for a second
+// (a change within the same tick of the folder's clock would not show):
+// straight after a link of this program that folder is newer, and every
+// start would look through it again for another spelling, doubling the
+// start. A user's plug-in folder is older; the run waits until this one is.
+void SettleSettingsFolder() {
+  const std::string folder = winpath::LinuxOf(ELK_SettingsFolder().c_str());
+  for (int k = 0; k < 40; ++k) {
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0 || st.st_mtime + 2 <= time(nullptr)) return;
+    usleep(100000);
+  }
+}
+
 void Starts(const std::string& profile) {
+  SettleSettingsFolder();
   hostview::View v;
   if (!hostview::Start(v, "bench_elemkit_commands")) _exit(1);
   hostview::Make(v, {400, 250, 1});  // 100,000 prims
