@@ -73,6 +73,54 @@ TEST_F(PrimIndexTest, EveryChangeInPlaceIsSeenByTheNextQuery) {
   EXPECT_GT(f->m_primIndex.Builds(), builds);
 }
 
+TEST_F(PrimIndexTest, ThePrimsOfLayersAreThoseAWalkFinds) {
+  for (int i = 0; i < 60; ++i) {
+    f->SetCurLayerIdx(i % 3);
+    Seg(i * 10, 0, i * 10 + 5, 5);
+  }
+  auto walk = [&](const std::vector<char>& layers) {
+    std::vector<LONG> out;
+    for (LONG i = 0; i < f->CountPrim(); ++i) {
+      const CAD_PrimRec p = Prim(i);
+      if (p.Layer >= 0 && size_t(p.Layer) < layers.size() && layers[size_t(p.Layer)]) out.push_back(i);
+    }
+    return out;
+  };
+  auto same = [&](const char* step) {
+    for (const std::vector<char>& layers : std::vector<std::vector<char>>{{0, 1}, {1, 0, 1}, {0, 0, 0, 1}, {1, 1, 1}}) {
+      std::vector<LONG> got;
+      ASSERT_TRUE(f->m_primIndex.OfLayers(*f, layers, got)) << step;
+      EXPECT_EQ(got, walk(layers)) << step << ", layers " << int(layers[0]) << int(layers[1]);
+    }
+  };
+  Query(0, 0, 1, 1);  // built
+  same("as built");
+  const LONG builds = f->m_primIndex.Builds();
+  f->SetCurPrim(4);  // from layer 1 to 2
+  f->SetCurPrimLayer(2);
+  same("a layer set in place");
+  CAD_PrimRec rec = Prim(9);  // from layer 0 to 1
+  rec.Layer = 1;
+  ASSERT_EQ(f->PutPrim(9, &rec), 0);
+  same("a record put back on another layer");
+  f->SetCurPrim(4);  // and back again
+  f->SetCurPrimLayer(1);
+  same("a layer set back");
+  f->SetCurLayerIdx(1);
+  Seg(1000, 0, 1005, 5);
+  same("a prim appended");
+  f->DeletePrim(7);
+  same("a prim deleted (still on its layer)");
+  EXPECT_EQ(f->m_primIndex.Builds(), builds);
+  // Behind the prims the index does not answer: the caller walks.
+  f->NotePrimChanged();
+  std::vector<LONG> got{1};
+  EXPECT_FALSE(f->m_primIndex.OfLayers(*f, {1, 1, 1}, got));
+  EXPECT_TRUE(got.empty());
+  Query(0, 0, 1, 1);
+  same("built again");
+}
+
 TEST_F(PrimIndexTest, PrimsNotMeasuredYetAreOfferedWhenNoneHasABox) {
   // A project read or drawn and never painted: no prim has a box yet.
   std::vector<LONG> fresh;
