@@ -8,10 +8,11 @@
 //    view of 100,000 prims, against the core's column command's start with
 //    its repaint, the layers as the column leaves them (every start after
 //    the first); at most twice. The first start, which chooses and hides
-//    layers, is shown beside it.
+//    layers and paints where they lie, against the core's start after the
+//    same preparation (every layer shown again and the plan selected before
+//    each of both; the core's start changes no layer); at most twice too.
 // Best of five (four) runs each; "startprofile" ("firstprofile") repeats
-// the plug-in's start. Both starts are timed on the same project after the
-// same preparation, the first ones after every layer was shown again.
+// the plug-in's start.
 //
 // Run by hand, pinned: taskset -c 13 build/release/bin/bench_elemkit_commands
 // (and taskset -c 13,14); "moves" or "start" runs one figure. Everything
@@ -168,8 +169,7 @@ void Starts(const std::string& profile) {
               CLI_GetDrawLayer() == CLI_GetLayerIdx(nullptr, const_cast<char*>("柱")) ? "yes" : "NO",
               CLI_GetLayerMode(CLI_GetCurPlanName(), const_cast<char*>("壁")) == 5 ? "yes" : "NO");
   hostview::Report("column start and its repaint, 100,000 prims", ours, "core column", core, 2);
-  std::printf("  the first start (layers chosen and hidden): %.3f ms, core column %.3f ms, ratio %.2f\n",
-              firstOurs * 1e3, firstCore * 1e3, firstOurs / (firstCore > 0 ? firstCore : 1e-12));
+  hostview::Report("the first start (layers chosen and hidden)", firstOurs, "core column", firstCore, 2);
   std::printf("  (a full repaint of the view: %.3f ms; the core's column start repaints nothing)\n", full * 1e3);
   std::fflush(stdout);
   benchutil::RemoveFolder(v.dir);
