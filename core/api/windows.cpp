@@ -399,12 +399,20 @@ void CLI_PaintLayers(const LONG* layers, int count) {
   std::vector<char> changed(static_cast<size_t>(std::max<LONG>(f->CountLayer(), 0)), 0);
   for (int k = 0; k < count; ++k)
     if (layers[k] >= 0 && layers[k] < static_cast<LONG>(changed.size())) changed[static_cast<size_t>(layers[k])] = 1;
+  // The prims of those layers from the prim index while it is current (a
+  // command that hides layers by the dozen would otherwise walk every prim),
+  // else from a walk.
+  std::vector<LONG> of;
+  if (!f->m_primIndex.OfLayers(*f, changed, of))
+    for (LONG i = 0, n = f->CountPrim(); i < n; ++i) {
+      const CAD_PrimRec* p = f->PrimAt(i);
+      if (p && p->Layer >= 0 && static_cast<size_t>(p->Layer) < changed.size() && changed[size_t(p->Layer)])
+        of.push_back(i);
+    }
   bool any = false;
-  for (LONG i = 0, n = f->CountPrim(); i < n; ++i) {
+  for (const LONG i : of) {
     const CAD_PrimRec* p = f->PrimAt(i);
-    if (!p || (p->Flags & PRIM_DELETE) || p->Layer < 0 || static_cast<size_t>(p->Layer) >= changed.size() ||
-        !changed[static_cast<size_t>(p->Layer)])
-      continue;
+    if (!p || (p->Flags & PRIM_DELETE)) continue;
     cad::Append(f->m_primRepaint, i);
     any = true;
   }

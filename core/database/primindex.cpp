@@ -36,6 +36,8 @@ void CAD_PrimIndex::Clear() {
   m_changed.clear();
   m_isNoted.clear();
   m_boxes.clear();
+  m_layerStart.clear();
+  m_layerItems.clear();
 }
 
 bool CAD_PrimIndex::Note(LONG index) {
@@ -83,6 +85,7 @@ void CAD_PrimIndex::Build(CAD_FileData& f) {
   m_changed.clear();
   m_isNoted.clear();
   m_boxes.assign(size_t(n), Box{});
+  BuildLayers(f, n);
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
   for (LONG i = 0; i < n; ++i) {
     const CAD_PrimRec* p = f.PrimAt(i);
@@ -150,9 +153,56 @@ void CAD_PrimIndex::Build(CAD_FileData& f) {
   std::reverse(m_unmeasured.begin(), m_unmeasured.end());
 }
 
-void CAD_PrimIndex::Ready(CAD_FileData& f) {
+void CAD_PrimIndex::BuildLayers(CAD_FileData& f, LONG n) {
+  m_layerStart.assign(1, 0);
+  m_layerItems.clear();
+  for (LONG i = 0; i < n; ++i) {
+    const CAD_PrimRec* p = f.PrimAt(i);
+    if (!p || p->Layer < 0) continue;
+    if (size_t(p->Layer) + 2 > m_layerStart.size()) m_layerStart.resize(size_t(p->Layer) + 2, 0);
+    ++m_layerStart[size_t(p->Layer) + 1];
+  }
+  for (size_t l = 1; l < m_layerStart.size(); ++l) m_layerStart[l] += m_layerStart[l - 1];
+  m_layerItems.resize(size_t(m_layerStart.back()));
+  std::vector<LONG> next(m_layerStart.begin(), m_layerStart.end() - 1);
+  for (LONG i = 0; i < n; ++i) {
+    const CAD_PrimRec* p = f.PrimAt(i);
+    if (p && p->Layer >= 0) m_layerItems[size_t(next[size_t(p->Layer)]++)] = i;
+  }
+}
+
+bool CAD_PrimIndex::Current(const CAD_FileData& f) const {
   const LONG n = f.CountPrim();
-  if (m_built < 0 || m_revision != f.m_primRevision || n < m_built || n - m_built > kTailLimit) Build(f);
+  return m_built >= 0 && m_revision == f.m_primRevision && n >= m_built && n - m_built <= kTailLimit;
+}
+
+void CAD_PrimIndex::Ready(CAD_FileData& f) {
+  if (!Current(f)) Build(f);
+}
+
+bool CAD_PrimIndex::OfLayers(CAD_FileData& f, const std::vector<char>& layers, std::vector<LONG>& out) {
+  out.clear();
+  if (!CAD_PrimIndexOn || !Current(f)) return false;
+  auto on = [&](LONG i) {
+    const CAD_PrimRec* p = f.PrimAt(i);
+    return p && p->Layer >= 0 && size_t(p->Layer) < layers.size() && layers[size_t(p->Layer)];
+  };
+  // A prim noted since the build may have left its layer's run: it is
+  // taken from the list of changes by its record, as the prims appended.
+  auto noted = [&](LONG i) { return size_t(i) < m_isNoted.size() && m_isNoted[size_t(i)]; };
+  for (size_t l = 0; l < layers.size() && l + 1 < m_layerStart.size(); ++l) {
+    if (!layers[l]) continue;
+    for (LONG k = m_layerStart[l]; k < m_layerStart[l + 1]; ++k) {
+      const LONG i = m_layerItems[size_t(k)];
+      if (!noted(i) && on(i)) out.push_back(i);
+    }
+  }
+  for (LONG i : m_changed)
+    if (on(i)) out.push_back(i);
+  for (LONG i = m_built, n = f.CountPrim(); i < n; ++i)
+    if (on(i)) out.push_back(i);
+  std::sort(out.begin(), out.end());
+  return true;
 }
 
 bool CAD_PrimIndex::Cells(LONG l, LONG b, LONG r, LONG t, int& c0, int& c1, int& r0, int& r1) const {

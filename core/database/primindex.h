@@ -37,6 +37,12 @@ class CAD_PrimIndex {
   // to speak of): a query of most of them answers most prims, which a walk
   // gives faster and in order.
   double Share(CAD_FileData& f, LONG left, LONG bottom, LONG right, LONG top);
+  // The prims whose record puts them on a layer flagged in `layers` (by
+  // layer index), ascending, as a walk over every prim would find them,
+  // deleted and hidden ones included. Answered from the prims' layers at
+  // the build, kept as their boxes are: false (out empty) while the grid
+  // is not current, and the caller walks instead of waiting for a build.
+  bool OfLayers(CAD_FileData& f, const std::vector<char>& layers, std::vector<LONG>& out);
   // Forgets the grid (it is built again on the next query).
   void Clear();
   // Prim `index`'s box or measure changed in place: every query checks it
@@ -50,6 +56,9 @@ class CAD_PrimIndex {
   void Build(CAD_FileData& f);
   // Builds when the grid is missing or behind the prims.
   void Ready(CAD_FileData& f);
+  bool Current(const CAD_FileData& f) const;
+  // The prims by the layer they were on at the build.
+  void BuildLayers(CAD_FileData& f, LONG n);
   // The cells the rectangle meets; false with no grid or an empty rectangle.
   bool Cells(LONG l, LONG b, LONG r, LONG t, int& c0, int& c1, int& r0, int& r1) const;
   LONG m_built = -1;        // prims covered by the grid; -1 none
@@ -75,5 +84,8 @@ class CAD_PrimIndex {
   // the queries read these, not the records.
   std::vector<Box> m_boxes;
   std::vector<uint64_t> m_answer;  // a query's answer, a bit per prim
+  // Prims by their layer at the build, ascending in each: layer l's run from
+  // m_layerStart[l] to m_layerStart[l + 1].
+  std::vector<LONG> m_layerStart, m_layerItems;
   LONG m_builds = 0;
 };

@@ -331,13 +331,16 @@ LONG CAD_WindowData::SetPlanLayer(int16_t planId, const CAD_PlanLayer* entry, LO
   CAD_PlanLayer old;
   if (!entry || !cad::Get(m_planLayers, pos, old)) return -1;
   if (planId == m_curPlan) {
-    bool shown = (old.Mode == CAD_LAYER_HIDDEN) != (entry->Mode == CAD_LAYER_HIDDEN);
+    const bool shown = (old.Mode == CAD_LAYER_HIDDEN) != (entry->Mode == CAD_LAYER_HIDDEN);
     auto differs = [](double a, double b) { return std::fabs(a - b) > 1e-10; };
-    if (shown || differs(old.OriginX, entry->OriginX) || differs(old.OriginY, entry->OriginY) ||
-        differs(old.Scale, entry->Scale) || differs(old.Width, entry->Width) || differs(old.Length, entry->Length)) {
-      SetHiddenMode(0);
-      MarkTexts();
-    }
+    const bool placed = differs(old.OriginX, entry->OriginX) || differs(old.OriginY, entry->OriginY) ||
+                        differs(old.Scale, entry->Scale) || differs(old.Width, entry->Width) ||
+                        differs(old.Length, entry->Length);
+    if (shown || placed) SetHiddenMode(0);
+    // A text's frame comes from its font and its layer's scale: a layer
+    // shown or hidden keeps every text's measure (marking them all was a
+    // pass over every prim at each layer a command hides).
+    if (placed) MarkTexts();
   }
   CAD_PlanLayer e = *entry;
   e.LayerId = old.LayerId;
@@ -473,7 +476,7 @@ LONG CAD_WindowData::SetCurPlan(int16_t planId) {
   }
   SortKeys(firstOf);
   ForgetDrawLayer();  // the plan's entries give the modes
-  bool retext = false;
+  bool reshown = false, retext = false;
   for (LONG i = 0; i < m_layers.Count(); ++i) {
     CAD_LayerRec l;
     if (!cad::Get(m_layers, i, l)) continue;
@@ -490,14 +493,16 @@ LONG CAD_WindowData::SetCurPlan(int16_t planId) {
       m_planMarks = true;
     if (!SameLayer(before, l)) {
       cad::Put(m_layers, i, l);
-      retext = retext || found;
+      reshown = reshown || found;
+      // A new mode alone leaves the layer's texts as they were measured.
+      CAD_LayerRec moded = before;
+      moded.Mode = l.Mode;
+      retext = retext || (found && !SameLayer(moded, l));
     }
   }
   // The texts measured again once, however many of the plan's layers changed.
-  if (retext) {
-    SetHiddenMode(0);
-    MarkTexts();
-  }
+  if (reshown) SetHiddenMode(0);
+  if (retext) MarkTexts();
   // Every layer has the mode its entry gives it now.
   m_layerStep.mismatched = 0;
   if (first < 0) return -1;

@@ -53,15 +53,25 @@ std::vector<std::vector<double>> ReadPresetLists(const char* section, int count)
 
 // What the layer helpers do one by one, with the plan selected again (and
 // so repainted) once at the end.
+namespace {
+
+// The input layer at its place in the plan: current, drawn on, the only
+// one of the drawing mode, every other layer shown.
+void ChooseInputAt(short plan, LONG pos) {
+  const LONG idx = CLI_GetLayerIdx(plan, pos);
+  CLI_SetCurLayer(static_cast<short>(idx));
+  CLI_SetDrawLayer(idx);
+  CLI_SetDrawPLayer(plan, pos);
+  for (LONG p = 0; p < CLI_CountLayer(plan); ++p)
+    if (p != pos) CLI_SetLayerMode(plan, p, static_cast<char>(2));
+}
+
+}  // namespace
+
 bool ChooseInputLayer(const char* name, short* plan) {
   LONG pos = 0;
   if (!name || !ELK_FindPlanLayer(name, plan, &pos)) return false;
-  const LONG idx = CLI_GetLayerIdx(*plan, pos);
-  CLI_SetCurLayer(static_cast<short>(idx));
-  CLI_SetDrawLayer(idx);
-  CLI_SetDrawPLayer(*plan, pos);
-  for (LONG p = 0; p < CLI_CountLayer(*plan); ++p)
-    if (p != pos) CLI_SetLayerMode(*plan, p, static_cast<char>(2));
+  ChooseInputAt(*plan, pos);
   return true;
 }
 
@@ -69,28 +79,40 @@ bool ChooseInputLayer(const char* name, short* plan) {
 // leaves them (every start after the first) selects nothing and paints
 // nothing; one that changes them selects the plan once and paints once
 // where the prims of the layers that became shown or hidden lie (the
-// drawing layer and the shown ones paint alike).
+// drawing layer and the shown ones paint alike). Each named layer is found
+// in the plan once, from the plan's layers read once.
 void PrepareLayers(const char* input, const std::vector<LayerMode>& modes) {
-  short plan = CLI_GetCurPlan();
+  const short plan = CLI_GetCurPlan();
   const LONG count = std::max<LONG>(CLI_CountLayer(plan), 0);
   std::vector<char> now(static_cast<size_t>(count)), want;
-  for (LONG p = 0; p < count; ++p) now[static_cast<size_t>(p)] = CLI_GetLayerMode(plan, p);
-  want = now;
-  LONG pos = 0, inputIdx = -1;
-  if (input && ELK_FindPlanLayer(input, &plan, &pos) && pos < count) {
-    inputIdx = CLI_GetLayerIdx(plan, pos);
-    for (LONG p = 0; p < count; ++p) want[static_cast<size_t>(p)] = static_cast<char>(p == pos ? 1 : 2);
+  std::vector<LONG> layerAt(static_cast<size_t>(count));
+  for (LONG p = 0; p < count; ++p) {
+    now[static_cast<size_t>(p)] = CLI_GetLayerMode(plan, p);
+    layerAt[static_cast<size_t>(p)] = CLI_GetLayerIdx(plan, p);
   }
-  for (const LayerMode& m : modes)
-    if (ELK_FindPlanLayer(m.name, &plan, &pos) && pos < count)
-      want[static_cast<size_t>(pos)] = static_cast<char>(m.mode);
+  // The first place of a named layer in the plan, -1 without one (as
+  // ELK_FindPlanLayer finds it).
+  auto place = [&](const char* name) -> LONG {
+    const LONG idx = name ? CLI_GetLayerIdx(nullptr, const_cast<char*>(name)) : -1;
+    const auto at = idx < 0 ? layerAt.end() : std::find(layerAt.begin(), layerAt.end(), idx);
+    return at == layerAt.end() ? -1 : static_cast<LONG>(at - layerAt.begin());
+  };
+  want = now;
+  const LONG inputPos = place(input);
+  const LONG inputIdx = inputPos >= 0 ? layerAt[static_cast<size_t>(inputPos)] : -1;
+  if (inputPos >= 0)
+    for (LONG p = 0; p < count; ++p) want[static_cast<size_t>(p)] = static_cast<char>(p == inputPos ? 1 : 2);
+  std::vector<LONG> modeAt(modes.size());
+  for (size_t k = 0; k < modes.size(); ++k)
+    if ((modeAt[k] = place(modes[k].name)) >= 0)
+      want[static_cast<size_t>(modeAt[k])] = static_cast<char>(modes[k].mode);
   if (want == now && (inputIdx < 0 || CLI_GetDrawLayer() == inputIdx)) {
     if (inputIdx >= 0) CLI_SetCurLayer(static_cast<short>(inputIdx));
     return;
   }
-  ChooseInputLayer(input, &plan);
-  for (const LayerMode& m : modes)
-    if (ELK_FindPlanLayer(m.name, &plan, &pos)) CLI_SetLayerMode(plan, pos, static_cast<char>(m.mode));
+  if (inputPos >= 0) ChooseInputAt(plan, inputPos);
+  for (size_t k = 0; k < modes.size(); ++k)
+    if (modeAt[k] >= 0) CLI_SetLayerMode(plan, modeAt[k], static_cast<char>(modes[k].mode));
   CLI_SetCurPlan(plan);
   std::vector<LONG> turned;  // shown now and hidden before, or the other way
   for (LONG p = 0; p < count; ++p)

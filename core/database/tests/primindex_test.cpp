@@ -73,6 +73,54 @@ TEST_F(PrimIndexTest, EveryChangeInPlaceIsSeenByTheNextQuery) {
   EXPECT_GT(f->m_primIndex.Builds(), builds);
 }
 
+TEST_F(PrimIndexTest, ThePrimsOfLayersAreThoseAWalkFinds) {
+  for (int i = 0; i < 60; ++i) {
+    f->SetCurLayerIdx(i % 3);
+    Seg(i * 10, 0, i * 10 + 5, 5);
+  }
+  auto walk = [&](const std::vector<char>& layers) {
+    std::vector<LONG> out;
+    for (LONG i = 0; i < f->CountPrim(); ++i) {
+      const CAD_PrimRec p = Prim(i);
+      if (p.Layer >= 0 && size_t(p.Layer) < layers.size() && layers[size_t(p.Layer)]) out.push_back(i);
+    }
+    return out;
+  };
+  auto same = [&](const char* step) {
+    for (const std::vector<char>& layers : std::vector<std::vector<char>>{{0, 1}, {1, 0, 1}, {0, 0, 0, 1}, {1, 1, 1}}) {
+      std::vector<LONG> got;
+      ASSERT_TRUE(f->m_primIndex.OfLayers(*f, layers, got)) << step;
+      EXPECT_EQ(got, walk(layers)) << step << ", layers " << int(layers[0]) << int(layers[1]);
+    }
+  };
+  Query(0, 0, 1, 1);  // built
+  same("as built");
+  const LONG builds = f->m_primIndex.Builds();
+  f->SetCurPrim(4);  // from layer 1 to 2
+  f->SetCurPrimLayer(2);
+  same("a layer set in place");
+  CAD_PrimRec rec = Prim(9);  // from layer 0 to 1
+  rec.Layer = 1;
+  ASSERT_EQ(f->PutPrim(9, &rec), 0);
+  same("a record put back on another layer");
+  f->SetCurPrim(4);  // and back again
+  f->SetCurPrimLayer(1);
+  same("a layer set back");
+  f->SetCurLayerIdx(1);
+  Seg(1000, 0, 1005, 5);
+  same("a prim appended");
+  f->DeletePrim(7);
+  same("a prim deleted (still on its layer)");
+  EXPECT_EQ(f->m_primIndex.Builds(), builds);
+  // Behind the prims the index does not answer: the caller walks.
+  f->NotePrimChanged();
+  std::vector<LONG> got{1};
+  EXPECT_FALSE(f->m_primIndex.OfLayers(*f, {1, 1, 1}, got));
+  EXPECT_TRUE(got.empty());
+  Query(0, 0, 1, 1);
+  same("built again");
+}
+
 TEST_F(PrimIndexTest, PrimsNotMeasuredYetAreOfferedWhenNoneHasABox) {
   // A project read or drawn and never painted: no prim has a box yet.
   std::vector<LONG> fresh;
@@ -128,6 +176,62 @@ TEST_F(PrimIndexTest, TextRecordedWithoutAWindowGetsItsTrueBox) {
   CAD_PrimRec r = Prim(p);
   EXPECT_GE(r.MaxX - r.MinX, 1199);
   EXPECT_GE(r.MaxY - r.MinY, 299);
+}
+
+// A text's frame comes from its font and its layer's scale: a layer hidden
+// and shown again leaves it measured (a command that hides layers would
+// otherwise send every text of the project to be measured again, a pass
+// over every prim), while a new scale, through the entry or with the plan
+// selected again, has it measured to that scale.
+TEST_F(PrimIndexTest, ATextIsMeasuredAgainForANewScaleNotForANewMode) {
+  CAD_FontStruct font = fixture::Font("F", 1);
+  font.SizeType = 2;  // print size: scaled by the layer
+  font.Width = 3.0;
+  font.Size = 3.0;
+  f->m_fonts.Set(&font, -1);
+  const int16_t plan = planId_;
+  ASSERT_EQ(w->UpdatePlanLayers(1), 0);
+  ASSERT_EQ(w->SetCurPlan(plan), 0);
+  CAD_LayerRec l;
+  ASSERT_EQ(w->GetLayer(&l, 1), 0);
+  const double scale = l.Scale;
+  LONG p = f->InsertPrim();
+  f->SetCurPrim(p);
+  f->PrimAt(p)->Font = 1;
+  f->PrimAt(p)->Layer = 1;
+  f->DrawText(0, 0, 0, "abcd", 0x1 | 0x40);
+  Boxed(p);
+  const LONG width = Prim(p).MaxX - Prim(p).MinX;
+  ASSERT_NEAR(width, 4 * 3.0 * scale, 2);
+  for (uint8_t mode : {CAD_LAYER_HIDDEN, CAD_LAYER_DISPLAY, CAD_LAYER_DRAW, CAD_LAYER_HIDDEN, CAD_LAYER_EDIT}) {
+    ASSERT_EQ(w->SetPLayerMode(plan, 1, char(mode)), 0);
+    EXPECT_FALSE(Prim(p).Flags & PRIM_SET_SIZE) << "mode " << int(mode);
+    ASSERT_EQ(w->SetCurPlan(plan), 0);
+    EXPECT_FALSE(Prim(p).Flags & PRIM_SET_SIZE) << "mode " << int(mode) << ", the plan selected again";
+  }
+  const struct {
+    const char* name;
+    bool throughEntry;
+    double scale;
+  } cases[] = {{"the window's entry given a new scale", true, 2 * scale},
+               {"the project's entry given a new scale, the plan selected again", false, 4 * scale}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CAD_PlanLayer e;
+    ASSERT_EQ(w->GetPlanLayer(plan, &e, 1), 0);
+    e.Scale = c.scale;
+    e.Mode = CAD_LAYER_HIDDEN;  // a new mode beside it
+    if (c.throughEntry) {
+      ASSERT_EQ(w->SetPlanLayer(plan, &e, 1), 0);
+    } else {
+      ASSERT_EQ(f->SetPlanLayer(plan, &e, 1), 0);
+      ASSERT_EQ(w->UpdatePlanLayers(0), 0);
+    }
+    ASSERT_EQ(w->SetCurPlan(plan), 0);
+    ASSERT_TRUE(Prim(p).Flags & PRIM_SET_SIZE);
+    f->RefreshPrimExtent(p);
+    EXPECT_NEAR(Prim(p).MaxX - Prim(p).MinX, 4 * 3.0 * c.scale, 2);
+  }
 }
 
 TEST_F(PrimIndexTest, StraightLinesAreMeasuredByTheirPoints) {

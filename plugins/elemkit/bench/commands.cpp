@@ -8,15 +8,21 @@
 //    view of 100,000 prims, against the core's column command's start with
 //    its repaint, the layers as the column leaves them (every start after
 //    the first); at most twice. The first start, which chooses and hides
-//    layers, is shown beside it.
+//    layers and paints where they lie, against the core's start after the
+//    same preparation (every layer shown again and the plan selected before
+//    each of both; the core's start changes no layer); at most twice too.
 // Best of five (four) runs each; "startprofile" ("firstprofile") repeats
 // the plug-in's start.
 //
 // Run by hand, pinned: taskset -c 13 build/release/bin/bench_elemkit_commands
 // (and taskset -c 13,14); "moves" or "start" runs one figure. Everything
 // runs on the interface thread.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "bench/hostview.h"
 #include "bench/elementplan.h"
@@ -29,7 +35,9 @@
 #include "core/api/planlayer.h"
 #include "core/shell/menus.h"
 #include "platform/kernel/cpus.h"
+#include "platform/kernel/paths.h"
 #include "plugins/elemkit/commands.h"
+#include "plugins/elemkit/vrml.h"
 
 namespace {
 
@@ -112,7 +120,23 @@ double Start(hostview::View& v, int id, bool first, int runs = 5) {
   return best;
 }
 
+// The plug-in looks for its settings file at every start, and remembers
+// that it is missing only once its folder has been unchanged for a second
+// (a change within the same tick of the folder's clock would not show):
+// straight after a link of this program that folder is newer, and every
+// start would look through it again for another spelling, doubling the
+// start. A user's plug-in folder is older; the run waits until this one is.
+void SettleSettingsFolder() {
+  const std::string folder = winpath::LinuxOf(ELK_SettingsFolder().c_str());
+  for (int k = 0; k < 40; ++k) {
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0 || st.st_mtime + 2 <= time(nullptr)) return;
+    usleep(100000);
+  }
+}
+
 void Starts(const std::string& profile) {
+  SettleSettingsFolder();
   hostview::View v;
   if (!hostview::Start(v, "bench_elemkit_commands")) _exit(1);
   hostview::Make(v, {400, 250, 1});  // 100,000 prims
@@ -145,8 +169,7 @@ void Starts(const std::string& profile) {
               CLI_GetDrawLayer() == CLI_GetLayerIdx(nullptr, const_cast<char*>("柱")) ? "yes" : "NO",
               CLI_GetLayerMode(CLI_GetCurPlanName(), const_cast<char*>("壁")) == 5 ? "yes" : "NO");
   hostview::Report("column start and its repaint, 100,000 prims", ours, "core column", core, 2);
-  std::printf("  the first start (layers chosen and hidden): %.3f ms, core column %.3f ms, ratio %.2f\n",
-              firstOurs * 1e3, firstCore * 1e3, firstOurs / (firstCore > 0 ? firstCore : 1e-12));
+  hostview::Report("the first start (layers chosen and hidden)", firstOurs, "core column", firstCore, 2);
   std::printf("  (a full repaint of the view: %.3f ms; the core's column start repaints nothing)\n", full * 1e3);
   std::fflush(stdout);
   benchutil::RemoveFolder(v.dir);
