@@ -806,6 +806,122 @@ int KDW_ReadDxfGroup(CDrawingFile* file, int kind, short* code, char* value) {
 }
 
 namespace {
+bool HoldsNumber(int code) {
+  const BinaryValue v = BinaryValueOf(code);
+  return v == kRealValue || v == kShortValue || v == kLongValue || v == kByteValue;
+}
+
+// The usual ASCII group of a number, whole in the n bytes at p: a code of
+// one to four digits after spaces and its LF (or CR LF), then a value line
+// of spaces, a sign, at most 15 digits with a point among them and its LF
+// (or CR LF). Its bytes in all, or 0 for any other group. The numbers are
+// KDW_DxfReal's and KDW_DxfInteger's of the value (their plain path).
+int32_t AsciiNumberGroup(const unsigned char* p, int32_t n, short* code, KDW_DxfNumber* number) {
+  static const double kPow[16] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  // 64 bytes are enough for such a group: no bounds checks below.
+  if (n < 64) return 0;
+  int32_t k = 0;
+  while (k < 3 && p[k] == ' ') ++k;
+  int32_t c = 0;
+  const int32_t first = k;
+  while (k - first < 5 && IsDigit(char(p[k]))) c = c * 10 + (p[k++] - '0');
+  const int32_t digits = k - first;
+  if (p[k] == '\r') ++k;
+  if (digits < 1 || digits > 4 || p[k] != '\n' || !HoldsNumber(c)) return 0;
+  const int32_t from = ++k;
+  while (k - from < 16 && (p[k] == ' ' || p[k] == '\t')) ++k;
+  const bool negative = p[k] == '-';
+  if (p[k] == '-' || p[k] == '+') ++k;
+  const int32_t start = k;
+  uint64_t m = 0;
+  while (k - start < 16 && IsDigit(char(p[k]))) m = m * 10 + uint64_t(p[k++] - '0');
+  const int64_t whole = int64_t(m);
+  const int32_t point = k;
+  int32_t decimals = 0;
+  if (p[k] == '.') {
+    ++k;
+    while (k - start < 17 && IsDigit(char(p[k]))) m = m * 10 + uint64_t(p[k++] - '0'), ++decimals;
+  }
+  const int32_t count = (point - start) + decimals;
+  // A digit first, or a point and a digit: else not the plain path.
+  if (count < 1 || count > 15 || !(point > start || decimals > 0)) return 0;
+  const int32_t end = k;
+  if (p[k] == '\r') ++k;
+  if (p[k] != '\n') return 0;
+  const double v = double(m) / kPow[decimals];
+  number->real = number->whole = true;
+  number->value = negative ? -v : v;
+  number->integer = int32_t(negative ? -whole : whole);
+  number->bytes = reinterpret_cast<const char*>(p + from);
+  number->length = end - from;
+  *code = short(c);
+  return k + 1;
+}
+}  // namespace
+
+int KDW_ReadDxfGroupNumber(CDrawingFile* file, int kind, short* code, char* value, KDW_DxfNumber* number) {
+  number->real = number->whole = false;
+  int32_t n;
+  if (const unsigned char* p = file->Buffered(&n)) {
+    if (kind == KDW_FILE_ASCII_DXF) {
+      if (const int32_t taken = AsciiNumberGroup(p, n, code, number)) {
+        file->Skip(taken);
+        return 1;
+      }
+    } else if (kind == KDW_FILE_BINARY_DXF && n >= 11) {
+      int c = p[0];
+      int32_t at = 1;
+      if (c == 255) {
+        c = static_cast<int16_t>(p[1] | p[2] << 8);
+        at = 3;
+      }
+      const BinaryValue v = c == 1004 ? kNoValue : BinaryValueOf(c);
+      const unsigned char* b = p + at;
+      bool taken = true;
+      switch (v) {
+        case kRealValue: {
+          const double d = bytes::Reader(b, 8).F64();
+          // Infinities and NaNs keep their text's way.
+          taken = std::isfinite(d);
+          number->value = d;
+          number->real = taken;
+          number->binaryReal = true;
+          break;
+        }
+        case kLongValue: number->integer = bytes::Reader(b, 4).I32(); break;
+        case kShortValue: number->integer = bytes::Reader(b, 2).I16(); break;
+        case kByteValue: number->integer = b[0]; break;
+        default: taken = false; break;
+      }
+      if (taken) {
+        if (v != kRealValue) {
+          number->real = number->whole = true;
+          number->value = double(number->integer);
+          number->binaryReal = false;
+        }
+        number->bytes = nullptr;
+        const int32_t size = BinaryValueSize(v);
+        *code = static_cast<short>(c);
+        file->Skip(at + size, uint32_t(size));
+        return 1;
+      }
+    }
+  }
+  return KDW_ReadDxfGroup(file, kind, code, value);
+}
+
+void KDW_DxfNumberText(const KDW_DxfNumber& number, char* value) {
+  if (number.bytes) {
+    std::memcpy(value, number.bytes, size_t(number.length));
+    value[number.length] = 0;
+  } else if (number.binaryReal) {
+    RoundTripText(number.value, value);
+  } else {
+    PaddedInt(0, number.integer, value);
+  }
+}
+
+namespace {
 // The binary header groups: `count` times a code byte and a double; the code
 // ranges 10-18, 20-28, 30-38 decide which coordinate each one is.
 int ReadBinaryCoordinates(CDrawingFile* file, int count, double* out) {

@@ -119,6 +119,9 @@ class CR12Drawing : public CBaseDrawing {
   // all take their groups here. 1, or 0 at the end of the file, where
   // ReadDxfGroup records the error -419.
   int ReadDxfGroup(short* code, char* value);
+  // The same, a number's value handed in *number without its text (the
+  // entity readers; KDW_ReadDxfGroupNumber).
+  int ReadDxfGroupNumber(short* code, char* value, struct KDW_DxfNumber* number);
   int ReadDxfGroupAscii(short* code, char* value);
   // 0 unless the input is binary DXF.
   int ReadDxfGroupBinary(short* code, char* value);

@@ -493,6 +493,52 @@ __attribute__((always_inline)) inline bool KDW_R12EntityGroup(const KDW_R12Entit
   return false;
 }
 
+// A group's number into the record, as KDW_R12EntityGroup stores the
+// group's text: whether it is stored (false for a code the type does not
+// list, a field of texts or names, and a number of the other kind than the
+// field's, which then go the text's way).
+__attribute__((always_inline)) inline bool KDW_R12EntityNumber(const KDW_R12EntityKind& kind, CDB_ENTITY* r, short code,
+                                                               const KDW_DxfNumber& n) {
+  if (code < 0 || code >= 100 || !kind.byCode[code]) return false;
+  const int slot = kind.byCode[code] - 1;
+  const KDW_R12EntityField& f = kind.fields[slot / 4];
+  const int c = slot % 4;
+  char* at = reinterpret_cast<char*>(r) + f.member;
+  switch (f.form) {
+    case E_SBYTE:
+      if (!n.whole) return false;
+      *reinterpret_cast<int8_t*>(at) = int8_t(n.integer);
+      return true;
+    case E_XY:
+      if (!n.real) return false;
+      if (c < 2 || (f.z & Z_OWN)) {
+        reinterpret_cast<double*>(at)[c] = n.value;
+      } else {
+        r->common.elevation = n.value;
+        if (f.z & Z_KEPT) reinterpret_cast<double*>(at)[2] = n.value;
+      }
+      return true;
+    case E_XYZ:
+    case E_ORIGIN:
+    case E_POINT3:
+      if (!n.real) return false;
+      reinterpret_cast<double*>(at)[c] = n.value;
+      return true;
+    case E_REAL:
+    case E_ANGLE:
+      if (!n.real) return false;
+      *reinterpret_cast<double*>(at) = n.value;
+      return true;
+    case E_SHORT:
+    case E_BYTE:
+    case E_HEADFLAG:
+      if (!n.whole) return false;
+      *reinterpret_cast<int16_t*>(at) = int16_t(n.integer);
+      return true;
+    default: return false;
+  }
+}
+
 // The body of a DWG record (head: its 8 bytes) into the record; z: whether
 // its points carry z; offsets: what the file's table indexes are moved by
 // (a merged reference's, by KDW_XrefTable; null: none).
