@@ -103,7 +103,8 @@ int16_t CR12Entity::ReadDwgHeader(CR12Drawing* d, unsigned char* h, bool peek, i
       f->SetPos(-8, 1);
       return 0;
     }
-    data->assign(length - 8u, 0);
+    // Every byte is read over (a short read fails the record).
+    data->resize(length - 8u);
     if (!ReadExact(f, data->data(), length - 8u)) return 0;
     return 1;
   }
@@ -173,9 +174,9 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
 
 int16_t CR12Entity::ReadDwg(char* nextType) {
   unsigned char h[8];
-  std::vector<unsigned char> data;
   CDrawingFile* f = m_drawing ? m_drawing->GetInputFile() : nullptr;
   if (!f) return 0;
+  std::vector<unsigned char>& data = m_drawing->DwgRecordData();
   int16_t status = ReadDwgHeader(m_drawing, h, false, m_classType, &data);
   if (status != 1) return status;
   m_dwgPosition = f->GetPos() - int32_t(data.size()) - 8;
@@ -249,7 +250,8 @@ int CR12EntityList::ReadDwgEntities() {
       type = h[0];
       continue;
     }
-    auto* viewport = dynamic_cast<CR12EntViewport*>(e);
+    // Only the VIEWPORT class makes records of that type.
+    auto* viewport = e->ClassType() == CDB_VIEWPORT ? static_cast<CR12EntViewport*>(e) : nullptr;
     if (viewport) m_drawing->Viewports().Append(viewport);
     char next = ' ';
     status = e->ReadDwg(&next);
