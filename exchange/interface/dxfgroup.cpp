@@ -90,7 +90,7 @@ void FormatSignificant(double value, int digits, char* out) {
   StripFractionZeros(out);
 }
 
-bool InRange(int code, int lo, int hi) { return code >= lo && code <= hi; }
+constexpr bool InRange(int code, int lo, int hi) { return code >= lo && code <= hi; }
 
 // The shortest text that converts back to exactly this double (a whole
 // number keeps its point): what a reader of a binary group's real needs,
@@ -613,7 +613,16 @@ void UndoCarets(char* value) {
   }
   *out = 0;
 }
-int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret);
+enum BinaryValue { kNoValue, kTextValue, kLongValue, kShortValue, kByteValue, kRealValue };
+BinaryValue BinaryValueOf(int c);
+bool HoldsNumber(int code) {
+  const BinaryValue v = BinaryValueOf(code);
+  return v == kRealValue || v == kShortValue || v == kLongValue || v == kByteValue;
+}
+int32_t AsciiNumberValue(const unsigned char* p, KDW_DxfNumber* number);
+// With `number`, a value of a code that holds numbers comes as a number
+// where it is plain decimal digits (number->real and whole set, no text).
+int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret, KDW_DxfNumber* number = nullptr);
 }  // namespace
 
 int KDW_ReadDxfGroupAscii(CDrawingFile* file, short* code, char* value) {
@@ -626,7 +635,7 @@ int KDW_ReadDxfGroupAscii(CDrawingFile* file, short* code, char* value) {
 namespace {
 // *caret is left true unless the value is known to hold no caret (the
 // usual group, whose bytes the copy looked at).
-int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret) {
+int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret, KDW_DxfNumber* number) {
   // Most groups stand whole in the read buffer: parsed there, giving what
   // the line reader gives.
   int n;
@@ -648,6 +657,14 @@ int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret)
       if (p[k] == '\r') ++k;
       if (digits >= 1 && digits <= 4 && p[k] == '\n') {
         ++k;
+        // 48 bytes are enough for a plain number's line: read without
+        // bounds checks.
+        if (number && n - k >= 48 && HoldsNumber(c))
+          if (const int32_t taken = AsciiNumberValue(p + k, number)) {
+            *code = short(c);
+            file->Skip(k + taken);
+            return 1;
+          }
         const int32_t limit = n - k < kDxfValueSize - 1 ? n - k : kDxfValueSize - 1;
         int32_t i = 0;
         bool cr = false, hat = false;
@@ -697,12 +714,11 @@ int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret)
 }  // namespace
 
 namespace {
-enum BinaryValue { kNoValue, kTextValue, kLongValue, kShortValue, kByteValue, kRealValue };
 
 // Besides the R12 codes, those that later writers put into R12 files too
 // (handles 105, names 100-104, 300-369 texts, 90-99 longs, 270-289 and
 // 370-409 shorts): read by their kinds so the groups behind stay in step.
-BinaryValue BinaryValueOf(int c) {
+constexpr BinaryValue BinaryValueByRanges(int c) {
   if (InRange(c, 0, 9) || c == 999 || InRange(c, 1000, 1003) || InRange(c, 1005, 1009) || InRange(c, 100, 105) ||
       InRange(c, 300, 309) || InRange(c, 320, 369) || InRange(c, 390, 399) || InRange(c, 410, 419) ||
       InRange(c, 430, 439) || InRange(c, 470, 479))
@@ -714,6 +730,21 @@ BinaryValue BinaryValueOf(int c) {
   if (InRange(c, 62, 78) || InRange(c, 170, 178) || c == 1070) return kShortValue;
   if (c == 1071) return kLongValue;
   return kNoValue;
+}
+
+// The kinds of the codes below 1072 (every code a file of either release
+// names) looked up, not tested range by range.
+struct BinaryKinds {
+  uint8_t kind[1072];
+};
+constexpr BinaryKinds MakeBinaryKinds() {
+  BinaryKinds t{};
+  for (int c = 0; c < 1072; ++c) t.kind[c] = uint8_t(BinaryValueByRanges(c));
+  return t;
+}
+constexpr BinaryKinds kBinaryKinds = MakeBinaryKinds();
+BinaryValue BinaryValueOf(int c) {
+  return c >= 0 && c < 1072 ? BinaryValue(kBinaryKinds.kind[c]) : BinaryValueByRanges(c);
 }
 
 int32_t BinaryValueSize(BinaryValue v) {
@@ -806,30 +837,14 @@ int KDW_ReadDxfGroup(CDrawingFile* file, int kind, short* code, char* value) {
 }
 
 namespace {
-bool HoldsNumber(int code) {
-  const BinaryValue v = BinaryValueOf(code);
-  return v == kRealValue || v == kShortValue || v == kLongValue || v == kByteValue;
-}
-
-// The usual ASCII group of a number, whole in the n bytes at p: a code of
-// one to four digits after spaces and its LF (or CR LF), then a value line
-// of spaces, a sign, at most 15 digits with a point among them and its LF
-// (or CR LF). Its bytes in all, or 0 for any other group. The numbers are
-// KDW_DxfReal's and KDW_DxfInteger's of the value (their plain path).
-int32_t AsciiNumberGroup(const unsigned char* p, int32_t n, short* code, KDW_DxfNumber* number) {
+// A value line of spaces, a sign, at most 15 digits with a point among
+// them and its LF (or CR LF) at p: its bytes with the LF, or 0 for any
+// other line. The numbers are KDW_DxfReal's and KDW_DxfInteger's of the
+// text (their plain path).
+int32_t AsciiNumberValue(const unsigned char* p, KDW_DxfNumber* number) {
   static const double kPow[16] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  // 64 bytes are enough for such a group: no bounds checks below.
-  if (n < 64) return 0;
   int32_t k = 0;
-  while (k < 3 && p[k] == ' ') ++k;
-  int32_t c = 0;
-  const int32_t first = k;
-  while (k - first < 5 && IsDigit(char(p[k]))) c = c * 10 + (p[k++] - '0');
-  const int32_t digits = k - first;
-  if (p[k] == '\r') ++k;
-  if (digits < 1 || digits > 4 || p[k] != '\n' || !HoldsNumber(c)) return 0;
-  const int32_t from = ++k;
-  while (k - from < 16 && (p[k] == ' ' || p[k] == '\t')) ++k;
+  while (k < 8 && (p[k] == ' ' || p[k] == '\t')) ++k;
   const bool negative = p[k] == '-';
   if (p[k] == '-' || p[k] == '+') ++k;
   const int32_t start = k;
@@ -844,31 +859,33 @@ int32_t AsciiNumberGroup(const unsigned char* p, int32_t n, short* code, KDW_Dxf
   }
   const int32_t count = (point - start) + decimals;
   // A digit first, or a point and a digit: else not the plain path.
-  if (count < 1 || count > 15 || !(point > start || decimals > 0)) return 0;
+  if (count < 1 || count > 15) return 0;
   const int32_t end = k;
   if (p[k] == '\r') ++k;
   if (p[k] != '\n') return 0;
-  const double v = double(m) / kPow[decimals];
+  // Zeros and whole numbers need no division (most z values are 0.0).
+  const double v = m == 0 || decimals == 0 ? double(m) : double(m) / kPow[decimals];
   number->real = number->whole = true;
   number->value = negative ? -v : v;
   number->integer = int32_t(negative ? -whole : whole);
-  number->bytes = reinterpret_cast<const char*>(p + from);
-  number->length = end - from;
-  *code = short(c);
+  number->bytes = reinterpret_cast<const char*>(p);
+  number->length = end;
   return k + 1;
 }
 }  // namespace
 
 int KDW_ReadDxfGroupNumber(CDrawingFile* file, int kind, short* code, char* value, KDW_DxfNumber* number) {
   number->real = number->whole = false;
+  if (kind == KDW_FILE_ASCII_DXF) {
+    // As KDW_ReadDxfGroupAscii, the numbers found on the way.
+    bool caret = true;
+    if (!ReadAsciiGroupRaw(file, code, value, &caret, number)) return 0;
+    if (!number->real && caret && std::strchr(value, '^')) UndoCarets(value);
+    return 1;
+  }
   int32_t n;
   if (const unsigned char* p = file->Buffered(&n)) {
-    if (kind == KDW_FILE_ASCII_DXF) {
-      if (const int32_t taken = AsciiNumberGroup(p, n, code, number)) {
-        file->Skip(taken);
-        return 1;
-      }
-    } else if (kind == KDW_FILE_BINARY_DXF && n >= 11) {
+    if (kind == KDW_FILE_BINARY_DXF && n >= 11) {
       int c = p[0];
       int32_t at = 1;
       if (c == 255) {
