@@ -64,10 +64,12 @@ class CR12Entity : public CR12Object {
   virtual int16_t ReadDwg(char* nextType);
   // The next record's 8-byte header, deleted records and jumps followed.
   // With peek the record stays unread (status 1); otherwise its type must
-  // be `expected` (LINE also takes 21) and *data gets its data block.
-  // Status 1, 0 on a failure, -2 at the end of the entities section.
+  // be `expected` (LINE also takes 21) and *data gets its data block; with
+  // inPlace, *inPlace points at the block, in the file's read buffer where
+  // it stands whole there (valid until the file is read again), else in
+  // *data. Status 1, 0 on a failure, -2 at the end of the entities section.
   static int16_t ReadDwgHeader(CR12Drawing* d, unsigned char* header, bool peek, int expected,
-                               std::vector<unsigned char>* data);
+                               std::vector<unsigned char>* data, const unsigned char** inPlace = nullptr);
   // Passes over one record of a type that has no class.
   static int SkipDwgRecord(CR12Drawing* d);
   // The data readers of a record's data block, each advancing its
