@@ -455,7 +455,7 @@ __attribute__((always_inline)) inline bool KDW_R12EntityFieldWritten(const KDW_R
 // The field a DXF group code names in the kind's list (null for none), and
 // in *component which of its values (a point's coordinate) the code gives.
 __attribute__((always_inline)) inline const KDW_R12EntityField* KDW_R12EntityFieldOfCode(const KDW_R12EntityKind& kind,
-                                                                                      short code, int* component) {
+                                                                                         short code, int* component) {
   if (code < 0 || code >= 100 || !kind.byCode[code]) return nullptr;
   const int slot = kind.byCode[code] - 1;
   *component = slot % 4;

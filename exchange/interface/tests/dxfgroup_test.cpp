@@ -552,7 +552,14 @@ TEST(DxfCoding, NumberReaderGivesTheTextReadersNumbers) {
                           "32768",
                           "1,5",
                           "^J1",
-                          "inf"};
+                          "inf",
+                          "1234567.1234567",
+                          "-7654321.5",
+                          "12345678",
+                          ".1234567",
+                          "9999999.",
+                          "0000000.0000001",
+                          "3.14159265"};
   const short codes[] = {10, 40, 62, 70, 72, 90, 210, 1010, 1040, 1070, 1071, 280, 290, 8, 1, 5, 999};
   std::string ascii;
   int k = 0;
@@ -561,10 +568,20 @@ TEST(DxfCoding, NumberReaderGivesTheTextReadersNumbers) {
       const char* eol = ++k % 3 ? "\n" : "\r\n";
       ascii += std::string(k % 2 ? " " : "  ") + std::to_string(c) + eol + v + eol;
     }
+  // Digits of every count before and after the point (up to 17 in all).
+  std::mt19937 digits(3);
+  for (int before = 0; before <= 9; ++before)
+    for (int after = -1; after <= 9; ++after) {
+      std::string v = digits() % 2 ? "-" : "";
+      for (int i = 0; i < before; ++i) v += char('0' + digits() % 10);
+      if (after >= 0) v += '.';
+      for (int i = 0; i < after; ++i) v += char('0' + digits() % 10);
+      ascii += " 10\n" + v + "\n 70\n" + v + "\r\n";
+    }
   ascii += "  0\nEOF\n";
   int numbers = 0;
   EXPECT_EQ(NumbersAgreeWithTexts(t.Put("n.dxf", ascii), KDW_FILE_ASCII_DXF, &numbers), "");
-  EXPECT_GT(numbers, 100);
+  EXPECT_GT(numbers, 300);
   // Binary: reals of every kind (NaN and the infinities keep their text's
   // way), shorts, longs, bytes and texts.
   Writer w(t, "n.bin.dxf", 1);
