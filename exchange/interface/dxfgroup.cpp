@@ -90,7 +90,7 @@ void FormatSignificant(double value, int digits, char* out) {
   StripFractionZeros(out);
 }
 
-bool InRange(int code, int lo, int hi) { return code >= lo && code <= hi; }
+constexpr bool InRange(int code, int lo, int hi) { return code >= lo && code <= hi; }
 
 // The shortest text that converts back to exactly this double (a whole
 // number keeps its point): what a reader of a binary group's real needs,
@@ -613,7 +613,16 @@ void UndoCarets(char* value) {
   }
   *out = 0;
 }
-int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret);
+enum BinaryValue { kNoValue, kTextValue, kLongValue, kShortValue, kByteValue, kRealValue };
+BinaryValue BinaryValueOf(int c);
+bool HoldsNumber(int code) {
+  const BinaryValue v = BinaryValueOf(code);
+  return v == kRealValue || v == kShortValue || v == kLongValue || v == kByteValue;
+}
+int32_t AsciiNumberValue(const unsigned char* p, KDW_DxfNumber* number);
+// With `number`, a value of a code that holds numbers comes as a number
+// where it is plain decimal digits (number->real and whole set, no text).
+int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret, KDW_DxfNumber* number = nullptr);
 }  // namespace
 
 int KDW_ReadDxfGroupAscii(CDrawingFile* file, short* code, char* value) {
@@ -626,7 +635,7 @@ int KDW_ReadDxfGroupAscii(CDrawingFile* file, short* code, char* value) {
 namespace {
 // *caret is left true unless the value is known to hold no caret (the
 // usual group, whose bytes the copy looked at).
-int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret) {
+int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret, KDW_DxfNumber* number) {
   // Most groups stand whole in the read buffer: parsed there, giving what
   // the line reader gives.
   int n;
@@ -648,6 +657,14 @@ int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret)
       if (p[k] == '\r') ++k;
       if (digits >= 1 && digits <= 4 && p[k] == '\n') {
         ++k;
+        // 48 bytes are enough for a plain number's line: read without
+        // bounds checks.
+        if (number && n - k >= 48 && HoldsNumber(c))
+          if (const int32_t taken = AsciiNumberValue(p + k, number)) {
+            *code = short(c);
+            file->Skip(k + taken);
+            return 1;
+          }
         const int32_t limit = n - k < kDxfValueSize - 1 ? n - k : kDxfValueSize - 1;
         int32_t i = 0;
         bool cr = false, hat = false;
@@ -697,12 +714,11 @@ int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret)
 }  // namespace
 
 namespace {
-enum BinaryValue { kNoValue, kTextValue, kLongValue, kShortValue, kByteValue, kRealValue };
 
 // Besides the R12 codes, those that later writers put into R12 files too
 // (handles 105, names 100-104, 300-369 texts, 90-99 longs, 270-289 and
 // 370-409 shorts): read by their kinds so the groups behind stay in step.
-BinaryValue BinaryValueOf(int c) {
+constexpr BinaryValue BinaryValueByRanges(int c) {
   if (InRange(c, 0, 9) || c == 999 || InRange(c, 1000, 1003) || InRange(c, 1005, 1009) || InRange(c, 100, 105) ||
       InRange(c, 300, 309) || InRange(c, 320, 369) || InRange(c, 390, 399) || InRange(c, 410, 419) ||
       InRange(c, 430, 439) || InRange(c, 470, 479))
@@ -714,6 +730,21 @@ BinaryValue BinaryValueOf(int c) {
   if (InRange(c, 62, 78) || InRange(c, 170, 178) || c == 1070) return kShortValue;
   if (c == 1071) return kLongValue;
   return kNoValue;
+}
+
+// The kinds of the codes below 1072 (every code a file of either release
+// names) looked up, not tested range by range.
+struct BinaryKinds {
+  uint8_t kind[1072];
+};
+constexpr BinaryKinds MakeBinaryKinds() {
+  BinaryKinds t{};
+  for (int c = 0; c < 1072; ++c) t.kind[c] = uint8_t(BinaryValueByRanges(c));
+  return t;
+}
+constexpr BinaryKinds kBinaryKinds = MakeBinaryKinds();
+BinaryValue BinaryValueOf(int c) {
+  return c >= 0 && c < 1072 ? BinaryValue(kBinaryKinds.kind[c]) : BinaryValueByRanges(c);
 }
 
 int32_t BinaryValueSize(BinaryValue v) {
@@ -803,6 +834,108 @@ int KDW_ReadDxfGroupBinary(CDrawingFile* file, int kind, short* code, char* valu
 int KDW_ReadDxfGroup(CDrawingFile* file, int kind, short* code, char* value) {
   return kind == KDW_FILE_ASCII_DXF ? KDW_ReadDxfGroupAscii(file, code, value)
                                     : KDW_ReadDxfGroupBinary(file, kind, code, value);
+}
+
+namespace {
+// A value line of spaces, a sign, at most 15 digits with a point among
+// them and its LF (or CR LF) at p: its bytes with the LF, or 0 for any
+// other line. The numbers are KDW_DxfReal's and KDW_DxfInteger's of the
+// text (their plain path).
+int32_t AsciiNumberValue(const unsigned char* p, KDW_DxfNumber* number) {
+  static const double kPow[16] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  int32_t k = 0;
+  while (k < 8 && (p[k] == ' ' || p[k] == '\t')) ++k;
+  const bool negative = p[k] == '-';
+  if (p[k] == '-' || p[k] == '+') ++k;
+  const int32_t start = k;
+  uint64_t m = 0;
+  while (k - start < 16 && IsDigit(char(p[k]))) m = m * 10 + uint64_t(p[k++] - '0');
+  const int64_t whole = int64_t(m);
+  const int32_t point = k;
+  int32_t decimals = 0;
+  if (p[k] == '.') {
+    ++k;
+    while (k - start < 17 && IsDigit(char(p[k]))) m = m * 10 + uint64_t(p[k++] - '0'), ++decimals;
+  }
+  const int32_t count = (point - start) + decimals;
+  // A digit first, or a point and a digit: else not the plain path.
+  if (count < 1 || count > 15) return 0;
+  const int32_t end = k;
+  if (p[k] == '\r') ++k;
+  if (p[k] != '\n') return 0;
+  // Zeros and whole numbers need no division (most z values are 0.0).
+  const double v = m == 0 || decimals == 0 ? double(m) : double(m) / kPow[decimals];
+  number->real = number->whole = true;
+  number->value = negative ? -v : v;
+  number->integer = int32_t(negative ? -whole : whole);
+  number->bytes = reinterpret_cast<const char*>(p);
+  number->length = end;
+  return k + 1;
+}
+}  // namespace
+
+int KDW_ReadDxfGroupNumber(CDrawingFile* file, int kind, short* code, char* value, KDW_DxfNumber* number) {
+  number->real = number->whole = false;
+  if (kind == KDW_FILE_ASCII_DXF) {
+    // As KDW_ReadDxfGroupAscii, the numbers found on the way.
+    bool caret = true;
+    if (!ReadAsciiGroupRaw(file, code, value, &caret, number)) return 0;
+    if (!number->real && caret && std::strchr(value, '^')) UndoCarets(value);
+    return 1;
+  }
+  int32_t n;
+  if (const unsigned char* p = file->Buffered(&n)) {
+    if (kind == KDW_FILE_BINARY_DXF && n >= 11) {
+      int c = p[0];
+      int32_t at = 1;
+      if (c == 255) {
+        c = static_cast<int16_t>(p[1] | p[2] << 8);
+        at = 3;
+      }
+      const BinaryValue v = c == 1004 ? kNoValue : BinaryValueOf(c);
+      const unsigned char* b = p + at;
+      bool taken = true;
+      switch (v) {
+        case kRealValue: {
+          const double d = bytes::Reader(b, 8).F64();
+          // Infinities and NaNs keep their text's way.
+          taken = std::isfinite(d);
+          number->value = d;
+          number->real = taken;
+          number->binaryReal = true;
+          break;
+        }
+        case kLongValue: number->integer = bytes::Reader(b, 4).I32(); break;
+        case kShortValue: number->integer = bytes::Reader(b, 2).I16(); break;
+        case kByteValue: number->integer = b[0]; break;
+        default: taken = false; break;
+      }
+      if (taken) {
+        if (v != kRealValue) {
+          number->real = number->whole = true;
+          number->value = double(number->integer);
+          number->binaryReal = false;
+        }
+        number->bytes = nullptr;
+        const int32_t size = BinaryValueSize(v);
+        *code = static_cast<short>(c);
+        file->Skip(at + size, uint32_t(size));
+        return 1;
+      }
+    }
+  }
+  return KDW_ReadDxfGroup(file, kind, code, value);
+}
+
+void KDW_DxfNumberText(const KDW_DxfNumber& number, char* value) {
+  if (number.bytes) {
+    std::memcpy(value, number.bytes, size_t(number.length));
+    value[number.length] = 0;
+  } else if (number.binaryReal) {
+    RoundTripText(number.value, value);
+  } else {
+    PaddedInt(0, number.integer, value);
+  }
 }
 
 namespace {

@@ -49,6 +49,29 @@ int KDW_ReadDxfGroupAscii(CDrawingFile* file, short* code, char* value);
 int KDW_ReadDxfGroupBinary(CDrawingFile* file, int kind, short* code, char* value);
 int KDW_ReadDxfGroup(CDrawingFile* file, int kind, short* code, char* value);
 
+// A group's value as a number, for the readers of many numbers (an
+// entity's groups): a binary real, short, long or byte, or an ASCII value
+// of plain decimal digits (spaces, a sign, at most 15 digits and a point)
+// of a code that holds numbers. `real` says that `value` is what
+// KDW_DxfReal of the group's text gives, `whole` that `integer` is what
+// KDW_DxfInteger gives; neither: the group came as text.
+struct KDW_DxfNumber {
+  bool real = false;
+  bool whole = false;
+  double value = 0;
+  int32_t integer = 0;
+  // How the text is made: the ASCII value's bytes in the read buffer (they
+  // stand there until the file is read again), else the binary value.
+  const char* bytes = nullptr;
+  int32_t length = 0;
+  bool binaryReal = false;
+};
+// One group as KDW_ReadDxfGroup reads it, but a value with a number is
+// handed in *number and its text is not made (KDW_DxfNumberText makes
+// the text the group reader would have given, before the next read).
+int KDW_ReadDxfGroupNumber(CDrawingFile* file, int kind, short* code, char* value, KDW_DxfNumber* number);
+void KDW_DxfNumberText(const KDW_DxfNumber& number, char* value);
+
 // Typed readers of the header: 1, or 0 at the end of the file.
 int KDW_ReadDxfPoint3(CDrawingFile* file, int kind, double* xyz);
 int KDW_ReadDxfPoint2(CDrawingFile* file, int kind, double* xy);

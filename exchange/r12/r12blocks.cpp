@@ -101,7 +101,7 @@ int CR12Block::ReadDxf(char* name) {
       if (!m_drawing->SkipEntity(name)) return 0;
       continue;
     }
-    if (auto* v = dynamic_cast<CR12EntViewport*>(e)) m_drawing->Viewports().Append(v);
+    if (e->ClassType() == CDB_VIEWPORT) m_drawing->Viewports().Append(static_cast<CR12EntViewport*>(e));
     int16_t type = e->GetType();
     int r = e->ReadDxf(name);
     e->SetTypeCode(type);

@@ -119,6 +119,9 @@ class CR12Drawing : public CBaseDrawing {
   // all take their groups here. 1, or 0 at the end of the file, where
   // ReadDxfGroup records the error -419.
   int ReadDxfGroup(short* code, char* value);
+  // The same, a number's value handed in *number without its text (the
+  // entity readers; KDW_ReadDxfGroupNumber).
+  int ReadDxfGroupNumber(short* code, char* value, struct KDW_DxfNumber* number);
   int ReadDxfGroupAscii(short* code, char* value);
   // 0 unless the input is binary DXF.
   int ReadDxfGroupBinary(short* code, char* value);
@@ -272,11 +275,15 @@ class CR12Drawing : public CBaseDrawing {
   // The entity object of a record's type with the record copied in; null
   // for a type without a class.
   CR12Entity* CreateEntityObject(const CDB_ENTITY* e);
+  // The data block of the DWG entity record being decoded, kept from record
+  // to record (one allocation for the section, not one a record).
+  std::vector<unsigned char>& DwgRecordData() { return m_dwgRecordData; }
   // One header variable by name; 1, or 0 (error -410, nothing changed) for
   // a name that is no variable.
   int SetVariableValue(char* name, CDB_VAR_VALUE_type* value) override;
 
  private:
+  std::vector<unsigned char> m_dwgRecordData;
   // Passes over a section's groups up to its ENDSEC.
   int SkipSection();
   int OpenFile(const char* name, UINT flags);

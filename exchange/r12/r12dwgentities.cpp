@@ -18,6 +18,15 @@ bool ReadExact(CDrawingFile* f, void* out, uint32_t n) {
   if (n == 0) return true;
   return f->Read(out, n) && f->GetPos() - at == int32_t(n);
 }
+// The next n bytes where they stand whole in the read buffer, passed over
+// as a read of them would; null otherwise (nothing taken).
+const unsigned char* TakeBuffered(CDrawingFile* f, uint32_t n) {
+  int32_t buffered;
+  const unsigned char* b = f->Buffered(&buffered);
+  if (!b || n == 0 || uint32_t(buffered) < n) return nullptr;
+  f->Skip(int32_t(n), n);
+  return b;
+}
 int16_t Le16(const unsigned char* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
 uint16_t Length(const unsigned char* h) { return uint16_t(h[2] | h[3] << 8); }
 }  // namespace
@@ -65,14 +74,17 @@ int32_t CR12Drawing::Locator(int word) const {
 // ---------------------------------------------------------------- record header
 
 int16_t CR12Entity::ReadDwgHeader(CR12Drawing* d, unsigned char* h, bool peek, int expected,
-                                  std::vector<unsigned char>* data) {
+                                  std::vector<unsigned char>* data, const unsigned char** inPlace) {
   CDrawingFile* f = d ? d->GetInputFile() : nullptr;
   if (!f) return 0;
   const int32_t end = d->Locator(1), extras = d->Locator(3);
   for (;;) {
     const int32_t at = f->GetPos();
     if (f->m_inEntities && at >= end && at < extras) return -2;
-    if (!ReadExact(f, h, 8)) return 0;
+    if (const unsigned char* b = TakeBuffered(f, 8))
+      std::memcpy(h, b, 8);
+    else if (!ReadExact(f, h, 8))
+      return 0;
     const uint16_t length = Length(h);
     // A record a peek stops at is claimed when it is read or passed over:
     // the record after a block's ENDBLK is the next block's.
@@ -103,8 +115,12 @@ int16_t CR12Entity::ReadDwgHeader(CR12Drawing* d, unsigned char* h, bool peek, i
       f->SetPos(-8, 1);
       return 0;
     }
-    data->assign(length - 8u, 0);
+    // A block that stands whole in the read buffer is decoded there.
+    if (inPlace && (*inPlace = TakeBuffered(f, length - 8u))) return 1;
+    // Every byte is read over (a short read fails the record).
+    data->resize(length - 8u);
     if (!ReadExact(f, data->data(), length - 8u)) return 0;
+    if (inPlace) *inPlace = data->data();
     return 1;
   }
 }
@@ -173,13 +189,15 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
 
 int16_t CR12Entity::ReadDwg(char* nextType) {
   unsigned char h[8];
-  std::vector<unsigned char> data;
   CDrawingFile* f = m_drawing ? m_drawing->GetInputFile() : nullptr;
   if (!f) return 0;
-  int16_t status = ReadDwgHeader(m_drawing, h, false, m_classType, &data);
+  const unsigned char* block = nullptr;
+  int16_t status = ReadDwgHeader(m_drawing, h, false, m_classType, &m_drawing->DwgRecordData(), &block);
   if (status != 1) return status;
-  m_dwgPosition = f->GetPos() - int32_t(data.size()) - 8;
-  CR12DwgData d{data.data(), data.size()};
+  const size_t size = Length(h) - 8u;
+  m_dwgPosition = f->GetPos() - int32_t(size) - 8;
+  // Nothing reads the file while the block is decoded.
+  CR12DwgData d{block, size};
   int z = 0;
   if (!ReadDwgCommon(&z, h, d)) return 0;
   if (!DwgFields(d, h, z) || !d.ok) return 0;
@@ -249,7 +267,8 @@ int CR12EntityList::ReadDwgEntities() {
       type = h[0];
       continue;
     }
-    auto* viewport = dynamic_cast<CR12EntViewport*>(e);
+    // Only the VIEWPORT class makes records of that type.
+    auto* viewport = e->ClassType() == CDB_VIEWPORT ? static_cast<CR12EntViewport*>(e) : nullptr;
     if (viewport) m_drawing->Viewports().Append(viewport);
     char next = ' ';
     status = e->ReadDwg(&next);

@@ -195,6 +195,20 @@ bool CR12Entity::Common(short code, const char* v) {
   }
 }
 
+bool CR12Entity::NumberGroup(const KDW_R12EntityKind* fields, short code, const KDW_DxfNumber& n) {
+  CDB_COMMON_ENTITY_type& c = m_rec->common;
+  switch (code) {
+    case 38: return n.real && (c.elevation = n.value, true);
+    case 39: return n.real && (c.thickness = n.value, true);
+    case 62: return n.whole && (c.color = int16_t(n.integer), true);
+    case 67: return n.whole && (c.paperspace = int16_t(n.integer), true);
+    case 210: return n.real && (c.extrusion[0] = n.value, true);
+    case 220: return n.real && (c.extrusion[1] = n.value, true);
+    case 230: return n.real && (c.extrusion[2] = n.value, true);
+    default: return fields && KDW_R12EntityNumber(*fields, m_rec, code, n);
+  }
+}
+
 bool CR12Entity::IsOwnName(const char* name) const {
   // A LINE is also what older files call a 3DLINE.
   return Is(name, KDW_R12EntityNameOf(m_classType).text) || (m_classType == CDB_LINE && Is(name, "3DLINE"));
@@ -204,8 +218,18 @@ int CR12Entity::ReadDxf(char* name) {
   if (!IsOwnName(name) || !m_drawing) return 0;
   short code;
   char value[kDxfValueSize];
-  if (!m_drawing->ReadDxfGroup(&code, value)) return -1;
+  KDW_DxfNumber number;
+  const KDW_R12EntityKind* fields = NumberFields();
+  if (!m_drawing->ReadDxfGroupNumber(&code, value, &number)) return -1;
   while (code != 0) {
+    if (number.real || number.whole) {
+      if (NumberGroup(fields, code, number)) {
+        if (!m_drawing->ReadDxfGroupNumber(&code, value, &number)) return -1;
+        continue;
+      }
+      KDW_DxfNumberText(number, value);
+      number.real = number.whole = false;
+    }
     if (code >= 1000) {
       CR12Eed eed(code, value, m_drawing);
       unsigned char* block;
@@ -218,7 +242,7 @@ int CR12Entity::ReadDxf(char* name) {
       continue;  // the handed-back group is handled next
     }
     if (!Common(code, value)) Group(code, value);
-    if (!m_drawing->ReadDxfGroup(&code, value)) return -1;
+    if (!m_drawing->ReadDxfGroupNumber(&code, value, &number)) return -1;
   }
   DxfDone();
   std::memcpy(name, value, std::strlen(value) + 1);
@@ -257,39 +281,50 @@ void CR12Entity::CopyOut(CDB_ENTITY* out) {
 // ---------------------------------------------------------------- simple types
 
 CR12EntLine::CR12EntLine(CR12Drawing* d) : CR12EntityOf(d, CDB_LINE) {}
+const KDW_R12EntityKind* CR12EntLine::NumberFields() const { return &kR12Line; }
 bool CR12EntLine::Group(short code, const char* v) { return FieldGroup(kR12Line, code, v); }
 
 CR12EntPoint::CR12EntPoint(CR12Drawing* d) : CR12EntityOf(d, CDB_POINT) {}
+const KDW_R12EntityKind* CR12EntPoint::NumberFields() const { return &kR12Point; }
 bool CR12EntPoint::Group(short code, const char* v) { return FieldGroup(kR12Point, code, v); }
 
 CR12EntCircle::CR12EntCircle(CR12Drawing* d) : CR12EntityOf(d, CDB_CIRCLE) {}
+const KDW_R12EntityKind* CR12EntCircle::NumberFields() const { return &kR12Circle; }
 bool CR12EntCircle::Group(short code, const char* v) { return FieldGroup(kR12Circle, code, v); }
 
 CR12EntArc::CR12EntArc(CR12Drawing* d) : CR12EntityOf(d, CDB_ARC) {}
+const KDW_R12EntityKind* CR12EntArc::NumberFields() const { return &kR12Arc; }
 bool CR12EntArc::Group(short code, const char* v) { return FieldGroup(kR12Arc, code, v); }
 
 CR12EntTrace::CR12EntTrace(CR12Drawing* d) : CR12EntityOf(d, CDB_TRACE) {}
+const KDW_R12EntityKind* CR12EntTrace::NumberFields() const { return &kR12Trace; }
 bool CR12EntTrace::Group(short code, const char* v) { return FieldGroup(kR12Trace, code, v); }
 
 CR12EntSolid::CR12EntSolid(CR12Drawing* d) : CR12EntityOf(d, CDB_SOLID) {}
+const KDW_R12EntityKind* CR12EntSolid::NumberFields() const { return &kR12Trace; }
 bool CR12EntSolid::Group(short code, const char* v) { return FieldGroup(kR12Trace, code, v); }
 
 CR12Ent3dface::CR12Ent3dface(CR12Drawing* d) : CR12EntityOf(d, CDB_3DFACE) {}
+const KDW_R12EntityKind* CR12Ent3dface::NumberFields() const { return &kR12Face; }
 bool CR12Ent3dface::Group(short code, const char* v) { return FieldGroup(kR12Face, code, v); }
 
 CR12EntSeqend::CR12EntSeqend(CR12Drawing* d) : CR12EntityOf(d, CDB_SEQEND) {}
+const KDW_R12EntityKind* CR12EntSeqend::NumberFields() const { return &kR12Seqend; }
 bool CR12EntSeqend::Group(short code, const char* v) { return FieldGroup(kR12Seqend, code, v); }
 
 CR12EntEndblk::CR12EntEndblk(CR12Drawing* d) : CR12EntityOf(d, CDB_ENDBLK) {}
+const KDW_R12EntityKind* CR12EntEndblk::NumberFields() const { return &kR12Endblk; }
 bool CR12EntEndblk::Group(short code, const char* v) { return FieldGroup(kR12Endblk, code, v); }
 
 CR12EntPolyline::CR12EntPolyline(CR12Drawing* d) : CR12EntityOf(d, CDB_POLYLINE) {}
+const KDW_R12EntityKind* CR12EntPolyline::NumberFields() const { return &kR12Polyline; }
 bool CR12EntPolyline::Group(short code, const char* v) { return FieldGroup(kR12Polyline, code, v); }
 
 CR12EntVertex::CR12EntVertex(CR12Drawing* d) : CR12EntityOf(d, CDB_VERTEX) {
   m_rec->vertex.start_width = -1.0;
   m_rec->vertex.end_width = -1.0;
 }
+const KDW_R12EntityKind* CR12EntVertex::NumberFields() const { return &kR12Vertex; }
 bool CR12EntVertex::Group(short code, const char* v) { return FieldGroup(kR12Vertex, code, v); }
 
 CR12EntShape::CR12EntShape(CR12Drawing* d) : CR12EntityOf(d, CDB_SHAPE) { m_rec->shape.width_factor = 1.0; }
@@ -300,6 +335,7 @@ void CR12EntShape::CopyOut(CDB_ENTITY* out) {
   if (!shapes || !shapes->HasShape(out->shape.style, out->shape.shape_number))
     out->shape.style = out->shape.shape_number = -1;
 }
+const KDW_R12EntityKind* CR12EntShape::NumberFields() const { return &kR12Shape; }
 bool CR12EntShape::Group(short code, const char* v) {
   if (code != 2) return FieldGroup(kR12Shape, code, v);
   // The shape by name: its font's style and its number.
@@ -316,11 +352,14 @@ bool CR12EntShape::Group(short code, const char* v) {
 // ---------------------------------------------------------------- texts
 
 CR12EntText::CR12EntText(CR12Drawing* d) : CR12EntityOf(d, CDB_TEXT) { m_rec->text.width_factor = 1.0; }
+const KDW_R12EntityKind* CR12EntText::NumberFields() const { return &kR12Text; }
 bool CR12EntText::Group(short code, const char* v) { return FieldGroup(kR12Text, code, v); }
 
 CR12EntAttdef::CR12EntAttdef(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTDEF) { m_rec->attdef.width_factor = 1.0; }
+const KDW_R12EntityKind* CR12EntAttdef::NumberFields() const { return &kR12Attdef; }
 bool CR12EntAttdef::Group(short code, const char* v) { return FieldGroup(kR12Attdef, code, v); }
 CR12EntAttrib::CR12EntAttrib(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTRIB) { m_rec->attrib.width_factor = 1.0; }
+const KDW_R12EntityKind* CR12EntAttrib::NumberFields() const { return &kR12Attrib; }
 bool CR12EntAttrib::Group(short code, const char* v) { return FieldGroup(kR12Attrib, code, v); }
 
 // ---------------------------------------------------------------- block references
@@ -330,6 +369,7 @@ CR12EntInsert::CR12EntInsert(CR12Drawing* d) : CR12EntityOf(d, CDB_INSERT) {
   e.xscale = e.yscale = e.zscale = 1.0;
   e.columns = e.rows = 1;
 }
+const KDW_R12EntityKind* CR12EntInsert::NumberFields() const { return &kR12Insert; }
 bool CR12EntInsert::Group(short code, const char* v) {
   // The block by name, whole: the index follows from it when asked for.
   if (code == 2) return m_blockName = v, true;

@@ -20,6 +20,8 @@
 class CR12Drawing;
 class CR12DwgEntityWriter;
 class KDW_ByteRun;
+struct KDW_DxfNumber;
+struct KDW_R12EntityKind;
 
 // The data block of one DWG record, read field by field; a read past its
 // end fails and leaves the field zero.
@@ -62,10 +64,12 @@ class CR12Entity : public CR12Object {
   virtual int16_t ReadDwg(char* nextType);
   // The next record's 8-byte header, deleted records and jumps followed.
   // With peek the record stays unread (status 1); otherwise its type must
-  // be `expected` (LINE also takes 21) and *data gets its data block.
-  // Status 1, 0 on a failure, -2 at the end of the entities section.
+  // be `expected` (LINE also takes 21) and *data gets its data block; with
+  // inPlace, *inPlace points at the block, in the file's read buffer where
+  // it stands whole there (valid until the file is read again), else in
+  // *data. Status 1, 0 on a failure, -2 at the end of the entities section.
   static int16_t ReadDwgHeader(CR12Drawing* d, unsigned char* header, bool peek, int expected,
-                               std::vector<unsigned char>* data);
+                               std::vector<unsigned char>* data, const unsigned char** inPlace = nullptr);
   // Passes over one record of a type that has no class.
   static int SkipDwgRecord(CR12Drawing* d);
   // The data readers of a record's data block, each advancing its
@@ -215,6 +219,13 @@ class CR12Entity : public CR12Object {
   virtual bool Group(short code, const char* value) = 0;
   // Group of a type by its field list (r12entityfields.h).
   bool FieldGroup(const struct KDW_R12EntityKind& kind, short code, const char* value);
+  // The field list that a group's number goes into straight, without its
+  // text (KDW_R12EntityNumber), for the classes whose Group takes every
+  // number by that list; null: the text's way for every group.
+  virtual const KDW_R12EntityKind* NumberFields() const { return nullptr; }
+  // A group's number as Common and then Group would take its text: whether
+  // it is taken so.
+  bool NumberGroup(const KDW_R12EntityKind* fields, short code, const KDW_DxfNumber& number);
   // After the entity's last group.
   virtual void DxfDone() {}
   // The record given out (a copy of the object's) made to own copies of
@@ -309,6 +320,7 @@ CR12Entity* KDW_NewR12EntityOfRecord(CR12Drawing* drawing, const CDB_ENTITY& rec
                                                                                                          \
    protected:                                                                                            \
     bool Group(short code, const char* value) override;                                                  \
+    const KDW_R12EntityKind* NumberFields() const override;                                              \
   };
 
 KDW_R12_SIMPLE_ENTITY(CR12EntLine, CDB_LINE_ENTITY_type)
@@ -329,6 +341,7 @@ class CR12EntSeqend : public CR12EntityOf<CDB_COMMON_ENTITY_type> {
 
  protected:
   bool Group(short code, const char* value) override;
+  const KDW_R12EntityKind* NumberFields() const override;
 
  private:
   int32_t m_ownerAddress = 0;
@@ -342,6 +355,7 @@ class CR12EntPolyline : public CR12EntityOf<CDB_POLYLINE_ENTITY_type> {
 
  protected:
   bool Group(short code, const char* value) override;
+  const KDW_R12EntityKind* NumberFields() const override;
 };
 KDW_R12_SIMPLE_ENTITY(CR12EntVertex, CDB_VERTEX_ENTITY_type)
 // A SHAPE whose shape is not found (its font missing) hands out -1 for
@@ -353,6 +367,7 @@ class CR12EntShape : public CR12EntityOf<CDB_SHAPE_ENTITY_type> {
 
  protected:
   bool Group(short code, const char* value) override;
+  const KDW_R12EntityKind* NumberFields() const override;
 };
 KDW_R12_SIMPLE_ENTITY(CR12EntEndblk, CDB_COMMON_ENTITY_type)
 KDW_R12_SIMPLE_ENTITY(CR12EntText, CDB_TEXT_ENTITY_type)
@@ -375,6 +390,7 @@ class CR12EntInsert : public CR12EntityOf<CDB_INSERT_ENTITY_type> {
 
  protected:
   bool Group(short code, const char* value) override;
+  const KDW_R12EntityKind* NumberFields() const override;
   void DxfDone() override { m_namePending = 0; }
   std::string m_blockName;
   int32_t m_namePending = 1;

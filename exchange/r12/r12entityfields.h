@@ -452,31 +452,40 @@ __attribute__((always_inline)) inline bool KDW_R12EntityFieldWritten(const KDW_R
   }
 }
 
+// The field a DXF group code names in the kind's list (null for none), and
+// in *component which of its values (a point's coordinate) the code gives.
+__attribute__((always_inline)) inline const KDW_R12EntityField* KDW_R12EntityFieldOfCode(const KDW_R12EntityKind& kind,
+                                                                                         short code, int* component) {
+  if (code < 0 || code >= 100 || !kind.byCode[code]) return nullptr;
+  const int slot = kind.byCode[code] - 1;
+  *component = slot % 4;
+  return &kind.fields[slot / 4];
+}
+
 // A DXF group of the type's fields into the record: whether it is one.
 // The texts and table names are the entity's to take (E_TEXT, E_STYLE, E_DIMSTYLE, E_BLOCK,
 // E_SHAPE: the field is handed back in *named, nothing is stored).
 __attribute__((always_inline)) inline bool KDW_R12EntityGroup(const KDW_R12EntityKind& kind, CDB_ENTITY* r, short code,
                                                               const char* v, const KDW_R12EntityField** named) {
-  if (code < 0 || code >= 100 || !kind.byCode[code]) return false;
-  const int slot = kind.byCode[code] - 1;
-  const KDW_R12EntityField& f = kind.fields[slot / 4];
-  const int c = slot % 4;
-  char* at = reinterpret_cast<char*>(r) + f.member;
-  switch (f.form) {
+  int c;
+  const KDW_R12EntityField* f = KDW_R12EntityFieldOfCode(kind, code, &c);
+  if (!f) return false;
+  char* at = reinterpret_cast<char*>(r) + f->member;
+  switch (f->form) {
     case E_TEXT:
     case E_STYLE:
     case E_DIMSTYLE:
     case E_BLOCK:
-    case E_SHAPE: *named = &f; return true;
+    case E_SHAPE: *named = f; return true;
     case E_SBYTE: *reinterpret_cast<int8_t*>(at) = int8_t(KDW_DxfInteger(v)); return true;
     case E_XY:
-      if (c < 2 || (f.z & Z_OWN)) {
+      if (c < 2 || (f->z & Z_OWN)) {
         reinterpret_cast<double*>(at)[c] = KDW_DxfReal(v);
       } else {
         // A planar point's z is its plane's, the elevation.
         const double z = KDW_DxfReal(v);
         r->common.elevation = z;
-        if (f.z & Z_KEPT) reinterpret_cast<double*>(at)[2] = z;
+        if (f->z & Z_KEPT) reinterpret_cast<double*>(at)[2] = z;
       }
       return true;
     case E_XYZ:
@@ -491,6 +500,51 @@ __attribute__((always_inline)) inline bool KDW_R12EntityGroup(const KDW_R12Entit
     case E_OWNER: return false;
   }
   return false;
+}
+
+// A group's number into the record, as KDW_R12EntityGroup stores the
+// group's text: whether it is stored (false for a code the type does not
+// list, a field of texts or names, and a number of the other kind than the
+// field's, which then go the text's way).
+__attribute__((always_inline)) inline bool KDW_R12EntityNumber(const KDW_R12EntityKind& kind, CDB_ENTITY* r, short code,
+                                                               const KDW_DxfNumber& n) {
+  int c;
+  const KDW_R12EntityField* f = KDW_R12EntityFieldOfCode(kind, code, &c);
+  if (!f) return false;
+  char* at = reinterpret_cast<char*>(r) + f->member;
+  switch (f->form) {
+    case E_SBYTE:
+      if (!n.whole) return false;
+      *reinterpret_cast<int8_t*>(at) = int8_t(n.integer);
+      return true;
+    case E_XY:
+      if (!n.real) return false;
+      if (c < 2 || (f->z & Z_OWN)) {
+        reinterpret_cast<double*>(at)[c] = n.value;
+      } else {
+        r->common.elevation = n.value;
+        if (f->z & Z_KEPT) reinterpret_cast<double*>(at)[2] = n.value;
+      }
+      return true;
+    case E_XYZ:
+    case E_ORIGIN:
+    case E_POINT3:
+      if (!n.real) return false;
+      reinterpret_cast<double*>(at)[c] = n.value;
+      return true;
+    case E_REAL:
+    case E_ANGLE:
+      if (!n.real) return false;
+      *reinterpret_cast<double*>(at) = n.value;
+      return true;
+    case E_SHORT:
+    case E_BYTE:
+    case E_HEADFLAG:
+      if (!n.whole) return false;
+      *reinterpret_cast<int16_t*>(at) = int16_t(n.integer);
+      return true;
+    default: return false;
+  }
 }
 
 // The body of a DWG record (head: its 8 bytes) into the record; z: whether

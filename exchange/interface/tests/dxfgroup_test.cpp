@@ -18,6 +18,8 @@
 #include "exchange/interface/tests/fixture.h"
 #include "exchange/r13/r13drawing.h"
 #include "platform/base/crtfmt.h"
+#include "platform/kernel/paths.h"
+#include "tools/fuzz/fuzz.h"
 
 namespace {
 
@@ -487,3 +489,129 @@ TEST(DxfCoding, EzdxfReadsWhatTheGroupWriterWrote) {
 }
 
 }  // namespace
+
+// The number reader against the text reader, group by group over one file
+// opened twice: the same codes, numbers bit for bit what KDW_DxfReal and
+// KDW_DxfInteger give of the text, and the text it makes on demand the
+// text reader's. Empty, or the first difference; *numbers counts the
+// groups that came as numbers.
+std::string NumbersAgreeWithTexts(const std::string& path, int kind, int* numbers) {
+  CDrawingFile byText, byNumber;
+  if (byText.Open(path.c_str(), kadwix::CFile::modeRead) != 1 ||
+      byNumber.Open(path.c_str(), kadwix::CFile::modeRead) != 1)
+    return "not opened";
+  if (kind == KDW_FILE_BINARY_DXF) byText.SetPos(22, 0), byNumber.SetPos(22, 0);
+  short code, code2;
+  char text[kDxfValueSize], value[kDxfValueSize];
+  for (int g = 0;; ++g) {
+    const int a = KDW_ReadDxfGroup(&byText, kind, &code, text);
+    KDW_DxfNumber n;
+    const int b = KDW_ReadDxfGroupNumber(&byNumber, kind, &code2, value, &n);
+    const std::string at = "group " + std::to_string(g) + " code " + std::to_string(code) + " \"" + text + "\": ";
+    if (a != b || (a && code != code2)) return at + "not in step";
+    if (!a) return "";
+    if (n.real || n.whole) {
+      ++*numbers;
+      const double want = KDW_DxfReal(text);
+      if (n.real && std::memcmp(&want, &n.value, sizeof want) != 0) return at + "real " + std::to_string(n.value);
+      if (n.whole && n.integer != KDW_DxfInteger(text)) return at + "integer " + std::to_string(n.integer);
+      KDW_DxfNumberText(n, value);
+    }
+    if (std::strcmp(value, text) != 0) return at + "text \"" + value + '"';
+  }
+}
+
+TEST(DxfCoding, NumberReaderGivesTheTextReadersNumbers) {
+  TempFolder t;
+  // ASCII: values on the plain path and beside it, in every code range
+  // that holds numbers and in text codes, LF and CR LF.
+  const char* values[] = {"1.5",
+                          "  -2.25",
+                          "\t+3",
+                          "+-1",
+                          ".5",
+                          "5.",
+                          "-.5",
+                          "-0",
+                          "0.0",
+                          "00012",
+                          "1e5",
+                          "1.5 ",
+                          "12abc",
+                          "",
+                          " ",
+                          "-",
+                          ".",
+                          "+.5",
+                          "123456789012345",
+                          "1234567890123456",
+                          "0.000000000000001",
+                          "99999999.9999999",
+                          "-2147483649",
+                          "4294967297",
+                          "32768",
+                          "1,5",
+                          "^J1",
+                          "inf",
+                          "1234567.1234567",
+                          "-7654321.5",
+                          "12345678",
+                          ".1234567",
+                          "9999999.",
+                          "0000000.0000001",
+                          "3.14159265"};
+  const short codes[] = {10, 40, 62, 70, 72, 90, 210, 1010, 1040, 1070, 1071, 280, 290, 8, 1, 5, 999};
+  std::string ascii;
+  int k = 0;
+  for (short c : codes)
+    for (const char* v : values) {
+      const char* eol = ++k % 3 ? "\n" : "\r\n";
+      ascii += std::string(k % 2 ? " " : "  ") + std::to_string(c) + eol + v + eol;
+    }
+  // Digits of every count before and after the point (up to 17 in all).
+  std::mt19937 digits(3);
+  for (int before = 0; before <= 9; ++before)
+    for (int after = -1; after <= 9; ++after) {
+      std::string v = digits() % 2 ? "-" : "";
+      for (int i = 0; i < before; ++i) v += char('0' + digits() % 10);
+      if (after >= 0) v += '.';
+      for (int i = 0; i < after; ++i) v += char('0' + digits() % 10);
+      ascii += " 10\n" + v + "\n 70\n" + v + "\r\n";
+    }
+  ascii += "  0\nEOF\n";
+  int numbers = 0;
+  EXPECT_EQ(NumbersAgreeWithTexts(t.Put("n.dxf", ascii), KDW_FILE_ASCII_DXF, &numbers), "");
+  EXPECT_GT(numbers, 300);
+  // Binary: reals of every kind (NaN and the infinities keep their text's
+  // way), shorts, longs, bytes and texts.
+  Writer w(t, "n.bin.dxf", 1);
+  std::mt19937_64 rng(5);
+  const double special[] = {0.0, -0.0, 1.0, -3.0, 99999.0, 100000.0, 4e-320, 1e300, NAN, INFINITY, -INFINITY};
+  for (double d : special) w.Real(40, d), w.Real(1010, d);
+  for (int i = 0; i < 300; ++i) {
+    double d;
+    uint64_t u = rng();
+    std::memcpy(&d, &u, 8);
+    w.Real(i % 2 ? 10 : 50, d);
+    w.Short(i % 2 ? 62 : 1070, short(u >> 7));
+    w.Long(i % 2 ? 90 : 1071, int32_t(u >> 13));
+    w.Text(i % 2 ? 8 : 1000, "L1");
+  }
+  char byte[1] = {char(200)};
+  EXPECT_EQ(w.drawing.WriteDxfGroup(290, byte, 1), 1);
+  w.Text(0, "EOF");
+  w.End();
+  numbers = 0;
+  EXPECT_EQ(NumbersAgreeWithTexts(t.Windows("n.bin.dxf"), KDW_FILE_BINARY_DXF, &numbers), "");
+  EXPECT_GT(numbers, 900);
+  // And every file of the readers' corpora.
+  for (int binary = 0; binary < 2; ++binary)
+    for (const auto& file : fuzz::CorpusFiles(TEKUMA_SOURCE_DIR "/exchange/interface/tests/corpus/" +
+                                              std::string(binary ? "dxf_binary" : "dxf_ascii"))) {
+      int n = 0;
+      EXPECT_EQ(NumbersAgreeWithTexts(winpath::ToWindows(file.string()),
+                                      binary ? KDW_FILE_BINARY_DXF : KDW_FILE_ASCII_DXF, &n),
+                "")
+          << file;
+    }
+}
