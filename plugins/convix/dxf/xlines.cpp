@@ -62,8 +62,8 @@ bool Clip(const Construction& c, double* a, double* b, bool* vertical) {
       const bool counts = i < 2 ? hits[i][0] >= l && hits[i][0] <= r : hits[i][1] >= bt && hits[i][1] <= tp;
       // A corner met twice is one end, even where rounding puts the two
       // hits a few bits apart (a unit direction through a corner).
-      if (counts && !(n == 1 && std::fabs(found[0][0] - hits[i][0]) < 0.0001 &&
-                      std::fabs(found[0][1] - hits[i][1]) < 0.0001))
+      if (counts &&
+          !(n == 1 && std::fabs(found[0][0] - hits[i][0]) < 0.0001 && std::fabs(found[0][1] - hits[i][1]) < 0.0001))
         found[n++] = hits[i];
     }
     if (n < 2) {
