@@ -178,6 +178,26 @@ static void MoveSelectedPoints(CAD_FileData& f, LONG from, LONG to) {
   }
 }
 
+void CAD_FileData::ReservePrims(LONG prims, LONG points) {
+  auto reserve = [](C_DIMEXT& table, LONG more) {
+    if (more <= 0 || table.m_perStep == 0) return;
+    const uint64_t want = uint64_t(table.Count()) + uint64_t(more);
+    if (want > 0x7FFFFFFFu) return;
+    table.SetBlock(static_cast<unsigned int>((want - 1) / table.m_perStep));
+  };
+  reserve(m_prims, prims);
+  reserve(m_primExts, prims);
+  reserve(m_points, points);
+  // The open step's notes of the prims inserted (one each), which would
+  // otherwise be copied at every doubling of their list.
+  const LONG s = m_undoMarker;
+  if (s > 0 && prims > 0) {
+    if (static_cast<size_t>(s) >= m_undoTouched.size()) m_undoTouched.resize(static_cast<size_t>(s) + 1);
+    std::vector<UndoTouch>& touched = m_undoTouched[static_cast<size_t>(s)];
+    touched.reserve(touched.size() + static_cast<size_t>(prims));
+  }
+}
+
 LONG CAD_FileData::InsertPrimLike(LONG model, const CAD_PointRec* points, LONG n) {
   const CAD_PrimRec* m = cad::At<CAD_PrimRec>(m_prims, model);
   if (!m || (m->Flags & (kShared | PRIM_GROUP | PRIM_DELETE)) || !points || n <= 0) return -1;

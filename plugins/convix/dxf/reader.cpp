@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "core/api/frame.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/stdfile.h"
 #include "plugins/convix/convix.h"
@@ -921,6 +923,19 @@ const char* DXF_ReadError() { return g_error.c_str(); }
 bool DXF_EndedEarly() { return !g_sawEof; }
 void DXF_NoteEof() { g_sawEof = true; }
 
+namespace {
+// Room in the project's tables for the prims the rest of the file is likely
+// to give, from its size: about half the bytes a prim and a point of the
+// usual drawings take (97 to 128 a prim, 37 to 48 a point), so that most
+// files need no growth while they are read. Pages of the room not written
+// are never taken.
+constexpr long kDxfBytesPerPrim = 64, kDxfBytesPerPoint = 24;
+void ReserveForEntities(long bytes) {
+  if (bytes <= 0 || !CurFile) return;
+  CurFile->ReservePrims(static_cast<LONG>(bytes / kDxfBytesPerPrim), static_cast<LONG>(bytes / kDxfBytesPerPoint));
+}
+}  // namespace
+
 int DXF_ReadFile() {
   g_error.clear();
   CVX_ClearLosses();
@@ -947,9 +962,10 @@ int DXF_ReadFile() {
       DXF_ReadTables(f);
     else if (std::strcmp(value, "BLOCKS") == 0)
       DXF_ReadBlocks(f);
-    else if (std::strcmp(value, "ENTITIES") == 0)
+    else if (std::strcmp(value, "ENTITIES") == 0) {
+      ReserveForEntities(CVX_FileBytesLeft(f));
       DXF_ReadEntities(f, DXF_READ_TOP, nullptr, 0);
-    else if (std::strcmp(value, "OBJECTS") == 0)
+    } else if (std::strcmp(value, "OBJECTS") == 0)
       DXF_ReadObjects(f);
     if (g_atEnd) break;
   }
