@@ -395,7 +395,8 @@ class CAD_FileData {
   struct UndoTouch {
     uint8_t table;
     LONG index;  // record index; the block for attribute values
-    LONG pos;    // position in the block for attribute values
+    LONG pos;    // position in the block for attribute values; for prims and
+                 // objects the records noted after index, one after another
   };
   void NoteUndoTouch(uint8_t table, LONG index, LONG pos);
   // Room for `more` notes in the open step, taken at once: a large batch

@@ -115,8 +115,9 @@ LONG CAD_FileData::InsertPrim(const CAD_PrimRec* prim, const CAD_PrimExtRec* ext
     }
   }
   rec.Id = m_primIdCounter + 1;
-  CAD_ObjectRec now{};
-  if (m_curObject >= 1 && cad::Get(m_objects, m_curObject, now) && (now.Flags & OBJECT_SELECT)) selectNew = true;
+  if (m_curObject >= 1)
+    if (const CAD_ObjectRec* now = cad::At<CAD_ObjectRec>(m_objects, m_curObject))
+      selectNew = (now->Flags & OBJECT_SELECT) != 0;
   if (selectNew) rec.Flags |= PRIM_SELECT;
   rec.Next = -1;
   if (AddPrimRecords(*this, rec, e) < 0) return -1;
@@ -188,14 +189,6 @@ void CAD_FileData::ReservePrims(LONG prims, LONG points) {
   reserve(m_prims, prims);
   reserve(m_primExts, prims);
   reserve(m_points, points);
-  // The open step's notes of the prims inserted (one each), which would
-  // otherwise be copied at every doubling of their list.
-  const LONG s = m_undoMarker;
-  if (s > 0 && prims > 0) {
-    if (static_cast<size_t>(s) >= m_undoTouched.size()) m_undoTouched.resize(static_cast<size_t>(s) + 1);
-    std::vector<UndoTouch>& touched = m_undoTouched[static_cast<size_t>(s)];
-    touched.reserve(touched.size() + static_cast<size_t>(prims));
-  }
 }
 
 LONG CAD_FileData::InsertPrimLike(LONG model, const CAD_PointRec* points, LONG n) {
