@@ -423,8 +423,9 @@ LONG CAD_FileData::SetCurPrim(LONG index) {
     m_curPrim = -1;
     return -1;
   }
-  CAD_PrimRec p;
-  if (!cad::Get(m_prims, index, p) || (p.Flags & PRIM_DELETE)) return -1;
+  const CAD_PrimRec* rec = cad::At<CAD_PrimRec>(m_prims, index);
+  if (!rec || (rec->Flags & PRIM_DELETE)) return -1;
+  const CAD_PrimRec& p = *rec;  // read in place: an import makes each prim current
   m_curPrim = index;
   // Layer factors from the window's drawing layer to the prim's layer.
   m_curScale = 1.0;
