@@ -15,7 +15,7 @@
 //    and walk of the same file as a whole fresh process (median of five):
 //    at most 1.5 times as long.
 //
-// Run by hand: build/release/bin/bench_convix_dxf [--no-ezdxf] (the file is made once,
+// Run by hand: build/release/bin/bench_convix_dxf [--no-ezdxf | --import FILE] (the file is made once,
 // in the build tree, which takes python3-ezdxf a few minutes).
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -202,7 +202,7 @@ Time Import(const std::string& path, LONG* prims, bool* progress, Made* made) {
   CLI_SetCurProject(t.window);
   *prims = CLI_CountPrim();
   *progress = open;
-  *made = Survey(t.plan);
+  if (made) *made = Survey(t.plan);
   return s;
 }
 
@@ -418,8 +418,11 @@ void ReadThrough(const std::string& path) {
 
 int main(int argc, char** argv) {
   const bool withEzdxf = !(argc > 1 && std::strcmp(argv[1], "--no-ezdxf") == 0);
+  // --import FILE: only the first import of FILE in this process, for a
+  // profiler.
+  const char* importOnly = argc > 2 && std::strcmp(argv[1], "--import") == 0 ? argv[2] : nullptr;
   const std::string path = std::string(TEKUMA_BENCH_DIR) + "/convix_bench_kinds.dxf";
-  if (!Exists(path)) {
+  if (!importOnly && !Exists(path)) {
     std::printf("making %s with ezdxf...\n", path.c_str());
     const std::string script = path + ".py";
     if (FILE* f = std::fopen(script.c_str(), "w")) {
@@ -433,12 +436,13 @@ int main(int argc, char** argv) {
   }
   // ezdxf's own reading of the file, timed inside python.
   double ezdxf = 0;
-  if (FILE* p = !withEzdxf ? nullptr
-                           : popen(("/usr/bin/python3 -c \"import sys, time, ezdxf\nt=time.perf_counter()\n"
-                                    "ezdxf.readfile(sys.argv[1])\nprint(time.perf_counter()-t)\" '" +
-                                    path + "'")
-                                       .c_str(),
-                                   "r")) {
+  if (FILE* p = !withEzdxf || importOnly
+                    ? nullptr
+                    : popen(("/usr/bin/python3 -c \"import sys, time, ezdxf\nt=time.perf_counter()\n"
+                             "ezdxf.readfile(sys.argv[1])\nprint(time.perf_counter()-t)\" '" +
+                             path + "'")
+                                .c_str(),
+                            "r")) {
     if (std::fscanf(p, "%lf", &ezdxf) != 1) ezdxf = 0;
     pclose(p);
   }
@@ -466,6 +470,15 @@ int main(int argc, char** argv) {
   // So each side's first run is also measured in a child of its own, both
   // forked from the same prepared process, cold alike as a person's first
   // import of a session is. Every ratio is shown.
+  if (importOnly) {
+    LONG n = 0;
+    bool shown = false;
+    const Time t = Import(importOnly, &n, &shown, nullptr);
+    std::printf("import %.3f s, %ld prims\n", t.wall, static_cast<long>(n));
+    std::fflush(stdout);
+    benchutil::RemoveFolder(config);
+    _exit(0);
+  }
   constexpr int kRuns = 3;
   const std::string fontList = config + "/tekuma/qzPlugins/DXF.FNT";
   // First the first runs of each side, each in a child of this process as

@@ -27,15 +27,17 @@ struct ObjectPrimCursor {
 // point run when it is an origin or link prim. False with no current prim.
 template <class Fn>
 static bool ForCurrent(CAD_FileData& f, Fn fn) {
-  CAD_PrimRec cur;
-  if (f.m_curPrim < 0 || !cad::Get(f.m_prims, f.m_curPrim, cur)) return false;
-  if (!(cur.Flags & kShared)) {
-    fn(*cad::At<CAD_PrimRec>(f.m_prims, f.m_curPrim), f.m_curPrim);
+  // Read in place: every prim an import makes sets its attributes here.
+  CAD_PrimRec* cur = cad::At<CAD_PrimRec>(f.m_prims, f.m_curPrim);
+  if (!cur) return false;
+  if (!(cur->Flags & kShared)) {
+    fn(*cur, f.m_curPrim);
     return true;
   }
+  const LONG start = cur->PointStart;
   for (LONG k = 0; k < f.m_prims.Count(); ++k) {
     CAD_PrimRec* p = cad::At<CAD_PrimRec>(f.m_prims, k);
-    if (p && (k == f.m_curPrim || ((p->Flags & kShared) && p->PointStart == cur.PointStart))) fn(*p, k);
+    if (p && (k == f.m_curPrim || ((p->Flags & kShared) && p->PointStart == start))) fn(*p, k);
   }
   return true;
 }

@@ -260,6 +260,12 @@ class CAD_FileData {
   void TermPasteObject() {}
 
   LONG InsertPrim(const CAD_PrimRec* prim = nullptr, const CAD_PrimExtRec* ext = nullptr);
+  // Room for about `prims` more prims of `points` points in all, asked for
+  // before a bulk insertion (an import): the tables then grow once, into
+  // pages of their own that are taken only as they are written, rather
+  // than being copied at each doubling. Only a hint: past it they grow as
+  // before. Nothing a prim holds changes.
+  void ReservePrims(LONG prims, LONG points);
   // A prim with the record and extension of the prim at `model` (attributes,
   // layer, object) and a run of points of its own, a move and then moves
   // and straight lines in the prim's frame, added at the end as a load adds prims: no undo
@@ -389,7 +395,8 @@ class CAD_FileData {
   struct UndoTouch {
     uint8_t table;
     LONG index;  // record index; the block for attribute values
-    LONG pos;    // position in the block for attribute values
+    LONG pos;    // position in the block for attribute values; for prims and
+                 // objects the records noted after index, one after another
   };
   void NoteUndoTouch(uint8_t table, LONG index, LONG pos);
   // Room for `more` notes in the open step, taken at once: a large batch

@@ -115,8 +115,9 @@ LONG CAD_FileData::InsertPrim(const CAD_PrimRec* prim, const CAD_PrimExtRec* ext
     }
   }
   rec.Id = m_primIdCounter + 1;
-  CAD_ObjectRec now{};
-  if (m_curObject >= 1 && cad::Get(m_objects, m_curObject, now) && (now.Flags & OBJECT_SELECT)) selectNew = true;
+  if (m_curObject >= 1)
+    if (const CAD_ObjectRec* now = cad::At<CAD_ObjectRec>(m_objects, m_curObject))
+      selectNew = (now->Flags & OBJECT_SELECT) != 0;
   if (selectNew) rec.Flags |= PRIM_SELECT;
   rec.Next = -1;
   if (AddPrimRecords(*this, rec, e) < 0) return -1;
@@ -176,6 +177,18 @@ static void MoveSelectedPoints(CAD_FileData& f, LONG from, LONG to) {
     sp.Prim = to;
     cad::Put(f.m_selPoints, s, sp);
   }
+}
+
+void CAD_FileData::ReservePrims(LONG prims, LONG points) {
+  auto reserve = [](C_DIMEXT& table, LONG more) {
+    if (more <= 0 || table.m_perStep == 0) return;
+    const uint64_t want = uint64_t(table.Count()) + uint64_t(more);
+    if (want > 0x7FFFFFFFu) return;
+    table.SetBlock(static_cast<unsigned int>((want - 1) / table.m_perStep));
+  };
+  reserve(m_prims, prims);
+  reserve(m_primExts, prims);
+  reserve(m_points, points);
 }
 
 LONG CAD_FileData::InsertPrimLike(LONG model, const CAD_PointRec* points, LONG n) {
@@ -410,8 +423,9 @@ LONG CAD_FileData::SetCurPrim(LONG index) {
     m_curPrim = -1;
     return -1;
   }
-  CAD_PrimRec p;
-  if (!cad::Get(m_prims, index, p) || (p.Flags & PRIM_DELETE)) return -1;
+  const CAD_PrimRec* rec = cad::At<CAD_PrimRec>(m_prims, index);
+  if (!rec || (rec->Flags & PRIM_DELETE)) return -1;
+  const CAD_PrimRec& p = *rec;  // read in place: an import makes each prim current
   m_curPrim = index;
   // Layer factors from the window's drawing layer to the prim's layer.
   m_curScale = 1.0;

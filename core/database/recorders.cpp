@@ -38,9 +38,10 @@ const char* Safe(const char* s) { return s ? s : ""; }
 // The in-use link records of a link prim's object and of its origin; false
 // when the prim is no link prim or either record is missing.
 static bool LinkPlacement(CAD_FileData& f, CAD_LinkRec* L, CAD_LinkRec* O) {
-  CAD_PrimRec p;
-  if (!cad::Get(f.m_prims, f.m_curPrim, p) || !(p.Flags & PRIM_LINK)) return false;
-  if (f.GetLink(p.Owner, L) < 0) return false;
+  // Read in place: every point recorded asks.
+  const CAD_PrimRec* p = cad::At<CAD_PrimRec>(f.m_prims, f.m_curPrim);
+  if (!p || !(p->Flags & PRIM_LINK)) return false;
+  if (f.GetLink(p->Owner, L) < 0) return false;
   return f.GetLink(L->Origin, O) >= 0;
 }
 
@@ -70,8 +71,11 @@ void CAD_FileData::ConvertAngleToPrim(double* angle, int link) {
 }
 
 LONG CAD_FileData::AppendPoint(uint32_t code, double x, double y) {
-  CAD_PrimRec cur;
-  if (!cad::Get(m_prims, m_curPrim, cur)) return -1;
+  // The current prim read in place; the points' table growing leaves it.
+  const CAD_PrimRec* cur = cad::At<CAD_PrimRec>(m_prims, m_curPrim);
+  if (!cur) return -1;
+  const bool shared = cur->Flags & kShared;
+  const LONG start = cur->PointStart;
   CAD_PointRec r;
   std::memset(&r, 0, sizeof r);
   r.Code = code;
@@ -79,9 +83,8 @@ LONG CAD_FileData::AppendPoint(uint32_t code, double x, double y) {
   r.Y = y;
   LONG at = cad::Append(m_points, r);
   if (at < 0) return -1;
-  if (cur.Flags & kShared) {
+  if (shared) {
     // Every prim of the shared run grows with it.
-    const LONG start = cur.PointStart;
     for (LONG k = 0; k < m_prims.Count(); ++k) {
       CAD_PrimRec* p = cad::At<CAD_PrimRec>(m_prims, k);
       if (!p || !(p->Flags & kShared) || p->PointStart != start) continue;
@@ -109,8 +112,6 @@ LONG CAD_FileData::AppendTextPoint(uint32_t code, const char* text, LONG* positi
     }
   }
   if (position) *position = pos;
-  CAD_PrimRec cur;
-  if (!cad::Get(m_prims, m_curPrim, cur)) return -1;
   LONG at = AppendPoint(code, 0.0, 0.0);
   if (at < 0) return -1;
   CAD_PointRec* r = cad::At<CAD_PointRec>(m_points, at);
@@ -160,11 +161,11 @@ LONG CAD_FileData::DrawLine(double x1, double y1, double x2, double y2) {
   ConvertPointToPrim(&x1, &y1, 1);
   ConvertPointToPrim(&x2, &y2, 1);
   // A segment that starts where the last one ended continues its polyline.
-  CAD_PrimRec cur;
-  CAD_PointRec last;
-  bool join = cad::Get(m_prims, m_curPrim, cur) && cur.PointCount > 0 &&
-              cad::Get(m_points, m_points.Count() - 1, last) && (last.Code & POINT_DATA) && (last.Code & POINT_LINE) &&
-              !(last.Code & STRING_DATA) && std::fabs(last.X - x1) < 1e-10 && std::fabs(last.Y - y1) < 1e-10;
+  const CAD_PrimRec* cur = cad::At<CAD_PrimRec>(m_prims, m_curPrim);
+  const CAD_PointRec* last =
+      cur && cur->PointCount > 0 ? cad::At<CAD_PointRec>(m_points, m_points.Count() - 1) : nullptr;
+  bool join = last && (last->Code & POINT_DATA) && (last->Code & POINT_LINE) && !(last->Code & STRING_DATA) &&
+              std::fabs(last->X - x1) < 1e-10 && std::fabs(last->Y - y1) < 1e-10;
   if (!join && AppendPoint(POINT_DATA | POINT_MOVE, x1, y1) < 0) return -1;
   return AppendPoint(POINT_DATA | POINT_LINE, x2, y2);
 }

@@ -109,7 +109,17 @@ void CAD_FileData::NoteUndoTouch(uint8_t table, LONG index, LONG pos) {
   LONG s = m_undoMarker;
   if (s <= 0) return;
   if (static_cast<size_t>(s) >= m_undoTouched.size()) m_undoTouched.resize(static_cast<size_t>(s) + 1);
-  m_undoTouched[static_cast<size_t>(s)].push_back({table, index, pos});
+  std::vector<UndoTouch>& touched = m_undoTouched[static_cast<size_t>(s)];
+  // Prims and objects noted one after another (an insertion, an import)
+  // share one note: its pos counts the records after its index.
+  if ((table == kUndoPrim || table == kUndoObject) && !touched.empty()) {
+    UndoTouch& last = touched.back();
+    if (last.table == table && last.index + last.pos + 1 == index && last.pos < 0x7FFFFFFF) {
+      ++last.pos;
+      return;
+    }
+  }
+  touched.push_back({table, index, pos});
 }
 
 void CAD_FileData::ReserveUndoTouches(size_t more) {
@@ -132,17 +142,22 @@ void CAD_FileData::PurgeRedo() {
   for (LONG s = m_undoStep; s >= m_undoMarker; --s) {
     if (s <= 0 || static_cast<size_t>(s) >= m_undoTouched.size()) continue;
     std::vector<UndoTouch>& touched = m_undoTouched[static_cast<size_t>(s)];
-    for (const UndoTouch& t : touched) {
-      CAD_UndoStamp* st = nullptr;
-      switch (t.table) {
-        case kUndoPrim: st = StampAt(m_primStamps, t.index); break;
-        case kUndoObject: st = StampAt(m_objectStamps, t.index); break;
-        case kUndoSysAttr: st = StampAt(InnerBlock(m_sysValueStamps, t.index), t.pos); break;
-        case kUndoUserAttr: st = StampAt(InnerBlock(m_userValueStamps, t.index), t.pos); break;
-      }
-      if (!st) continue;
+    auto forget = [s](CAD_UndoStamp* st) {
+      if (!st) return;
       ForgetStep(st->Created, s);
       ForgetStep(st->Deleted, s);
+    };
+    for (const UndoTouch& t : touched) {
+      switch (t.table) {
+        case kUndoPrim:
+          for (LONG k = 0; k <= t.pos; ++k) forget(StampAt(m_primStamps, t.index + k));
+          break;
+        case kUndoObject:
+          for (LONG k = 0; k <= t.pos; ++k) forget(StampAt(m_objectStamps, t.index + k));
+          break;
+        case kUndoSysAttr: forget(StampAt(InnerBlock(m_sysValueStamps, t.index), t.pos)); break;
+        case kUndoUserAttr: forget(StampAt(InnerBlock(m_userValueStamps, t.index), t.pos)); break;
+      }
     }
     std::vector<UndoTouch>().swap(touched);
   }
@@ -344,7 +359,15 @@ void CAD_FileData::ApplyObjectFlip(LONG i, int action) {
 
 LONG CAD_FileData::ApplyUndoStep(LONG s) {
   if (s <= 0 || static_cast<size_t>(s) >= m_undoTouched.size()) return 0;
-  std::vector<UndoTouch> touched = m_undoTouched[static_cast<size_t>(s)];
+  // The runs of prims and objects taken apart, one note a record.
+  std::vector<UndoTouch> touched;
+  for (const UndoTouch& t : m_undoTouched[static_cast<size_t>(s)]) {
+    if (t.table != kUndoPrim && t.table != kUndoObject) {
+      touched.push_back(t);
+      continue;
+    }
+    for (LONG k = 0; k <= t.pos; ++k) touched.push_back({t.table, t.index + k, 0});
+  }
   // Prims and objects from the last index down, values block by block from
   // the first position: the order of a walk over all stamps.
   std::sort(touched.begin(), touched.end(), [](const UndoTouch& a, const UndoTouch& b) {

@@ -2,6 +2,8 @@
 // deletion, the current object and prim.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/database/tests/fixture.h"
 
 using fixture::Project;
@@ -78,6 +80,37 @@ TEST_F(Prims, ThousandsOfPrimsReadBackUnchanged) {
   }
   for (int i = 0; i < 3000; ++i) EXPECT_EQ(Prim(first + i).Id, first + i + 1) << i;
   EXPECT_EQ(f->GetCurPrim(), first + 10);
+}
+
+// Room asked for before a bulk insertion: the tables do not move while the
+// prims come, what was there stays, and the insertion is still undone as
+// one step.
+TEST_F(Prims, ReservedRoomTakesABulkInsertionWithoutMoving) {
+  const LONG kept = Line(1, 2, 3, 4);
+  const CAD_PrimRec keptRec = Prim(kept);
+  f->SetUndo();
+  const LONG first = f->CountPrim(), firstPoint = f->CountPrimPoint();
+  f->ReservePrims(3000, 6000);
+  const char* prims = f->m_prims.Ptr(first);
+  const char* points = f->m_points.Ptr(firstPoint);
+  f->m_prims.Count(first);
+  f->m_points.Count(firstPoint);
+  for (int i = 0; i < 3000; ++i) ASSERT_EQ(Line(i, 0, i, 5), first + i);
+  EXPECT_EQ(f->m_prims.Ptr(first), prims);
+  EXPECT_EQ(f->m_points.Ptr(firstPoint), points);
+  EXPECT_EQ(f->CountPrimPoint(), firstPoint + 6000);
+  CAD_PointRec last{};
+  ASSERT_EQ(f->GetPointAt(0, firstPoint + 5999, &last), 0);
+  EXPECT_EQ(last.X, 2999);
+  EXPECT_EQ(last.Y, 5);
+  const CAD_PrimRec keptNow = Prim(kept);
+  EXPECT_EQ(std::memcmp(&keptRec, &keptNow, sizeof keptRec), 0);
+  // Past the room the tables grow as before.
+  ASSERT_EQ(Line(0, 0, 1, 1), first + 3000);
+  f->SetUndo();
+  ASSERT_EQ(f->Undo(), 0);
+  for (LONG i = first; i <= first + 3000; ++i) ASSERT_TRUE(Prim(i).Flags & PRIM_DELETE) << i;
+  EXPECT_FALSE(Prim(kept).Flags & PRIM_DELETE);
 }
 
 TEST_F(Prims, ModifyKeepsTheOldRecordDeletedAndMovesTheSelection) {

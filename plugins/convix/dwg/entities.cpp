@@ -163,10 +163,16 @@ bool DWGxlineEnds(double x0, double y0, double dx, double dy, bool ray, double e
     const double bx = (-h - y0) * dx / dy + x0, tx = (h - y0) * dx / dy + x0;
     const double ly = (-w - x0) * dy / dx + y0, ry = (w - x0) * dy / dx + y0;
     std::vector<std::pair<double, double>> at;
-    if (bx >= -w && bx <= w) at.push_back({bx, -h});
-    if (tx >= -w && tx <= w) at.push_back({tx, h});
-    if (at.size() < 2 && ly >= -h && ly <= h) at.push_back({-w, ly});
-    if (at.size() < 2 && ry >= -h && ry <= h) at.push_back({w, ry});
+    // A corner met by two edges is one end (the line then leaves by another
+    // edge), even where rounding puts the two crossings a few bits apart.
+    auto add = [&at](double x, double y) {
+      if (at.size() == 1 && std::fabs(at[0].first - x) < kTiny && std::fabs(at[0].second - y) < kTiny) return;
+      if (at.size() < 2) at.push_back({x, y});
+    };
+    if (bx >= -w && bx <= w) add(bx, -h);
+    if (tx >= -w && tx <= w) add(tx, h);
+    if (ly >= -h && ly <= h) add(-w, ly);
+    if (ry >= -h && ry <= h) add(w, ry);
     if (at.size() < 2) {
       const double lr = std::hypot(2 * w, ry - ly), bt = std::hypot(tx - bx, 2 * h);
       at = bt < lr ? std::vector<std::pair<double, double>>{{bx, -h}, {tx, h}}

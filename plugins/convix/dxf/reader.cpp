@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "core/api/frame.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/stdfile.h"
 #include "plugins/convix/convix.h"
@@ -715,11 +717,17 @@ bool BinaryToText(const std::string& in, Bytes& out) {
     return true;
   };
   const auto put = [&](const char* s, size_t n) { out.insert(out.end(), s, s + n); };
+  // Numbers written by to_chars, as printf's "%lld" and "%.17g" write them
+  // (which took most of the conversion's time), each with its CR LF.
   char line[64];
+  const auto putLine = [&](char* end) {
+    *end++ = '\r', *end++ = '\n';
+    put(line, static_cast<size_t>(end - line));
+  };
   // An integer of the width of v, little-endian, as its decimal line.
   const auto integer = [&](auto v) {
     if (!take(sizeof v, &v)) return false;
-    put(line, static_cast<size_t>(std::snprintf(line, sizeof line, "%lld\r\n", static_cast<long long>(v))));
+    putLine(std::to_chars(line, line + sizeof line - 2, static_cast<long long>(v)).ptr);
     return true;
   };
   while (at < in.size()) {
@@ -738,12 +746,21 @@ bool BinaryToText(const std::string& in, Bytes& out) {
         code = static_cast<int16_t>(w);
       }
     }
-    put(line, static_cast<size_t>(std::snprintf(line, sizeof line, "%3d\r\n", code)));
+    {
+      // The code right-aligned in three characters, as "%3d" writes it.
+      char digits[16];
+      const char* end = std::to_chars(digits, digits + sizeof digits, code).ptr;
+      const size_t n = static_cast<size_t>(end - digits);
+      char* at = line;
+      for (size_t k = n; k < 3; ++k) *at++ = ' ';
+      std::memcpy(at, digits, n);
+      putLine(at + n);
+    }
     switch (BinaryValueOf(code)) {
       case BinaryValue::kReal: {
         double v = 0;
         if (!take(8, &v)) return Cut(out, pair);
-        put(line, static_cast<size_t>(std::snprintf(line, sizeof line, "%.17g\r\n", v)));
+        putLine(std::to_chars(line, line + sizeof line - 2, v, std::chars_format::general, 17).ptr);
         break;
       }
       case BinaryValue::kInt16:
@@ -831,6 +848,12 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
   std::unique_ptr<Bytes> bytes;
   if (binary) {
     std::string in;
+    // Read at once where the size is known, not grown chunk by chunk.
+    const int64_t size = kernel::StreamFileSize(name.c_str());
+    if (size > 0) {
+      in.resize(static_cast<size_t>(size));
+      in.resize(std::fread(in.data(), 1, in.size(), raw));
+    }
     char chunk[65536];
     for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, raw)) > 0;) in.append(chunk, n);
     bytes = std::make_unique<Bytes>();
@@ -921,6 +944,19 @@ const char* DXF_ReadError() { return g_error.c_str(); }
 bool DXF_EndedEarly() { return !g_sawEof; }
 void DXF_NoteEof() { g_sawEof = true; }
 
+namespace {
+// Room in the project's tables for the prims the rest of the file is likely
+// to give, from its size: about half the bytes a prim and a point of the
+// usual drawings take (97 to 128 a prim, 37 to 48 a point), so that most
+// files need no growth while they are read. Pages of the room not written
+// are never taken.
+constexpr long kDxfBytesPerPrim = 64, kDxfBytesPerPoint = 24;
+void ReserveForEntities(long bytes) {
+  if (bytes <= 0 || !CurFile) return;
+  CurFile->ReservePrims(static_cast<LONG>(bytes / kDxfBytesPerPrim), static_cast<LONG>(bytes / kDxfBytesPerPoint));
+}
+}  // namespace
+
 int DXF_ReadFile() {
   g_error.clear();
   CVX_ClearLosses();
@@ -947,9 +983,10 @@ int DXF_ReadFile() {
       DXF_ReadTables(f);
     else if (std::strcmp(value, "BLOCKS") == 0)
       DXF_ReadBlocks(f);
-    else if (std::strcmp(value, "ENTITIES") == 0)
+    else if (std::strcmp(value, "ENTITIES") == 0) {
+      ReserveForEntities(CVX_FileBytesLeft(f));
       DXF_ReadEntities(f, DXF_READ_TOP, nullptr, 0);
-    else if (std::strcmp(value, "OBJECTS") == 0)
+    } else if (std::strcmp(value, "OBJECTS") == 0)
       DXF_ReadObjects(f);
     if (g_atEnd) break;
   }

@@ -60,8 +60,11 @@ bool Clip(const Construction& c, double* a, double* b, bool* vertical) {
     int n = 0;
     for (int i = 0; i < 4 && n < 2; ++i) {
       const bool counts = i < 2 ? hits[i][0] >= l && hits[i][0] <= r : hits[i][1] >= bt && hits[i][1] <= tp;
-      // A corner met twice is one end.
-      if (counts && !(n == 1 && found[0][0] == hits[i][0] && found[0][1] == hits[i][1])) found[n++] = hits[i];
+      // A corner met twice is one end, even where rounding puts the two
+      // hits a few bits apart (a unit direction through a corner).
+      if (counts &&
+          !(n == 1 && std::fabs(found[0][0] - hits[i][0]) < 0.0001 && std::fabs(found[0][1] - hits[i][1]) < 0.0001))
+        found[n++] = hits[i];
     }
     if (n < 2) {
       const double v = std::hypot(hits[0][0] - hits[1][0], hits[0][1] - hits[1][1]);

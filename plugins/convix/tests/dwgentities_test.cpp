@@ -177,6 +177,8 @@ TEST_F(DwgEntity, GeometryOfArcsSolidsEllipsesSplinesAndUnboundedLines) {
       {40, 100, 50, -1, 0, {-500, 50, 100, 50}},
       {41, 0, 0, 1, 1, {-400, -400, 400, 400}},
       {40, 0, 0, -1, -1, {-400, -400, 0, 0}},
+      {41, 0, -150, 2, 1, {-500, -400, 500, 100}},  // through a corner: it leaves by the right edge
+      {41, 0, -150, 0.8944271909999159, 0.4472135954999579, {-500, -400, 500, 100}},
   };
   for (const Line& l : lines) {
     SCOPED_TRACE(testing::Message() << l.type << " " << l.dx << " " << l.dy);

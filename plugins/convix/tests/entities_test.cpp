@@ -303,6 +303,9 @@ TEST_F(Entity, ConstructionLinesAreClippedToThePaper) {
       {"horizontal xline", line("XLINE", 5, 7, 1, 0), -210, 7, 210, 7},
       {"horizontal xline far off", line("XLINE", 5, 7000, 1, 0), -210, 7000, 210, 7000},
       {"vertical xline", line("XLINE", 5, 7, 0, 1), 5, -148.5, 5, 148.5},
+      // Through the lower left corner, its direction of unit length: the
+      // bottom and left hits differ in their last bits.
+      {"xline through a corner", line("XLINE", 99, 6, 0.8944271909999159, 0.4472135954999579), -210, -148.5, 210, 61.5},
       {"ray leftwards", line("RAY", 0, 0, -1, 0), -210, 0, 0, 0},
       {"ray down right", line("RAY", 0, 0, 1, -1), 0, 0, 148.5, -148.5},
       {"ray down", line("RAY", 0, 0, 0, -1), 0, -148.5, 0, 0},

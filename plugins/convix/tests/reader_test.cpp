@@ -263,7 +263,7 @@ TEST_F(Reader, LongLinesAreReadWholeAndValuesCutOnACharacter) {
 }
 
 // Binary DXF is read as the text form of its groups: one-byte codes (R12)
-// and two-byte ones (R13 on), reals, integers and texts; a file whose
+// and two-byte ones (R13 on), reals (to their last bit), integers and texts; a file whose
 // groups run past its end keeps what came before.
 TEST_F(Reader, BinaryDxfIsReadAsTextDxfIs) {
   const auto real = [](double v) { return std::string(reinterpret_cast<const char*>(&v), 8); };
@@ -275,14 +275,14 @@ TEST_F(Reader, BinaryDxfIsReadAsTextDxfIs) {
     const auto text = [&](int c, const std::string& v) { return code(c) + v + std::string(1, '\0'); };
     const std::string bin = std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + text(0, "SECTION") + text(2, "ENTITIES") +
                             text(0, "LINE") + text(8, "A") + code(62) + std::string("\x03\0", 2) + code(10) +
-                            real(1.5) + code(20) + real(2) + code(11) + real(4) + code(21) + real(-3) +
+                            real(0.1) + code(20) + real(2) + code(11) + real(4) + code(21) + real(-3) +
                             text(0, "ENDSEC") + text(0, "EOF");
     std::vector<LONG> made = Import(bin, wide ? "wide.dxf" : "bin.dxf");
     EXPECT_EQ(result_, 0);
     ASSERT_EQ(made.size(), 1u);
     const std::vector<Element> e = Elements(made[0]);
     ASSERT_EQ(e.size(), 1u);
-    EXPECT_EQ(std::vector<double>(e[0].v, e[0].v + 4), (std::vector<double>{1.5, 2, 4, -3}));
+    EXPECT_EQ(std::vector<double>(e[0].v, e[0].v + 4), (std::vector<double>{0.1, 2, 4, -3}));
     EXPECT_EQ(LayerOf(made[0]), "A");
     // Cut inside its last real: the line without its last pair, no more.
     made = Import(bin.substr(0, bin.size() - (wide ? 23 : 21)), "cut.dxf");
