@@ -118,16 +118,21 @@ int CLI_GetFont(LONG index, CAD_FontStruct* out) {
   auto* t = Fonts();
   return t ? Status(t->GetAt(out, index)) : -1;
 }
+// A project's own table is changed through the project, which sends the
+// texts of the changed font to be measured again.
 int CLI_SetFont(CAD_FontStruct* record, LONG index) {
   auto* t = ForChange(Fonts(), SystemFontTable);
+  if (t && t != &SystemFontTable) return Status(CurFile->SetFont(record, index));
   return t ? Status(t->Set(record, index)) : -1;
 }
 int CLI_ModifyFont(CAD_FontStruct* record) {
   auto* t = ForChange(Fonts(), SystemFontTable);
+  if (t && t != &SystemFontTable) return Status(CurFile->ModifyFont(record));
   return t ? Status(t->Modify(record)) : -1;
 }
 int CLI_DeleteFont(short id) {
   auto* t = ForChange(Fonts(), SystemFontTable);
+  if (t && t != &SystemFontTable) return Status(CurFile->DeleteFont(id));
   return t ? Status(t->Delete(id)) : -1;
 }
 short CLI_ScanFont(CAD_FontStruct* key, CAD_FontStruct* out) {

@@ -576,6 +576,15 @@ class CAD_FileData {
   LONG GetLStyleOrDefault(CAD_LStyleStruct* out, int16_t id);
   LONG GetPatternOrDefault(CAD_PatternStruct* out, int16_t id);
   LONG GetColorOrDefault(CAD_ColorStruct* out, int16_t id);
+  // The font table changed as the table's own Set, Modify and Delete do
+  // (same answers), and the texts whose font the change alters marked to
+  // be measured again.
+  LONG SetFont(const CAD_FontStruct* rec, LONG index);
+  LONG ModifyFont(const CAD_FontStruct* rec);
+  LONG DeleteFont(int16_t id);
+  // Marks the texts drawn with font id (for id 1 also those whose font the
+  // table lacks) to be measured again; the number marked.
+  LONG MarkFontTexts(int16_t id);
 
   // ===== Style look-ups by position, colours as RGB (stylelookups.cpp) ====
   // The record at the index: 0; outside the table the record of id 1 (or

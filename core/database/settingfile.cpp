@@ -107,9 +107,15 @@ LONG CAD_FileData::LoadSetFile(const char* path) {
       }
     }
   }
-  if (m_lstyles.LoadStored(lstyles.data(), lstyles.size()) < 0 || m_fonts.LoadStored(fonts.data(), fonts.size()) < 0 ||
-      m_patterns.LoadStored(patterns.data(), patterns.size()) < 0 ||
-      (haveForms == 0 && m_patterns.LoadFormsStored(forms.data(), forms.size()) < 0)) {
+  const bool placed = m_lstyles.LoadStored(lstyles.data(), lstyles.size()) >= 0 &&
+                      m_fonts.LoadStored(fonts.data(), fonts.size()) >= 0 &&
+                      m_patterns.LoadStored(patterns.data(), patterns.size()) >= 0 &&
+                      (haveForms != 0 || m_patterns.LoadFormsStored(forms.data(), forms.size()) >= 0);
+  // The texts already drawn keep frames of the fonts they were measured
+  // with: all are measured again with those read (also when a later table
+  // could not be placed, the fonts being in).
+  SetTextPrimsSetSize();
+  if (!placed) {
     cad::SetFileProblem("no memory for the style tables");
     return CAD_FILE_FAILED;
   }

@@ -8,7 +8,9 @@
 #include <functional>
 #include <vector>
 
+#include "core/database/projectfile.h"
 #include "core/database/tests/drawfixture.h"
+#include "core/database/tests/filetestutil.h"
 
 namespace {
 
@@ -232,6 +234,103 @@ TEST_F(PrimIndexTest, ATextIsMeasuredAgainForANewScaleNotForANewMode) {
     f->RefreshPrimExtent(p);
     EXPECT_NEAR(Prim(p).MaxX - Prim(p).MinX, 4 * 3.0 * c.scale, 2);
   }
+}
+
+// Texts of fonts of actual size (no layer scale in their frames) on a
+// project whose font table starts empty.
+class FontTexts : public PrimIndexTest {
+ protected:
+  void SetUp() override {
+    PrimIndexTest::SetUp();
+    while (f->m_fonts.Count() > 0) {
+      CAD_FontStruct any;
+      ASSERT_EQ(f->m_fonts.GetAt(&any, 0), 0);
+      ASSERT_EQ(f->m_fonts.Delete(any.Id), 0);
+    }
+  }
+  static CAD_FontStruct Font(int16_t id, double width, double size) {
+    CAD_FontStruct r = fixture::Font(id == 1 ? "F1" : "F2", id);
+    r.SizeType = 1;
+    r.Width = width;
+    r.Size = size;
+    r.LineSpace = size;
+    return r;
+  }
+  // A text of the font drawn and measured.
+  LONG Text(int16_t font) {
+    LONG p = f->InsertPrim();
+    f->SetCurPrim(p);
+    f->PrimAt(p)->Font = font;
+    f->PrimAt(p)->Layer = 0;
+    f->DrawText(0, 0, 0, "abcd", 0x1 | 0x40);
+    Boxed(p);
+    return p;
+  }
+  std::vector<LONG> Frame(LONG p) {
+    const CAD_PrimRec r = Prim(p);
+    return std::vector<LONG>{r.MinX, r.MinY, r.MaxX, r.MaxY};
+  }
+  // The text measured as the next paint measures it has the frame of a
+  // text drawn fresh with its font.
+  void ExpectFreshFrame(LONG p) {
+    f->RefreshPrimExtent(p);
+    const LONG fresh = Text(Prim(p).Font);
+    EXPECT_EQ(Frame(p), Frame(fresh)) << "text " << p;
+    f->DeletePrim(fresh);
+  }
+};
+
+// A change of the font table sends the texts whose font it changes to be
+// measured again, and those alone. A font the table lacks stands for font 1.
+TEST_F(FontTexts, AFontChangedInTheTableHasItsTextsMeasuredAgain) {
+  CAD_FontStruct one = Font(1, 3.0, 3.0), two = Font(2, 4.0, 4.0);
+  ASSERT_EQ(f->SetFont(&one, -1), 0);
+  ASSERT_EQ(f->SetFont(&two, -1), 0);
+  const LONG ofOne = Text(1), ofTwo = Text(2), ofNine = Text(9);
+  const std::vector<LONG> texts{ofOne, ofTwo, ofNine};
+  ASSERT_NEAR(Frame(ofOne)[2] - Frame(ofOne)[0], 12, 1);
+
+  const struct {
+    const char* name;
+    std::function<LONG()> change;
+    std::vector<LONG> marked;
+  } cases[] = {
+      {"font 1 wider and taller", [&] { return f->ModifyFont(&(one = Font(1, 5.0, 7.0))); }, {ofOne, ofNine}},
+      {"font 2 narrower", [&] { return f->ModifyFont(&(two = Font(2, 2.0, 4.0))); }, {ofTwo}},
+      {"font 2 deleted: its text takes font 1", [&] { return f->DeleteFont(2); }, {ofTwo}},
+      {"font 2 added again", [&] { return f->SetFont(&(two = Font(2, 6.0, 2.0)), 0); }, {ofTwo}},
+      {"font 1 deleted: every text of a missing font has none", [&] { return f->DeleteFont(1); }, {ofOne, ofNine}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.change(), 0);
+    for (LONG p : texts) {
+      const bool want = std::find(c.marked.begin(), c.marked.end(), p) != c.marked.end();
+      EXPECT_EQ((Prim(p).Flags & PRIM_SET_SIZE) != 0, want) << "text " << p;
+      ExpectFreshFrame(p);
+    }
+  }
+  // A change the table refuses marks nothing.
+  CAD_FontStruct absent = Font(7, 9.0, 9.0);
+  EXPECT_EQ(f->ModifyFont(&absent), -1);
+  EXPECT_EQ(f->DeleteFont(7), -1);
+  for (LONG p : texts) EXPECT_FALSE(Prim(p).Flags & PRIM_SET_SIZE);
+}
+
+// Settings read into a project replace its fonts: its texts are measured
+// again with those read.
+TEST_F(FontTexts, SettingsReadInMeasureTheTextsAgain) {
+  filetest::TempDir dir;
+  CAD_FontStruct small = Font(1, 3.0, 3.0), large = Font(1, 5.0, 7.0);
+  ASSERT_EQ(f->m_fonts.Set(&large, -1), 0);
+  ASSERT_EQ(f->SaveSetFile(dir.Win("large.set").c_str()), CAD_FILE_OK) << CAD_FileProblem();
+  ASSERT_EQ(f->m_fonts.Modify(&small), 0);
+  const LONG p = Text(1);
+  const std::vector<LONG> before = Frame(p);
+  ASSERT_EQ(f->LoadSetFile(dir.Win("large.set").c_str()), CAD_FILE_OK) << CAD_FileProblem();
+  EXPECT_TRUE(Prim(p).Flags & PRIM_SET_SIZE);
+  ExpectFreshFrame(p);
+  EXPECT_NE(Frame(p), before);
 }
 
 TEST_F(PrimIndexTest, StraightLinesAreMeasuredByTheirPoints) {

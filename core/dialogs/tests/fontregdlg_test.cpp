@@ -16,6 +16,7 @@
 #include "core/api/styles.h"
 #include "core/classlib/dialog.h"
 #include "core/commands/tests/viewfixture.h"
+#include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/dialogs/fontlist.h"
 #include "core/dialogs/fontregdlg.h"
@@ -304,6 +305,38 @@ TEST_F(FontRegistration, UpdateKeepsTheIdAndWritesTheListLine) {
   EXPECT_FALSE(Has("甲"));
   EXPECT_EQ(Font("丙").Id, before.Id);
   EXPECT_EQ(DLG_ReadFontList(DLG_FontListPath().c_str()).size(), 2u);
+}
+
+// A text drawn with a font the dialog then enlarges is measured again:
+// picking, selection by window and the extents take the new frame.
+TEST_F(FontRegistration, AnUpdateHasTheFontsTextsMeasuredAgain) {
+  Run([&](HWND dlg) { RegisterIn(dlg, "甲", "3.5", "1.75"); });
+  const short id = Font("甲").Id;
+  CAD_FileData* f = CurFile;
+  ASSERT_NE(f, nullptr);
+  auto text = [&] {
+    const LONG p = f->InsertPrim();
+    f->SetCurPrim(p);
+    f->PrimAt(p)->Font = id;
+    f->DrawText(0, 0, 0, "abcd", 0x1 | 0x40);
+    f->PrimAt(p)->Flags |= PRIM_SET_SIZE;
+    f->RefreshPrimExtent(p);
+    return p;
+  };
+  auto width = [&](LONG p) { return f->PrimAt(p)->MaxX - f->PrimAt(p)->MinX; };
+  const LONG p = text();
+  const LONG before = width(p);
+  Run([&](HWND dlg) {
+    PickName(dlg, "甲");
+    TypeSize(dlg, "7.0");
+    SetDlgItemTextA(dlg, kWidth, "3.5");
+    script::PressButton(dlg, kUpdate);
+  });
+  ASSERT_EQ(CurFile, f);
+  EXPECT_TRUE(f->PrimAt(p)->Flags & PRIM_SET_SIZE);
+  f->RefreshPrimExtent(p);
+  EXPECT_EQ(width(p), width(text()));
+  EXPECT_GT(width(p), before);
 }
 
 TEST_F(FontRegistration, AFontListThatCannotBeWrittenIsTold) {
