@@ -3,14 +3,19 @@
 #include <cstring>
 #include <mutex>
 
-char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece, bool* zero) noexcept {
+template <class SmallPages>
+char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece, bool* zero,
+                             SmallPages smallPages) noexcept {
   if (left == 0) {
     // While the heap keeps pieces of a closed drawing, the largest piece is
     // taken at once: its pages are there already, where a small piece would
     // cost fresh pages, each faulted in on first use.
-    if (CRweHeap::HasKept()) perPiece = maxPerPiece;
+    const bool kept = CRweHeap::HasKept();
+    if (kept) perPiece = maxPerPiece;
     bool fresh = true;
-    char* p = static_cast<char*>(heap.AllocUncleared(blockSize * static_cast<size_t>(perPiece), &fresh));
+    const size_t bytes = blockSize * static_cast<size_t>(perPiece);
+    char* p = static_cast<char*>(!kept && smallPages() ? heap.AllocSmallPages(bytes)
+                                                       : heap.AllocUncleared(bytes, &fresh));
     if (!p) return nullptr;
     // Blocks not yet taken are nobody's: poisoned until Take hands them out.
     RWE_PoisonPool(p, blockSize * static_cast<size_t>(perPiece));
@@ -22,6 +27,7 @@ char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPie
   char* b = next;
   next += blockSize;
   --left;
+  ++taken;
   RWE_UnpoisonPool(b, blockSize);
   // A block of a kept piece is not cleared here: its takers clear what
   // needs it as they hand it out (the pool's pieces), or write every byte
@@ -30,11 +36,26 @@ char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPie
   return b;
 }
 
+bool CRwePool::LittleToCome(const Pieces& p, size_t blockSize, int32_t maxPerPiece) const noexcept {
+  // Parts of a split read take blocks on other threads, each with a reader
+  // of its own: the reading thread's place says nothing of theirs.
+  if (!gauge_.position || sharedLock_ || p.perPiece < maxPerPiece) return false;
+  const uint64_t at = gauge_.position(gauge_.reader);
+  if (at == 0) return false;
+  const uint64_t left = at < gauge_.fileSize ? gauge_.fileSize - at : 0;
+  const double toCome = static_cast<double>(p.taken) * static_cast<double>(blockSize) * static_cast<double>(left) /
+                        static_cast<double>(at);
+  // Below three quarters a piece's small pages cost fewer faults than the
+  // memory a huge one would leave unused is worth.
+  return toCome * 4 < static_cast<double>(blockSize) * maxPerPiece * 3;
+}
+
 CRwePool::CRwePool() { block_ = NewBlock(&blockZero_); }
 
 // A pool block is poisoned whole; each allocation unpoisons its own bytes.
 char* CRwePool::NewBlock(bool* zero) noexcept {
-  char* b = blocks_.Take(poolHeap_, static_cast<size_t>(kBlockSize), kMaxBlocks, zero);
+  char* b = blocks_.Take(poolHeap_, static_cast<size_t>(kBlockSize), kMaxBlocks, zero,
+                         [this] { return LittleToCome(blocks_, static_cast<size_t>(kBlockSize), kMaxBlocks); });
   if (b) RWE_PoisonPool(b, kBlockSize);
   return b;
 }
@@ -99,14 +120,15 @@ void CRwePool::MapFree(void* p) noexcept {
 void* CRwePool::MapBlock(size_t size) noexcept {
   SharedHold hold(sharedLock_);
   bool zero;
-  return mapBlocks_.Take(mapHeap_, size, kMaxMapBlocksPerPiece, &zero);
+  return mapBlocks_.Take(mapHeap_, size, kMaxMapBlocksPerPiece, &zero,
+                         [&] { return LittleToCome(mapBlocks_, size, kMaxMapBlocksPerPiece); });
 }
 
 __thread CRwePoolCursor* g_rwePoolCursor = nullptr;
 
 char* CRwePool::TakeBlock(bool* zero) noexcept {
   SharedHold hold(sharedLock_);
-  return blocks_.Take(poolHeap_, static_cast<size_t>(kBlockSize), kMaxBlocks, zero);
+  return blocks_.Take(poolHeap_, static_cast<size_t>(kBlockSize), kMaxBlocks, zero, [] { return false; });
 }
 
 char* CRwePoolCursor::NextBlock(bool* zero) noexcept {

@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/api/registry.h"
@@ -229,6 +233,91 @@ TEST(EnginePool, ALargeDrawingsPoolTakesTheLargestPiecesAtOnce) {
   ASSERT_NE(pool.MapBlock(kMapBlock), nullptr);
   ASSERT_NE(pool.MapBlock(kMapBlock), nullptr);
   EXPECT_GE(pool.MapHeap().BytesInUse(), CRwePool::kMaxMapBlocksPerPiece * kMapBlock);
+}
+
+// The mapping of /proc/self/smaps that holds p: its resident kilobytes and
+// its flags ("hg" marked for huge pages, "nh" kept from them); rss -1 when
+// not found.
+struct Mapping {
+  long rss = -1;
+  std::string flags;
+};
+Mapping MappingOf(const void* p) {
+  Mapping m;
+  std::ifstream in("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  const auto at = reinterpret_cast<uintptr_t>(p);
+  while (std::getline(in, line)) {
+    unsigned long lo = 0, hi = 0;
+    char dash = 0;
+    if (std::sscanf(line.c_str(), "%lx%c%lx ", &lo, &dash, &hi) == 3 && dash == '-' && line.find(':') > 8) {
+      inside = at >= lo && at < hi;
+      continue;
+    }
+    if (!inside) continue;
+    if (line.rfind("Rss:", 0) == 0) m.rss = std::atol(line.c_str() + 4);
+    if (line.rfind("VmFlags:", 0) == 0) m.flags = line.substr(8);
+  }
+  return m;
+}
+
+// A pool that follows a read cuts its next largest piece on huge pages
+// while the read's place promises much more to come, and on small pages,
+// resident only where touched, once what is left would leave most of it
+// unused; a split read (the shared lock set) is not judged by the reading
+// thread's place.
+TEST(EnginePool, AReadNearItsEndTakesItsLastPieceOnSmallPages) {
+  struct Place {
+    uint64_t at;
+  };
+  auto position = [](const void* r) { return static_cast<const Place*>(r)->at; };
+  constexpr uint64_t kFile = 100u << 20;
+  // The block that starts the next piece: a whole block's request after
+  // the current piece's blocks are used up.
+  auto nextPiece = [](CRwePool& pool) {
+    const void* first = nullptr;
+    for (int i = 0; i <= CRwePool::kMaxBlocks; ++i) {
+      const void* before = pool.Block();
+      void* p = pool.Alloc(CRwePool::kBlockSize - 8);
+      if (!p) return static_cast<const void*>(nullptr);
+      if (pool.Block() != before && i > 0) {
+        first = p;
+        break;
+      }
+    }
+    return first;
+  };
+  struct Case {
+    uint64_t at;
+    bool locked;
+    bool small;
+  } cases[] = {{kFile / 1000, false, false}, {kFile - 4096, false, true}, {kFile - 4096, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "at " << c.at << (c.locked ? " locked" : ""));
+    CRweHeap::ReleaseKept();  // a kept piece is taken whatever the place (its pages are there)
+    CRwePool pool;
+    pool.ExpectLarge();
+    Place place{c.at};
+    pool.FollowRead(position, &place, kFile);
+    std::mutex lock;
+    if (c.locked) pool.SetSharedLock(&lock);
+    const void* p = nextPiece(pool);
+    ASSERT_NE(p, nullptr);
+    const Mapping m = MappingOf(p);
+    ASSERT_GE(m.rss, 0);
+    if (c.small) {
+      EXPECT_NE(m.flags.find(" nh"), std::string::npos) << m.flags;
+      // One block touched of 63: far less than the piece resident.
+      EXPECT_LT(m.rss, 1024) << m.rss;
+    } else {
+      EXPECT_NE(m.flags.find(" hg"), std::string::npos) << m.flags;
+    }
+    auto* b = static_cast<const unsigned char*>(p);
+    EXPECT_TRUE(std::all_of(b, b + CRwePool::kBlockSize - 8, [](unsigned char v) { return v == 0; }));
+    pool.SetSharedLock(nullptr);
+    pool.FollowRead(nullptr, nullptr, 0);
+  }
 }
 
 // A large list given a lent room takes it when it fits there, goes
