@@ -14,8 +14,8 @@ char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPie
     if (kept) perPiece = maxPerPiece;
     bool fresh = true;
     const size_t bytes = blockSize * static_cast<size_t>(perPiece);
-    char* p = static_cast<char*>(!kept && smallPages() ? heap.AllocSmallPages(bytes)
-                                                       : heap.AllocUncleared(bytes, &fresh));
+    char* p =
+        static_cast<char*>(!kept && smallPages() ? heap.AllocSmallPages(bytes) : heap.AllocUncleared(bytes, &fresh));
     if (!p) return nullptr;
     // Blocks not yet taken are nobody's: poisoned until Take hands them out.
     RWE_PoisonPool(p, blockSize * static_cast<size_t>(perPiece));
