@@ -3,12 +3,17 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 
 namespace {
 
@@ -155,11 +160,11 @@ void* CRweHeap::AllocUncleared(size_t size, bool* cleared) noexcept {
   return Alloc(size);
 }
 
-void* CRweHeap::Alloc(size_t size) noexcept { return AllocOn(size, false); }
+void* CRweHeap::Alloc(size_t size) noexcept { return AllocOn(size, false, 0); }
 
-void* CRweHeap::AllocSmallPages(size_t size) noexcept { return AllocOn(size, true); }
+void* CRweHeap::AllocSmallPages(size_t size, size_t expected) noexcept { return AllocOn(size, true, expected); }
 
-void* CRweHeap::AllocOn(size_t size, bool smallPages) noexcept {
+void* CRweHeap::AllocOn(size_t size, bool smallPages, size_t expected) noexcept {
   if (size > (static_cast<size_t>(1) << 40) || AllocationRefused()) return nullptr;
   size_t mapped = 0;
   Chunk* c;
@@ -168,6 +173,13 @@ void* CRweHeap::AllocOn(size_t size, bool smallPages) noexcept {
   else
     c = static_cast<Chunk*>(std::calloc(1, sizeof(Chunk) + size));
   if (!c) return nullptr;  // fresh pages read as zero
+  if (mapped && expected) {
+    // Whole pages only, so that nothing beyond the expected part is made
+    // resident; a system without the call faults them in one by one.
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t ahead = std::min(sizeof(Chunk) + expected, mapped) & ~(page - 1);
+    if (ahead) madvise(c, ahead, MADV_POPULATE_WRITE);
+  }
   c->size = size;
   c->mapped = mapped;
   c->next = first_;

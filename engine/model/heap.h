@@ -41,8 +41,10 @@ class CRweHeap {
   void* AllocUncleared(size_t size, bool* cleared) noexcept;
   // Zero-filled memory on small pages (never marked for huge ones): only
   // the pages its user touches become resident, for a block of which much
-  // may stay unused.
-  void* AllocSmallPages(size_t size) noexcept;
+  // may stay unused. The first `expected` bytes, which its user means to
+  // fill, are faulted in at once: one call instead of a fault for each
+  // page.
+  void* AllocSmallPages(size_t size, size_t expected) noexcept;
   // True when blocks kept from destroyed heaps wait for AllocUncleared.
   static bool HasKept() noexcept;
   // Gives every kept block back to the system.
@@ -55,7 +57,7 @@ class CRweHeap {
 
  private:
   struct Chunk;
-  void* AllocOn(size_t size, bool smallPages) noexcept;
+  void* AllocOn(size_t size, bool smallPages, size_t expected) noexcept;
   static void Release(Chunk* c) noexcept;
   Chunk* first_ = nullptr;
   size_t bytes_ = 0;

@@ -134,19 +134,21 @@ class CRwePool {
     bool cleared = true;   // the current piece's memory reads as zero
     int64_t taken = 0;     // blocks handed out
     // The next block; *zero false when it is of a kept piece (its bytes
-    // undefined). A new piece goes on small pages when smallPages says so
-    // (asked only when one is due) and no kept piece waits.
-    template <class SmallPages>
-    char* Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece, bool* zero, SmallPages smallPages) noexcept;
+    // undefined). toCome (asked only when a piece is due) gives the bytes
+    // expected still to come, or SIZE_MAX: a new piece of which they would
+    // leave a quarter unused or more goes on small pages, those bytes
+    // faulted in at once, unless a kept piece waits.
+    template <class Expect>
+    char* Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece, bool* zero, Expect toCome) noexcept;
   };
   struct Gauge {
     uint64_t (*position)(const void*) = nullptr;
     const void* reader = nullptr;
     uint64_t fileSize = 0;
   };
-  // True when a largest piece of p is due and what the gauge expects still
-  // to come would fill less than three quarters of it.
-  bool LittleToCome(const Pieces& p, size_t blockSize, int32_t maxPerPiece) const noexcept;
+  // The bytes the gauge expects still to come when a largest piece of p is
+  // due; SIZE_MAX when it cannot say.
+  size_t ToCome(const Pieces& p, size_t blockSize, int32_t maxPerPiece) const noexcept;
 
   // The common case inline: a piece of the tail or of the current block.
   template <bool kFilled>

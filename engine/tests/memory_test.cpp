@@ -1,5 +1,7 @@
 // The engine's heaps, a drawing's pool and its handle map.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -263,11 +265,19 @@ Mapping MappingOf(const void* p) {
 }
 
 // A pool that follows a read cuts its next largest piece on huge pages
-// while the read's place promises much more to come, and on small pages,
-// resident only where touched, once what is left would leave most of it
-// unused; a split read (the shared lock set) is not judged by the reading
-// thread's place.
+// while the read's place promises much more to come, and on small pages
+// once what is left would leave a quarter of it unused or more: resident
+// are then the bytes expected (faulted in at once) and those touched, not
+// the whole piece; a split read (the shared lock set) is not judged by the
+// reading thread's place.
 TEST(EnginePool, AReadNearItsEndTakesItsLastPieceOnSmallPages) {
+  // Whether the system faults a range in by one call (else the expected
+  // bytes come one page at a time, as touched).
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* probe = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(probe, MAP_FAILED);
+  const bool populates = madvise(probe, page, 23 /* MADV_POPULATE_WRITE */) == 0;
+  munmap(probe, page);
   struct Place {
     uint64_t at;
   };
@@ -288,11 +298,18 @@ TEST(EnginePool, AReadNearItsEndTakesItsLastPieceOnSmallPages) {
     }
     return first;
   };
+  // The piece is judged with one block taken: at 1/32 of the file 31 more
+  // are expected (about 1 MB).
+  constexpr long kExpectedKb = 31L * CRwePool::kBlockSize / 1024;
   struct Case {
     uint64_t at;
     bool locked;
     bool small;
-  } cases[] = {{kFile / 1000, false, false}, {kFile - 4096, false, true}, {kFile - 4096, true, false}};
+    long minKb, maxKb;  // resident of a small piece after one block is touched
+  } cases[] = {{kFile / 1000, false, false, 0, 0},
+               {kFile - 4096, false, true, 0, 64},
+               {kFile / 32, false, true, kExpectedKb - 8, kExpectedKb + 64},
+               {kFile - 4096, true, false, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "at " << c.at << (c.locked ? " locked" : ""));
     CRweHeap::ReleaseKept();  // a kept piece is taken whatever the place (its pages are there)
@@ -308,8 +325,10 @@ TEST(EnginePool, AReadNearItsEndTakesItsLastPieceOnSmallPages) {
     ASSERT_GE(m.rss, 0);
     if (c.small) {
       EXPECT_NE(m.flags.find(" nh"), std::string::npos) << m.flags;
-      // One block touched of 63: far less than the piece resident.
-      EXPECT_LT(m.rss, 1024) << m.rss;
+      EXPECT_LE(m.rss, c.maxKb);
+      if (populates) {
+        EXPECT_GE(m.rss, c.minKb);
+      }
     } else {
       EXPECT_NE(m.flags.find(" hg"), std::string::npos) << m.flags;
     }
