@@ -1334,6 +1334,17 @@ RWE_HANDLE RWE_DxfLateRecordHandle(const void* table, const char* name) {
 
 int32_t CRweDrawing::ReadDxf() {
   CRweBitReader& in = stream;
+  // The pool judges from the read's place how much more the drawing needs,
+  // so that its last piece is not a huge page mostly unused.
+  struct Follow {
+    CRwePool* pool;
+    ~Follow() {
+      if (pool) pool->FollowRead(nullptr, nullptr, 0);
+    }
+  } follow{pool};
+  if (pool)
+    pool->FollowRead([](const void* r) { return static_cast<const CRweBitReader*>(r)->Position(); }, &in,
+                     in.FileSize());
   // The load has attached the file and detected its form.
   in.SetTextAllocator([](void*, size_t n) { return static_cast<char*>(RWE_CurrentPoolAllocFilled(n)); }, nullptr);
   in.Seek(0);

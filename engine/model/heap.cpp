@@ -3,12 +3,17 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 
 namespace {
 
@@ -50,14 +55,21 @@ constexpr size_t kLargeBlock = static_cast<size_t>(1) << 20;
 // of its last huge page unused gets small pages.
 constexpr size_t kHuge = static_cast<size_t>(2) << 20;
 
-void* MapLarge(size_t bytes, size_t* mapped, bool huge = false) {
+// kFit: huge pages unless most of the last would lie unused; kSmall: small
+// pages always, for a block of which much may stay untouched.
+enum class Pages { kFit, kHuge, kSmall };
+
+void* MapLarge(size_t bytes, size_t* mapped, Pages pages = Pages::kFit) {
   size_t total = (bytes + kHuge - 1) & ~(kHuge - 1);
-  if (!huge && total - bytes > total / 8) {
+  if (pages == Pages::kSmall || (pages == Pages::kFit && total - bytes > total / 8)) {
     // Most of a last huge page would lie unused: small pages.
     size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     total = (bytes + page - 1) & ~(page - 1);
     void* p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return nullptr;
+    // Where the system gives huge pages unasked, the untouched part would
+    // be resident all the same.
+    if (pages == Pages::kSmall) madvise(p, total, MADV_NOHUGEPAGE);
     *mapped = total;
     return p;
   }
@@ -148,15 +160,26 @@ void* CRweHeap::AllocUncleared(size_t size, bool* cleared) noexcept {
   return Alloc(size);
 }
 
-void* CRweHeap::Alloc(size_t size) noexcept {
+void* CRweHeap::Alloc(size_t size) noexcept { return AllocOn(size, false, 0); }
+
+void* CRweHeap::AllocSmallPages(size_t size, size_t expected) noexcept { return AllocOn(size, true, expected); }
+
+void* CRweHeap::AllocOn(size_t size, bool smallPages, size_t expected) noexcept {
   if (size > (static_cast<size_t>(1) << 40) || AllocationRefused()) return nullptr;
   size_t mapped = 0;
   Chunk* c;
   if (size >= kLargeBlock)
-    c = static_cast<Chunk*>(MapLarge(sizeof(Chunk) + size, &mapped));
+    c = static_cast<Chunk*>(MapLarge(sizeof(Chunk) + size, &mapped, smallPages ? Pages::kSmall : Pages::kFit));
   else
     c = static_cast<Chunk*>(std::calloc(1, sizeof(Chunk) + size));
   if (!c) return nullptr;  // fresh pages read as zero
+  if (mapped && expected) {
+    // Whole pages only, so that nothing beyond the expected part is made
+    // resident; a system without the call faults them in one by one.
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t ahead = std::min(sizeof(Chunk) + expected, mapped) & ~(page - 1);
+    if (ahead) madvise(c, ahead, MADV_POPULATE_WRITE);
+  }
   c->size = size;
   c->mapped = mapped;
   c->next = first_;
@@ -247,13 +270,13 @@ CRweFileBuffer::CRweFileBuffer(size_t size) noexcept {
     data_ = static_cast<uint8_t*>(std::malloc(size));
     return;
   }
-  data_ = static_cast<uint8_t*>(MapLarge(size, &mapped_, true));
+  data_ = static_cast<uint8_t*>(MapLarge(size, &mapped_, Pages::kHuge));
 }
 
 void* RWE_LargeListAlloc(size_t bytes) noexcept {
   if (bytes < kLargeBlock) return std::malloc(bytes ? bytes : 1);
   size_t mapped = 0;
-  return MapLarge(bytes, &mapped, true);
+  return MapLarge(bytes, &mapped, Pages::kHuge);
 }
 
 void RWE_LargeListFree(void* p, size_t bytes) noexcept {

@@ -39,6 +39,12 @@ class CRweHeap {
   // uses it: it may be memory kept from a heap destroyed earlier, and then
   // *cleared is false and its bytes are undefined.
   void* AllocUncleared(size_t size, bool* cleared) noexcept;
+  // Zero-filled memory on small pages (never marked for huge ones): only
+  // the pages its user touches become resident, for a block of which much
+  // may stay unused. The first `expected` bytes, which its user means to
+  // fill, are faulted in at once: one call instead of a fault for each
+  // page.
+  void* AllocSmallPages(size_t size, size_t expected) noexcept;
   // True when blocks kept from destroyed heaps wait for AllocUncleared.
   static bool HasKept() noexcept;
   // Gives every kept block back to the system.
@@ -51,6 +57,7 @@ class CRweHeap {
 
  private:
   struct Chunk;
+  void* AllocOn(size_t size, bool smallPages, size_t expected) noexcept;
   static void Release(Chunk* c) noexcept;
   Chunk* first_ = nullptr;
   size_t bytes_ = 0;

@@ -3,14 +3,22 @@
 #include <cstring>
 #include <mutex>
 
-char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece, bool* zero) noexcept {
+template <class Expect>
+char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece, bool* zero,
+                             Expect toCome) noexcept {
   if (left == 0) {
     // While the heap keeps pieces of a closed drawing, the largest piece is
     // taken at once: its pages are there already, where a small piece would
     // cost fresh pages, each faulted in on first use.
-    if (CRweHeap::HasKept()) perPiece = maxPerPiece;
+    const bool kept = CRweHeap::HasKept();
+    if (kept) perPiece = maxPerPiece;
     bool fresh = true;
-    char* p = static_cast<char*>(heap.AllocUncleared(blockSize * static_cast<size_t>(perPiece), &fresh));
+    const size_t bytes = blockSize * static_cast<size_t>(perPiece);
+    // Below three quarters a piece's small pages cost less than the memory
+    // a huge one would leave unused is worth.
+    const size_t come = kept ? SIZE_MAX : toCome();
+    char* p = static_cast<char*>(come < bytes / 4 * 3 ? heap.AllocSmallPages(bytes, come)
+                                                      : heap.AllocUncleared(bytes, &fresh));
     if (!p) return nullptr;
     // Blocks not yet taken are nobody's: poisoned until Take hands them out.
     RWE_PoisonPool(p, blockSize * static_cast<size_t>(perPiece));
@@ -22,6 +30,7 @@ char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPie
   char* b = next;
   next += blockSize;
   --left;
+  ++taken;
   RWE_UnpoisonPool(b, blockSize);
   // A block of a kept piece is not cleared here: its takers clear what
   // needs it as they hand it out (the pool's pieces), or write every byte
@@ -30,11 +39,24 @@ char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPie
   return b;
 }
 
+size_t CRwePool::ToCome(const Pieces& p, size_t blockSize, int32_t maxPerPiece) const noexcept {
+  // Parts of a split read take blocks on other threads, each with a reader
+  // of its own: the reading thread's place says nothing of theirs.
+  if (!gauge_.position || sharedLock_ || p.perPiece < maxPerPiece) return SIZE_MAX;
+  const uint64_t at = gauge_.position(gauge_.reader);
+  if (at == 0) return SIZE_MAX;
+  const uint64_t left = at < gauge_.fileSize ? gauge_.fileSize - at : 0;
+  const double come = static_cast<double>(p.taken) * static_cast<double>(blockSize) * static_cast<double>(left) /
+                      static_cast<double>(at);
+  return come < static_cast<double>(SIZE_MAX / 2) ? static_cast<size_t>(come) : SIZE_MAX;
+}
+
 CRwePool::CRwePool() { block_ = NewBlock(&blockZero_); }
 
 // A pool block is poisoned whole; each allocation unpoisons its own bytes.
 char* CRwePool::NewBlock(bool* zero) noexcept {
-  char* b = blocks_.Take(poolHeap_, static_cast<size_t>(kBlockSize), kMaxBlocks, zero);
+  char* b = blocks_.Take(poolHeap_, static_cast<size_t>(kBlockSize), kMaxBlocks, zero,
+                         [this] { return ToCome(blocks_, static_cast<size_t>(kBlockSize), kMaxBlocks); });
   if (b) RWE_PoisonPool(b, kBlockSize);
   return b;
 }
@@ -99,14 +121,15 @@ void CRwePool::MapFree(void* p) noexcept {
 void* CRwePool::MapBlock(size_t size) noexcept {
   SharedHold hold(sharedLock_);
   bool zero;
-  return mapBlocks_.Take(mapHeap_, size, kMaxMapBlocksPerPiece, &zero);
+  return mapBlocks_.Take(mapHeap_, size, kMaxMapBlocksPerPiece, &zero,
+                         [&] { return ToCome(mapBlocks_, size, kMaxMapBlocksPerPiece); });
 }
 
 __thread CRwePoolCursor* g_rwePoolCursor = nullptr;
 
 char* CRwePool::TakeBlock(bool* zero) noexcept {
   SharedHold hold(sharedLock_);
-  return blocks_.Take(poolHeap_, static_cast<size_t>(kBlockSize), kMaxBlocks, zero);
+  return blocks_.Take(poolHeap_, static_cast<size_t>(kBlockSize), kMaxBlocks, zero, [] { return SIZE_MAX; });
 }
 
 char* CRwePoolCursor::NextBlock(bool* zero) noexcept {

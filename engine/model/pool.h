@@ -98,6 +98,17 @@ class CRwePool {
     mapBlocks_.perPiece = kMaxMapBlocksPerPiece;
   }
 
+  // A reader that knows its file's size and how far it has read (position
+  // answers that of reader) lets the pool judge what is still to come: the
+  // bytes taken so far for each byte read, times the bytes left. A largest
+  // piece that would stay a quarter unused or more then goes on small pages, of which
+  // only those touched become resident, where a huge page is resident whole
+  // from its first byte (a file's model would otherwise round up by as much
+  // as 2 MB). Set while the read lasts; a null position ends it.
+  void FollowRead(uint64_t (*position)(const void* reader), const void* reader, uint64_t fileSize) noexcept {
+    gauge_ = Gauge{position, reader, fileSize};
+  }
+
   // A fresh block for a pool cursor (below), under the shared lock; null
   // when refused. *zero comes back false when its bytes are undefined.
   char* TakeBlock(bool* zero) noexcept;
@@ -121,10 +132,23 @@ class CRwePool {
     int32_t left = 0;      // blocks left in the current piece
     int32_t perPiece = 1;  // blocks of the next piece
     bool cleared = true;   // the current piece's memory reads as zero
+    int64_t taken = 0;     // blocks handed out
     // The next block; *zero false when it is of a kept piece (its bytes
-    // undefined).
-    char* Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece, bool* zero) noexcept;
+    // undefined). toCome (asked only when a piece is due) gives the bytes
+    // expected still to come, or SIZE_MAX: a new piece of which they would
+    // leave a quarter unused or more goes on small pages, those bytes
+    // faulted in at once, unless a kept piece waits.
+    template <class Expect>
+    char* Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece, bool* zero, Expect toCome) noexcept;
   };
+  struct Gauge {
+    uint64_t (*position)(const void*) = nullptr;
+    const void* reader = nullptr;
+    uint64_t fileSize = 0;
+  };
+  // The bytes the gauge expects still to come when a largest piece of p is
+  // due; SIZE_MAX when it cannot say.
+  size_t ToCome(const Pieces& p, size_t blockSize, int32_t maxPerPiece) const noexcept;
 
   // The common case inline: a piece of the tail or of the current block.
   template <bool kFilled>
@@ -151,6 +175,7 @@ class CRwePool {
   CRweHeap mapHeap_;
   Pieces mapBlocks_;
   void* sharedLock_ = nullptr;
+  Gauge gauge_;
   char* tail_ = nullptr;
   char* block_ = nullptr;
   int32_t used_ = 0;

@@ -1,11 +1,17 @@
 // The engine's heaps, a drawing's pool and its handle map.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/api/registry.h"
@@ -229,6 +235,108 @@ TEST(EnginePool, ALargeDrawingsPoolTakesTheLargestPiecesAtOnce) {
   ASSERT_NE(pool.MapBlock(kMapBlock), nullptr);
   ASSERT_NE(pool.MapBlock(kMapBlock), nullptr);
   EXPECT_GE(pool.MapHeap().BytesInUse(), CRwePool::kMaxMapBlocksPerPiece * kMapBlock);
+}
+
+// The mapping of /proc/self/smaps that holds p: its resident kilobytes and
+// its flags ("hg" marked for huge pages, "nh" kept from them); rss -1 when
+// not found.
+struct Mapping {
+  long rss = -1;
+  std::string flags;
+};
+Mapping MappingOf(const void* p) {
+  Mapping m;
+  std::ifstream in("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  const auto at = reinterpret_cast<uintptr_t>(p);
+  while (std::getline(in, line)) {
+    unsigned long lo = 0, hi = 0;
+    char dash = 0;
+    if (std::sscanf(line.c_str(), "%lx%c%lx ", &lo, &dash, &hi) == 3 && dash == '-' && line.find(':') > 8) {
+      inside = at >= lo && at < hi;
+      continue;
+    }
+    if (!inside) continue;
+    if (line.rfind("Rss:", 0) == 0) m.rss = std::atol(line.c_str() + 4);
+    if (line.rfind("VmFlags:", 0) == 0) m.flags = line.substr(8);
+  }
+  return m;
+}
+
+// A pool that follows a read cuts its next largest piece on huge pages
+// while the read's place promises much more to come, and on small pages
+// once what is left would leave a quarter of it unused or more: resident
+// are then the bytes expected (faulted in at once) and those touched, not
+// the whole piece; a split read (the shared lock set) is not judged by the
+// reading thread's place.
+TEST(EnginePool, AReadNearItsEndTakesItsLastPieceOnSmallPages) {
+  // Whether the system faults a range in by one call (else the expected
+  // bytes come one page at a time, as touched).
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* probe = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(probe, MAP_FAILED);
+  const bool populates = madvise(probe, page, 23 /* MADV_POPULATE_WRITE */) == 0;
+  munmap(probe, page);
+  struct Place {
+    uint64_t at;
+  };
+  auto position = [](const void* r) { return static_cast<const Place*>(r)->at; };
+  constexpr uint64_t kFile = 100u << 20;
+  // The block that starts the next piece: a whole block's request after
+  // the current piece's blocks are used up.
+  auto nextPiece = [](CRwePool& pool) {
+    const void* first = nullptr;
+    for (int i = 0; i <= CRwePool::kMaxBlocks; ++i) {
+      const void* before = pool.Block();
+      void* p = pool.Alloc(CRwePool::kBlockSize - 8);
+      if (!p) return static_cast<const void*>(nullptr);
+      if (pool.Block() != before && i > 0) {
+        first = p;
+        break;
+      }
+    }
+    return first;
+  };
+  // The piece is judged with one block taken: at 1/32 of the file 31 more
+  // are expected (about 1 MB).
+  constexpr long kExpectedKb = 31L * CRwePool::kBlockSize / 1024;
+  struct Case {
+    uint64_t at;
+    bool locked;
+    bool small;
+    long minKb, maxKb;  // resident of a small piece after one block is touched
+  } cases[] = {{kFile / 1000, false, false, 0, 0},
+               {kFile - 4096, false, true, 0, 64},
+               {kFile / 32, false, true, kExpectedKb - 8, kExpectedKb + 64},
+               {kFile - 4096, true, false, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "at " << c.at << (c.locked ? " locked" : ""));
+    CRweHeap::ReleaseKept();  // a kept piece is taken whatever the place (its pages are there)
+    CRwePool pool;
+    pool.ExpectLarge();
+    Place place{c.at};
+    pool.FollowRead(position, &place, kFile);
+    std::mutex lock;
+    if (c.locked) pool.SetSharedLock(&lock);
+    const void* p = nextPiece(pool);
+    ASSERT_NE(p, nullptr);
+    const Mapping m = MappingOf(p);
+    ASSERT_GE(m.rss, 0);
+    if (c.small) {
+      EXPECT_NE(m.flags.find(" nh"), std::string::npos) << m.flags;
+      EXPECT_LE(m.rss, c.maxKb);
+      if (populates) {
+        EXPECT_GE(m.rss, c.minKb);
+      }
+    } else {
+      EXPECT_NE(m.flags.find(" hg"), std::string::npos) << m.flags;
+    }
+    auto* b = static_cast<const unsigned char*>(p);
+    EXPECT_TRUE(std::all_of(b, b + CRwePool::kBlockSize - 8, [](unsigned char v) { return v == 0; }));
+    pool.SetSharedLock(nullptr);
+    pool.FollowRead(nullptr, nullptr, 0);
+  }
 }
 
 // A large list given a lent room takes it when it fits there, goes
