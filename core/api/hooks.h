@@ -42,6 +42,8 @@ struct API_UpperHooks {
   void (*paintViewChanges)(CTkmdView* view, int flush) = nullptr;
   // Paints one temporary marker in the drawing view.
   int (*paintTempMarker)(int index) = nullptr;
+  // The current project's markers taken off every view that shows them.
+  void (*markersOff)() = nullptr;
   // Saves the current project as the File menu does (mode as APP_SaveProject).
   int (*saveProject)(int mode) = nullptr;
   // A saved drawing printed while owner (a file dialog) stays disabled.
@@ -233,6 +235,9 @@ inline void API_PaintViewChanges(CTkmdView* view, int flush) {
 }
 inline int API_PaintTempMarker(int index) {
   return API_Hooks().paintTempMarker ? API_Hooks().paintTempMarker(index) : 0;
+}
+inline void API_MarkersOff() {
+  if (API_Hooks().markersOff) API_Hooks().markersOff();
 }
 inline int API_SaveProject(int mode) { return API_Hooks().saveProject ? API_Hooks().saveProject(mode) : -1; }
 inline int API_EndCommand(int quiet) { return API_Hooks().endCommand ? API_Hooks().endCommand(quiet) : 0; }
