@@ -1252,7 +1252,7 @@ int CAD_ViewControl::QueryClose(CTkmdView* view) {
   return APP_ExecBuiltinCommand(105) ? 1 : 0;
 }
 
-void APP_MarkersOff() {
+void APP_FiguresOff() {
   if (!CurFile) return;
   const long fileId = CurFile->GetFileId(), keepWindow = FileWindowList.GetCurWindow();
   // Also from within an event that has the view's context bound.
@@ -1261,12 +1261,13 @@ void APP_MarkersOff() {
   for (LONG i = 0; i < FileWindowList.CountWindow(); ++i) {
     const long id = FileWindowList.GetWindowId(i);
     CAD_WindowData* w = FileWindowList.FindWindow(id);
-    if (FileWindowList.GetWindowFileId(i) != fileId || !w || !w->IsMarkersShown()) continue;
+    if (FileWindowList.GetWindowFileId(i) != fileId || !w || !(w->IsMarkersShown() || w->IsRubberShown())) continue;
     CTkmdView* view = APP_FindViewByWindow(id);
     if (!view || !SelectWindowId(id)) continue;
     ViewGdi gdi(view->m_hWnd);
     ViewControl.SetDrawSize(view);
     CurWindow->InitMarker();
+    CurWindow->PaintRubber();
   }
   if (had) Gdi.DC(had);
   FileWindowList.SetCurGdi(gdiBefore);

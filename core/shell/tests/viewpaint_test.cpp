@@ -566,4 +566,36 @@ TEST_F(MirrorMarkers, TheAxisMarkersLeaveTheViewWhenTheCommandStops) {
   }
 }
 
+// A preview's band drawn when another command is chosen from the menu goes
+// with the command it belonged to.
+TEST_F(ViewPaint, ABandLeavesTheViewWhenAnotherCommandIsChosen) {
+  int x1, y1, x2, y2;
+  const RECT c = Shown(&x1, &y1, &x2, &y2);
+  ASSERT_GT(plan_.f->SelectPrimRect(x1, y1, x2, (y1 + y2) / 2, 1), 0);
+  const int32_t keptMax = EDT_RubberMax;
+  EDT_RubberMax = std::numeric_limits<int32_t>::max();  // every copy shown
+  Current();
+  Move(1, 1);
+  FullRepaint();
+  const std::vector<uint32_t> before = Pixels();
+  Current();
+  ArrayCopyCom.Id(222);
+  ArrayCopyCom.m_nx = 2, ArrayCopyCom.m_ny = 1;
+  ArrayCopyCom.Init();
+  CommandState.Command = &ArrayCopyCom;
+  ArrayCopyCom.LButtonUp((x1 + x2) / 2.0, (y1 + y2) / 2.0);
+  // The band shows from the second move on.
+  Move(c.right / 2, c.bottom / 2);
+  Move(c.right / 2 + 17, c.bottom / 2 + 11);
+  EXPECT_GT(Differ(before, Pixels()), 0u) << "no band is shown";
+  APP_RouteCommand(220);
+  UpdateWindow(view_->m_hWnd);
+  const std::vector<uint32_t> stopped = Pixels();
+  FullRepaint();
+  EXPECT_EQ(Differ(stopped, Pixels()), 0u) << "the band was left on the view";
+  EDT_RubberMax = keptMax;
+  ViewControl.EndCommand(0);
+  CommandState.Command = &step_;
+}
+
 }  // namespace
