@@ -45,6 +45,7 @@ int CLI_CommandInit() {
   int result = -1;
   if (CurFile) {
     CurFile->SetUndo();
+    API_FiguresOff();
     CurFile->ClearMarkers();
     CurFile->CancelScanElement();
     result = 0;

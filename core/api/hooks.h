@@ -42,6 +42,9 @@ struct API_UpperHooks {
   void (*paintViewChanges)(CTkmdView* view, int flush) = nullptr;
   // Paints one temporary marker in the drawing view.
   int (*paintTempMarker)(int index) = nullptr;
+  // The current project's markers and rubber band taken off every view
+  // that shows them (their lists stay).
+  void (*figuresOff)() = nullptr;
   // Saves the current project as the File menu does (mode as APP_SaveProject).
   int (*saveProject)(int mode) = nullptr;
   // A saved drawing printed while owner (a file dialog) stays disabled.
@@ -233,6 +236,9 @@ inline void API_PaintViewChanges(CTkmdView* view, int flush) {
 }
 inline int API_PaintTempMarker(int index) {
   return API_Hooks().paintTempMarker ? API_Hooks().paintTempMarker(index) : 0;
+}
+inline void API_FiguresOff() {
+  if (API_Hooks().figuresOff) API_Hooks().figuresOff();
 }
 inline int API_SaveProject(int mode) { return API_Hooks().saveProject ? API_Hooks().saveProject(mode) : -1; }
 inline int API_EndCommand(int quiet) { return API_Hooks().endCommand ? API_Hooks().endCommand(quiet) : 0; }

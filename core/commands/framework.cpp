@@ -4,6 +4,8 @@
 
 #include "core/api/drawcom.h"
 #include "core/api/hooks.h"
+#include "core/api/state.h"
+#include "core/api/windows.h"
 
 CAD_ParamBoxStruct CAD_ParamBox = {};
 
@@ -63,6 +65,9 @@ int DRW_StartCommand(CAD_DrawComClass* command, int id, int32_t state) {
     return 0;
   }
   command->Init();
+  // A start that let go of the selection shows it let go: no event of the
+  // view follows a start from the menu to paint it.
+  if (APP_GetView()) CLI_PaintNew();
   if (CommandState.Command != command) return 0;
   DRW_FillParamBox(command);
   API_ApplyCommandDefaults(static_cast<short>(id));

@@ -39,6 +39,7 @@ bool Hook() {
     ViewControl.PaintChangesIn(view, flush);
   };
   h.paintTempMarker = [](int index) { return APP_PaintTempMarker(index); };
+  h.figuresOff = APP_FiguresOff;
   h.saveProject = APP_SaveProject;
   h.printSavedFile = APP_PrintSavedProject;
   h.endCommand = [](int quiet) { return ViewControl.EndCommand(quiet); };

@@ -1252,13 +1252,54 @@ int CAD_ViewControl::QueryClose(CTkmdView* view) {
   return APP_ExecBuiltinCommand(105) ? 1 : 0;
 }
 
+void APP_FiguresOff() {
+  if (!CurFile) return;
+  const long fileId = CurFile->GetFileId(), keepWindow = FileWindowList.GetCurWindow();
+  // Also from within an event that has the view's context bound.
+  C_GDI* const gdiBefore = CurGdi;
+  const HDC had = Gdi.DC();
+  for (LONG i = 0; i < FileWindowList.CountWindow(); ++i) {
+    const long id = FileWindowList.GetWindowId(i);
+    CAD_WindowData* w = FileWindowList.FindWindow(id);
+    if (FileWindowList.GetWindowFileId(i) != fileId || !w || !(w->IsMarkersShown() || w->IsRubberShown())) continue;
+    CTkmdView* view = APP_FindViewByWindow(id);
+    if (!view || !SelectWindowId(id)) continue;
+    ViewGdi gdi(view->m_hWnd);
+    ViewControl.SetDrawSize(view);
+    CurWindow->InitMarker();
+    CurWindow->PaintRubber();
+  }
+  if (had) Gdi.DC(had);
+  FileWindowList.SetCurGdi(gdiBefore);
+  if (keepWindow > 0) FileWindowList.SetCurWindow(keepWindow);
+  FileWindowList.SetCurFile(fileId);
+}
+
 int APP_PaintTempMarker(int32_t index) {
   CTkmdView* view = CurWindow ? APP_FindViewByWindow(CurWindow->GetWindowId()) : nullptr;
   if (!view) return -1;
-  ViewGdi gdi(view->m_hWnd);
-  ViewControl.SetDrawSize(view);
-  CurWindow->PaintTempMarker(static_cast<int>(index));
-  // On the screen alone, until the view is painted again.
-  paintarea::NoteDrawnBeside(*CurWindow);
+  C_GDI* const gdiBefore = CurGdi;
+  const HDC had = Gdi.DC();
+  {
+    ViewGdi gdi(view->m_hWnd);
+    ViewControl.SetDrawSize(view);
+    // The marker is painted over, not by exclusive-or: the figures drawn by
+    // exclusive-or come off first and go on again over it, or their taking
+    // off would leave holes in it.
+    CAD_WindowData& w = *CurWindow;
+    const bool cursor = w.m_cursorShown != 0, band = w.IsRubberShown() != 0, markers = w.IsMarkersShown() != 0;
+    const double cx = w.m_cursorX, cy = w.m_cursorY;
+    if (cursor) CurWindow->HideCursorMark();
+    CurWindow->PaintRubber();
+    CurWindow->InitMarker();
+    CurWindow->PaintTempMarker(static_cast<int>(index));
+    // On the screen alone, until the view is painted again.
+    paintarea::NoteDrawnBeside(*CurWindow);
+    if (band) CurWindow->ShowRubber();
+    if (markers) CurWindow->ShowMarkers();
+    if (cursor) CurWindow->ShowCursorMark(cx, cy);
+  }
+  if (had) Gdi.DC(had);
+  FileWindowList.SetCurGdi(gdiBefore);
   return 0;
 }

@@ -27,6 +27,7 @@
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "core/shell/globals.h"
+#include "core/shell/shell.h"
 #include "core/shell/tests/shellfixture.h"
 #include "core/shell/viewctl.h"
 
@@ -122,10 +123,9 @@ class ViewPaint : public ShellTest {
   // through the view's copy from copyFrom records), the last step taking
   // the band off: the same for a band drawn through the copy as for one
   // drawn on the view throughout, something shown at every step but the
-  // last, and at the end a full repaint's pixels (unless something was
-  // painted over the band, which its taking off by exclusive-or changes).
+  // last, and at the end a full repaint's pixels.
   void ExpectBandsAlike(const std::function<std::vector<std::vector<uint32_t>>(LONG copyFrom)>& run,
-                        const std::vector<const char*>& steps, bool settles = true) {
+                        const std::vector<const char*>& steps) {
     const std::vector<uint32_t> before = Pixels();
     const auto onView = run(std::numeric_limits<LONG>::max());
     const auto throughCopy = run(1);
@@ -138,7 +138,6 @@ class ViewPaint : public ShellTest {
       }
       EXPECT_EQ(Differ(onView[i], throughCopy[i]), 0u);
     }
-    if (!settles) return;
     FullRepaint();
     EXPECT_EQ(Differ(throughCopy.back(), Pixels()), 0u) << "the band left pixels behind";
   }
@@ -414,8 +413,9 @@ TEST_F(ViewPaint, ALargeBandThroughTheViewsCopyLeavesThePixelsOfOneDrawnOnTheVie
 // Array copy's band changes at every move: from the second change on it is
 // drawn on the view and taken off by the view's kept picture put back under
 // it, unless the screen holds what the picture lacks (temporary markers
-// painted on it alone after the second move). Each move leaves the pixels
-// of a band drawn on the view throughout, and the band's end a full
+// painted on it alone after the second move, the band drawn again over
+// them so that its taking off leaves them whole). Each move leaves the
+// pixels of a band drawn on the view throughout, and the band's end a full
 // repaint's.
 class ChangingBand : public ViewPaint, public ::testing::WithParamInterface<bool> {};
 
@@ -456,30 +456,58 @@ TEST_P(ChangingBand, LeavesThePixelsOfOneDrawnOnTheView) {
     EXPECT_GT(records, copyFrom == 1 ? 1000 : 0) << "the band is not a large one";
     return seen;
   };
-  ExpectBandsAlike(run, {"first move", "second", "third", "fourth", "uncovered and moved", "taken off"}, !temporary);
+  ExpectBandsAlike(run, {"first move", "second", "third", "fourth", "uncovered and moved", "taken off"});
 }
 
 INSTANTIATE_TEST_SUITE_P(ViewPaint, ChangingBand, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
   return info.param ? std::string("WithTemporaryMarkersUnderIt") : std::string("Alone");
 });
 
+// The mirror command's axis: a vertical line three quarters across, not
+// selected, and its click through the view; the mirrored prims stay clear of
+// the view's frame, which a full repaint draws over the markers.
+class MirrorMarkers : public ViewPaint {
+ protected:
+  void SetUp() override {
+    ViewPaint::SetUp();
+    Shown(&x1_, &y1_, &x2_, &y2_);
+    ax_ = x1_ + (x2_ - x1_) * 0.75, ay1_ = y1_ + (y2_ - y1_) * 0.1, ay2_ = y1_ + (y2_ - y1_) * 0.9;
+    const LONG axis = plan_.f->InsertPrim();
+    plan_.f->SetCurPrim(axis);
+    plan_.f->AppendPoint(POINT_DATA | POINT_MOVE, ax_, ay1_);
+    plan_.f->AppendPoint(POINT_DATA | POINT_LINE, ax_, ay2_);
+    plan_.f->RefreshPrimExtent(axis);
+    plan_.f->SetUndo();
+  }
+  void Select() {
+    Current();
+    ASSERT_GT(plan_.f->SelectPrimRect(x1_ + (x2_ - x1_) * 0.6, y1_ + (y2_ - y1_) * 0.3, x1_ + (x2_ - x1_) * 0.7,
+                                      y1_ + (y2_ - y1_) * 0.7, 1),
+              0);
+  }
+  void ClickAxis() {
+    Current();
+    MirrorCom.Id(232);
+    MirrorCom.Init();
+    CommandState.Command = &MirrorCom;
+    int sx = 0, sy = 0;
+    CurWindow->WorldToScreen(ax_, (ay1_ + ay2_) / 2, &sx, &sy, 1);
+    Move(sx, sy);
+    SendMessageA(view_->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(sx, sy));
+    SendMessageA(view_->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(sx, sy));
+    UpdateWindow(view_->m_hWnd);
+    ASSERT_EQ(MirrorCom.m_step, 1) << "the axis was not taken";
+    EXPECT_GT(plan_.f->CountMarker(), 1);
+  }
+  int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+  double ax_ = 0, ay1_ = 0, ay2_ = 0;
+};
+
 // The mirror's axis click shows the mirrored selection as markers, which the
 // view shows again after every click: they are on the screen once, as a
 // full repaint shows them, whether or not the click also repaints a newly
 // selected part of the view.
-TEST_F(ViewPaint, TheMirrorAxisClickShowsItsMarkersAsAFullRepaintDoes) {
-  int x1, y1, x2, y2;
-  Shown(&x1, &y1, &x2, &y2);
-  // The axis: a vertical line three quarters across, not selected; the
-  // mirrored prims stay clear of the view's frame, which a full repaint
-  // draws over the markers.
-  const double ax = x1 + (x2 - x1) * 0.75, ay1 = y1 + (y2 - y1) * 0.1, ay2 = y1 + (y2 - y1) * 0.9;
-  const LONG axis = plan_.f->InsertPrim();
-  plan_.f->SetCurPrim(axis);
-  plan_.f->AppendPoint(POINT_DATA | POINT_MOVE, ax, ay1);
-  plan_.f->AppendPoint(POINT_DATA | POINT_LINE, ax, ay2);
-  plan_.f->RefreshPrimExtent(axis);
-  plan_.f->SetUndo();
+TEST_F(MirrorMarkers, TheAxisClickShowsItsMarkersAsAFullRepaintDoes) {
   struct Case {
     const char* name;
     bool selectionPainted;
@@ -490,24 +518,10 @@ TEST_F(ViewPaint, TheMirrorAxisClickShowsItsMarkersAsAFullRepaintDoes) {
     plan_.f->ResetSelectPrim();
     FullRepaint();
     const std::vector<uint32_t> before = Pixels();
-    Current();
-    ASSERT_GT(plan_.f->SelectPrimRect(x1 + (x2 - x1) * 0.6, y1 + (y2 - y1) * 0.3, x1 + (x2 - x1) * 0.7,
-                                      y1 + (y2 - y1) * 0.7, 1),
-              0);
+    Select();
     if (k.selectionPainted) FullRepaint();
     const std::vector<uint32_t> selected = k.selectionPainted ? Pixels() : before;
-    Current();
-    MirrorCom.Id(232);
-    MirrorCom.Init();
-    CommandState.Command = &MirrorCom;
-    int sx = 0, sy = 0;
-    CurWindow->WorldToScreen(ax, (ay1 + ay2) / 2, &sx, &sy, 1);
-    Move(sx, sy);
-    SendMessageA(view_->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(sx, sy));
-    SendMessageA(view_->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(sx, sy));
-    UpdateWindow(view_->m_hWnd);
-    ASSERT_EQ(MirrorCom.m_step, 1) << "the axis was not taken";
-    EXPECT_GT(plan_.f->CountMarker(), 1);
+    ClickAxis();
     const std::vector<uint32_t> shown = Pixels();
     EXPECT_GT(Differ(selected, shown), 0u) << "no marker is shown";
     FullRepaint();
@@ -517,6 +531,71 @@ TEST_F(ViewPaint, TheMirrorAxisClickShowsItsMarkersAsAFullRepaintDoes) {
     ViewControl.EndCommand(0);
     CommandState.Command = &step_;
   }
+}
+
+// The markers the axis click left are taken off the screen however the
+// command stops: by Escape, or by another command chosen from the menu in
+// its place (which clears the marker list), or by one that runs at once and
+// gives the mirror back at its first step. The view then shows what a full
+// repaint shows.
+TEST_F(MirrorMarkers, TheAxisMarkersLeaveTheViewWhenTheCommandStops) {
+  struct Case {
+    const char* name;
+    int id;
+  } cases[] = {{"Escape", 2002},
+               {"a drawing command chosen", 311},
+               {"an edit command chosen", 220},
+               {"the mirror chosen again", 232},
+               {"a command run at once, the mirror given back", 214}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Current();
+    plan_.f->ResetSelectPrim();
+    Select();
+    FullRepaint();
+    const std::vector<uint32_t> selected = Pixels();
+    ClickAxis();
+    EXPECT_GT(Differ(selected, Pixels()), 0u) << "no marker is shown";
+    APP_RouteCommand(k.id);
+    UpdateWindow(view_->m_hWnd);
+    const std::vector<uint32_t> stopped = Pixels();
+    FullRepaint();
+    EXPECT_EQ(Differ(stopped, Pixels()), 0u) << "markers were left on the view";
+    ViewControl.EndCommand(0);
+    CommandState.Command = &step_;
+  }
+}
+
+// A preview's band drawn when another command is chosen from the menu goes
+// with the command it belonged to.
+TEST_F(ViewPaint, ABandLeavesTheViewWhenAnotherCommandIsChosen) {
+  int x1, y1, x2, y2;
+  const RECT c = Shown(&x1, &y1, &x2, &y2);
+  ASSERT_GT(plan_.f->SelectPrimRect(x1, y1, x2, (y1 + y2) / 2, 1), 0);
+  const int32_t keptMax = EDT_RubberMax;
+  EDT_RubberMax = std::numeric_limits<int32_t>::max();  // every copy shown
+  Current();
+  Move(1, 1);
+  FullRepaint();
+  const std::vector<uint32_t> before = Pixels();
+  Current();
+  ArrayCopyCom.Id(222);
+  ArrayCopyCom.m_nx = 2, ArrayCopyCom.m_ny = 1;
+  ArrayCopyCom.Init();
+  CommandState.Command = &ArrayCopyCom;
+  ArrayCopyCom.LButtonUp((x1 + x2) / 2.0, (y1 + y2) / 2.0);
+  // The band shows from the second move on.
+  Move(c.right / 2, c.bottom / 2);
+  Move(c.right / 2 + 17, c.bottom / 2 + 11);
+  EXPECT_GT(Differ(before, Pixels()), 0u) << "no band is shown";
+  APP_RouteCommand(220);
+  UpdateWindow(view_->m_hWnd);
+  const std::vector<uint32_t> stopped = Pixels();
+  FullRepaint();
+  EXPECT_EQ(Differ(stopped, Pixels()), 0u) << "the band was left on the view";
+  EDT_RubberMax = keptMax;
+  ViewControl.EndCommand(0);
+  CommandState.Command = &step_;
 }
 
 }  // namespace
