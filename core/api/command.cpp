@@ -123,4 +123,3 @@ void CLI_IndicateDrawParamItem() {
 }
 
 int CLI_GetCurCommandId() { return CommandState.Command ? static_cast<int>(CommandState.Command->Id()) : APP_MenuNo; }
-

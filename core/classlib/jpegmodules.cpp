@@ -278,11 +278,10 @@ void LimitPicture(jpeg_decompress_struct* dinfo, FILE* in, bool shown) {
   const uint64_t w = dinfo->image_width, h = dinfo->image_height;
   const long long length = FileLength(in);
   const uint64_t holds = length > 0 ? static_cast<uint64_t>(length) * kPixelsPerFileByte : 0;
-  if (w * h > kFreePixels && w * h > holds)
-    ImageFail(c, IMG_MORE_THAN_FILE, static_cast<int>(w), static_cast<int>(h));
+  if (w * h > kFreePixels && w * h > holds) ImageFail(c, IMG_MORE_THAN_FILE, static_cast<int>(w), static_cast<int>(h));
   // The monitor lives in the library's permanent pool, released with it.
-  auto* progress = static_cast<jpeg_progress_mgr*>(
-      (*dinfo->mem->alloc_small)(c, JPOOL_PERMANENT, sizeof(jpeg_progress_mgr)));
+  auto* progress =
+      static_cast<jpeg_progress_mgr*>((*dinfo->mem->alloc_small)(c, JPOOL_PERMANENT, sizeof(jpeg_progress_mgr)));
   std::memset(progress, 0, sizeof *progress);
   progress->progress_monitor = CountScans;
   dinfo->progress = progress;

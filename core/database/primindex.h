@@ -75,11 +75,11 @@ class CAD_PrimIndex {
   };
   // The cells a box at the build met.
   void CellRange(const Box& box, int& c0, int& c1, int& r0, int& r1) const;
-  std::vector<LONG> m_items;         // by cell; -1 where a changed prim was
-  std::vector<Large> m_large;        // prims spanning too many cells, with their boxes
-  std::vector<LONG> m_unmeasured;    // prims without a box at the build
-  std::vector<LONG> m_changed;       // prims noted since the build
-  std::vector<uint8_t> m_isNoted;    // per prim: in m_changed
+  std::vector<LONG> m_items;       // by cell; -1 where a changed prim was
+  std::vector<Large> m_large;      // prims spanning too many cells, with their boxes
+  std::vector<LONG> m_unmeasured;  // prims without a box at the build
+  std::vector<LONG> m_changed;     // prims noted since the build
+  std::vector<uint8_t> m_isNoted;  // per prim: in m_changed
   // Per prim, its box at the build while it is unchanged (empty otherwise):
   // the queries read these, not the records.
   std::vector<Box> m_boxes;

@@ -147,7 +147,8 @@ bool PaintStepTakes(uint32_t code) {
   constexpr uint32_t kRoles = CENTER_POINT | CIRCLE_RADIUS | RADIUS_DATA | ARC_ANGLE;
   constexpr uint32_t kTextParts = TEXT_ORIGIN | TEXT_ROTATION | TEXT_RECT_SIZE;
   if (code & kOther) return false;
-  if (code & STRING_DATA) return !(code & (kRoles | SUNPO_START | SUNPO_END | kTextParts)) && (code & (TEXT_DATA | TEXT_END));
+  if (code & STRING_DATA)
+    return !(code & (kRoles | SUNPO_START | SUNPO_END | kTextParts)) && (code & (TEXT_DATA | TEXT_END));
   if (code & kRoles) return true;
   if (code & (SUNPO_START | SUNPO_END)) return false;
   return (code & kTextParts) != 0;

@@ -89,8 +89,7 @@ LONG CAD_WindowData::ChooseTextFont(short fontId, short colorId, int erase, int 
                                     bool later) {
   if (!CurFile && !m_styleSource) return 0;
   if (fontId == m_font.Id && m_fontLayerStamp == m_workLayerIdx && erase == m_fontErase &&
-      highlight == m_fontHighlight && colorId == m_fontColorId &&
-      std::fabs(primScale - m_fontPrimScale) < 1e-5) {
+      highlight == m_fontHighlight && colorId == m_fontColorId && std::fabs(primScale - m_fontPrimScale) < 1e-5) {
     // Whoever selects now may draw with the device's font at once.
     if (!later) RealizeTextFont();
     return 0;

@@ -96,9 +96,7 @@ int CAD_DrawPlainElements(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec&
 // draw on, no record mode and the style drawn. Asked once per stretch of
 // plain points; whatever else a prim draws may change the pen, so it is
 // asked again after it.
-inline bool CAD_Plottable(const CAD_WindowData* w) {
-  return CurGdi && !w->m_recordMode && !w->IsPlotSuppressed();
-}
+inline bool CAD_Plottable(const CAD_WindowData* w) { return CurGdi && !w->m_recordMode && !w->IsPlotSuppressed(); }
 
 // DrawPrim of the project f into w (the current window). Most prims of a
 // drawing are plain polylines: such a prim is prepared and drawn here, in a

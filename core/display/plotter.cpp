@@ -318,7 +318,7 @@ struct WholeRunSettings {
   bool wysiwygDash;  // dashes laid here for a line type of its own
   double x0, y0, x1, y1;
   ScreenMap map;
-  double cull[4];  // paintarea::CullRect's, for the curves and texts
+  double cull[4];       // paintarea::CullRect's, for the curves and texts
   uint64_t serial = 0;  // of the hold, a new one each
   explicit WholeRunSettings(const CAD_WindowData& win)
       : w(&win),
@@ -568,8 +568,8 @@ bool CAD_PlotSeenRun(CAD_WindowData& w, const double* xs, const double* ys, int 
 #if kPackedMap
   CAD_PolyBufferState& b = CAD_PolyBuffer;
   const WholeRunSettings* held = g_heldWholeRun;
-  if (n < 2 || n > CAD_POLY_POINTS || b.Count != 0 || !held || held->w != &w || !held->possible ||
-      held->map.divide || !CurGdi || (held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1))
+  if (n < 2 || n > CAD_POLY_POINTS || b.Count != 0 || !held || held->w != &w || !held->possible || held->map.divide ||
+      !CurGdi || (held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1))
     return false;
   assert(held->Same(WholeRunSettings(w)));
   // The points mapped as PlotWholeRunWith maps the buffer's.

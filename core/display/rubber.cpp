@@ -134,14 +134,16 @@ LONG CAD_FileData::LineRubber2(double x1, double y1, double x2, double y2, int l
     Turn(0.0, 0.0, -a, &x2, &y2);
   }
   x1 *= scale, y1 *= scale, x2 *= scale, y2 *= scale;
-  if (!ContinuesAt(list == 0 ? m_rubbers : m_markers, list == 0 ? RubberInBlock(m_rubbers.Count() - 1) : nullptr, x1, y1))
+  if (!ContinuesAt(list == 0 ? m_rubbers : m_markers, list == 0 ? RubberInBlock(m_rubbers.Count() - 1) : nullptr, x1,
+                   y1))
     AddRubberRecord(list, 1, x1, y1, 0, 0, 0, 0, nullptr, 1);
   return AddRubberRecord(list, 2, x2, y2, 0, 0, 0, 0, nullptr, 1);
 }
 
 LONG CAD_FileData::DotLineRubber(double x1, double y1, double x2, double y2, int list, double scale) {
   RubberPoint(&x1, &y1, scale);
-  if (!ContinuesAt(list == 0 ? m_rubbers : m_markers, list == 0 ? RubberInBlock(m_rubbers.Count() - 1) : nullptr, x1, y1))
+  if (!ContinuesAt(list == 0 ? m_rubbers : m_markers, list == 0 ? RubberInBlock(m_rubbers.Count() - 1) : nullptr, x1,
+                   y1))
     AddRubberRecord(list, 1, x1, y1, 0, 0, 0, 0, nullptr, 1);
   RubberPoint(&x2, &y2, scale);
   return AddRubberRecord(list, 3, x2, y2, 0, 0, 0, 0, nullptr, 1);
@@ -632,9 +634,9 @@ std::map<LONG, RubberCopy>& RubberCopies() {
 // Whether the list is drawn through the window's copy: a large list without
 // texts (a text is not drawn by exclusive-or alone), on a window's screen.
 bool ThroughCopy(const CAD_FileData& f, const CAD_WindowData& w) {
-  return f.m_rubberTexts == 0 && f.CountRubber() >= CAD_RubberCopyRecords && CurGdi && CurGdi->m_enabled && CurGdi->DC() &&
-         !CurGdi->m_printer && !CurGdi->m_preview && !w.IsPrinting() && !w.m_recordMode && w.m_clientWidth > 0 &&
-         w.m_clientHeight > 0 && Plain(CurGdi->DC());
+  return f.m_rubberTexts == 0 && f.CountRubber() >= CAD_RubberCopyRecords && CurGdi && CurGdi->m_enabled &&
+         CurGdi->DC() && !CurGdi->m_printer && !CurGdi->m_preview && !w.IsPrinting() && !w.m_recordMode &&
+         w.m_clientWidth > 0 && w.m_clientHeight > 0 && Plain(CurGdi->DC());
 }
 
 }  // namespace

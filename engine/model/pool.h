@@ -186,8 +186,8 @@ class CRwePool {
 
 // A bump allocator of its own over blocks of a pool, for a thread that
 // builds part of a drawing beside others (a DXF section read in parts): it
-// takes whole blocks of the pool under the pool's shared lock and hands out their memory as the pool would (zero-filled,
-// aligned to 8; AllocFilled as the pool's). Requests of a block's size or more are refused, and so
+// takes whole blocks of the pool under the pool's shared lock and hands out their memory as the pool would
+// (zero-filled, aligned to 8; AllocFilled as the pool's). Requests of a block's size or more are refused, and so
 // marked; the reader then reads that part by the general path.
 struct CRwePoolCursor {
   CRwePool* pool = nullptr;  // with its shared lock set

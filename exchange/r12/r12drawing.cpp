@@ -283,7 +283,7 @@ char* CR12Drawing::ReadDxfText() { return m_input ? KDW_ReadDxfText(m_input, m_f
 
 int CR12Drawing::ReadDxfGroup(short* code, char* value) {
   if (m_input && (m_fileKind == KDW_FILE_ASCII_DXF ? KDW_ReadDxfGroupAscii(m_input, code, value)
-                                                  : KDW_ReadDxfGroupBinary(m_input, m_fileKind, code, value)))
+                                                   : KDW_ReadDxfGroupBinary(m_input, m_fileKind, code, value)))
     return 1;
   m_lastError = KDW_ERR_DXF_READ;
   return 0;
@@ -323,7 +323,7 @@ int CR12Drawing::ReadDxfTables() {
   static const struct {
     const char* name;
     int kind;
-  } kTables[] = {{"VPORT", KDW_R12_VPORT}, {"LAYER", KDW_R12_LAYER}, {"LTYPE", KDW_R12_LTYPE},
+  } kTables[] = {{"VPORT", KDW_R12_VPORT}, {"LAYER", KDW_R12_LAYER},       {"LTYPE", KDW_R12_LTYPE},
                  {"STYLE", KDW_R12_STYLE}, {"DIMSTYLE", KDW_R12_DIMSTYLE}, {"VIEW", KDW_R12_VIEW},
                  {"UCS", KDW_R12_UCS},     {"APPID", KDW_R12_APPID}};
   for (;;) {
@@ -437,7 +437,7 @@ void CR12Drawing::NumberViewports() {
 }
 
 int CR12Drawing::FindTableRecord(int kind, const char* name) {
-  static const int kKinds[] = {KDW_R12_BLOCK, KDW_R12_LAYER, KDW_R12_LTYPE, KDW_R12_STYLE, KDW_R12_VPORT,
+  static const int kKinds[] = {KDW_R12_BLOCK, KDW_R12_LAYER, KDW_R12_LTYPE, KDW_R12_STYLE,   KDW_R12_VPORT,
                                KDW_R12_VIEW,  KDW_R12_UCS,   KDW_R12_APPID, KDW_R12_DIMSTYLE};
   if (kind < 0 || kind >= int(sizeof kKinds / sizeof kKinds[0]) || !name) return -2;
   CR12Table* t = m_tables[kKinds[kind]];
@@ -576,16 +576,16 @@ struct ListOf {
 };
 }  // namespace
 
-#define KDW_BLOCK_LIST(blockObject, result)                                       \
-  CR12EntityList* list = nullptr;                                                 \
-  if (b == -1) {                                                                  \
-    list = m_entities;                                                            \
-  } else {                                                                        \
-    CR12Block* blk = (blockObject);                                               \
-    if (!blk) return m_lastError = KDW_ERR_NO_BLOCK, result(KDW_FAIL);            \
-    if (!blk->Entities() || (blk->Record()->flags & 0x80))                        \
-      return m_lastError = KDW_ERR_NO_ENTITY, result(KDW_NO_ENTITY);              \
-    list = blk->Entities();                                                       \
+#define KDW_BLOCK_LIST(blockObject, result)                            \
+  CR12EntityList* list = nullptr;                                      \
+  if (b == -1) {                                                       \
+    list = m_entities;                                                 \
+  } else {                                                             \
+    CR12Block* blk = (blockObject);                                    \
+    if (!blk) return m_lastError = KDW_ERR_NO_BLOCK, result(KDW_FAIL); \
+    if (!blk->Entities() || (blk->Record()->flags & 0x80))             \
+      return m_lastError = KDW_ERR_NO_ENTITY, result(KDW_NO_ENTITY);   \
+    list = blk->Entities();                                            \
   }
 
 #define AS32(x) int32_t(x)
@@ -735,19 +735,29 @@ R* RecordAt(CR12Table* t, int i) {
 }  // namespace
 
 int CR12Drawing::GetLayerTableCount() { return m_tables[KDW_R12_LAYER]->Count(); }
-CDB_LAYER_TBL_type* CR12Drawing::GetLayerTable(int i) { return RecordAt<CDB_LAYER_TBL_type>(m_tables[KDW_R12_LAYER], i); }
+CDB_LAYER_TBL_type* CR12Drawing::GetLayerTable(int i) {
+  return RecordAt<CDB_LAYER_TBL_type>(m_tables[KDW_R12_LAYER], i);
+}
 int CR12Drawing::GetLtypeTableCount() { return m_tables[KDW_R12_LTYPE]->Count(); }
-CDB_LTYPE_TBL_type* CR12Drawing::GetLtypeTable(int i) { return RecordAt<CDB_LTYPE_TBL_type>(m_tables[KDW_R12_LTYPE], i); }
+CDB_LTYPE_TBL_type* CR12Drawing::GetLtypeTable(int i) {
+  return RecordAt<CDB_LTYPE_TBL_type>(m_tables[KDW_R12_LTYPE], i);
+}
 int CR12Drawing::GetVportTableCount() { return m_tables[KDW_R12_VPORT]->Count(); }
-CDB_VPORT_TBL_type* CR12Drawing::GetVportTable(int i) { return RecordAt<CDB_VPORT_TBL_type>(m_tables[KDW_R12_VPORT], i); }
+CDB_VPORT_TBL_type* CR12Drawing::GetVportTable(int i) {
+  return RecordAt<CDB_VPORT_TBL_type>(m_tables[KDW_R12_VPORT], i);
+}
 int CR12Drawing::GetStyleTableCount() { return m_tables[KDW_R12_STYLE]->Count(); }
-CDB_STYLE_TBL_type* CR12Drawing::GetStyleTable(int i) { return RecordAt<CDB_STYLE_TBL_type>(m_tables[KDW_R12_STYLE], i); }
+CDB_STYLE_TBL_type* CR12Drawing::GetStyleTable(int i) {
+  return RecordAt<CDB_STYLE_TBL_type>(m_tables[KDW_R12_STYLE], i);
+}
 int CR12Drawing::GetBlockTableCount() { return m_tables[KDW_R12_BLOCK]->Count(); }
 CDB_BLOCK_TBL* CR12Drawing::GetBlockTable(int i) { return RecordAt<CDB_BLOCK_TBL>(m_tables[KDW_R12_BLOCK], i); }
 int CR12Drawing::GetUcsTableCount() { return m_tables[KDW_R12_UCS]->Count(); }
 CDB_UCS_TBL_type* CR12Drawing::GetUcsTable(int i) { return RecordAt<CDB_UCS_TBL_type>(m_tables[KDW_R12_UCS], i); }
 int CR12Drawing::GetAppidTableCount() { return m_tables[KDW_R12_APPID]->Count(); }
-CDB_APPID_TBL_type* CR12Drawing::GetAppidTable(int i) { return RecordAt<CDB_APPID_TBL_type>(m_tables[KDW_R12_APPID], i); }
+CDB_APPID_TBL_type* CR12Drawing::GetAppidTable(int i) {
+  return RecordAt<CDB_APPID_TBL_type>(m_tables[KDW_R12_APPID], i);
+}
 int CR12Drawing::GetDimstyleTableCount() { return m_tables[KDW_R12_DIMSTYLE]->Count(); }
 CDB_DIMSTYLE_TBL_type* CR12Drawing::GetDimstyleTable(int i) {
   return RecordAt<CDB_DIMSTYLE_TBL_type>(m_tables[KDW_R12_DIMSTYLE], i);

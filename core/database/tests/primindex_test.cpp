@@ -49,7 +49,7 @@ TEST_F(PrimIndexTest, EveryChangeInPlaceIsSeenByTheNextQuery) {
   rec.MaxX = rec.MaxY = 1005;
   ASSERT_EQ(f->PutPrim(p, &rec), 0);
   EXPECT_EQ(Query(1000, 1000, 1010, 1010), std::vector<LONG>{p});
-  EXPECT_EQ(Query(50, 0, 55, 5), Walk(50, 0, 55, 5));  // its old cell no longer answers it
+  EXPECT_EQ(Query(50, 0, 55, 5), Walk(50, 0, 55, 5));            // its old cell no longer answers it
   EXPECT_EQ(Query(-10, -10, 990, 10), Walk(-10, -10, 990, 10));  // nor do cells wholly inside a query
   // A change of one prim is kept up without building the grid again.
   EXPECT_EQ(f->m_primIndex.Builds(), builds);

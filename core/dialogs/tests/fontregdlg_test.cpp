@@ -34,9 +34,23 @@ namespace {
 
 using dlgtest::Item;
 
-enum { kName = 101, kActual = 106, kPrint = 107, kFace = 111, kSize = 121, kBoldOn = 131, kFrame = 151,
-       kFrameSize = 152, kWidth = 180, kSpacing = 181, kClose = 11, kRegister = 12, kUpdate = 13, kDelete = 14,
-       kWindowsFont = 21 };
+enum {
+  kName = 101,
+  kActual = 106,
+  kPrint = 107,
+  kFace = 111,
+  kSize = 121,
+  kBoldOn = 131,
+  kFrame = 151,
+  kFrameSize = 152,
+  kWidth = 180,
+  kSpacing = 181,
+  kClose = 11,
+  kRegister = 12,
+  kUpdate = 13,
+  kDelete = 14,
+  kWindowsFont = 21
+};
 
 void Notify(HWND dlg, int id, int code) {
   SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, code), LPARAM(GetDlgItem(dlg, id)));
@@ -68,10 +82,13 @@ class FontRegistration : public cmdtest::ViewTest {
   void SetUp() override {
     ViewTest::SetUp();
     if (HasFatalFailure()) return;
-    script::OnMessageBox("", [this](const std::string& text, const std::string&, UINT) {
-      said_.push_back(text);
-      return IDOK;
-    }, false);
+    script::OnMessageBox(
+        "",
+        [this](const std::string& text, const std::string&, UINT) {
+          said_.push_back(text);
+          return IDOK;
+        },
+        false);
     // The font list the updates write: the test's own.
     list_ = dir_ + "/dxf.fnt";
     DLG_SetFontListPath(winpath::ToWindows(list_).c_str());

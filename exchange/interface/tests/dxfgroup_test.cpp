@@ -29,8 +29,8 @@ TEST(DxfCoding, CodeLinesShortsAndReals) {
   struct Code {
     short code;
     const char* line;
-  } codes[] = {{0, "  0"}, {9, "  9"}, {10, " 10"}, {100, "100"}, {105, " 105"}, {210, " 210"}, {1071, " 1071"},
-               {-1, "  -1"}};
+  } codes[] = {{0, "  0"},    {9, "  9"},    {10, " 10"},     {100, "100"},
+               {105, " 105"}, {210, " 210"}, {1071, " 1071"}, {-1, "  -1"}};
   char buf[64];
   for (const Code& c : codes) {
     KDW_FormatCodeLine(c.code, buf);
@@ -81,8 +81,10 @@ std::string FormatterSignificant(double v, int digits, bool real8) {
   } else {
     crt_snprintf(probe, sizeof probe, "%.*e", digits - 1, v);
     const int e = std::atoi(std::strchr(probe, 'e') + 1);
-    if (e >= -1 && e <= digits - 1) crt_snprintf(out, sizeof out, "%.*f", digits - 1 - e, v);
-    else std::strcpy(out, probe);
+    if (e >= -1 && e <= digits - 1)
+      crt_snprintf(out, sizeof out, "%.*f", digits - 1 - e, v);
+    else
+      std::strcpy(out, probe);
     std::string t = out;
     const size_t point = t.find('.'), ex = t.find('e');
     if (point != std::string::npos) {
@@ -102,10 +104,32 @@ std::string FormatterSignificant(double v, int digits, bool real8) {
 // ten (into exponent notation past the digits kept), the edges of one
 // tenth, and a sweep of magnitudes for every count of digits.
 TEST(DxfCoding, RealsAsTheFormatterWritesThem) {
-  const double edges[] = {1234567.25, -1234567.25, 12345678.5, 99999999.5, 99999999.4, 9999999.95, 0.99999999,
-                          0.999999995, 0.1, -0.1, 0.09999999999, 0.0999999995, 0.099999994, 1e8, 1e8 - 0.25,
-                          0.125, 2.5, 5e-324, 1e300, -0.0, 1e17, 123456789012345678.0, 0.30000000000000004,
-                          HUGE_VAL, -HUGE_VAL, std::nan("")};
+  const double edges[] = {1234567.25,
+                          -1234567.25,
+                          12345678.5,
+                          99999999.5,
+                          99999999.4,
+                          9999999.95,
+                          0.99999999,
+                          0.999999995,
+                          0.1,
+                          -0.1,
+                          0.09999999999,
+                          0.0999999995,
+                          0.099999994,
+                          1e8,
+                          1e8 - 0.25,
+                          0.125,
+                          2.5,
+                          5e-324,
+                          1e300,
+                          -0.0,
+                          1e17,
+                          123456789012345678.0,
+                          0.30000000000000004,
+                          HUGE_VAL,
+                          -HUGE_VAL,
+                          std::nan("")};
   char buf[64];
   for (double v : edges) {
     KDW_FormatReal8(v, buf);
@@ -171,10 +195,37 @@ TEST(DxfCoding, RealsAsTheFormatterWritesThem) {
 // Group values' numbers are strtod's and strtol's, the texts they take
 // their own ways included.
 TEST(DxfCoding, ValueNumbersAsStrtodAndStrtol) {
-  const char* texts[] = {"1.5",   "  -2.25", "\t+3",  "+-1",   "--1",    ".5",      "5.",    "-.5e2", "1e",
-                         "1e+",   "0x1p3",   "0X10",  "inf",   "-nan",   "1e400",   "-1e400", "4e-320", "1e-400",
-                         "",      " ",       "-0",    "12abc", "1.5 2",  "00012",   "+.e1",  "1234567890123456789",
-                         "-99999999999999999999", "4294967297", "-2147483649", "32768", "1,5"};
+  const char* texts[] = {"1.5",
+                         "  -2.25",
+                         "\t+3",
+                         "+-1",
+                         "--1",
+                         ".5",
+                         "5.",
+                         "-.5e2",
+                         "1e",
+                         "1e+",
+                         "0x1p3",
+                         "0X10",
+                         "inf",
+                         "-nan",
+                         "1e400",
+                         "-1e400",
+                         "4e-320",
+                         "1e-400",
+                         "",
+                         " ",
+                         "-0",
+                         "12abc",
+                         "1.5 2",
+                         "00012",
+                         "+.e1",
+                         "1234567890123456789",
+                         "-99999999999999999999",
+                         "4294967297",
+                         "-2147483649",
+                         "32768",
+                         "1,5"};
   for (const char* t : texts) {
     const double want = std::strtod(t, nullptr), got = KDW_DxfReal(t);
     EXPECT_TRUE(std::memcmp(&want, &got, sizeof want) == 0 || (std::isnan(want) && std::isnan(got)))
@@ -195,9 +246,7 @@ struct Writer {
     drawing.SetWideDxfCodes(wide);
     if (binary) file.WriteBlock(KDW_BinaryDxfSentinel, sizeof KDW_BinaryDxfSentinel);
   }
-  void Text(short code, const char* s) {
-    EXPECT_EQ(drawing.WriteDxfGroup(code, s, short(std::strlen(s) + 1)), 1);
-  }
+  void Text(short code, const char* s) { EXPECT_EQ(drawing.WriteDxfGroup(code, s, short(std::strlen(s) + 1)), 1); }
   void Real(short code, double v) {
     char b[64];
     drawing.FormatDxfReal(v, b);
@@ -230,7 +279,11 @@ TEST(DxfCoding, BinaryGroupBytes) {
   w.End();
   std::string want(KDW_BinaryDxfSentinel, 22);
   want += std::string("\x00LINE\x00", 6) + std::string("\xFF\xE8\x03\x00", 4) +
-          std::string("\x0A\x00\x00\x00\x00\x00\x00\xF0\x3F", 9) + std::string("\xFF\x4A\x01" "1F\x00", 6);
+          std::string("\x0A\x00\x00\x00\x00\x00\x00\xF0\x3F", 9) +
+          std::string(
+              "\xFF\x4A\x01"
+              "1F\x00",
+              6);
   EXPECT_EQ(t.Get("b.dxf"), want);
   EXPECT_EQ(t.Get("b.dxf").substr(0, 18), "AutoCAD Binary DXF");
   // R13 and later: every code in two bytes, the values as in R12.
@@ -260,7 +313,10 @@ TEST(DxfCoding, BinaryGroupBytes) {
     EXPECT_EQ(cut.drawing.WriteDxfText(8, "AB\\U+03", 2), 1);
     cut.Text(5, "1DE");
     cut.End();
-    EXPECT_EQ(t.Get("cut.dxf"), binary ? std::string(KDW_BinaryDxfSentinel, 22) + std::string("\x08" "AB\0\x05" "1DE\0", 9)
+    EXPECT_EQ(t.Get("cut.dxf"), binary ? std::string(KDW_BinaryDxfSentinel, 22) + std::string("\x08"
+                                                                                              "AB\0\x05"
+                                                                                              "1DE\0",
+                                                                                              9)
                                        : std::string("  8\r\nAB\r\n  5\r\n1DE\r\n"));
   }
 }
@@ -274,8 +330,7 @@ TEST(DxfCoding, AsciiGroupsReadBackWithTheirTexts) {
   w.Long(1071, -70000);
   w.Text(1, "");
   w.End();
-  EXPECT_EQ(t.Get("a.dxf"),
-            "  0\r\nSECTION\r\n 62\r\n     7\r\n 40\r\n5.e-002\r\n 1071\r\n-70000\r\n  1\r\n\r\n");
+  EXPECT_EQ(t.Get("a.dxf"), "  0\r\nSECTION\r\n 62\r\n     7\r\n 40\r\n5.e-002\r\n 1071\r\n-70000\r\n  1\r\n\r\n");
   CDrawingFile f;
   ASSERT_EQ(f.Open(t.Windows("a.dxf").c_str(), kadwix::CFile::modeRead), 1);
   struct G {
@@ -347,8 +402,9 @@ TEST(DxfCoding, BinaryReaderDeliversTextsThatConvertBackExactly) {
   TempFolder t;
   std::mt19937_64 rng(11);
   // Whole numbers about the short form's edge and both zeros among them.
-  std::vector<double> reals = {1.0, 0.1, -2.5e-300, 1e300, 123456789.123456789, 1.0 / 3.0, 0.0, -0.0,
-                               -3.0, 10000.0, 99999.0, -99999.0, 100000.0, 99999.5, 2147483648.0};
+  std::vector<double> reals = {1.0,       0.1,      -2.5e-300, 1e300,   123456789.123456789,
+                               1.0 / 3.0, 0.0,      -0.0,      -3.0,    10000.0,
+                               99999.0,   -99999.0, 100000.0,  99999.5, 2147483648.0};
   for (int i = 0; i < 200; ++i) {
     double d;
     uint64_t u = rng();
@@ -381,8 +437,8 @@ TEST(DxfCoding, BinaryReaderDeliversTextsThatConvertBackExactly) {
   struct G {
     short code;
     std::string value;
-  } rest[] = {{70, "-1"}, {1004, ""}, {142, "2."}, {1, std::string(kDxfValueSize - 1, 'T')}, {8, "NEXT"},
-              {1071, "123456"}};
+  } rest[] = {{70, "-1"},  {1004, ""},      {142, "2."}, {1, std::string(kDxfValueSize - 1, 'T')},
+              {8, "NEXT"}, {1071, "123456"}};
   for (const G& g : rest) {
     ASSERT_EQ(KDW_ReadDxfGroup(&f, KDW_FILE_BINARY_DXF, &code, value), 1);
     EXPECT_EQ(code, g.code);

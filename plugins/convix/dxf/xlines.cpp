@@ -204,7 +204,9 @@ void DXF_ReadSpline(int mode, FILE* file, void* parent, long object) {
       case 21:
         if (jy < fy.size()) fy[jy++] = DXF_Double(value);
         break;
-      case 8: case 6: case 62: t.Take(code, value); break;
+      case 8:
+      case 6:
+      case 62: t.Take(code, value); break;
     }
   }
   // The points a spline passes through, when the record gives them all,

@@ -67,11 +67,11 @@ TEST_F(DwgEntity, ColourAndLayerComeFromTheLayerTheBlockOrTheEntity) {
     long object;  // the block definition's object, 0 none
     Rgb expected;
   } cases[] = {
-      {1, 256, 0, blue},   // by layer
-      {1, -1, 7, blue},    // a line without colour: the layer's, in a block too
-      {3, -1, 7, green},   // a circle without colour in a block: the block's
-      {3, -1, 0, blue},    // ... and outside one the layer's
-      {3, 2, 0, yellow},   // its own colour through the map
+      {1, 256, 0, blue},  // by layer
+      {1, -1, 7, blue},   // a line without colour: the layer's, in a block too
+      {3, -1, 7, green},  // a circle without colour in a block: the block's
+      {3, -1, 0, blue},   // ... and outside one the layer's
+      {3, 2, 0, yellow},  // its own colour through the map
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.type << " " << c.colour << " " << c.object);
@@ -256,11 +256,16 @@ TEST(DwgBlock, NamesGiveTheirObjectTypesByTheirBeginnings) {
   struct Case {
     const char *name, *type;
   } cases[] = {
-      {"CKABE12", "TKMD:壁（平面）"},          {"CKAB", "TKMD:壁（平面）"},
-      {"CKA", "TKMD:部品"},                    {"OBJ_TYPE_WALL_SECT3", "TKMD:壁（断面）"},
-      {"MYBLOCK", "TKMD:部品"},                {"D1", "TKMD:部品"},
-      {"CHASHIR", "TKMD:角柱（平面）"},        {"CHARI2", "TKMD:梁（平面）"},
-      {"OBJ_TYPE_RWALL_SECT", "TKMD:円弧壁（断面）"}, {"", "TKMD:部品"},
+      {"CKABE12", "TKMD:壁（平面）"},
+      {"CKAB", "TKMD:壁（平面）"},
+      {"CKA", "TKMD:部品"},
+      {"OBJ_TYPE_WALL_SECT3", "TKMD:壁（断面）"},
+      {"MYBLOCK", "TKMD:部品"},
+      {"D1", "TKMD:部品"},
+      {"CHASHIR", "TKMD:角柱（平面）"},
+      {"CHARI2", "TKMD:梁（平面）"},
+      {"OBJ_TYPE_RWALL_SECT", "TKMD:円弧壁（断面）"},
+      {"", "TKMD:部品"},
   };
   for (const Case& c : cases) EXPECT_STREQ(DWGobjectTypeOf(c.name), c.type) << c.name;
   EXPECT_STREQ(DWGobjectTypeOf(nullptr), "TKMD:部品");
