@@ -95,6 +95,16 @@ class ViewPaint : public ShellTest {
     CurWindow->GetViewRect(x1, y1, x2, y2);
     return c;
   }
+  // Array copy (two copies across) started by a click at (x, y) of the
+  // drawing, its band shown from the next moves on.
+  void StartArrayCopy(double x, double y) {
+    Current();
+    ArrayCopyCom.Id(222);
+    ArrayCopyCom.m_nx = 2, ArrayCopyCom.m_ny = 1;
+    ArrayCopyCom.Init();
+    CommandState.Command = &ArrayCopyCom;
+    ArrayCopyCom.LButtonUp(x, y);
+  }
   // A pointer move over the view, with what it left to paint.
   void Move(int x, int y) {
     POINT at{x, y};
@@ -434,12 +444,7 @@ TEST_P(ChangingBand, LeavesThePixelsOfOneDrawnOnTheView) {
     CLI_ClearTempMarker();
     Move(1, 1);
     FullRepaint();
-    Current();
-    ArrayCopyCom.Id(222);
-    ArrayCopyCom.m_nx = 2, ArrayCopyCom.m_ny = 1;
-    ArrayCopyCom.Init();
-    CommandState.Command = &ArrayCopyCom;
-    ArrayCopyCom.LButtonUp((x1 + x2) / 2.0, (y1 + y2) / 2.0);
+    StartArrayCopy((x1 + x2) / 2.0, (y1 + y2) / 2.0);
     for (int i = 0; i < 4; ++i) {
       Move(c.right / 2 + 17 * i, c.bottom / 2 + 11 * i);
       if (temporary && i == 1) {
@@ -578,12 +583,7 @@ TEST_F(ViewPaint, ABandLeavesTheViewWhenAnotherCommandIsChosen) {
   Move(1, 1);
   FullRepaint();
   const std::vector<uint32_t> before = Pixels();
-  Current();
-  ArrayCopyCom.Id(222);
-  ArrayCopyCom.m_nx = 2, ArrayCopyCom.m_ny = 1;
-  ArrayCopyCom.Init();
-  CommandState.Command = &ArrayCopyCom;
-  ArrayCopyCom.LButtonUp((x1 + x2) / 2.0, (y1 + y2) / 2.0);
+  StartArrayCopy((x1 + x2) / 2.0, (y1 + y2) / 2.0);
   // The band shows from the second move on.
   Move(c.right / 2, c.bottom / 2);
   Move(c.right / 2 + 17, c.bottom / 2 + 11);
