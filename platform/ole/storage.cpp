@@ -3,12 +3,12 @@
 // the target and turns the library's errors into results.
 #include "platform/ole/storage.h"
 
-#include <dlfcn.h>
 #include <gsf/gsf.h>
 
 #include <cstdio>
 #include <mutex>
 
+#include "platform/kernel/lazylib.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/save.h"
 
@@ -47,46 +47,9 @@ namespace {
   X(gsf_output_stdio_new_FILE)  \
   X(gsf_output_write)
 
-struct GsfLib {
-#define TEKUMA_GSF_MEMBER(name) decltype(&::name) name;
-  TEKUMA_GSF_FUNCTIONS(TEKUMA_GSF_MEMBER)
-#undef TEKUMA_GSF_MEMBER
-};
-
-// Each function without the library: nothing done, a zero answered (no
-// object, no file).
-template <class F>
-struct Nothing;
-template <class R, class... A>
-struct Nothing<R (*)(A...)> {
-  static R Call(A...) { return R(); }
-};
-
-GsfLib OpenGsf() {
-  GsfLib none;
-#define TEKUMA_GSF_NONE(name) none.name = &Nothing<decltype(&::name)>::Call;
-  TEKUMA_GSF_FUNCTIONS(TEKUMA_GSF_NONE)
-#undef TEKUMA_GSF_NONE
-  // The library's name of binary compatibility; GLib's functions are found
-  // through it, among the libraries it needs.
-  void* lib = dlopen("libgsf-1.so.114", RTLD_NOW | RTLD_LOCAL);
-  if (!lib) return none;
-  GsfLib got = none;
-  bool all = true;
-#define TEKUMA_GSF_BIND(name)                          \
-  if (void* f = dlsym(lib, #name))                     \
-    got.name = reinterpret_cast<decltype(&::name)>(f); \
-  else                                                 \
-    all = false;
-  TEKUMA_GSF_FUNCTIONS(TEKUMA_GSF_BIND)
-#undef TEKUMA_GSF_BIND
-  return all ? got : none;  // the library stays open: nothing of it is called
-}
-
-const GsfLib& Gsf() {
-  static const GsfLib lib = OpenGsf();
-  return lib;
-}
+// The library's name of binary compatibility; GLib's functions are found
+// through it, among the libraries it needs.
+TEKUMA_LAZY_LIBRARY(GsfLib, Gsf, "libgsf-1.so.114", TEKUMA_GSF_FUNCTIONS)
 
 }  // namespace
 }  // namespace ole

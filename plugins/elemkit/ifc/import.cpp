@@ -672,8 +672,8 @@ const char* ELK_GetIfcText(const step::Value* value) {
   return text;
 }
 
-void ELK_GetPlacementAxes(const step::Model& model, uint32_t placement, double* x, double* y, double* z,
-                          double ref[3], double axis[3]) {
+void ELK_GetPlacementAxes(const step::Model& model, uint32_t placement, double* x, double* y, double* z, double ref[3],
+                          double axis[3]) {
   double loc[3];
   ReaderOf(model).Axes(model.Find(placement), loc, ref, axis);
   *x = loc[0], *y = loc[1], *z = loc[2];
