@@ -42,8 +42,8 @@ struct API_UpperHooks {
   void (*paintViewChanges)(CTkmdView* view, int flush) = nullptr;
   // Paints one temporary marker in the drawing view.
   int (*paintTempMarker)(int index) = nullptr;
-  // The current project's markers and rubber band taken off every view
-  // that shows them (their lists stay).
+  // The current project's markers, rubber band and cursor's cross taken off
+  // every view that shows them (their lists stay).
   void (*figuresOff)() = nullptr;
   // Saves the current project as the File menu does (mode as APP_SaveProject).
   int (*saveProject)(int mode) = nullptr;

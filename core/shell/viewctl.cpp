@@ -1261,12 +1261,17 @@ void APP_FiguresOff() {
   for (LONG i = 0; i < FileWindowList.CountWindow(); ++i) {
     const long id = FileWindowList.GetWindowId(i);
     CAD_WindowData* w = FileWindowList.FindWindow(id);
-    if (FileWindowList.GetWindowFileId(i) != fileId || !w || !(w->IsMarkersShown() || w->IsRubberShown())) continue;
+    if (FileWindowList.GetWindowFileId(i) != fileId || !w ||
+        !(w->IsMarkersShown() || w->IsRubberShown() || w->m_cursorShown))
+      continue;
     CTkmdView* view = APP_FindViewByWindow(id);
     if (!view || !SelectWindowId(id)) continue;
     ViewGdi gdi(view->m_hWnd);
     ViewControl.SetDrawSize(view);
     CurWindow->InitMarker();
+    // The cursor's cross goes before the band, which may go by the kept
+    // picture put back under it (that would hole a cross left standing).
+    CurWindow->HideCursorMark();
     CurWindow->PaintRubber();
   }
   if (had) Gdi.DC(had);

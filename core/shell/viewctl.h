@@ -169,7 +169,8 @@ extern CAD_ViewControl ViewControl;
 // Draws one temporary marker of the current window into its view at once
 // (transparent text background); -1 when the window has no view.
 int APP_PaintTempMarker(int32_t index);
-// The current project's markers and rubber band taken off the views that
-// show them, before a command's start clears their lists: a list cleared
-// under them leaves them on the screen with nothing left to draw them off.
+// The current project's markers, rubber band and cursor's cross taken off
+// the views that show them, before a command's start clears their lists: a
+// list cleared under them leaves them on the screen with nothing left to
+// draw them off.
 void APP_FiguresOff();

@@ -113,6 +113,17 @@ class ViewPaint : public ShellTest {
     SendMessageA(view_->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
     UpdateWindow(view_->m_hWnd);
   }
+  // Command `id` chosen from the menu in place of the one running: the view
+  // then shows what a full repaint shows. The command is ended after.
+  void ExpectChosenLeavesAFullRepaint(int id, const char* what) {
+    APP_RouteCommand(id);
+    UpdateWindow(view_->m_hWnd);
+    const std::vector<uint32_t> stopped = Pixels();
+    FullRepaint();
+    EXPECT_EQ(Differ(stopped, Pixels()), 0u) << what;
+    ViewControl.EndCommand(0);
+    CommandState.Command = &step_;
+  }
   // A run's last two steps, the pixels after each: an expose of a part of
   // the view while the band is drawn and a pointer move to (x, y), then the
   // command's end, which takes the band off.
@@ -561,41 +572,47 @@ TEST_F(MirrorMarkers, TheAxisMarkersLeaveTheViewWhenTheCommandStops) {
     const std::vector<uint32_t> selected = Pixels();
     ClickAxis();
     EXPECT_GT(Differ(selected, Pixels()), 0u) << "no marker is shown";
-    APP_RouteCommand(k.id);
-    UpdateWindow(view_->m_hWnd);
-    const std::vector<uint32_t> stopped = Pixels();
-    FullRepaint();
-    EXPECT_EQ(Differ(stopped, Pixels()), 0u) << "markers were left on the view";
-    ViewControl.EndCommand(0);
-    CommandState.Command = &step_;
+    ExpectChosenLeavesAFullRepaint(k.id, "markers were left on the view");
   }
 }
 
 // A preview's band drawn when another command is chosen from the menu goes
-// with the command it belonged to.
+// with the command it belonged to, and so does the cursor's cross beside
+// it: taken off after the band, whose kept picture put back holes it, the
+// rest of it would stay.
 TEST_F(ViewPaint, ABandLeavesTheViewWhenAnotherCommandIsChosen) {
   int x1, y1, x2, y2;
   const RECT c = Shown(&x1, &y1, &x2, &y2);
   ASSERT_GT(plan_.f->SelectPrimRect(x1, y1, x2, (y1 + y2) / 2, 1), 0);
   const int32_t keptMax = EDT_RubberMax;
   EDT_RubberMax = std::numeric_limits<int32_t>::max();  // every copy shown
-  Current();
-  Move(1, 1);
-  FullRepaint();
-  const std::vector<uint32_t> before = Pixels();
-  StartArrayCopy((x1 + x2) / 2.0, (y1 + y2) / 2.0);
-  // The band shows from the second move on.
-  Move(c.right / 2, c.bottom / 2);
-  Move(c.right / 2 + 17, c.bottom / 2 + 11);
-  EXPECT_GT(Differ(before, Pixels()), 0u) << "no band is shown";
-  APP_RouteCommand(220);
-  UpdateWindow(view_->m_hWnd);
-  const std::vector<uint32_t> stopped = Pixels();
-  FullRepaint();
-  EXPECT_EQ(Differ(stopped, Pixels()), 0u) << "the band was left on the view";
+  for (const char cross : {0, 1}) {
+    SCOPED_TRACE(cross ? "the cursor's cross shown" : "no cursor cross");
+    Current();
+    CurWindow->SetCursorType(cross);
+    Move(1, 1);
+    FullRepaint();
+    const std::vector<uint32_t> before = Pixels();
+    // Started as the menu starts it, which gives it the cursor of point
+    // input; its base point clicked.
+    APP_RouteCommand(222);
+    ASSERT_EQ(CommandState.Command, &ArrayCopyCom);
+    ArrayCopyCom.m_nx = 2, ArrayCopyCom.m_ny = 1;
+    Move(c.right / 3, c.bottom / 3);
+    SendMessageA(view_->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.right / 3, c.bottom / 3));
+    SendMessageA(view_->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(c.right / 3, c.bottom / 3));
+    // The band shows from the second move on.
+    Move(c.right / 2, c.bottom / 2);
+    Move(c.right / 2 + 17, c.bottom / 2 + 11);
+    EXPECT_GT(Differ(before, Pixels()), 0u) << "no band is shown";
+    Current();
+    EXPECT_NE(CurWindow->IsRubberShown(), 0);
+    if (cross) {
+      EXPECT_NE(CurWindow->m_cursorShown, 0) << "no cross is shown";
+    }
+    ExpectChosenLeavesAFullRepaint(220, "the band or the cross was left on the view");
+  }
   EDT_RubberMax = keptMax;
-  ViewControl.EndCommand(0);
-  CommandState.Command = &step_;
 }
 
 }  // namespace

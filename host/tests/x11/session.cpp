@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <utility>
 
 #include "core/database/filedata.h"
 #include "core/api/objects.h"
@@ -899,18 +900,24 @@ size_t LivePrims() {
   return n;
 }
 
-long DifferFromFullPaint(Session& s, const char* name) {
-  Picture changed, full;
-  if (!s.Screenshot(name, &changed)) return -1;
-  InvalidateRect(s.View()->m_hWnd, nullptr, TRUE);
-  UpdateWindow(s.View()->m_hWnd);
-  if (!s.Screenshot((std::string(name) + "-full").c_str(), &full)) return -1;
+long ViewDiffer(Session& s, const Picture& a, const Picture& b) {
   RECT c;
   GetClientRect(s.View()->m_hWnd, &c);
   const POINT at = s.InView(0, 0);
   long differ = 0;
   for (int y = 0; y < c.bottom; ++y)
-    for (int x = 0; x < c.right; ++x) differ += changed.At(at.x + x, at.y + y) != full.At(at.x + x, at.y + y);
+    for (int x = 0; x < c.right; ++x) differ += a.At(at.x + x, at.y + y) != b.At(at.x + x, at.y + y);
+  return differ;
+}
+
+long DifferFromFullPaint(Session& s, const char* name, Picture* full) {
+  Picture changed, repainted;
+  if (!s.Screenshot(name, &changed)) return -1;
+  InvalidateRect(s.View()->m_hWnd, nullptr, TRUE);
+  UpdateWindow(s.View()->m_hWnd);
+  if (!s.Screenshot((std::string(name) + "-full").c_str(), &repainted)) return -1;
+  const long differ = ViewDiffer(s, changed, repainted);
+  if (full) *full = std::move(repainted);
   return differ;
 }
 

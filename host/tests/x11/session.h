@@ -246,9 +246,12 @@ bool StatusPaneFits(int pane, std::string* why);
 
 // The prims of the view's drawing not deleted.
 size_t LivePrims();
+// Pixels of the view that differ between two screenshots of the main window.
+long ViewDiffer(Session& s, const Picture& a, const Picture& b);
 // Pixels of the view on the screen that differ from what the screen shows
-// once the view has painted all of itself again (-1 without a screenshot).
-long DifferFromFullPaint(Session& s, const char* name);
+// once the view has painted all of itself again (-1 without a screenshot);
+// the screenshot of the full paint kept in *full when given.
+long DifferFromFullPaint(Session& s, const char* name, Picture* full = nullptr);
 
 // Another project (a Windows path) shown under the drawing as a person asks
 // for it: File → 別ﾌﾟﾛｼﾞｪｸﾄ参照, its name typed into the file dialog, the
