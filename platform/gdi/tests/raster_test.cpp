@@ -14,6 +14,17 @@ namespace {
 
 const COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kRed = RGB(255, 0, 0);
 
+// The picture less its last pixel as the canvas's clip: two rectangles,
+// which take the drawing's general way through the clip.
+bool ClipAllButLastPixel(Canvas& cv) {
+  HRGN most = CreateRectRgn(0, 0, cv.w, cv.h), corner = CreateRectRgn(cv.w - 1, cv.h - 1, cv.w, cv.h);
+  const bool two = CombineRgn(most, most, corner, RGN_DIFF) == COMPLEXREGION;
+  SelectClipRgn(cv.dc, most);
+  DeleteObject(most);
+  DeleteObject(corner);
+  return two;
+}
+
 }  // namespace
 
 TEST(Lines, LeaveOffTheirLastPixel) {
@@ -633,12 +644,7 @@ TEST(Lines, LinesInsideThePictureDrawWhatTheClippedWalkDraws) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Canvas fast(W, H), slow(W, H);
-    // The picture less its last pixel: a clip of two rectangles.
-    HRGN most = CreateRectRgn(0, 0, W, H), corner = CreateRectRgn(W - 1, H - 1, W, H);
-    ASSERT_EQ(CombineRgn(most, most, corner, RGN_DIFF), COMPLEXREGION);
-    SelectClipRgn(slow.dc, most);
-    DeleteObject(most);
-    DeleteObject(corner);
+    ASSERT_TRUE(ClipAllButLastPixel(slow));
     for (Canvas* cv : {&fast, &slow}) {
       SelectObject(cv->dc, c.pen);
       SetViewportOrgEx(cv->dc, c.viewportOrg.x, c.viewportOrg.y, nullptr);
@@ -687,11 +693,7 @@ TEST(Lines, LinesInsideThePictureDrawWhatTheClippedWalkDraws) {
 TEST(Shapes, SmallEllipsesAndArcsDrawWhatTheirRowScanDraws) {
   const int W = 1100, H = 60;
   Canvas fast(W, H), slow(W, H);
-  HRGN most = CreateRectRgn(0, 0, W, H), corner = CreateRectRgn(W - 1, H - 1, W, H);
-  ASSERT_EQ(CombineRgn(most, most, corner, RGN_DIFF), COMPLEXREGION);
-  SelectClipRgn(slow.dc, most);
-  DeleteObject(most);
-  DeleteObject(corner);
+  ASSERT_TRUE(ClipAllButLastPixel(slow));
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(20, 40, 200));
   HBRUSH brush = CreateSolidBrush(RGB(200, 120, 0));
   for (Canvas* cv : {&fast, &slow}) SelectObject(cv->dc, pen);
