@@ -1107,9 +1107,10 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
   // the outline's spans and the fill's never meet, so no pixel is touched
   // twice (which matters for XOR) and the order of the inks does not show.
   const bool drawFill = sc.fill && sc.cut != Cut::Arc;
-  Ink fillInk, penInk;
-  if (drawFill) fillInk = BrushInk(dc, *r.s, dc.st.brush.get());
-  if (!nullPen) penInk = PenInk(dc, *r.s);
+  // Made in place: an ink holds vectors, and moving one into another costs
+  // a small circle's drawing more than its pixels.
+  const Ink fillInk = drawFill ? BrushInk(dc, *r.s, dc.st.brush.get()) : Ink();
+  const Ink penInk = nullPen ? Ink() : PenInk(dc, *r.s);
   int y0 = std::max<int>((int)std::floor(outer.t) - 1, r.box.top),
       y1 = std::min<int>((int)std::ceil(outer.b) + 1, r.box.bottom);
   // An arc or pie keeps only the pixels in directions within its span: the
@@ -1120,7 +1121,9 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
   int sx0 = r.box.left, sx1 = r.box.right;
   if (sc.cut == Cut::Arc || sc.cut == Cut::Pie) {
     const double orx = (outer.r - outer.l) / 2, ory = (outer.b - outer.t) / 2;
-    const double off = std::hypot((outer.l + outer.r) / 2 - ang.cx, (outer.t + outer.b) / 2 - ang.cy);
+    // (A pen of one pixel leaves the centre where it is: no call.)
+    const double offX = (outer.l + outer.r) / 2 - ang.cx, offY = (outer.t + outer.b) / 2 - ang.cy;
+    const double off = offX == 0 && offY == 0 ? 0.0 : std::hypot(offX, offY);
     const double rOut = std::max(orx, ory) + off + 1;
     const double rIn = sc.cut == Cut::Arc && !nullPen && !hasInner ? std::max(0.0, std::min(orx, ory) - off - 1.5) : 0;
     int64_t bx0, by0, bx1, by1;
