@@ -1019,26 +1019,30 @@ struct KeptEllipse {
     bool fill;
   };
   static constexpr int kSize = 24;  // boxes of a width and height below this
-  bool made = false;
   uint16_t count = 0;
   Span spans[3 * (kSize + 1)];  // at most three a row
 };
 
 const KeptEllipse* KeptEllipseOf(int w, int h, bool fill) {
   if (uint32_t(w) >= uint32_t(KeptEllipse::kSize) || uint32_t(h) >= uint32_t(KeptEllipse::kSize)) return nullptr;
-  static thread_local std::unique_ptr<KeptEllipse[]> table;
-  if (!table) table.reset(new KeptEllipse[2 * KeptEllipse::kSize * KeptEllipse::kSize]);
-  KeptEllipse& k = table[(size_t(fill) * KeptEllipse::kSize + size_t(h)) * KeptEllipse::kSize + size_t(w)];
-  if (!k.made) {
+  // Each size made the first time it is drawn: a paint draws a few of them.
+  struct Table {
+    std::unique_ptr<KeptEllipse> by[2 * KeptEllipse::kSize * KeptEllipse::kSize];
+  };
+  static thread_local std::unique_ptr<Table> table;
+  if (!table) table = std::make_unique<Table>();
+  std::unique_ptr<KeptEllipse>& k =
+      table->by[(size_t(fill) * KeptEllipse::kSize + size_t(h)) * KeptEllipse::kSize + size_t(w)];
+  if (!k) {
+    auto made = std::make_unique<KeptEllipse>();
     const RowShape outer = BoxShape(0, 0, w, h, 1e9, 1e9);
-    k.count = 0;
     ShapeRows(outer, outer, false, false, fill, -1, h + 1, [&](int y, int a, int b, bool outline) {
       if (a >= b) return;
-      k.spans[k.count++] = KeptEllipse::Span{int16_t(y), int16_t(a), int16_t(b - a), !outline};
+      made->spans[made->count++] = KeptEllipse::Span{int16_t(y), int16_t(a), int16_t(b - a), !outline};
     });
-    k.made = true;
+    k = std::move(made);
   }
-  return &k;
+  return k.get();
 }
 
 void DrawShape(DCObj& dc, const ShapeCall& sc) {
