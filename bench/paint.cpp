@@ -42,7 +42,8 @@
 //             [--paint-only | --own-only | --lines-only | --replay-only | --kind NAME] [--layers N] [--mixed]
 //   --save writes the painted pixels, --check compares the paint with such
 //   a file (exit 1 when a pixel differs), --png writes the picture (all of
-//   the one-layer plan). The profiler's options paint one plan alone (the
+//   the one-layer plan; --save and --check with --paint-only, of the plan
+//   it paints). The profiler's options paint one plan alone (the
 //   one-layer plan, or that of --layers): the paints, the paints without
 //   the device, the replay of their calls, the lines' replay, or one kind
 //   of call (lines, circles, arcs, polygons, fills, texts, ellipses) against
@@ -713,6 +714,19 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
     std::printf("pixels differing from the one-layer plan's: %zu\n", differ);
     if (differ) failed = true;
   }
+  // --save and --check of the painted pixels: true when they cannot be
+  // written or read or differ.
+  auto saveAndCheck = [&] {
+    if (!save.empty() && !WriteFile(save, painted))
+      return std::fprintf(stderr, "cannot write %s\n", save.c_str()), true;
+    if (check.empty()) return false;
+    std::vector<uint32_t> ref;
+    if (!ReadFile(check, ref)) return std::fprintf(stderr, "cannot read %s\n", check.c_str()), true;
+    size_t differ = 0;
+    for (size_t i = 0; i < ref.size(); ++i) differ += (ref[i] & 0xFFFFFF) != (painted[i] & 0xFFFFFF);
+    std::printf("pixels differing from %s: %zu\n", check.c_str(), differ);
+    return differ != 0;
+  };
   auto dcObj = gdi_impl::DCOf(canvas.dc);
   auto ownWork = [&](int times) {
     dcObj->recorder = std::make_unique<Swallower>();
@@ -721,7 +735,7 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
     return t;
   };
   if (ownOnly) return std::printf("paint without the device %.2f ms\n", ownWork(runs) * 1e3), 0;
-  if (paintOnly) return std::printf("full paint %.2f ms\n", Best(runs, paint) * 1e3), 0;
+  if (paintOnly) return std::printf("full paint %.2f ms\n", Best(runs, paint) * 1e3), saveAndCheck() ? 1 : 0;
   if (out) *out = painted;
 
   // The paint's calls.
@@ -884,15 +898,7 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
 
   if (!replayed || !oneThreadSame) failed = true;
   int status = failed ? 1 : 0;
-  if (!save.empty() && !WriteFile(save, painted)) return std::fprintf(stderr, "cannot write %s\n", save.c_str()), 1;
-  if (!check.empty()) {
-    std::vector<uint32_t> ref;
-    if (!ReadFile(check, ref)) return std::fprintf(stderr, "cannot read %s\n", check.c_str()), 1;
-    size_t differ = 0;
-    for (size_t i = 0; i < ref.size(); ++i) differ += (ref[i] & 0xFFFFFF) != (painted[i] & 0xFFFFFF);
-    std::printf("pixels differing from %s: %zu\n", check.c_str(), differ);
-    if (differ) status = 1;
-  }
+  if (saveAndCheck()) status = 1;
   if (!png.empty()) {
     std::memcpy(canvas.px, painted.data(), painted.size() * 4);
     TekumaSavePng(canvas.dc, png.c_str());

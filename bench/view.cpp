@@ -20,7 +20,10 @@
 // Each ratio is printed with its target and whether it is met; nothing here
 // decides a figure.
 //
-// bench_view [runs] [--only 200000|1000000]
+// bench_view [runs] [--only 200000|1000000] [--repaints N]
+// --repaints N paints the plan whole N times more and prints their median and
+// a digest of the pixels (for a profile of the full repaint alone, and for
+// comparing its pixels across builds), then goes to the next size.
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,6 +78,7 @@ struct Bench {
   CTkmdView* view = nullptr;
   HWND hv = nullptr;
   int runs = 5;
+  int repaints = 0;  // --repaints
 
   static void Drain() {
     MSG m;
@@ -209,6 +213,20 @@ int RunSize(Bench& b, long prims, int runs) {
         "drawn at once\n",
         double(d1.flushes - d0.flushes) / n, (d1.flushWait - d0.flushWait) * 1e3 / n, double(d1.waits - d0.waits) / n,
         double(d1.synchronous - d0.synchronous) / n);
+  }
+
+  if (b.repaints > 0) {
+    std::vector<double> times;
+    for (int i = 0; i < b.repaints; ++i) times.push_back(b.FullRepaint());
+    std::sort(times.begin(), times.end());
+    uint64_t digest = 1469598103934665603ull;  // FNV-1a of the pixels
+    for (uint32_t px : b.Pixels()) digest = (digest ^ px) * 1099511628211ull;
+    std::printf("  %-34s %9.3f ms   (median of %d; pixels %016llx)\n", "full repaint", times[times.size() / 2] * 1e3,
+                b.repaints, (unsigned long long)digest);
+    b.view->m_windowId = shownBefore;
+    FileWindowList.DeleteWindow(p.window);
+    FileWindowList.DeleteFile(p.file);
+    return 0;
   }
 
   // At 1,000,000 prims: the view zoomed to 1 % of the plan, against the
@@ -458,12 +476,14 @@ int RunSize(Bench& b, long prims, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 5;
+  int runs = 5, repaints = 0;
   long only = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--only" && i + 1 < argc)
       only = std::atol(argv[++i]);
+    else if (a == "--repaints" && i + 1 < argc)
+      repaints = std::max(1, std::atoi(argv[++i]));
     else
       runs = std::max(1, std::atoi(argv[i]));
   }
@@ -487,6 +507,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_view: the drawing view could not be made\n");
   } else {
     b.hv = b.view->m_hWnd;
+    b.repaints = repaints;
     const char* threads = std::getenv("TEKUMA_PAINT_THREADS");
     std::printf("processors (affinity): %d   paint threads: %s\n", kernel::ProcessorCount(),
                 threads ? threads : (kernel::ProcessorCount() > 1 ? "2 (the paint and the device worker)" : "1"));

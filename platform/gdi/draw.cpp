@@ -4,6 +4,7 @@
 // dispatch point, where a recording context takes it instead.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/gdi/internal.h"
 
@@ -737,8 +738,11 @@ struct RowShape {
       if (d > 1) return false;
       inset = rx * (1 - std::sqrt(std::max(0.0, 1 - d * d)));
     }
-    x0 = CeilInt(l + inset - 0.5);
-    x1 = FloorInt(r - inset - 0.5) + 1;
+    // The box's sides are whole pixels: the inset is rounded apart from
+    // them, so that a shape's rows are the same wherever its box lies (the
+    // kept rows of small circles rely on it).
+    x0 = int(int64_t(l) + CeilInt(inset - 0.5));
+    x1 = int(int64_t(r) + FloorInt(-inset - 0.5) + 1);
     return x0 < x1;
   }
   // (int)std::ceil(v) and (int)std::floor(v) for the edges of a shape (any
@@ -954,6 +958,93 @@ struct ShapeCall {
   bool fill = true;
 };
 
+// The spans of a shape's rows y0 to y1 (exclusive), row by row: to
+// emit(y, a, b, outline) the pen's (outline) and then the fill's.
+template <class Emit>
+__attribute__((always_inline)) inline void ShapeRows(const RowShape& outer, const RowShape& inner, bool hasInner,
+                                                     bool nullPen, bool drawFill, int y0, int y1, Emit&& emit) {
+  // The outer rows y - 1, y and y + 1 of the step, each worked out once: a
+  // one-pixel outline looks at the rows beside its own.
+  struct OuterRow {
+    bool in = false;
+    int x0 = 0, x1 = 0;
+  };
+  auto outerRow = [&](int y) {
+    OuterRow o;
+    o.in = outer.Row(y, o.x0, o.x1);
+    return o;
+  };
+  OuterRow above = outerRow(y0 - 1), here = outerRow(y0), below;
+  for (int y = y0; y < y1; y++, above = here, here = below) {
+    below = outerRow(y + 1);
+    if (!here.in) continue;
+    const int ox0 = here.x0, ox1 = here.x1;
+    int ix0 = 0, ix1 = 0;
+    bool innerRow;
+    if (nullPen) {
+      innerRow = true;
+      ix0 = ox0;
+      ix1 = ox1;
+    } else if (hasInner) {
+      innerRow = inner.Row(y, ix0, ix1);
+    } else {
+      // Interior of a one-pixel outline: covered by the rows above and below, one in from the sides.
+      const int ax0 = above.x0, ax1 = above.x1, bx0 = below.x0, bx1 = below.x1;
+      innerRow = above.in && below.in;
+      if (innerRow) {
+        ix0 = std::max({ox0 + 1, ax0, bx0});
+        ix1 = std::min({ox1 - 1, ax1, bx1});
+        innerRow = ix0 < ix1;
+      }
+    }
+    if (!nullPen) {
+      if (innerRow) {
+        emit(y, ox0, ix0, true);
+        emit(y, ix1, ox1, true);
+      } else {
+        emit(y, ox0, ox1, true);
+      }
+    }
+    if (drawFill && innerRow) emit(y, ix0, ix1, false);
+  }
+}
+
+// The spans of the ellipses of a one-pixel pen in boxes up to a size, by
+// size and whether the fill is drawn, relative to the box's top left: a
+// paint draws thousands of small circles of a few sizes, and a shape's rows
+// depend on its size alone. Kept by thread (the device worker draws too).
+struct KeptEllipse {
+  struct Span {
+    int16_t y, a, n;
+    bool fill;
+  };
+  static constexpr int kSize = 24;  // boxes of a width and height below this
+  uint16_t count = 0;
+  Span spans[3 * (kSize + 1)];  // at most three a row
+};
+
+const KeptEllipse* KeptEllipseOf(int w, int h, bool fill) {
+  if (uint32_t(w) >= uint32_t(KeptEllipse::kSize) || uint32_t(h) >= uint32_t(KeptEllipse::kSize)) return nullptr;
+  // Each size made the first time it is drawn: a paint draws a few of them.
+  struct Table {
+    std::unique_ptr<KeptEllipse> by[2 * KeptEllipse::kSize * KeptEllipse::kSize];
+  };
+  static thread_local std::unique_ptr<Table> table;
+  if (!table) table = std::make_unique<Table>();
+  std::unique_ptr<KeptEllipse>& k =
+      table->by[(size_t(fill) * KeptEllipse::kSize + size_t(h)) * KeptEllipse::kSize + size_t(w)];
+  if (!k) {
+    auto made = std::make_unique<KeptEllipse>();
+    const RowShape outer = BoxShape(0, 0, w, h, 1e9, 1e9);
+    ShapeRows(outer, outer, false, false, fill, -1, h + 1, [&](int y, int a, int b, bool outline) {
+      if (a >= b) return;
+      made->spans[made->count++] = KeptEllipse::Span{int16_t(y), int16_t(a), int16_t(b - a), !outline};
+    });
+    k = std::move(made);
+  }
+  return k.get();
+}
+
 void DrawShape(DCObj& dc, const ShapeCall& sc) {
   Raster r;
   if (!MakeRaster(dc, r)) return;
@@ -1020,9 +1111,10 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
   // the outline's spans and the fill's never meet, so no pixel is touched
   // twice (which matters for XOR) and the order of the inks does not show.
   const bool drawFill = sc.fill && sc.cut != Cut::Arc;
-  Ink fillInk, penInk;
-  if (drawFill) fillInk = BrushInk(dc, *r.s, dc.st.brush.get());
-  if (!nullPen) penInk = PenInk(dc, *r.s);
+  // Made in place: an ink holds vectors, and moving one into another costs
+  // a small circle's drawing more than its pixels.
+  const Ink fillInk = drawFill ? BrushInk(dc, *r.s, dc.st.brush.get()) : Ink();
+  const Ink penInk = nullPen ? Ink() : PenInk(dc, *r.s);
   int y0 = std::max<int>((int)std::floor(outer.t) - 1, r.box.top),
       y1 = std::min<int>((int)std::ceil(outer.b) + 1, r.box.bottom);
   // An arc or pie keeps only the pixels in directions within its span: the
@@ -1033,7 +1125,9 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
   int sx0 = r.box.left, sx1 = r.box.right;
   if (sc.cut == Cut::Arc || sc.cut == Cut::Pie) {
     const double orx = (outer.r - outer.l) / 2, ory = (outer.b - outer.t) / 2;
-    const double off = std::hypot((outer.l + outer.r) / 2 - ang.cx, (outer.t + outer.b) / 2 - ang.cy);
+    // (A pen of one pixel leaves the centre where it is: no call.)
+    const double offX = (outer.l + outer.r) / 2 - ang.cx, offY = (outer.t + outer.b) / 2 - ang.cy;
+    const double off = offX == 0 && offY == 0 ? 0.0 : std::hypot(offX, offY);
     const double rOut = std::max(orx, ory) + off + 1;
     const double rIn = sc.cut == Cut::Arc && !nullPen && !hasInner ? std::max(0.0, std::min(orx, ory) - off - 1.5) : 0;
     int64_t bx0, by0, bx1, by1;
@@ -1091,50 +1185,41 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
     }
     if (start >= 0) r.FillSpan(y, start, bb, ink);
   };
-  // The outer rows y - 1, y and y + 1 of the step, each worked out once: a
-  // one-pixel outline looks at the rows beside its own.
-  struct OuterRow {
-    bool in = false;
-    int x0 = 0, x1 = 0;
-  };
-  auto outerRow = [&](int y) {
-    OuterRow o;
-    o.in = outer.Row(y, o.x0, o.x1);
-    return o;
-  };
-  OuterRow above = outerRow(y0 - 1), here = outerRow(y0), below;
-  for (int y = y0; y < y1; y++, above = here, here = below) {
-    below = outerRow(y + 1);
-    if (!here.in) continue;
-    const int ox0 = here.x0, ox1 = here.x1;
-    int ix0 = 0, ix1 = 0;
-    bool innerRow;
-    if (nullPen) {
-      innerRow = true;
-      ix0 = ox0;
-      ix1 = ox1;
-    } else if (hasInner) {
-      innerRow = inner.Row(y, ix0, ix1);
-    } else {
-      // Interior of a one-pixel outline: covered by the rows above and below, one in from the sides.
-      const int ax0 = above.x0, ax1 = above.x1, bx0 = below.x0, bx1 = below.x1;
-      innerRow = above.in && below.in;
-      if (innerRow) {
-        ix0 = std::max({ox0 + 1, ax0, bx0});
-        ix1 = std::min({ox1 - 1, ax1, bx1});
-        innerRow = ix0 < ix1;
+  // A small circle of a one-pixel pen lying wholly in the box: the spans
+  // kept for its size, moved to its place.
+  if (sc.cut == Cut::None && sc.ellipse && !nullPen && !hasInner && penPlain &&
+      (!drawFill || fillInk.none || fillPlain) && sc.l >= r.box.left && sc.r <= r.box.right && sc.t >= r.box.top &&
+      sc.b <= r.box.bottom) {
+    const KeptEllipse* kept = KeptEllipseOf(sc.r - sc.l, sc.b - sc.t, drawFill && !fillInk.none);
+    if (kept) {
+      for (uint16_t i = 0; i < kept->count; ++i) {
+        const KeptEllipse::Span& sp = kept->spans[i];
+        Fill32(reinterpret_cast<uint32_t*>(r.s->Row(sc.t + sp.y)) + sc.l + sp.a, sp.n,
+               sp.fill ? fillInk.raw : penInk.raw);
       }
+      return;
     }
-    if (!nullPen) {
-      if (innerRow) {
-        addFiltered(penInk, y, ox0, ix0, true);
-        addFiltered(penInk, y, ix1, ox1, true);
-      } else {
-        addFiltered(penInk, y, ox0, ox1, true);
-      }
-    }
-    if (drawFill && innerRow) addFiltered(fillInk, y, ix0, ix1, false);
   }
+  // A small arc of a one-pixel pen: its circle's kept spans, within the rows
+  // and columns its directions hold, cut by them.
+  if (sc.cut == Cut::Arc && !nullPen && !hasInner && oneBox) {
+    if (const KeptEllipse* kept = KeptEllipseOf(sc.r - sc.l, sc.b - sc.t, false)) {
+      for (uint16_t i = 0; i < kept->count; ++i) {
+        const KeptEllipse::Span& sp = kept->spans[i];
+        const int y = sc.t + sp.y;
+        if (y >= y0 && y < y1) addFiltered(penInk, y, sc.l + sp.a, sc.l + sp.a + sp.n, true);
+      }
+      return;
+    }
+  }
+  ShapeRows(
+      outer, inner, hasInner, nullPen, drawFill, y0,
+      y1, [&](int y, int a, int bb, bool outline) __attribute__((always_inline)) {
+        if (outline)
+          addFiltered(penInk, y, a, bb, true);
+        else
+          addFiltered(fillInk, y, a, bb, false);
+      });
   if (!nullPen) {
     if (sc.cut == Cut::Pie || sc.cut == Cut::Chord) {
       // The straight sides: to the centre for a pie, across for a chord.

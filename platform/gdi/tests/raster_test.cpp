@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,17 @@
 namespace {
 
 const COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kRed = RGB(255, 0, 0);
+
+// The picture less its last pixel as the canvas's clip: two rectangles,
+// which take the drawing's general way through the clip.
+bool ClipAllButLastPixel(Canvas& cv) {
+  HRGN most = CreateRectRgn(0, 0, cv.w, cv.h), corner = CreateRectRgn(cv.w - 1, cv.h - 1, cv.w, cv.h);
+  const bool two = CombineRgn(most, most, corner, RGN_DIFF) == COMPLEXREGION;
+  SelectClipRgn(cv.dc, most);
+  DeleteObject(most);
+  DeleteObject(corner);
+  return two;
+}
 
 }  // namespace
 
@@ -632,12 +644,7 @@ TEST(Lines, LinesInsideThePictureDrawWhatTheClippedWalkDraws) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Canvas fast(W, H), slow(W, H);
-    // The picture less its last pixel: a clip of two rectangles.
-    HRGN most = CreateRectRgn(0, 0, W, H), corner = CreateRectRgn(W - 1, H - 1, W, H);
-    ASSERT_EQ(CombineRgn(most, most, corner, RGN_DIFF), COMPLEXREGION);
-    SelectClipRgn(slow.dc, most);
-    DeleteObject(most);
-    DeleteObject(corner);
+    ASSERT_TRUE(ClipAllButLastPixel(slow));
     for (Canvas* cv : {&fast, &slow}) {
       SelectObject(cv->dc, c.pen);
       SetViewportOrgEx(cv->dc, c.viewportOrg.x, c.viewportOrg.y, nullptr);
@@ -676,6 +683,62 @@ TEST(Lines, LinesInsideThePictureDrawWhatTheClippedWalkDraws) {
     for (Canvas* cv : {&fast, &slow}) SelectObject(cv->dc, GetStockObject(BLACK_PEN));
     DeleteObject(c.pen);
   }
+}
+
+// Small circles and arcs of a one-pixel pen take their spans from those
+// kept for their box's size: at every size up to past the kept ones, hollow
+// and filled, at places of every parity and far from the origin, and partly
+// outside the picture, they draw what the shape's own row scan draws (a
+// clip of two rectangles takes that way).
+TEST(Shapes, SmallEllipsesAndArcsDrawWhatTheirRowScanDraws) {
+  const int W = 1100, H = 60;
+  Canvas fast(W, H), slow(W, H);
+  ASSERT_TRUE(ClipAllButLastPixel(slow));
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(20, 40, 200));
+  HBRUSH brush = CreateSolidBrush(RGB(200, 120, 0));
+  for (Canvas* cv : {&fast, &slow}) SelectObject(cv->dc, pen);
+  // Radial points of the arcs, from the box's centre: ends along the axes,
+  // on the diagonals, and off them.
+  const POINT rays[][2] = {{{10, 0}, {0, -10}}, {{-7, 3}, {5, 9}},   {{3, -9}, {-3, -9}},
+                           {{9, 9}, {-9, -9}},  {{1, 40}, {-1, 40}}, {{40, 0}, {40, 0}}};
+  const POINT places[] = {{3, 4}, {8, 19}, {1017, 31}, {-5, 20}, {1090, -6}};
+  int drawn = 0;
+  for (int w = 0; w <= 26; ++w)
+    for (int h = 0; h <= 26; h += w < 6 ? 1 : 3)
+      for (const POINT& at : places)
+        for (int kind = 0; kind < 2 + int(std::size(rays)); ++kind) {
+          const int l = int(at.x), t = int(at.y), r = l + w, b = t + h;
+          for (Canvas* cv : {&fast, &slow}) {
+            SelectObject(cv->dc, kind == 1 ? (HGDIOBJ)brush : GetStockObject(NULL_BRUSH));
+            if (kind < 2) {
+              Ellipse(cv->dc, l, t, r, b);
+            } else {
+              const POINT* ray = rays[kind - 2];
+              const int cx = (l + r) / 2, cy = (t + b) / 2;
+              Arc(cv->dc, l, t, r, b, cx + ray[0].x, cy + ray[0].y, cx + ray[1].x, cy + ray[1].y);
+            }
+          }
+          // Nothing is drawn outside the box: the box and a margin are
+          // compared, counted and made white again.
+          int differ = 0, outside = 0;
+          for (int y = std::max(0, t - 3); y < std::min(H, b + 3); ++y)
+            for (int x = std::max(0, l - 3); x < std::min(W, r + 3); ++x) {
+              uint32_t &v = fast.px[y * W + x], &u = slow.px[y * W + x];
+              differ += (x != W - 1 || y != H - 1) && v != u;
+              drawn += v != 0xFFFFFFu;
+              outside += v != 0xFFFFFFu && (x < l || x >= r || y < t || y >= b);
+              v = u = 0xFFFFFFu;
+            }
+          ASSERT_EQ(differ, 0) << w << " x " << h << " at " << at.x << "," << at.y << " kind " << kind;
+          ASSERT_EQ(outside, 0) << w << " x " << h << " at " << at.x << "," << at.y << " kind " << kind;
+        }
+  EXPECT_GT(drawn, 10000);
+  for (Canvas* cv : {&fast, &slow}) {
+    SelectObject(cv->dc, GetStockObject(BLACK_PEN));
+    SelectObject(cv->dc, GetStockObject(WHITE_BRUSH));
+  }
+  DeleteObject(pen);
+  DeleteObject(brush);
 }
 
 // A context keeps its pen's set-up from one line to the next. Each change of
