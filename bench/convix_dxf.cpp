@@ -526,15 +526,17 @@ int main(int argc, char** argv) {
       Made made;
       r.time = Import(file, &n, &shown, &made);
       r.prims = n;
+      r.digest = made.digest;
       return r;
     });
     std::sort(engine.begin(), engine.end());
     const double e = engine[engine.size() / 2] > 0 ? engine[engine.size() / 2] : 0.0;
     std::printf(
-        "%s\n  first import in a fresh child %.3f s (%ld prims; threads 1)   engine read and walk, whole "
-        "process %.3f s   import / engine %5.2f (at most 1.5: %s)   processors (affinity): %d\n",
-        file.c_str(), first.time.wall, first.prims, e, e > 0 ? first.time.wall / e : 0.0,
-        benchutil::Verdict(first.done && e > 0 && first.time.wall <= 1.5 * e), kernel::ProcessorCount());
+        "%s\n  first import in a fresh child %.3f s (%ld prims, digest %016llx; threads 1)   engine read and walk, "
+        "whole process %.3f s   import / engine %5.2f (at most 1.5: %s)   processors (affinity): %d\n",
+        file.c_str(), first.time.wall, first.prims, static_cast<unsigned long long>(first.digest), e,
+        e > 0 ? first.time.wall / e : 0.0, benchutil::Verdict(first.done && e > 0 && first.time.wall <= 1.5 * e),
+        kernel::ProcessorCount());
   }
 #endif
   LONG imported = 0, inserted = 0;

@@ -121,6 +121,8 @@ void APP_OpenCommandLog() {
   APP_OpenCommandLogIn(folder.c_str(), t.wMonth, t.wDay, t.wHour, t.wMinute);
 }
 
+bool APP_CmdLogOn() { return L().settings.on != 0; }
+
 void APP_WriteLog(int flush, const char* format, ...) {
   Log& log = L();
   if (!log.settings.on || !format) return;

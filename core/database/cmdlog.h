@@ -37,6 +37,9 @@ void APP_OpenCommandLogIn(const char* folder, int month, int day, int hour, int 
 // wrote them; "%ld" takes a LONG) and queues it with a leading tab; a
 // non-zero flush writes the queue at once.
 void APP_WriteLog(int flush, const char* format, ...);
+// Whether lines are written at all: the paths every prim of an import
+// takes ask first, sparing the formatting call its arguments.
+bool APP_CmdLogOn();
 // Queues "[<command's short text>]が開始されました" without a tab.
 void APP_LogCommandStart(int id);
 // Cuts an oversized file, then appends the queue and empties it. A file that

@@ -45,7 +45,8 @@ static bool ForCurrent(CAD_FileData& f, Fn fn) {
 LONG CAD_FileData::SetCurPrimLayer(int16_t layer) {
   CAD_PrimRec* p = cad::At<CAD_PrimRec>(m_prims, m_curPrim);
   if (m_curPrim < 0 || !p) return -1;
-  APP_WriteLog(1, "Set Prim Layer:PRJID=%ld, CurPrim=%ld, Layer=%hd", m_fileId, m_curPrim, static_cast<int>(layer));
+  if (APP_CmdLogOn())
+    APP_WriteLog(1, "Set Prim Layer:PRJID=%ld, CurPrim=%ld, Layer=%hd", m_fileId, m_curPrim, static_cast<int>(layer));
   p->Layer = layer;
   NotePrimChanged(m_curPrim);
   return 0;
@@ -65,14 +66,16 @@ LONG CAD_FileData::SetGroupPrim(LONG group) {
 
 LONG CAD_FileData::SetCurPrimLStyle(int16_t id) {
   if (m_curPrim < 0 || m_curPrim >= m_prims.Count()) return -1;
-  APP_WriteLog(1, "Set Prim LStyle:PRJID=%ld, CurPrim=%ld, Layer=%hd", m_fileId, m_curPrim, static_cast<int>(id));
+  if (APP_CmdLogOn())
+    APP_WriteLog(1, "Set Prim LStyle:PRJID=%ld, CurPrim=%ld, Layer=%hd", m_fileId, m_curPrim, static_cast<int>(id));
   ForCurrent(*this, [&](CAD_PrimRec& p, LONG) { p.LStyle = static_cast<uint8_t>(id); });
   return 0;
 }
 
 LONG CAD_FileData::SetCurPrimFont(int16_t id) {
   if (m_curPrim < 0 || m_curPrim >= m_prims.Count()) return -1;
-  APP_WriteLog(1, "Set Prim Font:PRJID=%ld, CurPrim=%ld, Font=%hd", m_fileId, m_curPrim, static_cast<int>(id));
+  if (APP_CmdLogOn())
+    APP_WriteLog(1, "Set Prim Font:PRJID=%ld, CurPrim=%ld, Font=%hd", m_fileId, m_curPrim, static_cast<int>(id));
   ForCurrent(*this, [&](CAD_PrimRec& p, LONG k) {
     if (p.Font != static_cast<uint8_t>(id)) {
       p.Flags |= PRIM_SET_SIZE;
@@ -85,14 +88,16 @@ LONG CAD_FileData::SetCurPrimFont(int16_t id) {
 
 LONG CAD_FileData::SetCurPrimColor(int16_t id) {
   if (m_curPrim < 0 || m_curPrim >= m_prims.Count()) return -1;
-  APP_WriteLog(1, "Set Prim Color:PRJID=%ld, CurPrim=%ld, Color=%hd", m_fileId, m_curPrim, static_cast<int>(id));
+  if (APP_CmdLogOn())
+    APP_WriteLog(1, "Set Prim Color:PRJID=%ld, CurPrim=%ld, Color=%hd", m_fileId, m_curPrim, static_cast<int>(id));
   ForCurrent(*this, [&](CAD_PrimRec& p, LONG) { p.Color = static_cast<uint8_t>(id); });
   return 0;
 }
 
 LONG CAD_FileData::SetCurPrimBack(int16_t id) {
   if (m_curPrim < 0 || m_curPrim >= m_prims.Count()) return -1;
-  APP_WriteLog(1, "Set Prim Back:PRJID=%ld, CurPrim=%ld, Back=%hd", m_fileId, m_curPrim, static_cast<int>(id));
+  if (APP_CmdLogOn())
+    APP_WriteLog(1, "Set Prim Back:PRJID=%ld, CurPrim=%ld, Back=%hd", m_fileId, m_curPrim, static_cast<int>(id));
   ForCurrent(*this, [&](CAD_PrimRec& p, LONG k) {
     p.Back = static_cast<uint8_t>(id);
     CAD_PrimExtRec* e = cad::At<CAD_PrimExtRec>(m_primExts, k);

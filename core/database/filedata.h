@@ -583,9 +583,19 @@ class CAD_FileData {
   LONG ModifyFont(const CAD_FontStruct* rec);
   LONG DeleteFont(int16_t id);
   // Marks the texts drawn with font id (for id 1 also those whose font the
-  // table lacks) to be measured again; the number marked.
+  // table lacks) to be measured again; the number marked (0 while held).
   LONG MarkFontTexts(int16_t id);
+  // While held, the font changes' marks wait and are made in one walk when
+  // the last hold ends: a bulk insertion (an import) makes fonts as it
+  // reads, and a walk of every prim for each one grew with the square of
+  // the drawing. The texts it adds are unmeasured anyway.
+  void HoldFontMarks() { ++m_fontMarkHolds; }
+  void ReleaseFontMarks();
 
+ private:
+  LONG MarkTextsOfFonts(const std::vector<int16_t>& ids);
+
+ public:
   // ===== Style look-ups by position, colours as RGB (stylelookups.cpp) ====
   // The record at the index: 0; outside the table the record of id 1 (or
   // the first record) and -1.
@@ -1408,6 +1418,8 @@ class CAD_FileData {
   CAD_DecoderState m_queryDecoder;
   CAD_DecoderState m_paintDecoder;
   uint64_t m_primRevision = 0;
+  int m_fontMarkHolds = 0;
+  std::vector<int16_t> m_heldFontMarks;  // the ids changed while held, each once
   CAD_PrimIndex m_primIndex;
   char* m_sunpoText = nullptr;  // the text buffer of the last dimension, or none
   // Drawing-data walk of one prim (primdata.cpp).

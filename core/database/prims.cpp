@@ -81,7 +81,7 @@ static LONG AddPrimRecords(CAD_FileData& f, const CAD_PrimRec& p, const CAD_Prim
 
 LONG CAD_FileData::InsertPrim(const CAD_PrimRec* prim, const CAD_PrimExtRec* ext) {
   LONG index = m_prims.Count();
-  APP_WriteLog(1, "Insert Prim:PRJID=%ld, Idx=%ld", m_fileId, index);
+  if (APP_CmdLogOn()) APP_WriteLog(1, "Insert Prim:PRJID=%ld, Idx=%ld", m_fileId, index);
   CAD_PrimRec rec;
   CAD_PrimExtRec e;
   std::memset(&e, 0, sizeof e);
@@ -430,8 +430,10 @@ LONG CAD_FileData::SetCurPrim(LONG index) {
   // Layer factors from the window's drawing layer to the prim's layer.
   m_curScale = 1.0;
   m_curOffsetX = m_curOffsetY = 0.0;
-  CAD_LayerRec pl;
-  if (CurWindow && CurWindow->GetLayer(&pl, p.Layer) == 0 && pl.Scale != 0.0) {
+  // The prim's layer read in place too.
+  const CAD_LayerRec* layer = CurWindow ? CurWindow->LayerRec(p.Layer) : nullptr;
+  if (layer && layer->Scale != 0.0) {
+    const CAD_LayerRec& pl = *layer;
     const CAD_LayerRec& d = CurWindow->DrawLayer();
     m_curScale = d.Scale / pl.Scale;
     m_curOffsetX = (pl.OriginX - d.OriginX) * pl.Scale;

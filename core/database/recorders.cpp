@@ -136,28 +136,30 @@ LONG CAD_FileData::CountPoint(int envelope) const { return envelope ? m_envPoint
 
 LONG CAD_FileData::DrawPoint(double x, double y) {
   if (m_curPrim < 0) return -1;
-  APP_WriteLog(1, "Draw Point:PRJID=%ld, CurPrim=%ld, x=%f, y=%f", m_fileId, m_curPrim, x, y);
+  if (APP_CmdLogOn()) APP_WriteLog(1, "Draw Point:PRJID=%ld, CurPrim=%ld, x=%f, y=%f", m_fileId, m_curPrim, x, y);
   ConvertPointToPrim(&x, &y, 1);
   return AppendPoint(POINT_DATA | POINT_POINT, x, y);
 }
 
 LONG CAD_FileData::DrawMove(double x, double y) {
   if (m_curPrim < 0) return -1;
-  APP_WriteLog(1, "Draw Move:PRJID=%ld, CurPrim=%ld, x=%f, y=%f", m_fileId, m_curPrim, x, y);
+  if (APP_CmdLogOn()) APP_WriteLog(1, "Draw Move:PRJID=%ld, CurPrim=%ld, x=%f, y=%f", m_fileId, m_curPrim, x, y);
   ConvertPointToPrim(&x, &y, 1);
   return AppendPoint(POINT_DATA | POINT_MOVE, x, y);
 }
 
 LONG CAD_FileData::DrawLineTo(double x, double y) {
   if (m_curPrim < 0) return -1;
-  APP_WriteLog(1, "Draw Line:PRJID=%ld, CurPrim=%ld, x=%f, y=%f", m_fileId, m_curPrim, x, y);
+  if (APP_CmdLogOn()) APP_WriteLog(1, "Draw Line:PRJID=%ld, CurPrim=%ld, x=%f, y=%f", m_fileId, m_curPrim, x, y);
   ConvertPointToPrim(&x, &y, 1);
   return AppendPoint(POINT_DATA | POINT_LINE, x, y);
 }
 
 LONG CAD_FileData::DrawLine(double x1, double y1, double x2, double y2) {
   if (m_curPrim < 0) return -1;
-  APP_WriteLog(1, "Draw Line:PRJID=%ld, CurPrim=%ld, x1=%f, y1=%f, x2=%f, y2=%f", m_fileId, m_curPrim, x1, y1, x2, y2);
+  if (APP_CmdLogOn())
+    APP_WriteLog(1, "Draw Line:PRJID=%ld, CurPrim=%ld, x1=%f, y1=%f, x2=%f, y2=%f", m_fileId, m_curPrim, x1, y1, x2,
+                 y2);
   ConvertPointToPrim(&x1, &y1, 1);
   ConvertPointToPrim(&x2, &y2, 1);
   // A segment that starts where the last one ended continues its polyline.
@@ -198,7 +200,8 @@ LONG CAD_FileData::DrawSunpo(double x1, double y1, double x2, double y2) {
 
 LONG CAD_FileData::DrawCircle(double x, double y, double r) {
   if (m_curPrim < 0) return -1;
-  APP_WriteLog(1, "Draw Circle:PRJID=%ld, CurPrim=%ld, x=%f, y=%f, r=%f", m_fileId, m_curPrim, x, y, r);
+  if (APP_CmdLogOn())
+    APP_WriteLog(1, "Draw Circle:PRJID=%ld, CurPrim=%ld, x=%f, y=%f, r=%f", m_fileId, m_curPrim, x, y, r);
   if (r <= 0.001) return -1;
   ConvertPointToPrim(&x, &y, 1);
   ConvertLengthToPrim(&r);
@@ -219,8 +222,9 @@ static LONG ArcRecords(CAD_FileData& f, double x, double y, double r, double s, 
 
 LONG CAD_FileData::DrawArc(double x, double y, double r, double s, double e, double a) {
   if (m_curPrim < 0) return -1;
-  APP_WriteLog(1, "Draw Arc:PRJID=%ld, CurPrim=%ld, x=%f, y=%f, r=%f, s=%f, e=%f, a=%f", m_fileId, m_curPrim, x, y, r,
-               s, e, a);
+  if (APP_CmdLogOn())
+    APP_WriteLog(1, "Draw Arc:PRJID=%ld, CurPrim=%ld, x=%f, y=%f, r=%f, s=%f, e=%f, a=%f", m_fileId, m_curPrim, x, y, r,
+                 s, e, a);
   if (r <= 0.001) return -1;
   return ArcRecords(*this, x, y, r, s, e, a);
 }
@@ -274,8 +278,9 @@ static LONG TextRecords(CAD_FileData& f, double x, double y, double r, const cha
 
 LONG CAD_FileData::DrawText(double x, double y, double r, const char* text, uint16_t align) {
   if (m_curPrim < 0) return -1;
-  APP_WriteLog(1, "Draw TextPRJID=%ld, CurPrim=%ld, x=%f, y=%f, r=%f, text=%s, f=%hd", m_fileId, m_curPrim, x, y, r,
-               Safe(text), static_cast<int>(align));
+  if (APP_CmdLogOn())
+    APP_WriteLog(1, "Draw TextPRJID=%ld, CurPrim=%ld, x=%f, y=%f, r=%f, text=%s, f=%hd", m_fileId, m_curPrim, x, y, r,
+                 Safe(text), static_cast<int>(align));
   return TextRecords(*this, x, y, r, text, text, align == 0 ? 66 : align);
 }
 

@@ -1,5 +1,6 @@
 // Style look-ups of a project with a fallback to the style of id 1, and the
 // changes of its font table.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -22,15 +23,33 @@ LONG CAD_FileData::GetColorOrDefault(CAD_ColorStruct* out, int16_t id) { return 
 // A text keeps the frame it was measured with until it is marked; a change
 // of the font table marks the texts whose font it changes, in one walk.
 LONG CAD_FileData::MarkFontTexts(int16_t id) {
-  // Whether the table has a font id, asked of it once per id: a missing id
-  // would cost the table a walk every time.
-  std::vector<int8_t> known;
+  if (m_fontMarkHolds > 0) {
+    if (std::find(m_heldFontMarks.begin(), m_heldFontMarks.end(), id) == m_heldFontMarks.end())
+      m_heldFontMarks.push_back(id);
+    return 0;
+  }
+  return MarkTextsOfFonts({id});
+}
+
+void CAD_FileData::ReleaseFontMarks() {
+  if (m_fontMarkHolds == 0 || --m_fontMarkHolds > 0) return;
+  std::vector<int16_t> ids;
+  ids.swap(m_heldFontMarks);
+  if (!ids.empty()) MarkTextsOfFonts(ids);
+}
+
+LONG CAD_FileData::MarkTextsOfFonts(const std::vector<int16_t>& ids) {
+  // The changed ids by their 16 bits; font 1 changed also marks the texts
+  // whose font the table lacks, each id asked of the table once: a missing
+  // id would cost the table a walk every time.
+  std::vector<bool> changed(1u << 16, false);
+  for (int16_t id : ids) changed[uint16_t(id)] = true;
+  const bool one = changed[1];
+  std::vector<int8_t> known(1u << 16, 0);
   auto lacks = [&](int16_t font) {
-    if (font < 0) return !m_fonts.Has(font);
-    const size_t k = size_t(font);
-    if (k >= known.size()) known.resize(k + 1, 0);
-    if (known[k] == 0) known[k] = m_fonts.Has(font) ? 1 : 2;
-    return known[k] == 2;
+    int8_t& k = known[uint16_t(font)];
+    if (k == 0) k = m_fonts.Has(font) ? 1 : 2;
+    return k == 2;
   };
   LONG marked = 0;
   const LONG n = m_prims.Count();
@@ -38,7 +57,7 @@ LONG CAD_FileData::MarkFontTexts(int16_t id) {
     CAD_PrimRec* p = cad::At<CAD_PrimRec>(m_prims, i);
     if (!p || p->Font == 0) continue;
     // A font the table lacks is drawn and measured as font 1.
-    if (p->Font != id && !(id == 1 && lacks(p->Font))) continue;
+    if (!changed[uint16_t(p->Font)] && !(one && lacks(p->Font))) continue;
     p->Flags |= PRIM_SET_SIZE;
     ++marked;
   }

@@ -526,12 +526,16 @@ LONG CAD_WindowData::SetCurPlan(int16_t planId) {
 // ---------------------------------------------------------------------------
 // Layers
 
-LONG CAD_WindowData::GetLayer(CAD_LayerRec* out, LONG index) {
+const CAD_LayerRec* CAD_WindowData::LayerRec(LONG index) {
   if (index == -2) index = FindDrawLayer();
   if (m_referMode) index = 0;
-  CAD_LayerRec l;
-  if (!cad::Get(m_layers, index, l)) return -1;
-  if (out) *out = l;
+  return cad::At<CAD_LayerRec>(m_layers, index);
+}
+
+LONG CAD_WindowData::GetLayer(CAD_LayerRec* out, LONG index) {
+  const CAD_LayerRec* l = LayerRec(index);
+  if (!l) return -1;
+  if (out) *out = *l;
   return 0;
 }
 

@@ -197,6 +197,8 @@ class CAD_WindowData {
   // ----- Layers of the window -----
   // Copies a layer; index -2 is the mode-1 layer; -1 outside the list.
   LONG GetLayer(CAD_LayerRec* out, LONG index);
+  // The record GetLayer copies out, read in place; null where it answers -1.
+  const CAD_LayerRec* LayerRec(LONG index);
   // Overwrites a layer and the drawing-layer or work-layer copy that is it.
   LONG SetLayer(const CAD_LayerRec* layer, LONG index);
   LONG CountLayer() const { return m_layers.Count(); }

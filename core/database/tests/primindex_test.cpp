@@ -317,6 +317,38 @@ TEST_F(FontTexts, AFontChangedInTheTableHasItsTextsMeasuredAgain) {
   for (LONG p : texts) EXPECT_FALSE(Prim(p).Flags & PRIM_SET_SIZE);
 }
 
+// Font changes made while the marks are held (an import making fonts as it
+// reads) mark nothing until the last hold ends, then the texts every one
+// of them changes, in one walk.
+TEST_F(FontTexts, HeldFontChangesMarkTheirTextsWhenTheLastHoldEnds) {
+  CAD_FontStruct one = Font(1, 3.0, 3.0), two = Font(2, 4.0, 4.0), three = Font(3, 5.0, 5.0);
+  for (CAD_FontStruct* font : {&one, &two, &three}) ASSERT_EQ(f->SetFont(font, -1), 0);
+  const LONG ofOne = Text(1), ofTwo = Text(2), ofThree = Text(3), ofNine = Text(9);
+  const std::vector<LONG> texts{ofOne, ofTwo, ofThree, ofNine};
+  auto marked = [&] {
+    std::vector<LONG> m;
+    for (LONG p : texts)
+      if (Prim(p).Flags & PRIM_SET_SIZE) m.push_back(p);
+    return m;
+  };
+  f->HoldFontMarks();
+  f->HoldFontMarks();
+  ASSERT_EQ(f->ModifyFont(&(two = Font(2, 2.0, 4.0))), 0);
+  ASSERT_EQ(f->ModifyFont(&(two = Font(2, 6.0, 4.0))), 0);
+  ASSERT_EQ(f->DeleteFont(1), 0);
+  EXPECT_EQ(marked(), std::vector<LONG>{});
+  f->ReleaseFontMarks();
+  EXPECT_EQ(marked(), std::vector<LONG>{}) << "an inner hold's end";
+  f->ReleaseFontMarks();
+  EXPECT_EQ(marked(), (std::vector<LONG>{ofOne, ofTwo, ofNine}));
+  for (LONG p : texts) ExpectFreshFrame(p);
+  // A release without a hold marks nothing; marks are made at once again.
+  f->ReleaseFontMarks();
+  EXPECT_EQ(marked(), std::vector<LONG>{});
+  ASSERT_EQ(f->ModifyFont(&(three = Font(3, 1.0, 1.0))), 0);
+  EXPECT_EQ(marked(), std::vector<LONG>{ofThree});
+}
+
 // Settings read into a project replace its fonts: its texts are measured
 // again with those read.
 TEST_F(FontTexts, SettingsReadInMeasureTheTextsAgain) {

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <map>
 
 #include "platform/base/sjis.h"
@@ -149,11 +152,25 @@ const char* DXF_CodePageOfHeader(const char* data, size_t size) {
 }
 
 bool DXF_NeedsRecoding(const char* data, size_t size, const char* iconvName) {
-  if (iconvName)
-    for (size_t i = 0; i < size; ++i)
-      if (static_cast<unsigned char>(data[i]) >= 0x80) return true;
-  for (const char* p = data; (p = static_cast<const char*>(memchr(p, '\\', static_cast<size_t>(data + size - p)))); ++p)
-    if (Escape(p, data + size) >= 0) return true;
+  // One pass over the whole file, sixteen bytes at a time: a byte past
+  // ASCII (when the page is not Shift-JIS) or a backslash that opens an
+  // escape. MTEXT codes put a backslash in most of its records, so the
+  // backslashes are found by the same look as the high bytes.
+  const char* const end = data + size;
+  const char* p = data;
+#if defined(__SSE2__)
+  const __m128i slash = _mm_set1_epi8('\\');
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (iconvName && _mm_movemask_epi8(v) != 0) return true;
+    for (unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, slash))); m; m &= m - 1)
+      if (Escape(p + __builtin_ctz(m), end) >= 0) return true;
+  }
+#endif
+  for (; p < end; ++p) {
+    if (iconvName && static_cast<unsigned char>(*p) >= 0x80) return true;
+    if (*p == '\\' && Escape(p, end) >= 0) return true;
+  }
   return false;
 }
 

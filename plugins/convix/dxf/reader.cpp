@@ -957,7 +957,28 @@ void ReserveForEntities(long bytes) {
 }
 }  // namespace
 
+namespace {
+// The project's marks of texts to measure again after a font change wait
+// for the read's end: the texts' reader makes fonts as it goes, and each
+// mark walks every prim.
+class FontMarksHeld {
+ public:
+  FontMarksHeld() : file_(CurFile) {
+    if (file_) file_->HoldFontMarks();
+  }
+  ~FontMarksHeld() {
+    if (file_) file_->ReleaseFontMarks();
+  }
+  FontMarksHeld(const FontMarksHeld&) = delete;
+  FontMarksHeld& operator=(const FontMarksHeld&) = delete;
+
+ private:
+  CAD_FileData* file_;
+};
+}  // namespace
+
 int DXF_ReadFile() {
+  const FontMarksHeld held;
   g_error.clear();
   CVX_ClearLosses();
   g_atEnd = false;

@@ -537,10 +537,13 @@ short Choose(const char* style, double h, double w, double oblique, double sx, d
   return made.Id;
 }
 
+// Whether Replace changes the text: without codes, a text without the
+// caret code is as it was.
+bool Replaces(const std::string& text) { return DXF_AnyReplaceCodes() || text.find("^ ") != std::string::npos; }
+
 // The replacement table's codes and the caret code "^ ".
 std::string Replace(const std::string& text) {
-  // Without codes, a text without the caret code is as it was.
-  if (!DXF_AnyReplaceCodes() && text.find("^ ") == std::string::npos) return text;
+  if (!Replaces(text)) return text;
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
@@ -692,10 +695,16 @@ void DXF_DrawTextRec(int mode, void* parent, long object, DXF_TextRec& r) {
   double at[2] = {p[0], p[1]};
   if ((h72 != 0 || v73 != 0) && has11 && has21) at[0] = q[0], at[1] = q[1];
 
-  std::string replaced = Replace(text), shown = replaced;
-  if (FullWidthMode()) shown = CVX_ToFullWidth(shown);
+  // The form is the drawing's to change: the text is replaced in place, and
+  // copied only when its shown form differs (most texts are drawn as read).
+  if (Replaces(r.text)) r.text = Replace(r.text);
+  const std::string& replaced = r.text;
+  std::string converted;
+  std::string* shown = &r.text;
+  if (FullWidthMode()) converted = CVX_ToFullWidth(*shown), shown = &converted;
   if (Vertical(style)) {
-    shown = OnePerLine(shown);
+    converted = OnePerLine(*shown);
+    shown = &converted;
     flags = 0x12;
   }
   DXF_InsertRec* insert = mode == DXF_READ_INSERT ? DXF_InsertOf(parent) : nullptr;
@@ -715,7 +724,7 @@ void DXF_DrawTextRec(int mode, void* parent, long object, DXF_TextRec& r) {
   }
   if (!DXF_MakeCurrent(layer)) return;
   if (mode == DXF_READ_INSERT && parent) DXF_TransformChain(PRIMDATA_POINT, at, 2, insert);
-  Draw(object, DXF_ProjectColor(color), font, at[0], at[1], angle, shown, flags);
+  Draw(object, DXF_ProjectColor(color), font, at[0], at[1], angle, *shown, flags);
 }
 
 std::string DXF_ConvertMText(const std::string& text) {

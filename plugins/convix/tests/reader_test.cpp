@@ -11,6 +11,7 @@
 
 #include "plugins/convix/dxf/blocks.h"
 #include "plugins/convix/dxf/bulge.h"
+#include "plugins/convix/dxf/codepage.h"
 #include "plugins/convix/dxf/entities.h"
 #include "plugins/convix/progress.h"
 #include "plugins/convix/tests/convixfixture.h"
@@ -907,6 +908,36 @@ TEST_F(Reader, BulgesDrawCounterClockwiseArcsWhateverAngDirSays) {
       EXPECT_NEAR(e[0].v[5], c.sweep, 1e-6);
       DXF_ReleaseHeaderVars();
     }
+}
+
+// Whether a file's bytes must be recoded is looked for sixteen bytes at a
+// time: what asks for it is found at every place of such a step, across
+// its end and in the bytes after the last whole step, and what does not
+// ask is passed over there too.
+TEST(NeedsRecoding, FoundWhereverItStandsInTheFile) {
+  const struct {
+    const char* what;
+    bool ansi, shiftJis;  // the answer with a code page to recode from, and without
+  } cases[] = {
+      {"\xE9", true, false},           // a byte past ASCII
+      {"\\U+30A2", true, true},        // an escape
+      {"\\u+00e9", true, true},        // in small letters
+      {"\\U+30A", false, false},       // cut short by the file's end or a letter
+      {"\\P\\fArial;", false, false},  // MTEXT codes
+      {"\\\\U+30A2", true, true},      // a backslash before an escape
+  };
+  for (const auto& c : cases)
+    for (size_t at = 0; at < 40; ++at)
+      for (size_t after : {size_t(0), size_t(1), size_t(20)}) {
+        std::string bytes(at, 'a');
+        bytes += c.what;
+        bytes.append(after, 'Z');  // no hex digit: a cut escape stays cut
+        SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(at) + ", " + std::to_string(after) + " after");
+        EXPECT_EQ(DXF_NeedsRecoding(bytes.data(), bytes.size(), "CP1252"), c.ansi);
+        EXPECT_EQ(DXF_NeedsRecoding(bytes.data(), bytes.size(), nullptr), c.shiftJis);
+        // Bytes after the given size are no part of it.
+        EXPECT_FALSE(DXF_NeedsRecoding(bytes.data(), at, "CP1252"));
+      }
 }
 
 }  // namespace
