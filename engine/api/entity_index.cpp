@@ -72,9 +72,9 @@ class Index {
 };
 
 bool Index::Reserve(size_t count) {
-  if (slots_ && (used_ + count) * 10 <= (mask_ + 1) * 7) return true;
+  if (slots_ && (used_ + count) * 5 <= (mask_ + 1) * 4) return true;
   size_t capacity = 64;
-  while (capacity * 7 < (used_ + count) * 10) capacity *= 2;
+  while (capacity * 4 < (used_ + count) * 5) capacity *= 2;
   auto* slots = static_cast<Slot*>(Array(capacity * sizeof(Slot)));
   auto* rest = static_cast<Rest*>(slots ? Array(capacity * sizeof(Rest)) : nullptr);
   if (!rest) {

@@ -959,9 +959,9 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
     b = bits_;                     \
   } while (0)
 #define RWE_DWG_THICKNESS() (c.SetThickness(r2000_ ? (b.ReadBit() ? 0.0 : b.ReadBitDouble()) : b.ReadBitDouble()))
-#define RWE_DWG_EXTRUSION()                                      \
-  do {                                                           \
-    if (!r2000_ || !b.ReadBit()) RWE_DwgReadExtrusion(b, c);     \
+#define RWE_DWG_EXTRUSION()                                  \
+  do {                                                       \
+    if (!r2000_ || !b.ReadBit()) RWE_DwgReadExtrusion(b, c); \
   } while (0)
   switch (type) {
     case kLine: {

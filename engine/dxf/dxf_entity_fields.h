@@ -89,7 +89,8 @@ inline constexpr RWE_DxfField<CRweEntity> kBlockEnd[] = {Entity::Marker("AcDbBlo
 template <class E>
 inline constexpr RWE_DxfField<E> kThickness = RWE_DxfRows<E>::MoreReal(39, &CRweEntityMore::thickness).Unless(0.0);
 template <class E>
-inline constexpr RWE_DxfField<E> kExtrusion = RWE_DxfRows<E>::MoreP3(210, &CRweEntityMore::extrusion).Unless(0.0, 0.0, 1.0);
+inline constexpr RWE_DxfField<E> kExtrusion =
+    RWE_DxfRows<E>::MoreP3(210, &CRweEntityMore::extrusion).Unless(0.0, 0.0, 1.0);
 
 using Line = RWE_DxfRows<CRweLine>;
 inline constexpr RWE_DxfField<CRweLine> kLine[] = {Line::Marker("AcDbLine"), kThickness<CRweLine>,
@@ -370,22 +371,23 @@ inline constexpr RWE_DxfField<CRweDimension> kDimension[] = {
 void WritePolylineMarker(const CRwePolyline& p);
 void WritePolylinePoint(const CRwePolyline& p);
 using Polyline = RWE_DxfRows<CRwePolyline>;
-inline constexpr RWE_DxfField<CRwePolyline> kPolyline[] = {Polyline::Own(100, nullptr, WritePolylineMarker),
-                                                           Polyline::I32(66, &CRwePolyline::verticesFollow),
-                                                           Polyline::Own(10, nullptr, WritePolylinePoint),
-                                                           Polyline::Skip(10),
-                                                           Polyline::Skip(20),
-                                                           Polyline::MoreReal(30, &CRweEntityMore::elevation).ReadOnly(),
-                                                           kThickness<CRwePolyline>,
-                                                           Polyline::I32(70, &CRwePolyline::flags).Unless(0.0),
-                                                           Polyline::Real(40, &CRwePolyline::startWidth).Unless(0.0),
-                                                           Polyline::Real(41, &CRwePolyline::endWidth).Unless(0.0),
-                                                           Polyline::I32(71, &CRwePolyline::mCount).Unless(0.0),
-                                                           Polyline::I32(72, &CRwePolyline::nCount).Unless(0.0),
-                                                           Polyline::I32(73, &CRwePolyline::mDensity).Unless(0.0),
-                                                           Polyline::I32(74, &CRwePolyline::nDensity).Unless(0.0),
-                                                           Polyline::I32(75, &CRwePolyline::curveType).Unless(0.0),
-                                                           kExtrusion<CRwePolyline>};
+inline constexpr RWE_DxfField<CRwePolyline> kPolyline[] = {
+    Polyline::Own(100, nullptr, WritePolylineMarker),
+    Polyline::I32(66, &CRwePolyline::verticesFollow),
+    Polyline::Own(10, nullptr, WritePolylinePoint),
+    Polyline::Skip(10),
+    Polyline::Skip(20),
+    Polyline::MoreReal(30, &CRweEntityMore::elevation).ReadOnly(),
+    kThickness<CRwePolyline>,
+    Polyline::I32(70, &CRwePolyline::flags).Unless(0.0),
+    Polyline::Real(40, &CRwePolyline::startWidth).Unless(0.0),
+    Polyline::Real(41, &CRwePolyline::endWidth).Unless(0.0),
+    Polyline::I32(71, &CRwePolyline::mCount).Unless(0.0),
+    Polyline::I32(72, &CRwePolyline::nCount).Unless(0.0),
+    Polyline::I32(73, &CRwePolyline::mDensity).Unless(0.0),
+    Polyline::I32(74, &CRwePolyline::nDensity).Unless(0.0),
+    Polyline::I32(75, &CRwePolyline::curveType).Unless(0.0),
+    kExtrusion<CRwePolyline>};
 
 // A 2-D polyline's vertex after the groups it repeats from its polyline;
 // its flags (70) are read by the polyline's reader, kept to 8 bits.
