@@ -39,11 +39,11 @@ void CRweEntity::CommonToApi(RWE_ENTITY* r) {
   r->handle = &e.handle;
   r->layer = &e.layer;
   r->ltype = &e.ltype;
-  r->elevation = e.elevation;
-  r->thickness = e.thickness;
+  r->elevation = e.Elevation();
+  r->thickness = e.Thickness();
   r->color = e.color;
-  r->ltscale = e.ltscale;
-  r->extrusion = IfaceP3(e.extrusion);
+  r->ltscale = e.Ltscale();
+  r->extrusion = IfaceP3(e.Extrusion());
   r->owner = &e.owner;
   r->space = SpaceOfMode(e.mode);
   r->hasEed = e.eed ? 1 : 0;
@@ -67,11 +67,16 @@ int32_t CRweEntity::CommonFromApi(const RWE_ENTITY* r) {
     e.layer = d ? (d->defaultLayer ? d->defaultLayer : d->layers.GetRecordHandle(0)) : 0;
   }
   e.ltype = r->ltype ? *r->ltype : 0;
-  e.elevation = r->elevation;
-  e.thickness = r->thickness;
+  // The side record is refused only when the pool is exhausted.
+  try {
+    e.SetElevation(r->elevation);
+    e.SetThickness(r->thickness);
+    e.SetLtscale(r->ltscale == 0.0 ? 1.0 : r->ltscale);
+    e.SetExtrusion(IfaceV3(r->extrusion));
+  } catch (const CRweFailure&) {
+    return RWE_DRAWING_CORRUPTED;
+  }
   e.color = r->color;
-  e.ltscale = r->ltscale == 0.0 ? 1.0 : r->ltscale;
-  e.extrusion = IfaceV3(r->extrusion);
   e.dwgFlags = 0;
   e.invisible = r->invisibility;
   int16_t lw = r->lineweight;
@@ -103,21 +108,59 @@ bool BadCount(int64_t n) { return n < 0; }
 
 namespace {
 
+// A field of an entity's side record in the Fields lists: read as the
+// entity has it, set through its setter (which may throw CRweFailure when
+// the pool refuses the record: FieldsFromRecord answers that).
+template <class T>
+struct IfaceMoreField {
+  CRweEntity& e;
+  T CRweEntityMore::*field;
+};
+template <class T>
+IfaceMoreField<T> IfaceMore(CRweEntity& e, T CRweEntityMore::*field) {
+  return {e, field};
+}
+struct ToRecordMore : ToRecord {
+  using ToRecord::operator();
+  template <class T, class R>
+  void operator()(const IfaceMoreField<T>& m, R& r) const {
+    ToRecord::operator()(m.e.MoreOrDefaults()->*m.field, r);
+  }
+};
+struct FromRecordMore : FromRecord {
+  using FromRecord::operator();
+  template <class T, class R>
+  void operator()(const IfaceMoreField<T>& m, const R& r) const {
+    T v;
+    FromRecord::operator()(v, r);
+    m.e.SetMore(m.field, v);
+  }
+};
+
 #include "engine/api/entity_fields.inc"
+
+template <class E>
+int32_t FieldsFromRecord(E& e, const RWE_ENTITY& r) {
+  try {
+    Fields(FromRecordMore{}, e, r);
+  } catch (const CRweFailure&) {
+    return RWE_DRAWING_CORRUPTED;
+  }
+  return RWE_OK;
+}
 
 // A type whose record part is nothing but its plain fields.
 template <class E>
 int32_t PlainToApi(E& e, RWE_ENTITY* r) {
   e.CommonToApi(r);
-  Fields(ToRecord{}, e, *r);
+  Fields(ToRecordMore{}, e, *r);
   return RWE_OK;
 }
 template <class E>
 int32_t PlainFromApi(E& e, const RWE_ENTITY* r) {
   int32_t rc = e.CommonFromApi(r);
   if (rc) return rc;
-  Fields(FromRecord{}, e, *r);
-  return RWE_OK;
+  return FieldsFromRecord(e, *r);
 }
 
 // The plain fields taken once every copy of the record's arrays and texts
@@ -514,7 +557,7 @@ int32_t CRwePolyline::ToApi(RWE_ENTITY* r) {
   RWE_POLYLINE_PART& p = r->polyline;
   p.kind = PlineKindToApi(kind, 0);
   p.hasVertices = vertexCount ? 1 : 0;
-  Fields(ToRecord{}, *this, *r);
+  Fields(ToRecordMore{}, *this, *r);
   return RWE_OK;
 }
 int32_t CRwePolyline::FromApi(const RWE_ENTITY* r) {
@@ -522,7 +565,7 @@ int32_t CRwePolyline::FromApi(const RWE_ENTITY* r) {
   int32_t rc = CommonFromApi(r);
   if (rc) return rc;
   kind = PlineKindFromApi(p.kind, kind);
-  Fields(FromRecord{}, *this, *r);
+  if ((rc = FieldsFromRecord(*this, *r)) != RWE_OK) return rc;
   // A polyline ends in a SEQEND of its own layer and linetype; a changed
   // polyline keeps the one it has.
   if (!StoreSeqend()) return NoMemory();

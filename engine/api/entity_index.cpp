@@ -72,9 +72,9 @@ class Index {
 };
 
 bool Index::Reserve(size_t count) {
-  if (slots_ && (used_ + count) * 10 <= (mask_ + 1) * 7) return true;
+  if (slots_ && (used_ + count) * 5 <= (mask_ + 1) * 4) return true;
   size_t capacity = 64;
-  while (capacity * 7 < (used_ + count) * 10) capacity *= 2;
+  while (capacity * 4 < (used_ + count) * 5) capacity *= 2;
   auto* slots = static_cast<Slot*>(Array(capacity * sizeof(Slot)));
   auto* rest = static_cast<Rest*>(slots ? Array(capacity * sizeof(Rest)) : nullptr);
   if (!rest) {
@@ -140,10 +140,31 @@ bool Index::Build(CRweDrawing* d) {
   CRweBlockTable& bt = d->blocks;
   size_t n = static_cast<size_t>(bt.model.count > 0 ? bt.model.count : 0);
   if (!Reserve(n + 16)) return false;
-  auto chain = [this](CRweBlockRecord* b) {
+  // The entities go in some steps behind the walk, their slots asked for
+  // ahead of them: each put then finds its slot in the cache, where one
+  // after the other each waited for memory (a build of 200,000 entities
+  // was most of a pass of look-ups).
+  constexpr int kAhead = 16;
+  struct Pending {
+    CRweEntity* e;
+    CRweEntity* before;
+  };
+  Pending ring[kAhead];
+  auto chain = [this, &ring](CRweBlockRecord* b) {
     CRweEntity* before = nullptr;
-    for (CRweEntity* e = b->first; e; before = e, e = e->next)
-      if (!Put(b, e, before)) return false;
+    int count = 0;
+    for (CRweEntity* e = b->first; e; before = e, e = e->next, ++count) {
+      Pending& p = ring[count % kAhead];
+      if (count >= kAhead && !Put(b, p.e, p.before)) return false;
+      p = Pending{e, before};
+      if (e->handle) {
+        const size_t home = Home(e->handle);
+        __builtin_prefetch(&slots_[home], 1);
+        __builtin_prefetch(&rest_[home], 1);
+      }
+    }
+    for (int i = count > kAhead ? count - kAhead : 0; i < count; ++i)
+      if (!Put(b, ring[i % kAhead].e, ring[i % kAhead].before)) return false;
     return true;
   };
   if (!chain(&bt.model) || !chain(&bt.paper)) return false;

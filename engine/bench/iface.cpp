@@ -33,7 +33,7 @@ struct Times {
 double BarePass(long n, std::mt19937_64& rng) {
   struct Record {
     uint64_t handle;
-    char rest[184];
+    char rest[120];  // a LINE is 128 bytes
   };
   std::vector<Record> records(static_cast<size_t>(n));
   std::vector<uint32_t> order(static_cast<size_t>(n));
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
     std::printf("%-16s %ld: %7.1f ms, %ld: %7.1f ms, ratio %.2f (at most 2.30)%s\n", r.what, n, r.a * 1e3, 2 * n,
                 r.b * 1e3, ratio, ratio <= 2.3 ? "" : "  NOT MET");
   }
-  std::printf("bare random reads of %ld and %ld records of 192 bytes: %.1f ms, %.1f ms, ratio %.2f\n", n, 2 * n,
+  std::printf("bare random reads of %ld and %ld records of 128 bytes: %.1f ms, %.1f ms, ratio %.2f\n", n, 2 * n,
               small.bare * 1e3, large.bare * 1e3, large.bare / small.bare);
   std::remove("bench-iface.tmp");
   return met ? 0 : 2;

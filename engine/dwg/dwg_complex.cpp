@@ -113,8 +113,8 @@ CRweEntity* CRweDwgReader::NewFurtherEntity(int16_t type) {
 
 bool CRweDwgReader::ReadHatchFields(CRweHatch* t) {
   CRweDwgBits& b = bits_;
-  t->elevation = b.ReadBitDouble();
-  b.Read3BitDouble(&t->extrusion);
+  t->SetElevation(b.ReadBitDouble());
+  RWE_DwgReadExtrusion(b, *t);
   t->pattern = b.ReadText(PoolText);
   t->solidFill = uint8_t(b.ReadBit());
   t->associative = uint8_t(b.ReadBit());
@@ -251,10 +251,10 @@ bool CRweDwgReader::ReadHatchFields(CRweHatch* t) {
 void CRweDwgReader::ReadFurtherFields(CRweEntity* e, int16_t type) {
   CRweDwgBits& b = bits_;
   auto thickness = [&](CRweEntity& c) {
-    c.thickness = r2000_ ? (b.ReadBit() ? 0.0 : b.ReadBitDouble()) : b.ReadBitDouble();
+    c.SetThickness(r2000_ ? (b.ReadBit() ? 0.0 : b.ReadBitDouble()) : b.ReadBitDouble());
   };
   auto extrusion = [&](CRweEntity& c) {
-    if (!r2000_ || !b.ReadBit()) b.Read3BitDouble(&c.extrusion);
+    if (!r2000_ || !b.ReadBit()) RWE_DwgReadExtrusion(b, c);
   };
   if (type == kVertex2d || type == kVertex3d || type == kVertexMesh) {
     CRweVertex v;
@@ -299,7 +299,7 @@ void CRweDwgReader::ReadFurtherFields(CRweEntity* e, int16_t type) {
       if (r2000_) {
         const uint8_t f = b.ReadChar();
         t->dataFlags = f;
-        e->elevation = (f & 0x01) ? 0.0 : b.ReadDouble();
+        e->SetElevation((f & 0x01) ? 0.0 : b.ReadDouble());
         t->insertion.x = b.ReadDouble();
         t->insertion.y = b.ReadDouble();
         if (!(f & 0x02)) {
@@ -317,13 +317,13 @@ void CRweDwgReader::ReadFurtherFields(CRweEntity* e, int16_t type) {
         t->hJustify = (f & 0x40) ? 0 : b.ReadBitShort();
         t->vJustify = (f & 0x80) ? 0 : b.ReadBitShort();
       } else {
-        e->elevation = b.ReadBitDouble();
+        e->SetElevation(b.ReadBitDouble());
         t->insertion.x = b.ReadDouble();
         t->insertion.y = b.ReadDouble();
         t->alignment.x = b.ReadDouble();
         t->alignment.y = b.ReadDouble();
-        b.Read3BitDouble(&e->extrusion);
-        e->thickness = b.ReadBitDouble();
+        RWE_DwgReadExtrusion(b, *e);
+        e->SetThickness(b.ReadBitDouble());
         t->oblique = b.ReadBitDouble();
         t->rotation = b.ReadBitDouble();
         t->height = b.ReadBitDouble();
@@ -333,7 +333,7 @@ void CRweDwgReader::ReadFurtherFields(CRweEntity* e, int16_t type) {
         t->hJustify = b.ReadBitShort();
         t->vJustify = b.ReadBitShort();
       }
-      t->insertion.z = t->alignment.z = e->elevation;
+      t->insertion.z = t->alignment.z = e->Elevation();
       t->tag = b.ReadText(PoolText);
       t->fieldLength = b.ReadBitShort();
       t->attFlags = b.ReadChar();
@@ -366,7 +366,7 @@ void CRweDwgReader::ReadFurtherFields(CRweEntity* e, int16_t type) {
         i->zScale = b.ReadBitDouble();
       }
       i->rotation = b.ReadBitDouble();
-      b.Read3BitDouble(&e->extrusion);
+      RWE_DwgReadExtrusion(b, *e);
       i->attribsFollow = uint8_t(b.ReadBit());
       if (type == kMinsert) {
         i->columns = b.ReadBitShort();
@@ -384,7 +384,7 @@ void CRweDwgReader::ReadFurtherFields(CRweEntity* e, int16_t type) {
       p->startWidth = b.ReadBitDouble();
       p->endWidth = b.ReadBitDouble();
       thickness(*e);
-      e->elevation = b.ReadBitDouble();
+      e->SetElevation(b.ReadBitDouble());
       extrusion(*e);
       break;
     }
@@ -480,14 +480,14 @@ void CRweDwgReader::ReadFurtherFields(CRweEntity* e, int16_t type) {
         else if (r2000_)
           l->constWidth = 0.0;
         if (f & 8)
-          e->elevation = b.ReadBitDouble();
+          e->SetElevation(b.ReadBitDouble());
         else if (r2000_)
-          e->elevation = 0.0;
+          e->SetElevation(0.0);
         if (f & 2)
-          e->thickness = b.ReadBitDouble();
+          e->SetThickness(b.ReadBitDouble());
         else if (r2000_)
-          e->thickness = 0.0;
-        if (f & 1) b.Read3BitDouble(&e->extrusion);
+          e->SetThickness(0.0);
+        if (f & 1) RWE_DwgReadExtrusion(b, *e);
         const int32_t n = b.ReadBitLong();
         const int32_t bulges = (f & 16) ? b.ReadBitLong() : 0;
         const int32_t widths = (f & 32) ? b.ReadBitLong() : 0;
@@ -652,7 +652,7 @@ void CRweDwgReader::ReadFollowers(CRweEntity* owner, int16_t type) {
     if (bits_.Overrun()) break;
     CRweVertex v = vertex_;
     v.handle = h;
-    if (type == kPolyline2d) v.location.z = owner->elevation;
+    if (type == kPolyline2d) v.location.z = owner->Elevation();
     const CRweEntity& c = d_->scratch;
     if (c.color != owner->color) v.color = c.color;
     if (c.ltype != owner->ltype) v.ltype = c.ltype;

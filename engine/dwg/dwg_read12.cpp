@@ -87,6 +87,11 @@ class Reader12 {
   }
   void P2(CRweVector3* p, double z) { p->x = RD(), p->y = RD(), p->z = z; }
   void P3(CRweVector3* p) { p->x = RD(), p->y = RD(), p->z = RD(); }
+  void P3Extrusion(CRweEntity* e) {
+    CRweVector3 x;
+    P3(&x);
+    e->SetExtrusion(x);
+  }
   // A LINE's, POINT's or 3DFACE's point: two coordinates under flag 0x04.
   void PointOfHead(CRweVector3* p) {
     if (flat_)
@@ -145,7 +150,7 @@ class Reader12 {
   int NextRecord();
   void ReadHead(CRweEntity* e);
   void Extrusion(CRweEntity* e) {
-    if (o1_ & 1) P3(&e->extrusion);
+    if (o1_ & 1) P3Extrusion(e);
   }
   void ReadEntities(CRweBlockRecord* r, CRweBlockRecord* paper);
   CRweEntity* ReadEntity(int type, size_t start);
@@ -283,11 +288,11 @@ void Reader12::ReadHead(CRweEntity* e) {
   e->ltype = (flags & 0x02) ? LtypeHandle(rs()) : byLayer_;
   const bool pointKind = type == kLine || type == kPoint || type == k3dLine || type == k3dFace;
   flat_ = pointKind && (flags & 0x04);
-  if (!pointKind && (flags & 0x04)) e->elevation = rd();
-  if (flags & 0x08) e->thickness = rd();
+  if (!pointKind && (flags & 0x04)) e->SetElevation(rd());
+  if (flags & 0x08) e->SetThickness(rd());
   if (flags & 0x20) pos += rc();  // the entity's handle, passed over
   paperWord_ = (extra & 0x04) ? int8_t(rs() & 0xFF) : 0;
-  e->extrusion = {0.0, 0.0, 1.0};
+  e->SetExtrusion({0.0, 0.0, 1.0});
   pos_ = pos;
 }
 
@@ -317,7 +322,7 @@ void Reader12::ReadTextFields(CRweAttdef* t, int type) {
     if (o1_ & 32) t->hJustify = RC();
     if (o1_ & 64) P2(&t->alignment, 0.0);
     if (o2_ & 1) t->vJustify = RC();
-    if (o2_ & 128) P3(&e->extrusion);
+    if (o2_ & 128) P3Extrusion(e);
   } else {
     // The drawing's first style unless the record names one: a text of the
     // later releases always has its style.
@@ -333,20 +338,20 @@ void Reader12::ReadTextFields(CRweAttdef* t, int type) {
     if (o1_ & 16) t->style = d_->styles.GetRecordHandle(RC());
     if (o1_ & 32) t->generation = RC();
     if (o1_ & 64) t->hJustify = RC();
-    if (o1_ & 128) P2(&t->alignment, e->elevation);
-    if (o2_ & 1) P3(&e->extrusion);
+    if (o1_ & 128) P2(&t->alignment, e->Elevation());
+    if (o2_ & 1) P3Extrusion(e);
     if (o2_ & 2) t->vJustify = RC();
   }
   if (!t->text) t->text = static_cast<const char*>(CRweEntity::AllocData(1));
   if (!t->text) throw CRweFailure(kRweOutOfMemory);
   // The data flags of the later releases from the values, so that a save
   // as R2000 writes each field that is not at its default.
-  t->dataFlags = RWE_TextDataFlags(*t, e->elevation);
+  t->dataFlags = RWE_TextDataFlags(*t, e->Elevation());
 }
 
 void Reader12::ReadInsert(CRweInsert* e, size_t start) {
   const int16_t block = RS();
-  P2(&e->insertion, e->elevation);
+  P2(&e->insertion, e->Elevation());
   if (o1_ & 1) e->xScale = RD();
   if (o1_ & 2) e->yScale = RD();
   if (o1_ & 4) e->rotation = RD();
@@ -355,7 +360,7 @@ void Reader12::ReadInsert(CRweInsert* e, size_t start) {
   if (o1_ & 32) e->rows = RS();
   if (o1_ & 64) e->columnSpacing = RD();
   if (o1_ & 128) e->rowSpacing = RD();
-  if (o2_ & 1) P3(&e->extrusion);
+  if (o2_ & 1) P3Extrusion(e);
   e->block = BlockHandle(block);
   if (!(flags_ & 0x80)) return;
   // The attributes follow, then a SEQEND record of the file, which the
@@ -370,7 +375,7 @@ void Reader12::ReadInsert(CRweInsert* e, size_t start) {
     auto* a = new CRweAttrib;
     if (!a) throw CRweFailure(kRweOutOfMemory);
     ReadHead(a);
-    P2(&a->insertion, a->elevation);
+    P2(&a->insertion, a->Elevation());
     a->height = RD();
     ReadTextFields(a, kAttrib);
     if (length_ < 8) throw CRweFailure(kCorrupted);
@@ -401,9 +406,9 @@ void Reader12::ReadDimension(CRweDimension* e) {
   CRweVector3* p = e->defPoint;
   P3(&p[0]);
   P2(&p[1], 0.0);
-  e->elevation = 0.0;
+  e->SetElevation(0.0);
   int type = 0;
-  if (o1_ & 1) P2(&p[2], e->elevation);
+  if (o1_ & 1) P2(&p[2], e->Elevation());
   if (o1_ & 2) type = RC();
   if (o1_ & 4) e->textOverride = Text();
   if (o1_ & 8) P3(&p[3]);
@@ -414,7 +419,7 @@ void Reader12::ReadDimension(CRweDimension* e) {
   if (o2_ & 1) e->dimRotation = RD();
   if (o2_ & 4) RD();
   if (o2_ & 32) RD();
-  if (o2_ & 64) P3(&e->extrusion);
+  if (o2_ & 64) P3Extrusion(e);
   if (o2_ & 128) RS();
   switch (type & 0x7F) {
     case 1: e->kind = RWE_DIM_ALIGNED; break;
@@ -439,7 +444,7 @@ void Reader12::ReadPolyline(CRwePolyline* e, size_t start) {
   if (o1_ & 1) e->flags = RC();
   if (o1_ & 2) e->startWidth = RD();
   if (o1_ & 4) e->endWidth = RD();
-  if (o1_ & 8) P3(&e->extrusion);
+  if (o1_ & 8) P3Extrusion(e);
   if (o1_ & 16) e->mCount = RS();
   if (o1_ & 32) e->nCount = RS();
   if (o1_ & 64) e->mDensity = RS();
@@ -468,10 +473,11 @@ void Reader12::ReadPolyline(CRwePolyline* e, size_t start) {
     }
     if (t != kVertex) break;
     head.eed = nullptr;
-    head.elevation = head.thickness = 0.0;
+    head.SetElevation(0.0);
+    head.SetThickness(0.0);
     ReadHead(&head);
     v.flags = 0;
-    if (!(o2_ & 64)) P2(&v.location, head.elevation);
+    if (!(o2_ & 64)) P2(&v.location, head.Elevation());
     v.startWidth = e->startWidth, v.endWidth = e->endWidth, v.bulge = 0.0;
     if (o1_ & 1) v.startWidth = RD();
     if (o1_ & 2) v.endWidth = RD();
@@ -540,16 +546,16 @@ CRweEntity* Reader12::ReadEntity(int type, size_t start) {
     case kCircle: {
       // The elevation is the centre's z, as the later releases keep it.
       auto* c = static_cast<CRweCircle*>(e);
-      P2(&c->center, e->elevation);
-      e->elevation = 0.0;
+      P2(&c->center, e->Elevation());
+      e->SetElevation(0.0);
       c->radius = RD();
       Extrusion(e);
       break;
     }
     case kArc: {
       auto* a = static_cast<CRweArc*>(e);
-      P2(&a->center, e->elevation);
-      e->elevation = 0.0;
+      P2(&a->center, e->Elevation());
+      e->SetElevation(0.0);
       a->radius = RD();
       a->startAngle = RD();
       a->endAngle = RD();
@@ -566,7 +572,7 @@ CRweEntity* Reader12::ReadEntity(int type, size_t start) {
     case kTrace: {
       // A SOLID's corners lie at its elevation; a TRACE keeps them at 0.
       auto* t = static_cast<CRweTrace*>(e);
-      for (CRweVector3& c : t->corner) P2(&c, type == kSolid ? e->elevation : 0.0);
+      for (CRweVector3& c : t->corner) P2(&c, type == kSolid ? e->Elevation() : 0.0);
       Extrusion(e);
       break;
     }
@@ -586,12 +592,12 @@ CRweEntity* Reader12::ReadEntity(int type, size_t start) {
       if (o1_ & 2) s->shapeIndex = RC();
       if (o1_ & 4) s->widthFactor = RD();
       if (o1_ & 8) s->oblique = RD();
-      if (o2_ & 128) P3(&e->extrusion);
+      if (o2_ & 128) P3Extrusion(e);
       break;
     }
     case kAttdef: {
       auto* t = static_cast<CRweAttdef*>(e);
-      P2(&t->insertion, e->elevation);
+      P2(&t->insertion, e->Elevation());
       t->height = RD();
       ReadTextFields(t, kAttdef);
       break;
@@ -943,7 +949,7 @@ void Reader12::Read() {
     CRweEntity scratch;
     ReadHead(&scratch);
     r->base.x = RD(), r->base.y = RD();
-    r->base.z = (flags_ & 0x04) ? scratch.elevation : 0.0;
+    r->base.z = (flags_ & 0x04) ? scratch.Elevation() : 0.0;
     if (length_ < 8) throw CRweFailure(kCorrupted);
     Seek(head + size_t(length_));
     ReadEntities(r, nullptr);

@@ -893,7 +893,7 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
     noLinks = run->noLinks;
     byLayer = run->byLayer;
     c.color = run->color;
-    c.ltscale = run->ltscale;
+    c.SetLtscale(run->ltscale);
     ltFlags = run->ltFlags;
     psFlags = run->psFlags;
     c.invisible = run->invisible;
@@ -912,7 +912,7 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
       noLinks = b.ReadBit();
     }
     c.color = b.ReadBitShort();
-    c.ltscale = b.ReadBitDouble();
+    c.SetLtscale(b.ReadBitDouble());
     if (r2000_) {
       ltFlags = b.ReadBits(2);
       psFlags = b.ReadBits(2);
@@ -934,7 +934,7 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
         k = {peek >> (64 - len),
              unsigned(len),
              reactors,
-             c.ltscale,
+             c.Ltscale(),
              c.mode,
              c.color,
              c.invisible,
@@ -958,10 +958,10 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
     to = bits_.ReadText(PoolText); \
     b = bits_;                     \
   } while (0)
-#define RWE_DWG_THICKNESS() (c.thickness = r2000_ ? (b.ReadBit() ? 0.0 : b.ReadBitDouble()) : b.ReadBitDouble())
-#define RWE_DWG_EXTRUSION()                                      \
-  do {                                                           \
-    if (!r2000_ || !b.ReadBit()) b.Read3BitDouble(&c.extrusion); \
+#define RWE_DWG_THICKNESS() (c.SetThickness(r2000_ ? (b.ReadBit() ? 0.0 : b.ReadBitDouble()) : b.ReadBitDouble()))
+#define RWE_DWG_EXTRUSION()                                  \
+  do {                                                       \
+    if (!r2000_ || !b.ReadBit()) RWE_DwgReadExtrusion(b, c); \
   } while (0)
   switch (type) {
     case kLine: {
@@ -1013,7 +1013,7 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
       if (r2000_) {
         const uint8_t f = b.ReadChar();
         t->dataFlags = f;
-        c.elevation = (f & 0x01) ? 0.0 : b.ReadDouble();
+        c.SetElevation((f & 0x01) ? 0.0 : b.ReadDouble());
         t->insertion.x = b.ReadDouble();
         t->insertion.y = b.ReadDouble();
         if (!(f & 0x02)) {
@@ -1031,13 +1031,13 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
         t->hJustify = (f & 0x40) ? 0 : b.ReadBitShort();
         t->vJustify = (f & 0x80) ? 0 : b.ReadBitShort();
       } else {
-        c.elevation = b.ReadBitDouble();
+        c.SetElevation(b.ReadBitDouble());
         t->insertion.x = b.ReadDouble();
         t->insertion.y = b.ReadDouble();
         t->alignment.x = b.ReadDouble();
         t->alignment.y = b.ReadDouble();
-        b.Read3BitDouble(&(c.extrusion));
-        c.thickness = b.ReadBitDouble();
+        RWE_DwgReadExtrusion(b, c);
+        c.SetThickness(b.ReadBitDouble());
         t->oblique = b.ReadBitDouble();
         t->rotation = b.ReadBitDouble();
         t->height = b.ReadBitDouble();
@@ -1046,10 +1046,10 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
         t->generation = b.ReadBitShort();
         t->hJustify = b.ReadBitShort();
         t->vJustify = b.ReadBitShort();
-        t->dataFlags = RWE_TextDataFlags(*t, c.elevation);
+        t->dataFlags = RWE_TextDataFlags(*t, c.Elevation());
       }
-      t->insertion.z = c.elevation;
-      t->alignment.z = c.elevation;
+      t->insertion.z = c.Elevation();
+      t->alignment.z = c.Elevation();
       if (!t->text) t->text = static_cast<const char*>(PoolText(1));  // "" (pool memory is zeroed)
       break;
     }
@@ -1069,7 +1069,7 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
     }
     case k3dFace: {
       auto* f = static_cast<CRwe3dFace*>(e);
-      c.thickness = 0.0;
+      c.SetThickness(0.0);
       if (r2000_) {
         const bool noFlags = b.ReadBit();
         const bool zeroZ = b.ReadBit();
@@ -1102,7 +1102,7 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
       } else if (e && IsDimension(type)) {
         auto* m = static_cast<CRweDimension*>(e);
         CRweVector3* p = m->defPoint;
-        b.Read3BitDouble(&c.extrusion);
+        RWE_DwgReadExtrusion(b, c);
         // The text's middle and the clone insertion point lie at the
         // dimension's elevation.
         p[1].x = b.ReadDouble();

@@ -18,6 +18,15 @@
 
 class CRweDrawing;
 class CRweEntity;
+
+// An entity's extrusion read as three bit doubles (kept in its side record
+// only when it is not the default).
+template <class Bits>
+inline void RWE_DwgReadExtrusion(Bits& b, CRweEntity& e) {
+  CRweVector3 x = e.Extrusion();
+  b.Read3BitDouble(&x);
+  e.SetExtrusion(x);
+}
 class CRweBlockRecord;
 class CRweSymbolTable;
 

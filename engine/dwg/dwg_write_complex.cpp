@@ -30,10 +30,10 @@ int16_t LwpolylineFlags(const CRweLwpolyline& l) {
   const int32_t f = l.flags;
   const bool dwgForm = (f & ~(1 | 128)) != 0;
   int32_t out = 0;
-  if (!PlainExtrusion(l.extrusion)) out |= 1;
-  if (l.thickness != 0.0) out |= 2;
+  if (!PlainExtrusion(l.Extrusion())) out |= 1;
+  if (l.Thickness() != 0.0) out |= 2;
   if (l.constWidth != 0.0) out |= 4;
-  if (l.elevation != 0.0) out |= 8;
+  if (l.Elevation() != 0.0) out |= 8;
   if (l.bulges && l.bulgeCount > 0) out |= 16;
   if (l.startWidths && l.endWidths && l.widthCount > 0) out |= 32;
   if (dwgForm ? (f & 256) : (f & 128)) out |= 256;
@@ -206,7 +206,7 @@ void CRweDwgWriter::ComplexFields(CRweEntity* e, int16_t type) {
         w_.WriteBitDouble(i->zScale);
       }
       w_.WriteBitDouble(i->rotation);
-      w_.Write3BitDouble(e->extrusion);
+      w_.Write3BitDouble(e->Extrusion());
       w_.WriteBit(i->attribs != nullptr);
       if (type == kMinsert) {
         w_.WriteBitShort(int16_t(i->columns));
@@ -224,9 +224,9 @@ void CRweDwgWriter::ComplexFields(CRweEntity* e, int16_t type) {
           w_.WriteBitShort(int16_t(p->curveType));
           w_.WriteBitDouble(p->startWidth);
           w_.WriteBitDouble(p->endWidth);
-          thickness(e->thickness);
-          w_.WriteBitDouble(e->elevation);
-          extrusion(e->extrusion);
+          thickness(e->Thickness());
+          w_.WriteBitDouble(e->Elevation());
+          extrusion(e->Extrusion());
           break;
         case kPolyline3d:
           w_.WriteChar(0);
@@ -289,9 +289,9 @@ void CRweDwgWriter::ComplexFields(CRweEntity* e, int16_t type) {
       const int32_t n = l->vertices ? l->vertexCount : 0;
       w_.WriteBitShort(f);
       if (f & 4) w_.WriteBitDouble(l->constWidth);
-      if (f & 8) w_.WriteBitDouble(e->elevation);
-      if (f & 2) w_.WriteBitDouble(e->thickness);
-      if (f & 1) w_.Write3BitDouble(e->extrusion);
+      if (f & 8) w_.WriteBitDouble(e->Elevation());
+      if (f & 2) w_.WriteBitDouble(e->Thickness());
+      if (f & 1) w_.Write3BitDouble(e->Extrusion());
       w_.WriteBitLong(n);
       if (f & 16) w_.WriteBitLong(l->bulgeCount);
       if (f & 32) w_.WriteBitLong(l->widthCount);
@@ -316,8 +316,8 @@ void CRweDwgWriter::ComplexFields(CRweEntity* e, int16_t type) {
     case RWE_HATCH: {
       auto* t = static_cast<CRweHatch*>(e);
       const int32_t paths = t->paths ? t->pathCount : 0;
-      w_.WriteBitDouble(e->elevation);
-      w_.Write3BitDouble(e->extrusion);
+      w_.WriteBitDouble(e->Elevation());
+      w_.Write3BitDouble(e->Extrusion());
       w_.WriteText(t->pattern ? t->pattern : (t->solidFill ? "SOLID" : ""));
       w_.WriteBit(t->solidFill != 0);
       w_.WriteBit(t->associative != 0);
@@ -426,7 +426,7 @@ void CRweDwgWriter::ComplexFields(CRweEntity* e, int16_t type) {
       w_.WriteBitDouble(m->scale);
       w_.WriteChar(m->justification);
       w_.Write3BitDouble(m->start);
-      w_.Write3BitDouble(e->extrusion);
+      w_.Write3BitDouble(e->Extrusion());
       w_.WriteBitShort(int16_t(m->flags));
       w_.WriteChar(uint8_t(m->lineCount));
       w_.WriteBitShort(int16_t(n));

@@ -1337,7 +1337,7 @@ void CRweDwgWriter::EntityStart(const CRweEntity* e, int16_t type, const Common&
   const CRweHeader& h = d_->header;
   const bool byLayer = c.ltype == 0 || c.ltype == h.LTYPEBYLAYER;
   // A vertex of R13 and R14 lists no reactors; of R2000 its polyline's.
-  const int32_t reactors = e->reactor && !(c.vertex && !R2000()) ? 1 : 0;
+  const int32_t reactors = e->Reactor() && !(c.vertex && !R2000()) ? 1 : 0;
   w_.BeginObject();
   w_.WriteBitShort(type);
   if (R2000()) {
@@ -1350,7 +1350,7 @@ void CRweDwgWriter::EntityStart(const CRweEntity* e, int16_t type, const Common&
     w_.WriteBitLong(reactors);
     w_.WriteBit(!c.links);
     w_.WriteBitShort(c.color);
-    w_.WriteBitDouble(e->ltscale);
+    w_.WriteBitDouble(e->Ltscale());
     // Linetype by layer, by block, continuous, or by its handle.
     uint32_t ltFlags = 0;
     if (byLayer)
@@ -1377,7 +1377,7 @@ void CRweDwgWriter::EntityStart(const CRweEntity* e, int16_t type, const Common&
     w_.WriteBit(byLayer);
     w_.WriteBit(!c.links);
     w_.WriteBitShort(c.color);
-    w_.WriteBitDouble(e->ltscale);
+    w_.WriteBitDouble(e->Ltscale());
     w_.WriteBitShort(e->invisible);
   }
 }
@@ -1388,7 +1388,7 @@ void CRweDwgWriter::EntityHandles(const CRweEntity* e, const Common& c, RWE_HAND
   const RWE_HANDLE own = c.own, ltype = c.ltype;
   HandlesStart();
   if (c.mode == 0) RelativeRef(w_, own, owner);
-  if (e->reactor && !(c.vertex && !R2000())) w_.WriteHandle(4, e->reactor);
+  if (e->Reactor() && !(c.vertex && !R2000())) w_.WriteHandle(4, e->Reactor());
   w_.WriteHandle(3, 0);  // extension dictionary
   const RWE_HANDLE layer = e->layer ? e->layer : d_->defaultLayer;
   if (R2000()) {
@@ -1444,12 +1444,12 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
   const Common common{own, mode, links, e->color, e->ltype, eed, false};
   EntityStart(e, type, common);
   auto thickness = [&] {
-    if (!r2) return w_.WriteBitDouble(e->thickness);
-    w_.WriteBit(e->thickness == 0.0);
-    if (e->thickness != 0.0) w_.WriteBitDouble(e->thickness);
+    if (!r2) return w_.WriteBitDouble(e->Thickness());
+    w_.WriteBit(e->Thickness() == 0.0);
+    if (e->Thickness() != 0.0) w_.WriteBitDouble(e->Thickness());
   };
   auto extrusion = [&] {
-    const CRweVector3& x = e->extrusion;
+    const CRweVector3& x = e->Extrusion();
     if (!r2) return w_.Write3BitDouble(x);
     const bool plain = x.x == 0.0 && x.y == 0.0 && x.z == 1.0;
     w_.WriteBit(plain);
@@ -1510,7 +1510,7 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       auto* l = static_cast<CRweEllipse*>(e);
       w_.Write3BitDouble(l->center);
       w_.Write3BitDouble(l->majorAxis);
-      w_.Write3BitDouble(e->extrusion);
+      w_.Write3BitDouble(e->Extrusion());
       w_.WriteBitDouble(l->ratio);
       w_.WriteBitDouble(l->startParam);
       w_.WriteBitDouble(l->endParam);
@@ -1584,8 +1584,8 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
         w_.WriteBitDouble(elevation);
         w_.Write2RawDouble(t->insertion.x, t->insertion.y);
         w_.Write2RawDouble(t->alignment.x, t->alignment.y);
-        w_.Write3BitDouble(e->extrusion);
-        w_.WriteBitDouble(e->thickness);
+        w_.Write3BitDouble(e->Extrusion());
+        w_.WriteBitDouble(e->Thickness());
         w_.WriteBitDouble(t->oblique);
         w_.WriteBitDouble(t->rotation);
         w_.WriteBitDouble(t->height);
@@ -1612,9 +1612,9 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       w_.WriteBitDouble(t->rotation);
       w_.WriteBitDouble(t->widthFactor);
       w_.WriteBitDouble(t->oblique);
-      w_.WriteBitDouble(e->thickness);
+      w_.WriteBitDouble(e->Thickness());
       w_.WriteBitShort(t->shapeNumber);
-      w_.Write3BitDouble(e->extrusion);
+      w_.Write3BitDouble(e->Extrusion());
       style = t->style ? t->style : d_->defaultStyle;
       break;
     }
@@ -1627,7 +1627,7 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       }
       w_.Write3BitDouble(t->insertion);
       w_.Write3BitDouble(t->xDirection);
-      w_.Write3BitDouble(e->extrusion);
+      w_.Write3BitDouble(e->Extrusion());
       w_.WriteText(t->text);
       break;
     }
@@ -1646,7 +1646,7 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
     case kMtext: {
       auto* t = static_cast<CRweMtext*>(e);
       w_.Write3BitDouble(t->insertion);
-      w_.Write3BitDouble(e->extrusion);
+      w_.Write3BitDouble(e->Extrusion());
       w_.Write3BitDouble(t->xAxis);
       w_.WriteBitDouble(t->rectWidth);
       w_.WriteBitDouble(t->height);
@@ -1675,7 +1675,7 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       w_.WriteBitLong(n);
       for (int32_t i = 0; i < n; ++i) w_.Write3BitDouble(l->vertices[i]);
       w_.Write3BitDouble(n ? l->vertices[0] : CRweVector3());
-      w_.Write3BitDouble(e->extrusion);
+      w_.Write3BitDouble(e->Extrusion());
       w_.Write3BitDouble(l->hDirection);
       w_.Write3BitDouble(l->blockOffset);
       // The end-point projection from R14 on.
@@ -1772,7 +1772,7 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       if (type >= 20 && type <= 26) {
         auto* m = static_cast<CRweDimension*>(e);
         const CRweVector3* p = m->defPoint;
-        w_.Write3BitDouble(e->extrusion);
+        w_.Write3BitDouble(e->Extrusion());
         w_.Write2RawDouble(p[1].x, p[1].y);
         w_.WriteBitDouble(p[1].z);
         w_.WriteChar(1);

@@ -32,15 +32,16 @@ using Entity = RWE_DxfRows<CRweEntity>;
 inline constexpr RWE_DxfField<CRweEntity> kEntityCommon[] = {
     Entity::Handle(5, &CRweEntity::handle).Then(TakeEntityHandle),
     Entity::Own(102, ReadEntityBrackets, WriteEntityReactors), Entity::Handle(330, &CRweEntity::owner).Repeated(),
-    Entity::Marker("AcDbEntity"), Entity::I32(67, &CRweEntity::paperSpace).ReadOnly(),
+    Entity::Marker("AcDbEntity"), Entity::I16(67, &CRweEntity::paperSpace).ReadOnly(),
     Entity::Own(67, nullptr, WriteEntitySpace), Entity::Own(8, ReadEntityLayer, WriteEntityLayer).AsText(),
     Entity::Own(6, ReadEntityLtype, WriteEntityLtype).AsText(), Entity::I16(62, &CRweEntity::color).Unless(-1),
-    Entity::Real(48, &CRweEntity::ltscale).Unless(1.0), Entity::I16(60, &CRweEntity::invisible).Unless(0),
+    Entity::MoreReal(48, &CRweEntityMore::ltscale).Unless(1.0), Entity::I16(60, &CRweEntity::invisible).Unless(0),
     // By block (-2) and the default (-3) are written too; by layer (-1) is
     // what a missing group means.
     Entity::I16(370, &CRweEntity::lineweight).Unless(-1).R2000().Then(KeepLineweightIndex),
-    Entity::Real(38, &CRweEntity::elevation).ReadOnly(), Entity::Real(39, &CRweEntity::thickness).ReadOnly(),
-    Entity::P3(210, &CRweEntity::extrusion).ReadOnly()};
+    Entity::MoreReal(38, &CRweEntityMore::elevation).ReadOnly(),
+    Entity::MoreReal(39, &CRweEntityMore::thickness).ReadOnly(),
+    Entity::MoreP3(210, &CRweEntityMore::extrusion).ReadOnly()};
 inline constexpr RWE_DxfRowIndex<400> kEntityCommonIndex{kEntityCommon};
 
 // The groups BLOCK and ENDBLK begin with after their type: handle, owner
@@ -86,9 +87,10 @@ inline constexpr RWE_DxfField<CRweEntity> kBlockEnd[] = {Entity::Marker("AcDbBlo
 // The thickness and extrusion of the kinds that carry them, each left out
 // while it holds its default.
 template <class E>
-inline constexpr RWE_DxfField<E> kThickness = RWE_DxfRows<E>::Real(39, &E::thickness).Unless(0.0);
+inline constexpr RWE_DxfField<E> kThickness = RWE_DxfRows<E>::MoreReal(39, &CRweEntityMore::thickness).Unless(0.0);
 template <class E>
-inline constexpr RWE_DxfField<E> kExtrusion = RWE_DxfRows<E>::P3(210, &E::extrusion).Unless(0.0, 0.0, 1.0);
+inline constexpr RWE_DxfField<E> kExtrusion =
+    RWE_DxfRows<E>::MoreP3(210, &CRweEntityMore::extrusion).Unless(0.0, 0.0, 1.0);
 
 using Line = RWE_DxfRows<CRweLine>;
 inline constexpr RWE_DxfField<CRweLine> kLine[] = {Line::Marker("AcDbLine"), kThickness<CRweLine>,
@@ -242,7 +244,7 @@ inline constexpr RWE_DxfField<CRweMtext> kMtext[] = {Mtext::Marker("AcDbMText"),
                                                      Mtext::I16(73, &CRweMtext::spacingStyle).R2000(),
                                                      Mtext::Real(44, &CRweMtext::spacingFactor).R2000(),
                                                      Mtext::Own(7, ReadStyleName, WriteStyleName),
-                                                     Mtext::P3(210, &CRweMtext::extrusion),
+                                                     Mtext::MoreP3(210, &CRweEntityMore::extrusion),
                                                      Mtext::P3(11, &CRweMtext::xAxis).Unless(0.0, 0.0, 0.0),
                                                      Mtext::Real(42, &CRweMtext::hWidth).Unless(0.0),
                                                      Mtext::Real(43, &CRweMtext::vHeight).Unless(0.0),
@@ -369,22 +371,23 @@ inline constexpr RWE_DxfField<CRweDimension> kDimension[] = {
 void WritePolylineMarker(const CRwePolyline& p);
 void WritePolylinePoint(const CRwePolyline& p);
 using Polyline = RWE_DxfRows<CRwePolyline>;
-inline constexpr RWE_DxfField<CRwePolyline> kPolyline[] = {Polyline::Own(100, nullptr, WritePolylineMarker),
-                                                           Polyline::I32(66, &CRwePolyline::verticesFollow),
-                                                           Polyline::Own(10, nullptr, WritePolylinePoint),
-                                                           Polyline::Skip(10),
-                                                           Polyline::Skip(20),
-                                                           Polyline::Real(30, &CRwePolyline::elevation).ReadOnly(),
-                                                           kThickness<CRwePolyline>,
-                                                           Polyline::I32(70, &CRwePolyline::flags).Unless(0.0),
-                                                           Polyline::Real(40, &CRwePolyline::startWidth).Unless(0.0),
-                                                           Polyline::Real(41, &CRwePolyline::endWidth).Unless(0.0),
-                                                           Polyline::I32(71, &CRwePolyline::mCount).Unless(0.0),
-                                                           Polyline::I32(72, &CRwePolyline::nCount).Unless(0.0),
-                                                           Polyline::I32(73, &CRwePolyline::mDensity).Unless(0.0),
-                                                           Polyline::I32(74, &CRwePolyline::nDensity).Unless(0.0),
-                                                           Polyline::I32(75, &CRwePolyline::curveType).Unless(0.0),
-                                                           kExtrusion<CRwePolyline>};
+inline constexpr RWE_DxfField<CRwePolyline> kPolyline[] = {
+    Polyline::Own(100, nullptr, WritePolylineMarker),
+    Polyline::I32(66, &CRwePolyline::verticesFollow),
+    Polyline::Own(10, nullptr, WritePolylinePoint),
+    Polyline::Skip(10),
+    Polyline::Skip(20),
+    Polyline::MoreReal(30, &CRweEntityMore::elevation).ReadOnly(),
+    kThickness<CRwePolyline>,
+    Polyline::I32(70, &CRwePolyline::flags).Unless(0.0),
+    Polyline::Real(40, &CRwePolyline::startWidth).Unless(0.0),
+    Polyline::Real(41, &CRwePolyline::endWidth).Unless(0.0),
+    Polyline::I32(71, &CRwePolyline::mCount).Unless(0.0),
+    Polyline::I32(72, &CRwePolyline::nCount).Unless(0.0),
+    Polyline::I32(73, &CRwePolyline::mDensity).Unless(0.0),
+    Polyline::I32(74, &CRwePolyline::nDensity).Unless(0.0),
+    Polyline::I32(75, &CRwePolyline::curveType).Unless(0.0),
+    kExtrusion<CRwePolyline>};
 
 // A 2-D polyline's vertex after the groups it repeats from its polyline;
 // its flags (70) are read by the polyline's reader, kept to 8 bits.
@@ -429,8 +432,8 @@ void WriteHatchSeeds(const CRweHatch& h);
 using Hatch = RWE_DxfRows<CRweHatch>;
 inline constexpr RWE_DxfField<CRweHatch> kHatch[] = {Hatch::Marker("AcDbHatch"),
                                                      Hatch::Own(10, nullptr, WriteHatchElevation),
-                                                     Hatch::Real(30, &CRweHatch::elevation).ReadOnly(),
-                                                     Hatch::P3(210, &CRweHatch::extrusion),
+                                                     Hatch::MoreReal(30, &CRweEntityMore::elevation).ReadOnly(),
+                                                     Hatch::MoreP3(210, &CRweEntityMore::extrusion),
                                                      Hatch::Text(2, &CRweHatch::pattern),
                                                      Hatch::U8(70, &CRweHatch::solidFill),
                                                      Hatch::U8(71, &CRweHatch::associative),
@@ -519,7 +522,7 @@ inline constexpr RWE_DxfField<CRweLwpolyline> kLwpolyline[] = {
     Lw::Own(70, nullptr, WriteLwFlagsAndWidth),
     Lw::I32(70, &CRweLwpolyline::flags).Low8().ReadOnly(),
     Lw::Real(43, &CRweLwpolyline::constWidth).ReadOnly(),
-    Lw::Real(38, &CRweLwpolyline::elevation).Unless(0.0),
+    Lw::MoreReal(38, &CRweEntityMore::elevation).Unless(0.0),
     kThickness<CRweLwpolyline>,
     Lw::Own(10, nullptr, WriteLwVertices),
     kExtrusion<CRweLwpolyline>,
@@ -606,6 +609,14 @@ __attribute__((always_inline)) inline bool RWE_DxfStoreRealRow(E& e, int code, d
     if (code != f.code && code != f.code + 10 && code != f.code + 20) return false;
     CRweVector3& p = e.*f.p3;
     (code == f.code ? p.x : code == f.code + 10 ? p.y : p.z) = v;
+    return true;
+  } else if constexpr (f.type == RWE_FIELD_REAL && f.moreReal != nullptr) {
+    if (code != f.code) return false;
+    e.SetMoreReal(f.MorePlace(code), v);
+    return true;
+  } else if constexpr (f.type == RWE_FIELD_P3 && f.moreP3 != nullptr) {
+    if (code != f.code && code != f.code + 10 && code != f.code + 20) return false;
+    e.SetMoreReal(f.MorePlace(code), v);
     return true;
   } else {
     return false;

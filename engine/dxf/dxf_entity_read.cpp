@@ -458,7 +458,9 @@ bool rwe_dxf_entities::ReadEntityLtype(CRweEntity& e, int) {
 // A bracket of groups (102): the reactors' handle, or an owner in any other
 // bracket.
 bool rwe_dxf_entities::ReadEntityBrackets(CRweEntity& e, int) {
-  const int next = RWE_DxfReadBracket(&e.reactor, &e.owner);
+  RWE_HANDLE reactor = e.Reactor();
+  const int next = RWE_DxfReadBracket(&reactor, &e.owner);
+  e.SetReactor(reactor);
   if (next != 330 && next >= 0) In().SkipGroupValue();
   return true;
 }
@@ -586,7 +588,14 @@ struct EntityRealPlaces {
     E probe;
     EntityRealPlaces t;
     const char* base = reinterpret_cast<const char*>(&probe);
-    auto put = [&](int code, const double& p) { t.at[code] = uint16_t(reinterpret_cast<const char*>(&p) - base); };
+    struct Put {
+      EntityRealPlaces& t;
+      const char* base;
+      void operator()(int code, const double& p) const {
+        t.at[code] = uint16_t(reinterpret_cast<const char*>(&p) - base);
+      }
+      void More(int code, size_t at) const { t.at[code] = uint16_t(kInMore | at); }
+    } put{t, base};
     PutRows(rwe_dxf_entities::kEntityCommon, probe, put);
     own(probe, put);
     for (int c = 0; c < 231; ++c)
@@ -599,7 +608,11 @@ struct EntityRealPlaces {
   template <class R, size_t N, class E, class Put>
   static void PutRows(const RWE_DxfField<R> (&rows)[N], E& e, Put put) {
     for (const RWE_DxfField<R>& f : rows) {
-      if (f.type == RWE_FIELD_REAL || f.type == RWE_FIELD_ANGLE) {
+      if (f.InMore()) {
+        // In the side record: its byte place there, marked by the top bit.
+        const int last = f.type == RWE_FIELD_P3 ? f.code + 20 : f.code;
+        for (int c = f.code; c <= last; c += 10) put.More(c, f.MorePlace(c));
+      } else if (f.type == RWE_FIELD_REAL || f.type == RWE_FIELD_ANGLE) {
         put(f.code, f.RealOf(e));
       } else if (f.type == RWE_FIELD_P2 || f.type == RWE_FIELD_P3) {
         double* p = f.type == RWE_FIELD_P2 ? &(e.*f.p2).x : &f.Point3(e).x;
@@ -613,8 +626,13 @@ struct EntityRealPlaces {
   static EntityRealPlaces OfRows(const RWE_DxfField<R> (&rows)[N]) {
     return Of<Sink, E>([&rows](E& e, auto put) { PutRows(rows, e, put); });
   }
-  void Store(void* entity, int code, double v) const {
-    std::memcpy(static_cast<char*>(entity) + at[code], &v, sizeof v);
+  static constexpr uint16_t kInMore = 0x8000;
+  void Store(CRweEntity* entity, int code, double v) const {
+    const uint16_t place = at[code];
+    if (__builtin_expect(place & kInMore, 0))
+      entity->SetMoreReal(place & ~kInMore, v);
+    else
+      std::memcpy(reinterpret_cast<char*>(entity) + place, &v, sizeof v);
   }
 };
 

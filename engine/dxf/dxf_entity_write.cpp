@@ -22,10 +22,10 @@ void Deg(int code, double rad) { O().Real(code, RWE_RadToDeg(rad)); }
 
 // The common groups' own writers (their rows are kEntityCommon).
 void rwe_dxf_entities::WriteEntityReactors(const CRweEntity& e) {
-  if (!R2000() || !e.reactor) return;
+  if (!R2000() || !e.Reactor()) return;
   CRweBitWriter& o = O();
   o.Literal(102, "{ACAD_REACTORS");
-  o.Handle(330, e.reactor);
+  o.Handle(330, e.Reactor());
   o.Literal(102, "}");
 }
 void rwe_dxf_entities::WriteEntitySpace(const CRweEntity&) {
@@ -44,6 +44,7 @@ void CRweEntity::WriteDxfCommon(const char* type, bool outside) const {
 }
 
 void CRweEntity::WriteDxfExtrusion(bool always) const {
+  const CRweVector3& extrusion = Extrusion();
   if (always || !(extrusion.x == 0.0 && extrusion.y == 0.0 && extrusion.z == 1.0)) P3(210, extrusion);
 }
 
@@ -216,7 +217,7 @@ void rwe_dxf_entities::WriteEllipseAxes(const CRweEllipse& e) {
   CRweVector3 major = e.majorAxis;
   double r = e.ratio, start = e.startParam, end = e.endParam;
   if (r > 1.0) {
-    const CRweVector3& z = e.extrusion;
+    const CRweVector3& z = e.Extrusion();
     const CRweVector3& a = e.majorAxis;
     major = CRweVector3((z.y * a.z - z.z * a.y) * r, (z.z * a.x - z.x * a.z) * r, (z.x * a.y - z.y * a.x) * r);
     r = 1.0 / r;
@@ -458,7 +459,7 @@ void CRwePolyline::WriteDxfVertexCommon(const CRweVertex& v) const {
   w.LtypeGroup(VertexLtype(v));
   const int16_t c = VertexColor(v);
   if (c != -1) o.Int16(62, c);
-  if (ltscale != 1.0) o.Real(48, ltscale);
+  if (Ltscale() != 1.0) o.Real(48, Ltscale());
   if (invisible != 0) o.Int16(60, invisible);
 }
 
@@ -535,7 +536,7 @@ void rwe_dxf_entities::WritePolylineMarker(const CRwePolyline& p) {
                 : (p.flags & 64) ? "AcDbPolyFaceMesh"
                                  : "AcDb2dPolyline");
 }
-void rwe_dxf_entities::WritePolylinePoint(const CRwePolyline& p) { D()->WriteDxfPoint3(10, 0.0, 0.0, p.elevation); }
+void rwe_dxf_entities::WritePolylinePoint(const CRwePolyline& p) { D()->WriteDxfPoint3(10, 0.0, 0.0, p.Elevation()); }
 
 int32_t CRwePolyline::WriteDxf() {
   WriteDxfCommon("POLYLINE");
@@ -622,7 +623,7 @@ void rwe_dxf_entities::WriteImageClip(const CRweImage& i) {
 
 int32_t CRweImage::WriteDxf() { return WriteRows<rwe_dxf_entities::kImage>(*this, "IMAGE"); }
 
-void rwe_dxf_entities::WriteHatchElevation(const CRweHatch& h) { D()->WriteDxfPoint3(10, 0.0, 0.0, h.elevation); }
+void rwe_dxf_entities::WriteHatchElevation(const CRweHatch& h) { D()->WriteDxfPoint3(10, 0.0, 0.0, h.Elevation()); }
 
 void rwe_dxf_entities::WriteHatchPaths(const CRweHatch& h) {
   CRweBitWriter& o = O();

@@ -57,6 +57,10 @@ struct RWE_DxfField {
   RWE_HANDLE R::*handle = nullptr;
   CRweVector3& (*p3at)(R&) = nullptr;  // a point of an array member
   double& (*realAt)(R&) = nullptr;     // a real of an array or point member
+  // A real or point of an entity's side record (CRweEntityMore): stored
+  // through the entity's setter, so that a default value makes no record.
+  double CRweEntityMore::*moreReal = nullptr;
+  CRweVector3 CRweEntityMore::*moreP3 = nullptr;
   bool (*read)(R&, int code) = nullptr;
   // Whether read and write are set, known at compile time in every file
   // (a function's address is not, where it is only declared).
@@ -70,6 +74,28 @@ struct RWE_DxfField {
 
   CRweVector3& Point3(R& r) const { return p3 ? r.*p3 : p3at(r); }
   double& RealOf(R& r) const { return real ? r.*real : realAt(r); }
+  bool InMore() const { return moreReal || moreP3; }
+  // The byte place in the side record of the row's real, or of its point's
+  // coordinate of the code c.
+  size_t MorePlace(int c) const {
+    const CRweEntityMore& k = CRweEntityMore::kDefaults;
+    const char* base = reinterpret_cast<const char*>(&k);
+    if (moreReal) return size_t(reinterpret_cast<const char*>(&(k.*moreReal)) - base);
+    const CRweVector3& p = k.*moreP3;
+    const double& at = c == code ? p.x : c == code + 10 ? p.y : p.z;
+    return size_t(reinterpret_cast<const char*>(&at) - base);
+  }
+  // The values as the writers see them.
+  double RealValue(const R& r) const {
+    if constexpr (std::is_base_of<CRweEntity, R>::value)
+      if (moreReal) return r.MoreOrDefaults()->*moreReal;
+    return RealOf(const_cast<R&>(r));
+  }
+  CRweVector3 Point3Value(const R& r) const {
+    if constexpr (std::is_base_of<CRweEntity, R>::value)
+      if (moreP3) return r.MoreOrDefaults()->*moreP3;
+    return Point3(const_cast<R&>(r));
+  }
 
   // The row left out of files while it holds this value.
   constexpr RWE_DxfField Unless(double x, double y = 0.0, double z = 0.0) const {
@@ -146,6 +172,17 @@ struct RWE_DxfRows {
     f.realAt = at;
     return f;
   }
+  // A real or a point of an entity's side record.
+  static constexpr F MoreReal(int code, double CRweEntityMore::*m) {
+    F f = Of(code, RWE_FIELD_REAL);
+    f.moreReal = m;
+    return f;
+  }
+  static constexpr F MoreP3(int code, CRweVector3 CRweEntityMore::*m) {
+    F f = Of(code, RWE_FIELD_P3);
+    f.moreP3 = m;
+    return f;
+  }
   static constexpr F P3At(int code, CRweVector3& (*at)(R&)) {
     F f = Of(code, RWE_FIELD_P3);
     f.p3at = at;
@@ -185,7 +222,15 @@ template <class R>
 bool RWE_DxfReadRow(const RWE_DxfField<R>& f, R& r, int code) {
   CRweBitReader& in = RWE_DxfIn();
   switch (f.type) {
-    case RWE_FIELD_REAL: f.RealOf(r) = in.ReadReal(); break;
+    case RWE_FIELD_REAL:
+      if constexpr (std::is_base_of<CRweEntity, R>::value) {
+        if (f.InMore()) {
+          r.SetMoreReal(f.MorePlace(code), in.ReadReal());
+          break;
+        }
+      }
+      f.RealOf(r) = in.ReadReal();
+      break;
     case RWE_FIELD_ANGLE: f.RealOf(r) = RWE_DegToRad(in.ReadReal()); break;
     case RWE_FIELD_P2: {
       CRweVector2& p = r.*f.p2;
@@ -193,6 +238,12 @@ bool RWE_DxfReadRow(const RWE_DxfField<R>& f, R& r, int code) {
       break;
     }
     case RWE_FIELD_P3: {
+      if constexpr (std::is_base_of<CRweEntity, R>::value) {
+        if (f.InMore()) {
+          r.SetMoreReal(f.MorePlace(code), in.ReadReal());
+          break;
+        }
+      }
       CRweVector3& p = f.Point3(r);
       (code == f.code ? p.x : code == f.code + 10 ? p.y : p.z) = in.ReadReal();
       break;
@@ -282,7 +333,7 @@ __attribute__((always_inline)) inline void RWE_DxfWriteField(const R& r) {
       if (!w.R2000()) return;
     CRweBitWriter& o = w.out;
     if constexpr (f.type == RWE_FIELD_REAL || f.type == RWE_FIELD_ANGLE) {
-      const double v = f.RealOf(const_cast<R&>(r));
+      const double v = f.RealValue(r);
       if (f.optional && v == f.def[0]) return;
       o.Real(f.code, f.type == RWE_FIELD_ANGLE ? RWE_RadToDeg(v) : v);
     } else if constexpr (f.type == RWE_FIELD_P2) {
@@ -290,7 +341,7 @@ __attribute__((always_inline)) inline void RWE_DxfWriteField(const R& r) {
       if (f.optional && p.x == f.def[0] && p.y == f.def[1]) return;
       w.drawing->WriteDxfPoint2(f.code, p.x, p.y);
     } else if constexpr (f.type == RWE_FIELD_P3) {
-      const CRweVector3& p = f.Point3(const_cast<R&>(r));
+      const CRweVector3 p = f.Point3Value(r);
       if (f.optional && p.x == f.def[0] && p.y == f.def[1] && p.z == f.def[2]) return;
       w.drawing->WriteDxfPoint3(f.code, p.x, p.y, p.z);
     } else if constexpr (f.type == RWE_FIELD_I16) {

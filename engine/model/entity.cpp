@@ -8,8 +8,36 @@
 #include "engine/model/drawing.h"
 #include "engine/model/heap.h"
 
-void* CRweEntity::operator new(size_t size) noexcept { return RWE_CurrentPoolAlloc(size); }
+// An entity of whole cache lines (a LINE, an ARC) begins on one, so that the
+// fields a look-up reads lie in one line (see the layout of CRweEntity).
+void* CRweEntity::operator new(size_t size) noexcept {
+  if (size % 64 != 0 || size > size_t(INT32_MAX)) return RWE_CurrentPoolAlloc(size);
+  if (CRwePoolCursor* c = g_rwePoolCursor) return c->AllocLines(int32_t(size));
+  CRweDrawing* d = RWE_CurrentDrawing();
+  return d && d->pool ? d->pool->AllocLines(int32_t(size)) : nullptr;
+}
 void* CRweEntity::AllocData(size_t size) noexcept { return RWE_CurrentPoolAlloc(size); }
+
+const CRweEntityMore CRweEntityMore::kDefaults{};
+
+static_assert(sizeof(CRweLine) == 128, "a LINE fills two cache lines");
+
+CRweEntityMore* CRweEntity::MakeMore() {
+  if (more) return more;
+  void* p = AllocData(sizeof(CRweEntityMore));
+  if (!p) throw CRweFailure(kRweOutOfMemory);
+  more = new (p) CRweEntityMore;
+  return more;
+}
+
+void CRweEntity::SetMoreReal(size_t at, double v) {
+  if (!more) {
+    double def;
+    std::memcpy(&def, reinterpret_cast<const char*>(&CRweEntityMore::kDefaults) + at, sizeof def);
+    if (CRweEntityMore::Same(v, def)) return;
+  }
+  std::memcpy(reinterpret_cast<char*>(MakeMore()) + at, &v, sizeof v);
+}
 
 int16_t CRweEntity::GetType() const { return RWE_OTHER; }
 
@@ -352,12 +380,16 @@ CRweImage::CRweImage() { lineweightIndex = 28; }
 
 bool CRwePolyline::IsPlainSeqend(const CRweSeqend& s) const {
   const CRweSeqend d;
-  return s.eed == nullptr && IsPlainSeqendOf(s.layer, s.owner) && s.ltype == d.ltype &&
-         s.ltscale == d.ltscale && s.elevation == d.elevation && s.invisible == d.invisible &&
-         s.paperSpace == d.paperSpace && s.mode == d.mode && s.dwgFlags == d.dwgFlags &&
-         s.lineweight == d.lineweight && s.lineweightIndex == d.lineweightIndex && s.reactor == d.reactor &&
-         s.color == d.color && s.thickness == d.thickness && s.linked == d.linked && s.next == nullptr &&
-         s.extrusion.x == d.extrusion.x && s.extrusion.y == d.extrusion.y && s.extrusion.z == d.extrusion.z;
+  auto plainMore = [](const CRweEntityMore* m) {
+    const CRweEntityMore& k = CRweEntityMore::kDefaults;
+    return !m || (m->ltscale == k.ltscale && m->elevation == k.elevation && m->thickness == k.thickness &&
+                  m->reactor == k.reactor && m->extrusion.x == k.extrusion.x && m->extrusion.y == k.extrusion.y &&
+                  m->extrusion.z == k.extrusion.z);
+  };
+  return s.eed == nullptr && IsPlainSeqendOf(s.layer, s.owner) && s.ltype == d.ltype && plainMore(s.more) &&
+         s.invisible == d.invisible && s.paperSpace == d.paperSpace && s.mode == d.mode && s.dwgFlags == d.dwgFlags &&
+         s.lineweight == d.lineweight && s.lineweightIndex == d.lineweightIndex && s.color == d.color &&
+         s.linked == d.linked && s.next == nullptr;
 }
 
 void CRwePolyline::SeqendEntity(CRweSeqend* out) const {

@@ -21,6 +21,26 @@ enum : int16_t { RWE_MODE_BLOCK = 0, RWE_MODE_PAPER = 1, RWE_MODE_MODEL = 2 };
 struct CRweEedBlock;
 class CRweBlockRecord;
 
+// What an entity holds apart, reached only once one of these fields is
+// set to other than its default: nearly every entity of a drawing has the
+// extrusion (0, 0, 1), a linetype scale of 1, no elevation, thickness or
+// reactor, and keeping them in every entity made a LINE 192 bytes (three
+// or four cache lines for each look-up) where 128 hold it.
+struct CRweEntityMore {
+  double ltscale = 1.0;
+  double elevation = 0.0;
+  double thickness = 0.0;
+  RWE_HANDLE reactor = 0;
+  CRweVector3 extrusion{0.0, 0.0, 1.0};
+  static const CRweEntityMore kDefaults;
+  // Bit for bit: -0.0 is no default, so that it is written as it was read.
+  static bool Same(double a, double b) { return __builtin_memcmp(&a, &b, sizeof a) == 0; }
+  static bool Same(RWE_HANDLE a, RWE_HANDLE b) { return a == b; }
+  static bool Same(const CRweVector3& a, const CRweVector3& b) {
+    return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z);
+  }
+};
+
 class CRweEntity {
  public:
   CRweEntity() = default;
@@ -68,32 +88,61 @@ class CRweEntity {
   bool ReadDxfCommon(int code);
   static void ReadDxfEed(int code);
 
-  RWE_HANDLE owner = 0;
+  // The fields nearly every entity holds at their defaults (see
+  // CRweEntityMore): their values, the defaults while the entity has no
+  // side record.
+  const CRweEntityMore* MoreOrDefaults() const { return more ? more : &CRweEntityMore::kDefaults; }
+  double Ltscale() const { return MoreOrDefaults()->ltscale; }
+  double Elevation() const { return MoreOrDefaults()->elevation; }
+  double Thickness() const { return MoreOrDefaults()->thickness; }
+  RWE_HANDLE Reactor() const { return MoreOrDefaults()->reactor; }
+  const CRweVector3& Extrusion() const { return MoreOrDefaults()->extrusion; }
+  // Setting one: a default value into an entity without a side record
+  // changes nothing; any other makes the record (from the current
+  // drawing's pool; a refusal throws CRweFailure(kRweOutOfMemory), which
+  // readers pass on and the interface answers with -408).
+  void SetLtscale(double v) { SetMore(&CRweEntityMore::ltscale, v); }
+  void SetElevation(double v) { SetMore(&CRweEntityMore::elevation, v); }
+  void SetThickness(double v) { SetMore(&CRweEntityMore::thickness, v); }
+  void SetReactor(RWE_HANDLE v) { SetMore(&CRweEntityMore::reactor, v); }
+  void SetExtrusion(const CRweVector3& v) { SetMore(&CRweEntityMore::extrusion, v); }
+  // One double of the side record, by its byte place in it (a coordinate
+  // of the extrusion too): what the readers' field tables store.
+  void SetMoreReal(size_t at, double v);
+  template <class T>
+  void SetMore(T CRweEntityMore::*field, const T& v) {
+    if (!more && CRweEntityMore::Same(v, CRweEntityMore::kDefaults.*field)) return;
+    MakeMore()->*field = v;
+  }
+  // The side record, made when there is none (never null: a refusal throws).
+  CRweEntityMore* MakeMore();
+
+  // Laid out so that what a look-up by handle, a delete and a change mark
+  // read (the type's table, the handle, the link, layer, mode, colour, the
+  // linked and changed flags) lie in the first 64 bytes, which an entity of
+  // a size of whole cache lines begins on (operator new): a LINE is 128
+  // bytes, two lines.
   RWE_HANDLE handle = 0;
-  RWE_HANDLE ltype = 0;  // 0 by layer
+  CRweEntity* next = nullptr;
+  RWE_HANDLE owner = 0;
   RWE_HANDLE layer = 0;
-  double ltscale = 1.0;
-  double elevation = 0.0;
-  CRweEedBlock* eed = nullptr;
-  int16_t invisible = 0;
-  int32_t paperSpace = 0;  // DXF group 67 as read
+  RWE_HANDLE ltype = 0;  // 0 by layer
   int16_t mode = RWE_MODE_BLOCK;
+  int16_t color = -1;
+  int16_t invisible = 0;
+  int16_t paperSpace = 0;  // DXF group 67 as read
   int16_t dwgFlags = 128;
   int16_t lineweight = -1;
   int16_t lineweightIndex = 29;
-  RWE_HANDLE reactor = 0;
-  int16_t color = -1;
-  double thickness = 0.0;
   uint8_t linked = 0;
   // Set when the entity was added or changed since the drawing was read, so
   // that an in-place save writes it; set through CRweDrawing::MarkChanged,
-  // which logs the entity for that save. It is the engine's own mark, kept in
-  // the bytes between the linked flag and the next link that the alignment
-  // of the link leaves free anyway, so that every entity stays as small as
-  // its fields allow.
+  // which logs the entity for that save.
   uint8_t changed = 0;
-  CRweEntity* next = nullptr;
-  CRweVector3 extrusion{0.0, 0.0, 1.0};
+  CRweEedBlock* eed = nullptr;
+  // Null while every field it holds has its default. An entity copied
+  // shares its source's: a copy is read, never given values of its own.
+  CRweEntityMore* more = nullptr;
 };
 
 class CRweLine : public CRweEntity {

@@ -74,6 +74,20 @@ class CRwePool {
   // The same for memory its caller fills whole at once (an object whose
   // constructor sets every field): its bytes are undefined until then.
   void* AllocFilled(int32_t size) noexcept { return Give<true>(size); }
+  // The same as Alloc for an object of whole cache lines (size a multiple
+  // of 64), begun on a line where the current block has room for it, so
+  // that it spans no more lines than its size needs; a new block's object
+  // is begun where the block begins.
+  void* AllocLines(int32_t size) noexcept {
+    if (block_ && size > 0 && size < kDirectSize) {
+      const int32_t pad = int32_t(-reinterpret_cast<uintptr_t>(block_ + used_) & 63);
+      if (used_ + pad + size <= kBlockSize) {
+        used_ += pad + size;
+        return RWE_GivePool(block_ + used_ - size, size, blockZero_);
+      }
+    }
+    return Give<false>(size);
+  }
   // A pool copy of a text (its length plus one bytes); null for a null text
   // or when refused.
   char* CopyText(const char* text) noexcept;
@@ -201,6 +215,17 @@ struct CRwePoolCursor {
   bool blockZero = true, tailZero = true;  // as the pool's
   void* Alloc(int32_t size) noexcept { return Give<false>(size); }
   void* AllocFilled(int32_t size) noexcept { return Give<true>(size); }
+  // As the pool's AllocLines.
+  void* AllocLines(int32_t size) noexcept {
+    if (block && size > 0 && size <= CRwePool::kBlockSize / 4) {
+      const int32_t pad = int32_t(-reinterpret_cast<uintptr_t>(block + used) & 63);
+      if (used + pad + size <= CRwePool::kBlockSize) {
+        used += pad + size;
+        return RWE_GivePool(block + used - size, size, blockZero);
+      }
+    }
+    return Give<false>(size);
+  }
   template <bool kFilled>
   __attribute__((always_inline)) void* Give(int32_t size) noexcept {
     int32_t n = size <= 0 ? 8 : (size + 7) & ~7;

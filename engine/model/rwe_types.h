@@ -86,7 +86,7 @@ enum RWE_ERROR : int32_t {
 struct CRweVector3 {
   double x = 0.0, y = 0.0, z = 0.0;
   CRweVector3() = default;
-  CRweVector3(double ax, double ay, double az) : x(ax), y(ay), z(az) {}
+  constexpr CRweVector3(double ax, double ay, double az) : x(ax), y(ay), z(az) {}
 };
 struct CRweVector2 {
   double x = 0.0, y = 0.0;

@@ -126,8 +126,8 @@ TEST_F(Model, EntityClassesAnswerTheirTypes) {
   EXPECT_EQ(image->lineweightIndex, 28);
   EXPECT_EQ(line->lineweightIndex, 29);
   EXPECT_EQ(line->dwgFlags, 128);
-  EXPECT_EQ(line->extrusion.z, 1.0);
-  EXPECT_EQ(line->ltscale, 1.0);
+  EXPECT_EQ(line->Extrusion().z, 1.0);
+  EXPECT_EQ(line->Ltscale(), 1.0);
   EXPECT_EQ(cls->FromApi(nullptr), RWE_UNSUPPORTED_ENTITY);
   // Entities of the pool are aligned for their doubles.
   EXPECT_EQ(reinterpret_cast<uintptr_t>(line) % 8, 0u);

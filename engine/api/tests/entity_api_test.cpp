@@ -216,7 +216,7 @@ TEST_F(EntityApi, CommonFieldsBothWays) {
   CRweEntity* m = Current();
   EXPECT_EQ(m->layer, Drawing(n)->layers.GetRecordHandle(0));
   EXPECT_EQ(m->ltype, 0u);
-  EXPECT_EQ(m->ltscale, 1.0);
+  EXPECT_EQ(m->Ltscale(), 1.0);
   EXPECT_EQ(m->color, -1);
   EXPECT_EQ(m->lineweight, 25);
   for (auto [in, out] : {std::pair<int16_t, int16_t>{27, 25}, {28, 30}, {-2, -2}}) {

@@ -278,7 +278,7 @@ TEST_F(DwgComplexWriting, AttributesFollowTheirInsertOwnedByItWithTheirSeqend) {
     for (const char* tag : {"A", "B"}) {
       auto* a = new CRweAttrib;
       a->handle = d->NewHandle(), a->layer = Layer0(d), a->tag = tag, a->text = "v", a->height = 1;
-      if (*tag == 'B') a->extrusion = CRweVector3(0, 0, -1);
+      if (*tag == 'B') a->SetExtrusion(CRweVector3(0, 0, -1));
       if (last)
         last->next = a;
       else

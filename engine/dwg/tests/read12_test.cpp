@@ -151,7 +151,7 @@ TEST_F(Dwg12, EveryKindLandsInTheModelOfTheLaterReleases) {
   EXPECT_EQ(model[3]->ltype, h.LTYPEBYLAYER);               // index 32767
   auto* circle = static_cast<CRweCircle*>(model[4]);
   EXPECT_EQ(circle->center.z, 5.0);
-  EXPECT_EQ(circle->thickness, 2.0);
+  EXPECT_EQ(circle->Thickness(), 2.0);
   EXPECT_EQ(circle->ltype, h.LTYPEBYLAYER);  // no linetype word
   EXPECT_EQ(model[5]->ltype, d->ltypes.HandleByName("DASHED"));
   auto* text = static_cast<CRweText*>(model[6]);
@@ -161,7 +161,7 @@ TEST_F(Dwg12, EveryKindLandsInTheModelOfTheLaterReleases) {
   EXPECT_EQ(text->dataFlags & 0x10, 0);  // and the width factor
   EXPECT_EQ(text->style, d->styles.GetRecordHandle(0));
   auto* trace = static_cast<CRweTrace*>(model[7]);
-  EXPECT_EQ(trace->elevation, 5.0);
+  EXPECT_EQ(trace->Elevation(), 5.0);
   EXPECT_EQ(trace->corner[3].z, 0.0);
   EXPECT_EQ(static_cast<CRweTrace*>(model[8])->corner[3].z, 5.0);  // SOLID
   EXPECT_EQ(static_cast<CRwe3dFace*>(model[9])->corner[3].z, 3.0);

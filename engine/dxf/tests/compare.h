@@ -189,19 +189,19 @@ class DrawingDiff {
   void Common(CRweEntity* a, CRweEntity* b) {
     H("handle", a->handle, b->handle);
     H("owner", a->owner, b->owner);
-    H("reactor", a->reactor, b->reactor);
+    H("reactor", a->Reactor(), b->Reactor());
     H("layer", a->layer, b->layer);
     T("layer name", a_->layers.NameOfHandle(a->layer), b_->layers.NameOfHandle(b->layer));
     H("ltype", a->ltype, b->ltype);
-    F("ltscale", a->ltscale, b->ltscale);
-    F("elevation", a->elevation, b->elevation);
+    F("ltscale", a->Ltscale(), b->Ltscale());
+    F("elevation", a->Elevation(), b->Elevation());
     F("invisible", a->invisible, b->invisible);
     F("paperSpace", a->paperSpace, b->paperSpace);
     F("lineweight", a->lineweight, b->lineweight);
     F("lineweightIndex", a->lineweightIndex, b->lineweightIndex);
     F("color", a->color, b->color);
-    F("thickness", a->thickness, b->thickness);
-    V("extrusion", a->extrusion, b->extrusion);
+    F("thickness", a->Thickness(), b->Thickness());
+    V("extrusion", a->Extrusion(), b->Extrusion());
     Eed(a, b);
   }
 

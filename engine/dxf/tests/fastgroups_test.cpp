@@ -51,10 +51,10 @@ void SameReals(CRweEntity* a, CRweEntity* b, const std::string& where) {
     same(x.y, y.y, what);
     same(x.z, y.z, what);
   };
-  same(a->elevation, b->elevation, "elevation");
-  same(a->thickness, b->thickness, "thickness");
-  same(a->ltscale, b->ltscale, "ltscale");
-  point(a->extrusion, b->extrusion, "extrusion");
+  same(a->Elevation(), b->Elevation(), "elevation");
+  same(a->Thickness(), b->Thickness(), "thickness");
+  same(a->Ltscale(), b->Ltscale(), "ltscale");
+  point(a->Extrusion(), b->Extrusion(), "extrusion");
   switch (a->GetType()) {
     case RWE_LINE: {
       auto *x = static_cast<CRweLine*>(a), *y = static_cast<CRweLine*>(b);

@@ -55,7 +55,9 @@ class DxfInterop : public EngineTest {
  protected:
   int32_t ReadGroups(Groups g, dxf_test::Form form = dxf_test::kCrLf) {
     std::string path = Path(form == dxf_test::kBinary ? "in.bin.dxf" : "in.dxf");
-    std::ofstream(path, std::ios::binary) << dxf_test::Encode(g, form);
+    const std::string sentinel =
+        form == dxf_test::kBinary ? std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(1, '\0') : "";
+    std::ofstream(path, std::ios::binary) << sentinel + dxf_test::Encode(g, form);
     int32_t n = CDBStartFileReading(path.c_str());
     EXPECT_GE(n, 0) << RWE_Registry().Message();
     return n;
@@ -952,4 +954,81 @@ TEST_F(DxfInterop, BlocksOfAnR2000FileWithoutTheirBlockRecordsGetRecords) {
                                  "print(len(d.blocks.get('B1')), len(d.audit().errors))\" '" + out + "' 2>&1");
   EXPECT_EQ(said, "1 0\n");
   CDBEndOperation(n);
+}
+
+// The linetype scale, elevation, thickness and extrusion are kept apart from
+// the entity, and only for an entity that gives one of them a value of its
+// own (a value equal to the default, as some writers give every entity,
+// makes nothing): each reader's path (ASCII, binary) keeps them, the DXF
+// and DWG writers write them as read, and an entity without them is
+// written without their groups.
+TEST_F(DxfInterop, FieldsRarelySetAreKeptOnlyWhereTheyHoldValuesOfTheirOwn) {
+  const Groups entities{{0, "LINE"}, {5, "31"},   {8, "0"},      {10, "0"},     {20, "0"},  {30, "0"},   {11, "1"},
+                        {21, "1"},   {31, "0"},   {0, "LINE"},   {5, "32"},     {8, "0"},   {48, "0.5"}, {39, "2.5"},
+                        {10, "0"},   {20, "0"},   {30, "0"},     {11, "1"},     {21, "1"},  {31, "0"},   {210, "0"},
+                        {220, "0"},  {230, "-1"}, {0, "CIRCLE"}, {5, "33"},     {8, "0"},   {48, "1"},   {39, "0"},
+                        {10, "2"},   {20, "2"},   {30, "0"},     {40, "1"},     {210, "0"}, {220, "0"},  {230, "1"},
+                        {0, "ARC"},  {5, "34"},   {8, "0"},      {38, "4"},     {10, "2"},  {20, "2"},   {30, "0"},
+                        {40, "1"},   {50, "0"},   {51, "90"},    {0, "ENDSEC"}, {0, "EOF"}};
+  struct Expect {
+    RWE_HANDLE handle;
+    bool apart;
+    double ltscale, elevation, thickness, extrusionZ;
+  } expect[] = {{0x31, false, 1.0, 0.0, 0.0, 1.0},
+                {0x32, true, 0.5, 0.0, 2.5, -1.0},
+                {0x33, false, 1.0, 0.0, 0.0, 1.0},
+                {0x34, true, 1.0, 4.0, 0.0, 1.0}};
+  auto check = [&expect](CRweDrawing* d, bool fromDxf) {
+    CRweEntity* e = d->blocks.model.first;
+    for (const Expect& x : expect) {
+      SCOPED_TRACE(x.handle);
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(e->handle, x.handle);
+      // A DWG read gives a drawn entity its elevation where a DXF file has
+      // it in the point: the fields read, not where they are kept, are
+      // what the DWG side is held to.
+      if (fromDxf) {
+        EXPECT_EQ(e->more != nullptr, x.apart);
+      }
+      EXPECT_EQ(e->Ltscale(), x.ltscale);
+      EXPECT_EQ(e->Thickness(), x.thickness);
+      EXPECT_EQ(e->Extrusion().z, x.extrusionZ);
+      EXPECT_EQ(e->Extrusion().x, 0.0);
+      if (fromDxf) {
+        EXPECT_EQ(e->Elevation(), x.elevation);
+      }
+      e = e->next;
+    }
+  };
+  for (dxf_test::Form form : {dxf_test::kCrLf, dxf_test::kBinary}) {
+    SCOPED_TRACE(form);
+    Groups g = Header("AC1015", nullptr);
+    g.insert(g.end(), {{0, "SECTION"}, {2, "ENTITIES"}});
+    g.insert(g.end(), entities.begin(), entities.end());
+    const int32_t n = ReadGroups(g, form);
+    ASSERT_GE(n, 0);
+    check(Drawing(n), true);
+    // Written as DXF: each entity's own groups, nothing for the others.
+    const std::string out = Path("apart.dxf");
+    ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+    std::map<std::string, std::set<int>> codes;
+    std::string handle;
+    for (const auto& [code, value] : AsciiGroups(Bytes(out))) {
+      if (code == 0) handle.clear();
+      if (code == 5 && handle.empty()) handle = value;
+      if (!handle.empty() && (code == 48 || code == 39 || code == 210 || code == 230)) codes[handle].insert(code);
+    }
+    EXPECT_EQ(codes["31"], std::set<int>{});
+    EXPECT_EQ(codes["32"], (std::set<int>{39, 48, 210, 230}));
+    EXPECT_EQ(codes["33"], std::set<int>{});
+    EXPECT_EQ(codes["34"], std::set<int>{});
+    // Written as DWG and read again: the same values.
+    const std::string dwg = Path("apart.dwg");
+    ASSERT_EQ(CDBSaveAs15(n, dwg.c_str()), 0);
+    const int32_t m = CDBStartFileReading(dwg.c_str());
+    ASSERT_GE(m, 0) << RWE_Registry().Message();
+    check(Drawing(m), false);
+    CDBEndOperation(m);
+    CDBEndOperation(n);
+  }
 }
