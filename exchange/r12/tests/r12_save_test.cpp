@@ -913,12 +913,17 @@ TEST(R12Edit, ADimensionOfADxfDrawingKeepsItsBlockByName) {
 // one of them deleted, one renamed, and a layer only the entities name.
 TEST(R12Edit, LayerNamesFoundAnewAfterEachChange) {
   TempFolder t;
-  auto layer = [](const char* name) { return std::string("  0\nLAYER\n  2\n") + name + "\n 70\n0\n 62\n7\n  6\nCONTINUOUS\n"; };
-  auto line = [](const char* name) { return std::string("  0\nLINE\n  8\n") + name + "\n 10\n0.0\n 20\n0.0\n 11\n1.0\n 21\n1.0\n"; };
-  std::string dxf = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
-                    "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n4\n" +
-                    layer("0") + layer("A") + layer("B") + layer("A") + "  0\nENDTAB\n  0\nENDSEC\n" +
-                    "  0\nSECTION\n  2\nENTITIES\n";
+  auto layer = [](const char* name) {
+    return std::string("  0\nLAYER\n  2\n") + name + "\n 70\n0\n 62\n7\n  6\nCONTINUOUS\n";
+  };
+  auto line = [](const char* name) {
+    return std::string("  0\nLINE\n  8\n") + name + "\n 10\n0.0\n 20\n0.0\n 11\n1.0\n 21\n1.0\n";
+  };
+  std::string dxf =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n4\n" +
+      layer("0") + layer("A") + layer("B") + layer("A") + "  0\nENDTAB\n  0\nENDSEC\n" +
+      "  0\nSECTION\n  2\nENTITIES\n";
   for (const char* name : {"A", "B", "NEW", "A", "NEW", "B", "0"}) dxf += line(name);
   t.Put("twice.dxf", dxf + "  0\nENDSEC\n  0\nEOF\n");
   const short h = CDBStartFileReading(t.Windows("twice.dxf").c_str(), nullptr);
