@@ -23,7 +23,7 @@ __attribute__((always_inline)) inline bool SameText(const char* value, const cha
     if (value[i] != word[i]) return false;
   return value[i] == 0;
 }
-bool Is(const char* value, const char* word) {
+__attribute__((always_inline)) inline bool Is(const char* value, const char* word) {
   return (value && SameText(value, word)) || sjis::CompareNoCase(value, word) == 0;
 }
 void Free(char*& t) {
