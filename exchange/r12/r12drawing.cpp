@@ -289,13 +289,6 @@ int CR12Drawing::ReadDxfGroup(short* code, char* value) {
   return 0;
 }
 
-int CR12Drawing::ReadDxfGroupNumber(short* code, char* value, KDW_DxfNumber* number) {
-  if (m_input && KDW_ReadDxfGroupNumber(m_input, m_fileKind, code, value, number)) return 1;
-  number->real = number->whole = false;
-  m_lastError = KDW_ERR_DXF_READ;
-  return 0;
-}
-
 int CR12Drawing::LoadDXF() {
   if (m_tablesLoaded && m_headerLoaded) return 1;
   if (m_fileKind != KDW_FILE_ASCII_DXF && m_fileKind != KDW_FILE_BINARY_DXF) return 0;

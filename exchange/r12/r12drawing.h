@@ -121,7 +121,13 @@ class CR12Drawing : public CBaseDrawing {
   int ReadDxfGroup(short* code, char* value);
   // The same, a number's value handed in *number without its text (the
   // entity readers; KDW_ReadDxfGroupNumber).
-  int ReadDxfGroupNumber(short* code, char* value, struct KDW_DxfNumber* number);
+  // Inline: every group of an entity comes through here.
+  int ReadDxfGroupNumber(short* code, char* value, KDW_DxfNumber* number) {
+    if (m_input && KDW_ReadDxfGroupNumber(m_input, m_fileKind, code, value, number)) return 1;
+    number->real = number->whole = false;
+    m_lastError = KDW_ERR_DXF_READ;
+    return 0;
+  }
   int ReadDxfGroupAscii(short* code, char* value);
   // 0 unless the input is binary DXF.
   int ReadDxfGroupBinary(short* code, char* value);

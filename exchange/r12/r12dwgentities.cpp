@@ -202,6 +202,17 @@ int16_t CR12Entity::ReadDwg(char* nextType) {
   if (!ReadDwgCommon(&z, h, d)) return 0;
   if (!DwgFields(d, h, z) || !d.ok) return 0;
   m_decoded = true;
+  // The next record's type straight from the read buffer when its header
+  // stands there whole and it is a plain record inside the section: what
+  // the peek below answers, without taking the header and giving it back.
+  int32_t buffered;
+  if (const unsigned char* b = f->Buffered(&buffered); b && buffered >= 8 && !(b[0] & 0x80) && b[0] != 18) {
+    const int32_t at = f->GetPos();
+    if (!(f->m_inEntities && at >= m_drawing->Locator(1) && at < m_drawing->Locator(3))) {
+      *nextType = char(b[0]);
+      return 1;
+    }
+  }
   unsigned char next[8];
   status = ReadDwgHeader(m_drawing, next, true, 0, nullptr);
   if (status == 1) {

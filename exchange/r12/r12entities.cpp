@@ -14,9 +14,17 @@
 #include "platform/base/sjis.h"
 
 namespace {
-// Files mostly write the names as the words are: those match at once.
-bool Is(const char* value, const char* word) {
-  return (value && std::strcmp(value, word) == 0) || sjis::CompareNoCase(value, word) == 0;
+// Files mostly write the names as the words are: those match at once,
+// byte by byte inline (the words are constants where it is called: no
+// call for the usual name), the rest with case ignored.
+__attribute__((always_inline)) inline bool SameText(const char* value, const char* word) {
+  size_t i = 0;
+  for (; word[i]; ++i)
+    if (value[i] != word[i]) return false;
+  return value[i] == 0;
+}
+__attribute__((always_inline)) inline bool Is(const char* value, const char* word) {
+  return (value && SameText(value, word)) || sjis::CompareNoCase(value, word) == 0;
 }
 void Free(char*& t) {
   delete[] t;

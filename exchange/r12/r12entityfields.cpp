@@ -62,10 +62,14 @@ void PutD(KDW_ByteRun& b, double d) {
 
 }  // namespace
 
-void KDW_R12EntityFromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgData& d, const unsigned char* head,
-                          int z, const int32_t* offsets) {
+namespace {
+// Inlined where the kind is a constant: its list unrolled, each field's
+// form and place constants.
+__attribute__((always_inline)) inline void FromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgData& d,
+                                                   const unsigned char* head, int z, const int32_t* offsets) {
   const uint16_t o = Options(head);
   auto offset = [offsets](int table) { return offsets ? offsets[table] : 0; };
+#pragma GCC unroll 24
   for (size_t i = 0; i < kind.count; ++i) {
     const KDW_R12EntityField& f = kind.fields[i];
     if (f.option && f.form != E_EXTRUSION && !(o & f.option)) continue;
@@ -104,6 +108,19 @@ void KDW_R12EntityFromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgD
       case E_OWNER: break;  // the reader notes its own record's place
     }
   }
+}
+}  // namespace
+
+void KDW_R12EntityFromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgData& d, const unsigned char* head,
+                          int z, const int32_t* offsets) {
+  // The kinds most drawings are made of, each decoded by its own unrolled
+  // list; the others by the list's walk.
+  if (&kind == &kR12Line) return FromDwg(kR12Line, r, d, head, z, offsets);
+  if (&kind == &kR12Vertex) return FromDwg(kR12Vertex, r, d, head, z, offsets);
+  if (&kind == &kR12Polyline) return FromDwg(kR12Polyline, r, d, head, z, offsets);
+  if (&kind == &kR12Text) return FromDwg(kR12Text, r, d, head, z, offsets);
+  if (&kind == &kR12Insert) return FromDwg(kR12Insert, r, d, head, z, offsets);
+  FromDwg(kind, r, d, head, z, offsets);
 }
 
 void KDW_R12EntityDwgSize(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, int16_t* size, unsigned char* head) {

@@ -490,6 +490,7 @@ const char* IndexedName(CR12TableRecord* r) { return r->NameText() ? r->NameText
 }  // namespace
 
 void CR12Table::IndexAdd(int16_t index) {
+  ++m_changes;
   CR12TableRecord* r = GetAt(index);
   if (!r || r->IsDeleted()) return;
   auto it = m_index.find(IndexedName(r));
@@ -500,11 +501,15 @@ void CR12Table::IndexAdd(int16_t index) {
   it->second.insert(index);
 }
 
-const std::set<int16_t>* CR12Table::IndexEntry(const char* name) const {
-  const size_t n = std::strlen(name);
-  uint32_t h = uint32_t(n);
-  for (size_t i = 0; i < n; ++i) h = h * 31 + static_cast<unsigned char>(name[i]);
+const std::set<int16_t>* CR12Table::IndexEntry(const char* name, Memo** slot) const {
+  // The length and the memo's hash in one pass (an entity's every layer
+  // and line type name comes here).
+  size_t n = 0;
+  uint32_t h = 0;
+  for (unsigned char c; (c = static_cast<unsigned char>(name[n])) != 0; ++n) h = h * 31 + c;
+  h += uint32_t(n);
   Memo& m = m_memo[(h * 2654435769u) >> 24];  // the top 8 bits of a Fibonacci hash
+  if (slot) *slot = &m;
   if (m.entry && m.key.size() == n && std::memcmp(m.key.data(), name, n) == 0) return m.entry;
   auto it = m_hashed.find(std::string_view(name, n));
   if (it == m_hashed.end()) return nullptr;
@@ -513,6 +518,7 @@ const std::set<int16_t>* CR12Table::IndexEntry(const char* name) const {
 }
 
 void CR12Table::IndexRemove(int16_t index) {
+  ++m_changes;
   // Where the record still bears the name it was indexed under, only that
   // entry changes; a record renamed in place needs the walk of every name.
   CR12TableRecord* r = GetAt(index);
@@ -590,11 +596,17 @@ CR12TableRecord* CR12Table::Next() {
 
 int16_t CR12Table::Find(const char* name) {
   if (!name) return -1;
-  const std::set<int16_t>* entry = IndexEntry(name);
+  Memo* m = nullptr;
+  const std::set<int16_t>* entry = IndexEntry(name, &m);
   if (!entry) return -1;
+  if (m->entry == entry && m->found >= 0 && m->changes == m_changes && GetAt(m->found) == m->record) {
+    m_cursor = m->found;
+    return m->found;
+  }
   for (int16_t i : *entry) {
     CR12TableRecord* r = GetAt(i);
     if (r && r->NameIs(name)) {
+      if (m->entry == entry) m->record = r, m->changes = m_changes, m->found = i;
       m_cursor = i;
       return i;
     }

@@ -212,8 +212,6 @@ class CR12Table : public CObject {
   int16_t m_kind;
   int16_t m_cursor = 0;
   CObArray m_records;
-  // The index entry of a name; null when there is none.
-  const std::set<int16_t>* IndexEntry(const char* name) const;
 
   // Name → indexes of the records (not deleted) of that name.
   std::map<std::string, std::set<int16_t>, std::less<>> m_index;  // found without a copy of the name
@@ -223,14 +221,26 @@ class CR12Table : public CObject {
   std::unordered_map<std::string_view, std::set<int16_t>*> m_hashed;
   // The entries found last, by a small hash of the name: entities name the
   // same few layers over and over. Only found entries stand here; the memo
-  // is emptied whenever an entry leaves the index.
+  // is emptied whenever an entry leaves the index. Find keeps the record it
+  // found beside the entry, trusted while the index has not changed since
+  // (`m_changes`) and that record still stands at its place: an entity's
+  // layer then costs one pass over its name.
   struct Memo {
     std::string_view key;  // the map's own key: it lives as long as the entry
     const std::set<int16_t>* entry = nullptr;
+    const CR12TableRecord* record = nullptr;
+    uint32_t changes = 0;
+    int16_t found = -1;
   };
   enum { kMemoSize = 256 };
   mutable Memo m_memo[kMemoSize];
+  // Counts the index's changes (every add, removal and rebuild).
+  uint32_t m_changes = 0;
   void ForgetMemo() {
+    ++m_changes;
     for (Memo& m : m_memo) m = Memo();
   }
+  // The index entry of a name; null when there is none. With `slot`, the
+  // memo slot the name hashes to (holding the entry answered, when any).
+  const std::set<int16_t>* IndexEntry(const char* name, Memo** slot = nullptr) const;
 };

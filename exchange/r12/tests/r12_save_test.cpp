@@ -907,3 +907,48 @@ TEST(R12Edit, ADimensionOfADxfDrawingKeepsItsBlockByName) {
   KDW_FreeEntityCopy(&back);
   CDBEndOperation(h);
 }
+
+// Layer names looked up over and over (every entity's layer) answer what
+// the table holds after each change: a record named twice in the file,
+// one of them deleted, one renamed, and a layer only the entities name.
+TEST(R12Edit, LayerNamesFoundAnewAfterEachChange) {
+  TempFolder t;
+  auto layer = [](const char* name) {
+    return std::string("  0\nLAYER\n  2\n") + name + "\n 70\n0\n 62\n7\n  6\nCONTINUOUS\n";
+  };
+  auto line = [](const char* name) {
+    return std::string("  0\nLINE\n  8\n") + name + "\n 10\n0.0\n 20\n0.0\n 11\n1.0\n 21\n1.0\n";
+  };
+  std::string dxf =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n4\n" +
+      layer("0") + layer("A") + layer("B") + layer("A") + "  0\nENDTAB\n  0\nENDSEC\n" +
+      "  0\nSECTION\n  2\nENTITIES\n";
+  for (const char* name : {"A", "B", "NEW", "A", "NEW", "B", "0"}) dxf += line(name);
+  t.Put("twice.dxf", dxf + "  0\nENDSEC\n  0\nEOF\n");
+  const short h = CDBStartFileReading(t.Windows("twice.dxf").c_str(), nullptr);
+  ASSERT_GE(h, 0) << CDBGetReadErrorNumber(h);
+  // The layer the entities alone name was added once, behind the others.
+  ASSERT_EQ(CDBLayerTableCount(h), 5);
+  std::vector<int16_t> layers;
+  CDB_ENTITY e;
+  for (int32_t id = CDBFirstEntity(h, -1); id >= 0; id = CDBNextEntity(h)) {
+    ASSERT_GE(CDBGetCurrentEntity(h, &e), 0);
+    if (e.common.type == CDB_LINE) layers.push_back(e.common.layer);
+    KDW_FreeEntityCopy(&e);
+  }
+  EXPECT_EQ(layers, (std::vector<int16_t>{1, 2, 4, 1, 4, 2, 0}));
+  // The first of two records of a name is the one found, until it goes.
+  EXPECT_EQ(CDBLayerTableFind(h, "A"), 1);
+  EXPECT_EQ(CDBLayerTableDelete(h, 1), 0);
+  EXPECT_EQ(CDBLayerTableFind(h, "A"), 3);
+  CDB_LAYER_TBL_type l;
+  ASSERT_EQ(CDBLayerTableGet(h, 3, &l), 0);
+  char renamed[] = "C";
+  l.name = renamed;
+  EXPECT_EQ(CDBLayerTableModify(h, 3, &l), 1);
+  EXPECT_EQ(CDBLayerTableFind(h, "A"), KDW_FAIL);
+  EXPECT_EQ(CDBLayerTableFind(h, "C"), 3);
+  EXPECT_EQ(CDBLayerTableFind(h, "NEW"), 4);
+  CDBEndOperation(h);
+}
