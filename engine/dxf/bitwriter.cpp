@@ -380,6 +380,46 @@ void CRweBitWriter::PutHandle(uint64_t handle, bool binary) {
   }
 }
 
+namespace {
+// The file a save replaces is let go by a thread of its own where the
+// process may use two processors or more: its pages are freed as its last
+// reference goes (some 5 ms a 40 MB file on tmpfs, as long again on a disk
+// for its blocks), and the save need not wait for that. One such thread at a
+// time; the next save, and the library's end, wait for it.
+class RWE_OldFileRelease {
+ public:
+  ~RWE_OldFileRelease() { Wait(); }
+  // Holds the file at path while it is replaced; -1 when it is left to the
+  // rename (one processor, or no such file). A path reference only: the
+  // file is not opened, so a device or a pipe there is not touched.
+  int Hold(const char* path) {
+    if (RWE_DxfReadThreads() < 2) return -1;
+    return ::open(path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  }
+  void Release(int fd) {
+    if (fd < 0) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (thread_.joinable()) thread_.join();
+    try {
+      thread_ = std::thread([fd] { ::close(fd); });
+    } catch (...) {
+      ::close(fd);
+    }
+  }
+  void Wait() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::thread thread_;
+};
+RWE_OldFileRelease g_oldFileRelease;
+}  // namespace
+
+void RWE_SafeOutput::WaitForReleases() { g_oldFileRelease.Wait(); }
+
 RWE_SafeOutput::~RWE_SafeOutput() { Abandon(); }
 
 bool RWE_SafeOutput::Create(const char* path) {
@@ -413,10 +453,12 @@ bool RWE_SafeOutput::Commit() {
     errno_ = errno;
   }
   fd_ = -1;
+  const int old = ok ? g_oldFileRelease.Hold(path_.c_str()) : -1;
   if (ok && ::rename(temp_.c_str(), path_.c_str()) != 0) {
     ok = false;
     errno_ = errno;
   }
+  g_oldFileRelease.Release(old);
   if (!ok) ::unlink(temp_.c_str());
   temp_.clear();
   return ok;

@@ -363,6 +363,9 @@ class RWE_SafeOutput {
   int ErrorNumber() const { return errno_; }
   // Removes the temporary file.
   void Abandon();
+  // Waits until the file the last commit replaced is let go (with two
+  // processors or more a thread of its own frees it after the rename).
+  static void WaitForReleases();
 
  private:
   int fd_ = -1;
