@@ -15,12 +15,14 @@
 
 // Cleared once, so that every byte of the window is defined when a word
 // read covers bytes not yet written.
-CRweBitWriter::CRweBitWriter() : window_(new uint8_t[kWindowSize]()) {}
+CRweBitWriter::CRweBitWriter()
+    : window_(new uint8_t[kWindowSize]()), reals_(new (std::nothrow) RealMemo[size_t(1) << kRealMemoBits]()) {}
 
 CRweBitWriter::~CRweBitWriter() {
   Finish();
   delete[] window_;
   delete[] spare_;
+  delete[] reals_;
 }
 
 void CRweBitWriter::Reset(int fd) {
@@ -194,6 +196,29 @@ void CRweBitWriter::PutAsciiInt(int64_t value) {
   char buf[32];
   int n = RWE_FormatInt(value, buf);
   PutLine(buf, uint32_t(n));
+}
+
+uint8_t* CRweBitWriter::RealLineAt(uint8_t* p, double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  if ((bits << 1) == 0) {  // 0 and -0, a fifth of a drawing's reals
+    std::memcpy(p, "0.0\r\n\0\0\0", 8);
+    return p + 5;
+  }
+  RealMemo* m = reals_ ? &reals_[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kRealMemoBits)] : nullptr;
+  if (m && m->bits == bits) {
+    std::memcpy(p, m->line, 24);  // the room is there; only length bytes count
+    return p + m->length;
+  }
+  const int n = RWE_FormatDxfReal(v, reinterpret_cast<char*>(p)) + 2;
+  p[n - 2] = '\r';
+  p[n - 1] = '\n';
+  if (m && n <= int(sizeof m->line)) {
+    m->bits = bits;
+    m->length = uint8_t(n);
+    std::memcpy(m->line, p, sizeof m->line);
+  }
+  return p + n;
 }
 
 void CRweBitWriter::PutAsciiReal(double value) {

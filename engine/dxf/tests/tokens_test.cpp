@@ -754,6 +754,46 @@ TEST(DxfWriter, ARepeatedHandleGroupIsWrittenAsItsOwnGroup) {
                            "340\r\n2A0\r\n");
 }
 
+TEST(DxfWriter, RealsWrittenAgainAreTheFormattersLines) {
+  // The writer keeps the lines of reals it wrote by their bits: values
+  // given again, values sharing a place (many more than places), 0 and -0,
+  // lines just short enough to keep and those too long, and a write of
+  // another form between, all as the formatter makes each.
+  std::vector<double> pool{
+      0.0,  -0.0,  1.0,  -1.0,  0.35, 1e20, 1.5e-300, -1099511627775.999878, 1099511627775.999878, -123456789012.345678,
+      0.05, 165.0, 1e18, -1e18, -1e17};
+  uint64_t x = 0x9E3779B97F4A7C15ull;
+  while (pool.size() < 20000) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    pool.push_back(std::ldexp(double(int64_t(x >> 11) - (int64_t(1) << 52)) / 4503599627370496.0, int(x % 60) - 10));
+  }
+  WrittenFile f("dxf_w_reals.dxf");
+  int fd = ::open(f.path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  CRweBitWriter w;
+  w.Reset(fd);
+  std::string expected;
+  for (int i = 0; i < 300000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    // Mostly the first values, so that most lines are written again.
+    const double v = pool[i % 7 == 0 ? x % pool.size() : x % 64];
+    if (i == 150000) {
+      w.SetBinary(true);
+      w.Real(40, v);
+      w.SetBinary(false);
+      expected += std::string("\x28\0", 2) + std::string(reinterpret_cast<const char*>(&v), 8);
+    }
+    w.Real(10, v);
+    char text[420];
+    expected += "10\r\n" + std::string(text, size_t(RWE_FormatDxfReal(v, text))) + "\r\n";
+  }
+  EXPECT_TRUE(w.Flush());
+  ::close(fd);
+  const std::string got = f.Bytes();
+  ASSERT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected);
+}
+
 TEST(DxfWriter, ShortTextsLoseTheirLineBreaks) {
   WrittenFile f("dxf_w_breaks.dxf");
   std::string expected;
