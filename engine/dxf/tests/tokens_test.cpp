@@ -903,7 +903,7 @@ TEST(DxfOutput, ReplacedFilesAreLetGo) {
   const char* was = std::getenv("KADRIX40_THREADS");
   const std::string kept = was ? was : "";
   ::setenv("KADRIX40_THREADS", "2", 1);
-  const std::string dir = testing::TempDir() + "dxf_release";
+  const std::string dir = testing::TempDir() + "dxf_release" + std::to_string(::getpid());
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/drawing.dxf";
@@ -928,6 +928,7 @@ TEST(DxfOutput, ReplacedFilesAreLetGo) {
   size_t files = 0;
   for (auto& e : std::filesystem::directory_iterator(dir)) (void)e, ++files;
   EXPECT_EQ(files, 1u);
+  std::filesystem::remove_all(dir);
   if (was)
     ::setenv("KADRIX40_THREADS", kept.c_str(), 1);
   else
