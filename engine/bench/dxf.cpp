@@ -20,7 +20,8 @@
 //     (/dev/shm), where the flush costs nothing and the writer's own work
 //     is the whole difference.
 //     With two processors or more the engine's save writes behind with a
-//     helper thread; the line after each write figure says which.
+//     helper thread, and the file it replaces is let go by another; the
+//     line after each write figure says which.
 // The engine reads a large file with a helper thread reading ahead; the
 // read by one thread alone (KADRIX40_THREADS=1) is printed beside it.
 // Times are the best of nine runs (ezdxf's of one), so that other work on
@@ -407,7 +408,8 @@ int main(int argc, char** argv) {
                   sameFs ? "one file system" : "NOT one file system");
       // The engine writes behind with a helper thread when it may use two
       // processors or more (as it counts them for reading).
-      std::printf("  write threads: %d%s\n", threads >= 2 ? 2 : 1, threads >= 2 ? " (a helper writes behind)" : "");
+      std::printf("  write threads: %d%s\n", threads >= 2 ? 2 : 1,
+                  threads >= 2 ? " (a helper writes behind; the replaced file is let go by another)" : "");
       if (!sameFs) ++failures;
       Report("write speed / fwrite", plain / engine, 0.5, true);
       unlink(out.c_str());

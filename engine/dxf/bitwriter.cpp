@@ -15,12 +15,14 @@
 
 // Cleared once, so that every byte of the window is defined when a word
 // read covers bytes not yet written.
-CRweBitWriter::CRweBitWriter() : window_(new uint8_t[kWindowSize]()) {}
+CRweBitWriter::CRweBitWriter()
+    : window_(new uint8_t[kWindowSize]()), reals_(new (std::nothrow) RealMemo[size_t(1) << kRealMemoBits]()) {}
 
 CRweBitWriter::~CRweBitWriter() {
   Finish();
   delete[] window_;
   delete[] spare_;
+  delete[] reals_;
 }
 
 void CRweBitWriter::Reset(int fd) {
@@ -194,6 +196,29 @@ void CRweBitWriter::PutAsciiInt(int64_t value) {
   char buf[32];
   int n = RWE_FormatInt(value, buf);
   PutLine(buf, uint32_t(n));
+}
+
+uint8_t* CRweBitWriter::RealLineAt(uint8_t* p, double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  if ((bits << 1) == 0) {  // 0 and -0, a fifth of a drawing's reals
+    std::memcpy(p, "0.0\r\n\0\0\0", 8);
+    return p + 5;
+  }
+  RealMemo* m = reals_ ? &reals_[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kRealMemoBits)] : nullptr;
+  if (m && m->bits == bits) {
+    std::memcpy(p, m->line, 24);  // the room is there; only length bytes count
+    return p + m->length;
+  }
+  const int n = RWE_FormatDxfReal(v, reinterpret_cast<char*>(p)) + 2;
+  p[n - 2] = '\r';
+  p[n - 1] = '\n';
+  if (m && n <= int(sizeof m->line)) {
+    m->bits = bits;
+    m->length = uint8_t(n);
+    std::memcpy(m->line, p, sizeof m->line);
+  }
+  return p + n;
 }
 
 void CRweBitWriter::PutAsciiReal(double value) {
@@ -380,6 +405,46 @@ void CRweBitWriter::PutHandle(uint64_t handle, bool binary) {
   }
 }
 
+namespace {
+// The file a save replaces is let go by a thread of its own where the
+// process may use two processors or more: its pages are freed as its last
+// reference goes (some 5 ms a 40 MB file on tmpfs, as long again on a disk
+// for its blocks), and the save need not wait for that. One such thread at a
+// time; the next save, and the library's end, wait for it.
+class RWE_OldFileRelease {
+ public:
+  ~RWE_OldFileRelease() { Wait(); }
+  // Holds the file at path while it is replaced; -1 when it is left to the
+  // rename (one processor, or no such file). A path reference only: the
+  // file is not opened, so a device or a pipe there is not touched.
+  int Hold(const char* path) {
+    if (RWE_DxfReadThreads() < 2) return -1;
+    return ::open(path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  }
+  void Release(int fd) {
+    if (fd < 0) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (thread_.joinable()) thread_.join();
+    try {
+      thread_ = std::thread([fd] { ::close(fd); });
+    } catch (...) {
+      ::close(fd);
+    }
+  }
+  void Wait() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::thread thread_;
+};
+RWE_OldFileRelease g_oldFileRelease;
+}  // namespace
+
+void RWE_SafeOutput::WaitForReleases() { g_oldFileRelease.Wait(); }
+
 RWE_SafeOutput::~RWE_SafeOutput() { Abandon(); }
 
 bool RWE_SafeOutput::Create(const char* path) {
@@ -413,10 +478,12 @@ bool RWE_SafeOutput::Commit() {
     errno_ = errno;
   }
   fd_ = -1;
+  const int old = ok ? g_oldFileRelease.Hold(path_.c_str()) : -1;
   if (ok && ::rename(temp_.c_str(), path_.c_str()) != 0) {
     ok = false;
     errno_ = errno;
   }
+  g_oldFileRelease.Release(old);
   if (!ok) ::unlink(temp_.c_str());
   temp_.clear();
   return ok;

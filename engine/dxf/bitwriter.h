@@ -207,14 +207,10 @@ class CRweBitWriter {
       fill_ += 10;
       return;
     }
-    // An ASCII one: the code's line and the value formatted in place.
+    // An ASCII one: the code's line and the value's in place.
     if (!binary_ && fill_ + kRealRoom <= kWindowSize && code >= 0 && code < 1072) {
       code_ = code;
-      uint8_t* p = PutCodeAt(window_ + fill_, code);
-      p += RWE_FormatDxfReal(v, reinterpret_cast<char*>(p));
-      p[0] = '\r';
-      p[1] = '\n';
-      fill_ = uint32_t(p + 2 - window_);
+      fill_ = uint32_t(RealLineAt(PutCodeAt(window_ + fill_, code), v) - window_);
       return;
     }
     PutCode(code);
@@ -306,6 +302,20 @@ class CRweBitWriter {
   }
   // Room for a code line, the longest real text and its line end.
   static constexpr uint32_t kRealRoom = 8 + 420 + 2;
+  // The line of a real (its text and CR LF) at p, which has kRealRoom - 8
+  // bytes of room; the place after it.
+  uint8_t* RealLineAt(uint8_t* p, double v);
+  // The lines of reals written lately, by the value's bits (one place for
+  // each, the last value there kept): a drawing gives many values again
+  // and again (the coordinates its lines share, the rows of a polyline,
+  // heights, radii), and copying a kept line costs a fraction of making it.
+  // The line is the formatter's own, so the bytes are the same either way.
+  struct RealMemo {
+    uint64_t bits;  // 0: none (a 0 is never kept)
+    char line[23];
+    uint8_t length;
+  };
+  static constexpr int kRealMemoBits = 12;
   void Room(uint32_t bytes);
   void PutBytes(const void* p, uint32_t n);
   // A line of the n bytes as they are.
@@ -322,6 +332,7 @@ class CRweBitWriter {
   void TakeBack(std::unique_lock<std::mutex>& lock);
 
   uint8_t* window_;
+  RealMemo* reals_;  // null when its memory was refused: every line made
   uint32_t fill_ = 0;
   // Writing behind: the second window, the helper and its one job (the
   // window handed over and its bytes), guarded by mutex_.
@@ -363,6 +374,9 @@ class RWE_SafeOutput {
   int ErrorNumber() const { return errno_; }
   // Removes the temporary file.
   void Abandon();
+  // Waits until the file the last commit replaced is let go (with two
+  // processors or more a thread of its own frees it after the rename).
+  static void WaitForReleases();
 
  private:
   int fd_ = -1;

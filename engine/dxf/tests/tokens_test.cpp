@@ -1,6 +1,7 @@
 // The DXF token layer: the reader over its window and the group writers, in
 // ASCII and binary, and the writer's real format.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -580,6 +581,31 @@ TEST(DxfRealFormat, TheWritersExamples) {
       {1e20, "100000000000000000000.0"},
       {1.5e-300, "1.5e-300"},
       {12345678.5, "12345678.5"},
+      // Signs, the ends of the fixed form and of its digit words, carries
+      // across them, values whose shortest text is long.
+      {-0.0, "0.0"},
+      {1e-7, "1.e-007"},
+      {0.1, "0.1"},
+      {-0.1, "-0.1"},
+      {-0.099999999999999992, "-0.1"},
+      {1.0 / 3, "0.3333333"},
+      {-2.0 / 3, "-0.6666667"},
+      {0.1 + 0.2, "0.3"},
+      {0.99999995, "0.9999999"},
+      {3.141592653589793, "3.141593"},
+      {-1234.5678905, "-1234.56789"},
+      {99999999.9999994, "99999999.999999"},
+      {99999999.99999995, "100000000.0"},
+      {100000000.0, "100000000.0"},
+      {100000000.00000051, "100000000.000001"},
+      {123456789012.3456789, "123456789012.345673"},
+      {1099511627775.9999, "1099511627775.999878"},
+      {1099511627776.0, "1099511627776.0"},
+      {1e16, "10000000000000000.0"},
+      {6.02214076e23, "602214075999999987023872.0"},
+      {1.25e-5, "1.25e-005"},
+      {2.2250738585072014e-308, "2.225074e-308"},
+      {5e-324, "4.940656e-324"},
   };
   for (const Case& c : cases) {
     char buf[420];
@@ -728,6 +754,46 @@ TEST(DxfWriter, ARepeatedHandleGroupIsWrittenAsItsOwnGroup) {
                            "340\r\n2A0\r\n");
 }
 
+TEST(DxfWriter, RealsWrittenAgainAreTheFormattersLines) {
+  // The writer keeps the lines of reals it wrote by their bits: values
+  // given again, values sharing a place (many more than places), 0 and -0,
+  // lines just short enough to keep and those too long, and a write of
+  // another form between, all as the formatter makes each.
+  std::vector<double> pool{
+      0.0,  -0.0,  1.0,  -1.0,  0.35, 1e20, 1.5e-300, -1099511627775.999878, 1099511627775.999878, -123456789012.345678,
+      0.05, 165.0, 1e18, -1e18, -1e17};
+  uint64_t x = 0x9E3779B97F4A7C15ull;
+  while (pool.size() < 20000) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    pool.push_back(std::ldexp(double(int64_t(x >> 11) - (int64_t(1) << 52)) / 4503599627370496.0, int(x % 60) - 10));
+  }
+  WrittenFile f("dxf_w_reals.dxf");
+  int fd = ::open(f.path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  CRweBitWriter w;
+  w.Reset(fd);
+  std::string expected;
+  for (int i = 0; i < 300000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    // Mostly the first values, so that most lines are written again.
+    const double v = pool[i % 7 == 0 ? x % pool.size() : x % 64];
+    if (i == 150000) {
+      w.SetBinary(true);
+      w.Real(40, v);
+      w.SetBinary(false);
+      expected += std::string("\x28\0", 2) + std::string(reinterpret_cast<const char*>(&v), 8);
+    }
+    w.Real(10, v);
+    char text[420];
+    expected += "10\r\n" + std::string(text, size_t(RWE_FormatDxfReal(v, text))) + "\r\n";
+  }
+  EXPECT_TRUE(w.Flush());
+  ::close(fd);
+  const std::string got = f.Bytes();
+  ASSERT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected);
+}
+
 TEST(DxfWriter, ShortTextsLoseTheirLineBreaks) {
   WrittenFile f("dxf_w_breaks.dxf");
   std::string expected;
@@ -827,6 +893,46 @@ TEST(DxfWriter, FailedWritesAreReportedAndTheOldFileStays) {
   EXPECT_EQ(now, "new");
   RWE_SafeOutput nowhere;
   EXPECT_FALSE(nowhere.Create("/nonexistent-dir/x.dxf"));
+}
+
+// With two processors the file a commit replaces is let go by a thread of
+// its own: each commit still leaves the new bytes in place at once, and
+// every replaced file is let go (none kept alive by the process), also a
+// pipe in the target's place, which is replaced without being opened.
+TEST(DxfOutput, ReplacedFilesAreLetGo) {
+  const char* was = std::getenv("KADRIX40_THREADS");
+  const std::string kept = was ? was : "";
+  ::setenv("KADRIX40_THREADS", "2", 1);
+  const std::string dir = testing::TempDir() + "dxf_release" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/drawing.dxf";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);  // a reader opening it would wait for a writer
+  for (int i = 0; i < 12; ++i) {
+    RWE_SafeOutput out;
+    ASSERT_TRUE(out.Create(path.c_str()));
+    const std::string text = "contents " + std::to_string(i) + std::string(size_t(i) * 5000, 'x');
+    ASSERT_EQ(::write(out.Fd(), text.data(), text.size()), ssize_t(text.size()));
+    ASSERT_TRUE(out.Commit());
+    std::ifstream in(path);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), text);
+  }
+  RWE_SafeOutput::WaitForReleases();
+  int held = 0;
+  for (auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+    if (!ec && target.rfind(dir, 0) == 0) ++held;
+  }
+  EXPECT_EQ(held, 0);
+  size_t files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir)) (void)e, ++files;
+  EXPECT_EQ(files, 1u);
+  std::filesystem::remove_all(dir);
+  if (was)
+    ::setenv("KADRIX40_THREADS", kept.c_str(), 1);
+  else
+    ::unsetenv("KADRIX40_THREADS");
 }
 
 }  // namespace
