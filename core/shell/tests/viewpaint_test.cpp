@@ -476,7 +476,7 @@ class MirrorMarkers : public ViewPaint {
   void SetUp() override {
     ViewPaint::SetUp();
     Shown(&x1_, &y1_, &x2_, &y2_);
-    ax_ = x1_ + (x2_ - x1_) * 0.75, ay1_ = y1_ + (y2_ - y1_) * 0.1, ay2_ = y1_ + (y2_ - y1_) * 0.9;
+    ax_ = x1_ + (x2_ - x1_) * axisAt_, ay1_ = y1_ + (y2_ - y1_) * 0.1, ay2_ = y1_ + (y2_ - y1_) * 0.9;
     const LONG axis = plan_.f->InsertPrim();
     plan_.f->SetCurPrim(axis);
     plan_.f->AppendPoint(POINT_DATA | POINT_MOVE, ax_, ay1_);
@@ -486,8 +486,8 @@ class MirrorMarkers : public ViewPaint {
   }
   void Select() {
     Current();
-    ASSERT_GT(plan_.f->SelectPrimRect(x1_ + (x2_ - x1_) * 0.6, y1_ + (y2_ - y1_) * 0.3, x1_ + (x2_ - x1_) * 0.7,
-                                      y1_ + (y2_ - y1_) * 0.7, 1),
+    ASSERT_GT(plan_.f->SelectPrimRect(x1_ + (x2_ - x1_) * selectFrom_, y1_ + (y2_ - y1_) * 0.3,
+                                      x1_ + (x2_ - x1_) * selectTo_, y1_ + (y2_ - y1_) * 0.7, 1),
               0);
   }
   void ClickAxis() {
@@ -506,7 +506,43 @@ class MirrorMarkers : public ViewPaint {
   }
   int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
   double ax_ = 0, ay1_ = 0, ay2_ = 0;
+  // Where across the view the axis stands and what Select selects.
+  double axisAt_ = 0.75, selectFrom_ = 0.6, selectTo_ = 0.7;
 };
+
+// Two parts of the view selected: one mirrors into the view, the other
+// wholly beyond it (clear of the view's frame, which a full repaint draws
+// over the markers).
+class MirrorMarkersBeyondTheView : public MirrorMarkers {
+ protected:
+  void SelectBoth() {
+    Select();
+    selectFrom_ = 0.2, selectTo_ = 0.3;
+    Select();
+  }
+};
+
+// Markers beyond the view are passed over: those in it are drawn as a full
+// repaint draws them, and taking them all off leaves nothing.
+TEST_F(MirrorMarkersBeyondTheView, ShowsAndTakesOffAsAFullRepaintDoes) {
+  SelectBoth();
+  FullRepaint();
+  const std::vector<uint32_t> selected = Pixels();
+  const LONG prims = plan_.f->CountSelectPrim();
+  ClickAxis();
+  const std::vector<uint32_t> shown = Pixels();
+  EXPECT_GT(Differ(selected, shown), 0u) << "no marker is shown";
+  FullRepaint();
+  EXPECT_EQ(Differ(shown, Pixels()), 0u) << "the markers differ from a full repaint's";
+  APP_RouteCommand(2002);  // Escape
+  UpdateWindow(view_->m_hWnd);
+  const std::vector<uint32_t> takenOff = Pixels();
+  FullRepaint();
+  EXPECT_EQ(Differ(takenOff, Pixels()), 0u) << "markers were left on the view";
+  EXPECT_GT(prims, 1);
+  ViewControl.EndCommand(0);
+  CommandState.Command = &step_;
+}
 
 // The mirror's axis click shows the mirrored selection as markers, which the
 // view shows again after every click: they are on the screen once, as a
