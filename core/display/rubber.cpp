@@ -332,6 +332,7 @@ namespace {
 struct BandPoints {
   double x1 = 1e300, y1 = 1e300, x2 = -1e300, y2 = -1e300;
   bool beyond = false;
+  int reach = 0;  // device pixels a mark drawn about its point reaches
 };
 BandPoints* g_bandPoints = nullptr;
 
@@ -459,16 +460,20 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
       }
       default: break;
     }
+    const bool mark = r.Kind == 7 || r.Kind == 8;  // a cross or an X of a few pixels about the point
     if (r.Kind >= 1 && r.Kind <= 3) {
       lastX = v[0];
       lastY = v[1];
       hasLast = true;
-      if (BandPoints* b = g_bandPoints) {
+    }
+    if (BandPoints* b = g_bandPoints) {
+      if ((r.Kind >= 1 && r.Kind <= 3) || mark) {
         b->x1 = std::min(b->x1, v[0]), b->x2 = std::max(b->x2, v[0]);
         b->y1 = std::min(b->y1, v[1]), b->y2 = std::max(b->y2, v[1]);
+        if (mark) b->reach = 6;
+      } else {
+        b->beyond = true;
       }
-    } else if (g_bandPoints) {
-      g_bandPoints->beyond = true;
     }
   }
 }
@@ -654,7 +659,7 @@ RECT BandArea(CAD_WindowData& w, const BandPoints& b) {
       l = std::min(l, p.x), r = std::max(r, p.x);
       t = std::min(t, p.y), bottom = std::max(bottom, p.y);
     }
-  constexpr LONG kMargin = 3;
+  const LONG kMargin = 3 + b.reach;
   RECT area{std::max(client.left, l - kMargin), std::max(client.top, t - kMargin), std::min(client.right, r + kMargin),
             std::min(client.bottom, bottom + kMargin)};
   if (area.right <= area.left || area.bottom <= area.top) area = RECT{0, 0, 0, 0};

@@ -20,6 +20,7 @@
 #include "core/commands/arraycopy.h"
 #include "core/api/drawcom.h"
 #include "core/commands/mirror.h"
+#include "core/commands/paste.h"
 #include "core/commands/move.h"
 #include "core/commands/transform.h"
 #include "core/database/custmdata.h"
@@ -467,6 +468,46 @@ TEST_P(ChangingBand, LeavesThePixelsOfOneDrawnOnTheView) {
 INSTANTIATE_TEST_SUITE_P(ViewPaint, ChangingBand, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
   return info.param ? std::string("WithTemporaryMarkersUnderIt") : std::string("Alone");
 });
+
+// Paste's band follows the pointer with the marks of where the copy goes (a
+// small X about each), and the marks count in the band's box. Each move
+// leaves the pixels of a band drawn on the view throughout, and the band's
+// end a full repaint's.
+TEST_F(ViewPaint, APasteBandWithItsMarksLeavesThePixelsOfOneDrawnOnTheView) {
+  int x1, y1, x2, y2;
+  const RECT c = Shown(&x1, &y1, &x2, &y2);
+  ASSERT_GT(plan_.f->SelectPrimRect(x1, y1, x2, (y1 + y2) / 2, 1), 0);
+  CLI_ExecTkmdCommand(214);  // copy
+  Drain();
+  auto run = [&](LONG copyFrom) {
+    const LONG kept = CAD_RubberCopyRecords;
+    const int32_t keptMax = EDT_RubberMax;
+    CAD_RubberCopyRecords = copyFrom;
+    EDT_RubberMax = std::numeric_limits<int32_t>::max();  // every prim shown
+    std::vector<std::vector<uint32_t>> seen;
+    // Both runs start from the same picture: the paste let the selection go.
+    Current();
+    plan_.f->SelectPrimRect(x1, y1, x2, (y1 + y2) / 2, 1);
+    Move(1, 1);
+    FullRepaint();
+    CLI_ExecTkmdCommand(217);  // paste
+    Drain();
+    EXPECT_EQ(CommandState.Command, &PasteCom) << "paste did not start";
+    FullRepaint();  // the selection paste let go is not painted by its start
+    Move(c.right / 2 - 9, c.bottom / 2 - 5);  // the band shows from the second move on
+    for (int i = 0; i < 4; ++i) {
+      Move(c.right / 2 + 17 * i, c.bottom / 2 + 11 * i);
+      seen.push_back(Pixels());
+    }
+    const LONG records = plan_.f->CountRubber();
+    UncoverMoveAndEnd(c.right / 2 - 13, c.bottom / 2 - 7, &seen);
+    CAD_RubberCopyRecords = kept;
+    EDT_RubberMax = keptMax;
+    EXPECT_GT(records, copyFrom == 1 ? 1000 : 0) << "the band is not a large one";
+    return seen;
+  };
+  ExpectBandsAlike(run, {"first move", "second", "third", "fourth", "uncovered and moved", "taken off"});
+}
 
 // The mirror command's axis: a vertical line three quarters across, not
 // selected, and its click through the view; the mirrored prims stay clear of
