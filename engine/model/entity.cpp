@@ -352,12 +352,12 @@ CRweImage::CRweImage() { lineweightIndex = 28; }
 
 bool CRwePolyline::IsPlainSeqend(const CRweSeqend& s) const {
   const CRweSeqend d;
-  return s.eed == nullptr && IsPlainSeqendOf(s.layer, s.owner) && s.ltype == d.ltype &&
-         s.ltscale == d.ltscale && s.elevation == d.elevation && s.invisible == d.invisible &&
-         s.paperSpace == d.paperSpace && s.mode == d.mode && s.dwgFlags == d.dwgFlags &&
-         s.lineweight == d.lineweight && s.lineweightIndex == d.lineweightIndex && s.reactor == d.reactor &&
-         s.color == d.color && s.thickness == d.thickness && s.linked == d.linked && s.next == nullptr &&
-         s.extrusion.x == d.extrusion.x && s.extrusion.y == d.extrusion.y && s.extrusion.z == d.extrusion.z;
+  return s.eed == nullptr && IsPlainSeqendOf(s.layer, s.owner) && s.ltype == d.ltype && s.ltscale == d.ltscale &&
+         s.elevation == d.elevation && s.invisible == d.invisible && s.paperSpace == d.paperSpace && s.mode == d.mode &&
+         s.dwgFlags == d.dwgFlags && s.lineweight == d.lineweight && s.lineweightIndex == d.lineweightIndex &&
+         s.reactor == d.reactor && s.color == d.color && s.thickness == d.thickness && s.linked == d.linked &&
+         s.next == nullptr && s.extrusion.x == d.extrusion.x && s.extrusion.y == d.extrusion.y &&
+         s.extrusion.z == d.extrusion.z;
 }
 
 void CRwePolyline::SeqendEntity(CRweSeqend* out) const {

@@ -152,6 +152,32 @@ class ViewPaint : public ShellTest {
     FullRepaint();
     EXPECT_EQ(Differ(throughCopy.back(), Pixels()), 0u) << "the band left pixels behind";
   }
+  // One run of a band that changes at every move, every copy shown and the
+  // band drawn through the view's copy from copyFrom records: start shows
+  // it, then four moves (atMove after each, when given) and
+  // UncoverMoveAndEnd, the pixels after each step.
+  std::vector<std::vector<uint32_t>> MovedBand(LONG copyFrom, const std::function<void()>& start,
+                                               const std::function<void(int)>& atMove = nullptr) {
+    RECT c;
+    GetClientRect(view_->m_hWnd, &c);
+    const LONG kept = CAD_RubberCopyRecords;
+    const int32_t keptMax = EDT_RubberMax;
+    CAD_RubberCopyRecords = copyFrom;
+    EDT_RubberMax = std::numeric_limits<int32_t>::max();
+    std::vector<std::vector<uint32_t>> seen;
+    start();
+    for (int i = 0; i < 4; ++i) {
+      Move(c.right / 2 + 17 * i, c.bottom / 2 + 11 * i);
+      if (atMove) atMove(i);
+      seen.push_back(Pixels());
+    }
+    const LONG records = plan_.f->CountRubber();
+    UncoverMoveAndEnd(c.right / 2 - 13, c.bottom / 2 - 7, &seen);
+    CAD_RubberCopyRecords = kept;
+    EDT_RubberMax = keptMax;
+    EXPECT_GT(records, copyFrom == 1 ? 1000 : 0) << "the band is not a large one";
+    return seen;
+  }
   // The controller runs the edit and repaints its changes.
   void Run(const std::function<int()>& edit) {
     step_.run = edit;
@@ -433,34 +459,22 @@ class ChangingBand : public ViewPaint, public ::testing::WithParamInterface<bool
 TEST_P(ChangingBand, LeavesThePixelsOfOneDrawnOnTheView) {
   const bool temporary = GetParam();
   int x1, y1, x2, y2;
-  const RECT c = Shown(&x1, &y1, &x2, &y2);
+  Shown(&x1, &y1, &x2, &y2);
   ASSERT_GT(plan_.f->SelectPrimRect(x1, y1, x2, (y1 + y2) / 2, 1), 0);
   auto run = [&](LONG copyFrom) {
-    const LONG kept = CAD_RubberCopyRecords;
-    const int32_t keptMax = EDT_RubberMax;
-    CAD_RubberCopyRecords = copyFrom;
-    EDT_RubberMax = std::numeric_limits<int32_t>::max();  // every copy shown
-    std::vector<std::vector<uint32_t>> seen;
-    Current();
-    CLI_ClearTempMarker();
-    Move(1, 1);
-    FullRepaint();
-    StartArrayCopy((x1 + x2) / 2.0, (y1 + y2) / 2.0);
-    for (int i = 0; i < 4; ++i) {
-      Move(c.right / 2 + 17 * i, c.bottom / 2 + 11 * i);
-      if (temporary && i == 1) {
-        Current();
-        for (int k = 1; k < 8; ++k)
-          EXPECT_GE(CLI_SetTempMarker(2, x1 + (x2 - x1) * k / 8.0, y1 + (y2 - y1) / 4.0, 30, 1), 0);
-      }
-      seen.push_back(Pixels());
-    }
-    const LONG records = plan_.f->CountRubber();
-    UncoverMoveAndEnd(c.right / 2 - 13, c.bottom / 2 - 7, &seen);
-    CAD_RubberCopyRecords = kept;
-    EDT_RubberMax = keptMax;
-    EXPECT_GT(records, copyFrom == 1 ? 1000 : 0) << "the band is not a large one";
-    return seen;
+    auto start = [&] {
+      Current();
+      CLI_ClearTempMarker();
+      Move(1, 1);
+      FullRepaint();
+      StartArrayCopy((x1 + x2) / 2.0, (y1 + y2) / 2.0);
+    };
+    return MovedBand(copyFrom, start, [&](int i) {
+      if (!temporary || i != 1) return;
+      Current();
+      for (int k = 1; k < 8; ++k)
+        EXPECT_GE(CLI_SetTempMarker(2, x1 + (x2 - x1) * k / 8.0, y1 + (y2 - y1) / 4.0, 30, 1), 0);
+    });
   };
   ExpectBandsAlike(run, {"first move", "second", "third", "fourth", "uncovered and moved", "taken off"});
 }
@@ -480,31 +494,18 @@ TEST_F(ViewPaint, APasteBandWithItsMarksLeavesThePixelsOfOneDrawnOnTheView) {
   CLI_ExecTkmdCommand(214);  // copy
   Drain();
   auto run = [&](LONG copyFrom) {
-    const LONG kept = CAD_RubberCopyRecords;
-    const int32_t keptMax = EDT_RubberMax;
-    CAD_RubberCopyRecords = copyFrom;
-    EDT_RubberMax = std::numeric_limits<int32_t>::max();  // every prim shown
-    std::vector<std::vector<uint32_t>> seen;
-    // Both runs start from the same picture: the paste let the selection go.
-    Current();
-    plan_.f->SelectPrimRect(x1, y1, x2, (y1 + y2) / 2, 1);
-    Move(1, 1);
-    FullRepaint();
-    CLI_ExecTkmdCommand(217);  // paste
-    Drain();
-    EXPECT_EQ(CommandState.Command, &PasteCom) << "paste did not start";
-    FullRepaint();  // the selection paste let go is not painted by its start
-    Move(c.right / 2 - 9, c.bottom / 2 - 5);  // the band shows from the second move on
-    for (int i = 0; i < 4; ++i) {
-      Move(c.right / 2 + 17 * i, c.bottom / 2 + 11 * i);
-      seen.push_back(Pixels());
-    }
-    const LONG records = plan_.f->CountRubber();
-    UncoverMoveAndEnd(c.right / 2 - 13, c.bottom / 2 - 7, &seen);
-    CAD_RubberCopyRecords = kept;
-    EDT_RubberMax = keptMax;
-    EXPECT_GT(records, copyFrom == 1 ? 1000 : 0) << "the band is not a large one";
-    return seen;
+    return MovedBand(copyFrom, [&] {
+      // Both runs start from the same picture: the paste let the selection go.
+      Current();
+      plan_.f->SelectPrimRect(x1, y1, x2, (y1 + y2) / 2, 1);
+      Move(1, 1);
+      FullRepaint();
+      CLI_ExecTkmdCommand(217);  // paste
+      Drain();
+      EXPECT_EQ(CommandState.Command, &PasteCom) << "paste did not start";
+      FullRepaint();                            // the selection paste let go is not painted by its start
+      Move(c.right / 2 - 9, c.bottom / 2 - 5);  // the band shows from the second move on
+    });
   };
   ExpectBandsAlike(run, {"first move", "second", "third", "fourth", "uncovered and moved", "taken off"});
 }
