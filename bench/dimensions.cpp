@@ -5,10 +5,11 @@
 // at most a quarter more: the dimensions' paint at most 1.25 times the
 // plain prims' paint, best of each in one run.
 //
-// bench_dimensions [runs]
+// bench_dimensions [runs]   (DIM_ONLY=dimensions or plain: one paint alone, for a profiler)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "bench/benchutil.h"
@@ -99,10 +100,12 @@ int main(int argc, char** argv) {
   };
   auto paintDims = PaintOf(dims), paintPlain = PaintOf(plain);
   paintDims(), paintPlain();  // extents and caches are made on the first paint
+  // DIM_ONLY=dimensions or plain: that paint alone, for a profiler.
+  const char* only = std::getenv("DIM_ONLY");
   double d = 1e30, q = 1e30;
   for (int i = 0; i < runs; ++i) {  // in turns, so that the machine's load falls on both
-    d = std::min(d, Best(1, paintDims));
-    q = std::min(q, Best(1, paintPlain));
+    if (!only || std::strcmp(only, "plain") != 0) d = std::min(d, Best(1, paintDims));
+    if (!only || std::strcmp(only, "dimensions") != 0) q = std::min(q, Best(1, paintPlain));
   }
   std::printf("processors (affinity): %d   threads: %d (both paints alike)\n", kernel::ProcessorCount(),
               benchutil::PaintThreads(kernel::ProcessorCount()));

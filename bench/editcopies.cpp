@@ -16,7 +16,11 @@
 // The moves and the mirror's click go to the view as the pointer's
 // messages, so the rubber bands and markers are drawn as a person sees them.
 //
-// Run by hand: build/release/bin/bench_editcopies [array|array-off|previews|decompose]
+// The previews are timed in rounds, a full repaint and then the preview's
+// step in each, and report the median of the rounds' ratios.
+//
+// Run by hand: build/release/bin/bench_editcopies [array|array-off|previews|array-preview|mirror|link-paste|decompose]
+// [rounds]
 #include <unistd.h>
 
 #include <algorithm>
@@ -138,22 +142,66 @@ void ArrayCopies(View& v, const std::string& dir, int logs) {
 
 // ----- Previews against one repaint -----
 
+// A preview's step against a full repaint of its view, timed in turns: each
+// round times one repaint and then one step, and the figure is the median of
+// the rounds' ratios (a best of one side against a best of the other moved
+// with whatever else the machine ran).
+struct Rounds {
+  std::vector<double> full, step, ratio;
+  void Add(double f, double s) { full.push_back(f), step.push_back(s), ratio.push_back(s / f); }
+  static double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  void Report(const char* what) const {
+    const double r = Median(ratio);
+
+    std::printf("  %-54s %9.3f ms   %-16s %9.3f ms   %5.2f (at most 1) %s, median of %zu rounds\n", what,
+                Median(step) * 1e3, "full repaint", Median(full) * 1e3, r, r <= 1 ? "met" : "NOT met", full.size());
+  }
+};
+
+int g_rounds = 31;
+
+// A full repaint of the settled view: the one after a command's end or a
+// click draws again what they left to paint, untimed.
+double SettledRepaint(View& v) {
+  v.FullRepaint();
+  return v.FullRepaint();
+}
+
+// Moves of a running preview back and forth: `warm` untimed, then one timed.
+double MoveAfter(View& v, int warm) {
+  for (int i = 0; i < warm; ++i) v.Move(i % 2 ? 900 : 960, i % 2 ? 500 : 530);
+  return v.Move(warm % 2 ? 900 : 960, warm % 2 ? 500 : 530);
+}
+
 void ArrayCopyPreview(View& v) {
   floorplan::Plan p = Make(v, {37, 27, 20});  // 999 prims of 20 lines
-  const double full = v.BestFull(3);
   Current(p);
   p.f->SelectPrimRect(-1e6, -1e6, 1e6, 1e6, 1);
-  ArrayCopyCom.Id(222);
-  ArrayCopyCom.m_nx = ArrayCopyCom.m_ny = 1;
-  ArrayCopyCom.Init();
-  CommandState.Command = &ArrayCopyCom;
-  ArrayCopyCom.LButtonUp(0, 0);
-  const double move = v.BestMove();
+  v.FullRepaint();
+  Rounds r;
+  LONG rubbers = 0;
+  for (int i = 0; i < g_rounds; ++i) {
+    const double full = SettledRepaint(v);
+    Current(p);
+    ArrayCopyCom.Id(222);
+    ArrayCopyCom.m_nx = ArrayCopyCom.m_ny = 1;
+    ArrayCopyCom.Init();
+    CommandState.Command = &ArrayCopyCom;
+    ArrayCopyCom.LButtonUp(0, 0);
+    // The first moves read the selection and show the band; the band changes
+    // at every move after them.
+    r.Add(full, MoveAfter(v, 3));
+    rubbers = p.f->CountRubber();
+    ViewControl.EndCommand(0);
+  }
   char what[96];
-  std::snprintf(what, sizeof what, "array copy preview, 999 prims x 20 lines (%ld rubbers)",
-                long(p.f->CountRubber()));
-  Report(what, move, "full repaint", full, 1.0);
-  ViewControl.EndCommand(0);
+  std::snprintf(what, sizeof what, "array copy preview, 999 prims x 20 lines (%ld rubbers)", long(rubbers));
+  r.Report(what);
 }
 
 void MirrorPreview(View& v) {
@@ -167,52 +215,57 @@ void MirrorPreview(View& v) {
   p.f->RefreshPrimExtent(axis);
   p.f->SetUndo();
   v.FullRepaint();
-  const double full = v.BestFull(3);
   Current(p);
   p.f->SelectPrimRect(-190, -190, 190, 190, 1);
   const LONG selected = p.f->CountSelectPrim();
+  v.FullRepaint();
   MirrorCom.Id(232);
   MirrorCom.Init();
   CommandState.Command = &MirrorCom;
-  double click = 1e9;
-  for (int i = 0; i < 3; ++i) {
-    click = std::min(click, v.Click(250, 50));
+  Rounds click, move;
+  LONG markers = 0;
+  for (int i = 0; i < g_rounds; ++i) {
+    const double full = SettledRepaint(v);
+    click.Add(full, v.Click(250, 50));
     if (MirrorCom.m_step != 1) {
       std::printf("  mirror: the axis was not taken\n");
-      break;
+      return;
     }
-    if (i < 2) MirrorCom.BackSpace(0, 0), v.FullRepaint();
+    markers = p.f->CountMarker();
+    move.Add(full, MoveAfter(v, 1));
+    MirrorCom.BackSpace(0, 0);
   }
-  const LONG markers = p.f->CountMarker();
-  const double move = v.BestMove();
   char what[96];
   std::snprintf(what, sizeof what, "mirror axis click, %ld prims x 20 lines (%ld markers)", long(selected),
                 long(markers));
-  Report(what, click, "full repaint", full, 1.0);
-  Report("mirror, a pointer move with the markers shown", move, "full repaint", full, 1.0);
+  click.Report(what);
+  move.Report("mirror, a pointer move with the markers shown");
   ViewControl.EndCommand(0);
 }
 
 void LinkPastePreview(View& v) {
   floorplan::Plan p = Make(v, {100, 50, 4, false, 5});  // 1,000 objects of five prims
-  const double full = v.BestFull(3);
   Current(p);
   p.f->SelectObjectRect(-1e6, -1e6, 1e6, 1e6, 1);
   const LONG objects = p.f->CountSelectObject();
   CLI_ExecTkmdCommand(214);  // copy
   hostview::Drain();
-  Current(p);
-  CLI_ExecTkmdCommand(218);  // link paste
-  hostview::Drain();
-  if (CommandState.Command != &LinkPasteCom) {
-    std::printf("  link paste did not start\n");
-    return;
+  Rounds r;
+  for (int i = 0; i < g_rounds; ++i) {
+    const double full = SettledRepaint(v);
+    Current(p);
+    CLI_ExecTkmdCommand(218);  // link paste
+    hostview::Drain();
+    if (CommandState.Command != &LinkPasteCom) {
+      std::printf("  link paste did not start\n");
+      return;
+    }
+    r.Add(full, MoveAfter(v, 3));
+    ViewControl.EndCommand(0);
   }
-  const double move = v.BestMove();
   char what[96];
   std::snprintf(what, sizeof what, "link paste preview, %ld objects, 5,000 prims", long(objects));
-  Report(what, move, "full repaint", full, 1.0);
-  ViewControl.EndCommand(0);
+  r.Report(what);
 }
 
 // ----- Decomposition per prim -----
@@ -257,9 +310,11 @@ void Decompositions(View& v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // One part alone when named: array (array-off: the log off only), previews,
-  // decompose.
+  // One part alone when named: array (array-off: the log off only), previews
+  // (or one of them: array-preview, mirror, link-paste), decompose; then the
+  // previews' rounds.
   const std::string only = argc > 1 ? argv[1] : "";
+  if (argc > 2) g_rounds = std::max(1, std::atoi(argv[2]));
   auto Runs = [&](const char* part) { return only.empty() || only == part; };
   View v;
   if (!hostview::Start(v, "bench_editcopies")) return 1;
@@ -267,7 +322,9 @@ int main(int argc, char** argv) {
   std::printf("processors (affinity): %d   threads: 1 (a full repaint: %d)   RubberMax %d\n", kernel::ProcessorCount(),
               benchutil::PaintThreads(kernel::ProcessorCount()), int(EDT_RubberMax));
   if (Runs("array") || only == "array-off") ArrayCopies(v, v.dir, only == "array-off" ? 1 : 2);
-  if (Runs("previews")) ArrayCopyPreview(v), MirrorPreview(v), LinkPastePreview(v);
+  if (Runs("previews") || only == "array-preview") ArrayCopyPreview(v);
+  if (Runs("previews") || only == "mirror") MirrorPreview(v);
+  if (Runs("previews") || only == "link-paste") LinkPastePreview(v);
   if (Runs("decompose")) Decompositions(v);
   std::fflush(stdout);
   benchutil::RemoveFolder(v.dir);

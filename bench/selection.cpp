@@ -3,15 +3,18 @@
 // that the prims a place chooses lie scattered in the tables) at 8,500,
 // 89,000 and 890,000 prims: the time a selected prim, which should stay
 // level as the scene grows (the selection grows at most linearly with the
-// prims it selects), with the index's answer alone beside it. Best of the
-// runs (the smaller scenes run as many times more).
+// prims it selects), with the index's answer alone beside it. The scenes
+// are timed in turns, round after round (the smaller scenes as many times
+// more in each), and the figure is the median of the rounds' ratios.
 //
-// bench_selection [runs]   (SEL_INSIDE=1: the inside selection alone, for a profiler)
+// bench_selection [rounds]   (SEL_INSIDE=1: the inside selection alone, for a profiler)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "bench/benchutil.h"
 #include "bench/planproject.h"
@@ -56,53 +59,81 @@ void Fill(benchplan::PlanProject& plan, LONG prims) {
   }
 }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Scene {
+  LONG prims = 0;
+  std::unique_ptr<benchplan::PlanProject> plan;
+  LONG selected[2] = {0, 0};
+  std::vector<double> per[2];  // each round's time a selected prim, ns
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   std::printf("processors (affinity): %d   threads: 1\n", kernel::ProcessorCount());
-  double first[2] = {0, 0}, last[2] = {0, 0};
+  const double side = kSide * std::sqrt(0.1), at = (kSide - side) / 2;
+  std::vector<Scene> scenes;
   for (LONG prims : {LONG(8500), LONG(89000), LONG(890000)}) {
-    benchplan::PlanProject plan;
-    plan.window->SetDrawSize(1000, 1000);
-    Fill(plan, prims);
-    CAD_FileData& f = *plan.file;
+    Scene s;
+    s.prims = prims;
+    s.plan = std::make_unique<benchplan::PlanProject>();
+    s.plan->window->SetDrawSize(1000, 1000);
+    Fill(*s.plan, prims);
     std::vector<LONG> warm;
-    f.m_primIndex.Query(f, 0, 0, 1, 1, warm);  // the index built before the clock
-    const double side = kSide * std::sqrt(0.1), at = (kSide - side) / 2;
-    // Crossing (the prims inside or crossing, their elements tested) and
-    // inside (the boxes alone).
-    for (int scan = getenv("SEL_INSIDE") ? 1 : 0; scan < 2; ++scan) {
-      double best = 1e9;
-      LONG selected = 0;
-      // The small scenes more often, so that each size is timed over about
-      // as many selected prims.
-      for (int r = 0, n = runs * std::max(1, int(890000 / prims)); r < n; ++r) {
-        f.ResetSelectPrim();
-        f.ResetCancel();
-        f.SetScanMode(scan);
-        const double t = benchplan::Seconds([&] { f.SelectPrimRect(at, at, at + side, at + side, 1); });
-        best = std::min(best, t);
-        selected = f.CountSelectPrim();
-      }
-      const double per = best / std::max<LONG>(selected, 1) * 1e9;
-      if (first[scan] == 0) first[scan] = per;
-      last[scan] = per;
-      std::printf("%7ld prims, %s: %6ld selected in %8.3f ms, %6.1f ns a selected prim\n", long(prims),
-                  scan ? "inside  " : "crossing", long(selected), best * 1e3, per);
-    }
-    {
-      std::vector<LONG> c;
-      double bq = 1e9;
-      for (int r = 0; r < runs; ++r)
-        bq = std::min(bq, benchplan::Seconds([&] { f.PrimCandidates(at, at, at + side, at + side, c); }));
-      std::printf("   the index's candidates alone: %zu in %.3f ms\n", c.size(), bq * 1e3);
-    }
-    f.ResetSelectPrim();
+    s.plan->file->m_primIndex.Query(*s.plan->file, 0, 0, 1, 1, warm);  // the index built before the clock
+    scenes.push_back(std::move(s));
   }
-  for (int scan = 0; scan < 2; ++scan)
-    std::printf("%s: the largest scene's time a selected prim against the smallest's %.2f (at most 1.25: %s)\n",
-                scan ? "inside  " : "crossing", last[scan] / first[scan],
-                benchutil::Verdict(last[scan] <= 1.25 * first[scan]));
+  // The scenes in turns, each round timing every size, so that the
+  // machine's load falls on all; the median of the rounds. Crossing (the
+  // prims inside or crossing, their elements tested) and inside (the boxes
+  // alone).
+  std::vector<double> ratio[2];
+  const int first = getenv("SEL_INSIDE") ? 1 : 0;
+  for (int round = 0; round < rounds; ++round)
+    for (int scan = first; scan < 2; ++scan) {
+      for (Scene& s : scenes) {
+        CAD_FileData& f = *s.plan->file;
+        CurWindow = s.plan->window.get();
+        // The small scenes more often, so that each size is timed over about
+        // as many selected prims: the median of those.
+        std::vector<double> times;
+        for (int r = 0, n = std::max(1, int(890000 / s.prims)); r < n; ++r) {
+          f.ResetSelectPrim();
+          f.ResetCancel();
+          f.SetScanMode(scan);
+          times.push_back(benchplan::Seconds([&] { f.SelectPrimRect(at, at, at + side, at + side, 1); }));
+          s.selected[scan] = f.CountSelectPrim();
+        }
+        f.ResetSelectPrim();
+        s.per[scan].push_back(Median(times) / std::max<LONG>(s.selected[scan], 1) * 1e9);
+      }
+      ratio[scan].push_back(scenes.back().per[scan].back() / scenes.front().per[scan].back());
+    }
+  for (Scene& s : scenes) {
+    for (int scan = first; scan < 2; ++scan)
+      std::printf("%7ld prims, %s: %6ld selected, %6.1f ns a selected prim (median of %d rounds)\n", long(s.prims),
+                  scan ? "inside  " : "crossing", long(s.selected[scan]), Median(s.per[scan]), rounds);
+    CAD_FileData& f = *s.plan->file;
+    CurWindow = s.plan->window.get();
+    std::vector<LONG> c;
+    std::vector<double> times;
+    for (int r = 0; r < rounds; ++r)
+      times.push_back(benchplan::Seconds([&] { f.PrimCandidates(at, at, at + side, at + side, c); }));
+    std::printf("   the index's candidates alone: %zu in %.3f ms\n", c.size(), Median(times) * 1e3);
+  }
+  for (int scan = first; scan < 2; ++scan) {
+    const double r = Median(ratio[scan]);
+    std::printf(
+        "%s: the largest scene's time a selected prim against the smallest's %.2f, median of %d rounds "
+        "(at most 1.25: %s)\n",
+        scan ? "inside  " : "crossing", r, rounds, benchutil::Verdict(r <= 1.25));
+  }
+  CurWindow = nullptr;
   return 0;
 }

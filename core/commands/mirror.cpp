@@ -110,9 +110,16 @@ int CAD_MirrorComClass::LButtonUp(double x, double y) {
 }
 
 void CAD_MirrorComClass::Point(double* x, double* y) const {
-  double d = 0, fx = *x, fy = *y;
-  SGE_LengthLinPnt_02(m_axis[0], m_axis[1], m_axis[2], m_axis[3], *x, *y, &d, &fx, &fy);
-  if (2 * d < kSmall) return;  // on the axis: it stays
+  // The foot on the axis as SGE_LengthLinPnt_02 finds it, worked out here:
+  // a preview mirrors every point of the selection.
+  const double x1 = m_axis[0], y1 = m_axis[1], dx = m_axis[2] - x1, dy = m_axis[3] - y1;
+  if (std::fabs(dx) <= SGE_EPS_LEN && std::fabs(dy) <= SGE_EPS_LEN) return;  // no axis: it stays
+  const double t = ((*x - x1) * dx + (*y - y1) * dy) / (dx * dx + dy * dy);
+  const double fx = x1 + t * dx, fy = y1 + t * dy;
+  if (std::fabs(*x - fx) <= SGE_EPS_LEN && std::fabs(*y - fy) <= SGE_EPS_LEN) return;
+  // On the axis it stays; the distance's root is taken only near that limit.
+  const double ex = (*x - x1) - t * dx, ey = (*y - y1) - t * dy, e2 = ex * ex + ey * ey;
+  if (e2 < kSmall * kSmall && 2 * std::hypot(ex, ey) < kSmall) return;
   *x += 2 * (fx - *x), *y += 2 * (fy - *y);
 }
 
@@ -237,17 +244,29 @@ bool CAD_MirrorComClass::Preview() {
     char previous = 0;
     // The elements are read as they come: the markers read no prim.
     if (f.StartPrimData(p) < 0) continue;
-    double in[10];
+    double in[10], lastIn[2] = {0, 0}, lastOut[2] = {0, 0};
+    bool joined = false;  // the element before was a line, its end in lastIn
     for (char kind; (kind = f.GetPrimData(in)) != 0;) {
       double v[7];
       std::memcpy(v, in, sizeof v);
       const bool dimensionText = kind == 7 && previous == 8;
       previous = kind;
+      const bool afterLine = joined;
+      joined = false;
       if (kind < 2 || kind > 15) continue;
-      // The preview shows what the copies will hold: a value text keeps its code.
-      if (!MirrorElement(kind, v, dimensionText)) {
+      // A polyline's segment starts where the one before it ended: that
+      // point is mirrored once.
+      if (kind == 2 && afterLine && v[0] == lastIn[0] && v[1] == lastIn[1]) {
+        v[0] = lastOut[0], v[1] = lastOut[1];
+        Point(&v[2], &v[3]);
+      } else if (!MirrorElement(kind, v, dimensionText)) {
+        // The preview shows what the copies will hold: a value text keeps its code.
         if (kind == 7) return false;
         continue;
+      }
+      if (kind == 2) {
+        lastIn[0] = in[2], lastIn[1] = in[3], lastOut[0] = v[2], lastOut[1] = v[3];
+        joined = true;
       }
       if (kind >= 12 && kind <= 14) {
         if (kind == 13) xs.clear(), ys.clear();

@@ -125,6 +125,7 @@ void CAD_FileData::Init() {
   m_rubbers.Init(sizeof(CAD_RubberRec), Block(c.Rubbers, sizeof(CAD_RubberRec)));
   m_rubberBlock = nullptr;
   m_markers.Init(sizeof(CAD_RubberRec), Block(c.Rubbers, sizeof(CAD_RubberRec)));
+  m_markerBlock = nullptr;
   m_markerState = 0;
   ClearPendingChanges();
   m_primStamps.Init(sizeof(CAD_UndoStamp), Block(c.UndoStamps, sizeof(CAD_UndoStamp)));
@@ -211,7 +212,7 @@ void CAD_FileData::Release() {
         &m_primStamps, &m_objectStamps,    &m_groupStamps, &m_extPaths,    &m_loadedBitmaps, &m_loadedMetafiles,
         &m_highlights, &m_highlightRepaint})
     d->Term();
-  m_rubberBlock = nullptr;
+  m_rubberBlock = m_markerBlock = nullptr;
   for (C_DIMEXT* d : {&m_envPoints, &m_objects, &m_sysValuesFile, &m_userValuesFile, &m_prims, &m_primExts, &m_points,
                       &m_loadedTexts, &m_primCounts, &m_sysTypeIndex, &m_userTypeIndex})
     d->Term();
@@ -341,7 +342,7 @@ LONG CAD_FileData::AddRubberRecord(int list, uint8_t kind, double v1, double v2,
   // Written in place: a preview adds a record for every segment it shows.
   C_DIM& into = list == 0 ? m_rubbers : m_markers;
   const LONG n = into.Count();
-  CAD_RubberRec* r = list == 0 ? RubberInBlock(n) : nullptr;
+  CAD_RubberRec* r = list == 0 ? RubberInBlock(n) : MarkerInBlock(n);
   if (r) {
     into.m_count = n + 1;  // as the array's own Ptr raises it
   } else {
@@ -350,10 +351,11 @@ LONG CAD_FileData::AddRubberRecord(int list, uint8_t kind, double v1, double v2,
       into.Count(n);
       return 0;
     }
-    if (list == 0 && into.m_perBlock > 0) {
-      m_rubberBlockFirst = n - LONG(uint32_t(n) % into.m_perBlock);
-      m_rubberBlockEnd = m_rubberBlockFirst + LONG(into.m_perBlock);
-      m_rubberBlock = reinterpret_cast<char*>(r) - size_t(n - m_rubberBlockFirst) * into.m_length;
+    if (into.m_perBlock > 0) {
+      LONG& first = list == 0 ? m_rubberBlockFirst : m_markerBlockFirst;
+      first = n - LONG(uint32_t(n) % into.m_perBlock);
+      (list == 0 ? m_rubberBlockEnd : m_markerBlockEnd) = first + LONG(into.m_perBlock);
+      (list == 0 ? m_rubberBlock : m_markerBlock) = reinterpret_cast<char*>(r) - size_t(n - first) * into.m_length;
     }
   }
   r->Kind = kind;

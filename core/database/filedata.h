@@ -1330,6 +1330,14 @@ class CAD_FileData {
     if (!m_rubberBlock || i < m_rubberBlockFirst || i >= m_rubberBlockEnd) return nullptr;
     return reinterpret_cast<CAD_RubberRec*>(m_rubberBlock + size_t(i - m_rubberBlockFirst) * m_rubbers.m_length);
   }
+  // The same for the marker list: a mirror's axis click marks every segment
+  // of the selection.
+  char* m_markerBlock = nullptr;
+  LONG m_markerBlockFirst = 0, m_markerBlockEnd = 0;
+  CAD_RubberRec* MarkerInBlock(LONG i) {
+    if (!m_markerBlock || i < m_markerBlockFirst || i >= m_markerBlockEnd) return nullptr;
+    return reinterpret_cast<CAD_RubberRec*>(m_markerBlock + size_t(i - m_markerBlockFirst) * m_markers.m_length);
+  }
   LONG m_markerState = 0;
   uint16_t m_pendLStyle = 0;
   uint16_t m_pendColor = 0;

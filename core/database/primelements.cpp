@@ -72,7 +72,6 @@ void MapValues(const CAD_PrimTransform& t, uint32_t code, double& x, double& y) 
 // text's digits. Ties, zero and large or odd values go through the text.
 bool PlainFigure(double length, int decimals, bool trim, char* out) {
   static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-  static const uint64_t kWhole[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
   if (decimals < 0 || decimals > 9 || !(length > 0)) return false;
   const double s = length * kPowers[decimals];
   if (!(s < 4503599627370496.0)) return false;  // 2^52: whole numbers stay exact
@@ -80,7 +79,21 @@ bool PlainFigure(double length, int decimals, bool trim, char* out) {
   if (std::fabs(part - 0.5) <= s * 4.5e-16) return false;
   const uint64_t q = static_cast<uint64_t>(whole) + (part < 0.5 ? 0 : 1);
   if (q == 0) return false;
-  uint64_t w = q / kWhole[decimals], f = q % kWhole[decimals];
+  // Split by a constant divisor: a division by one read from the table
+  // costs more than the rest of the figure.
+  uint64_t w = q, f = 0;
+  switch (decimals) {
+    case 0: break;
+    case 1: w = q / 10, f = q % 10; break;
+    case 2: w = q / 100, f = q % 100; break;
+    case 3: w = q / 1000, f = q % 1000; break;
+    case 4: w = q / 10000, f = q % 10000; break;
+    case 5: w = q / 100000, f = q % 100000; break;
+    case 6: w = q / 1000000, f = q % 1000000; break;
+    case 7: w = q / 10000000, f = q % 10000000; break;
+    case 8: w = q / 100000000, f = q % 100000000; break;
+    default: w = q / 1000000000, f = q % 1000000000; break;
+  }
   // Trailing zeros of the decimals dropped as the figures are made (the
   // trim of the paint form), the point with them when none is left.
   if (trim)

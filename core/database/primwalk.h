@@ -26,17 +26,28 @@ class CAD_PrimWalk {
   bool Admit(LONG i, CAD_PrimRec* p) {
     if (f_.GetPrim(i, p) < 0 || (p->Flags & (PRIM_DELETE | PRIM_HIDE))) return false;
     if (!SetLayer(p->Layer)) return false;
-    const int mode = layer_.Mode;
+    const int mode = Layer().Mode;
     return mode == CAD_LAYER_DRAW || mode == CAD_LAYER_EDIT || (allowRefer_ && mode == CAD_LAYER_REFER);
   }
   bool SetLayer(int16_t layer) {
     if (layer == layerSet_) return layerOk_;
     layerSet_ = layer;
-    layerOk_ = f_.WalkLayer(layer, &layer_);
-    if (layerOk_) f_.SetLayerTransform(&draw_, &layer_);
+    // The layers a walk meets are read once: prims chosen by place come on
+    // their layers in turn.
+    if (layer >= 0 && layer < kKept) {
+      if (size_t(layer) >= kept_.size()) kept_.resize(size_t(layer) + 1);
+      Kept& k = kept_[size_t(layer)];
+      if (!k.read) k.ok = f_.WalkLayer(layer, &k.rec), k.read = true;
+      keptAt_ = layer;
+      layerOk_ = k.ok;
+    } else {
+      layerOk_ = f_.WalkLayer(layer, &other_);
+      keptAt_ = -1;
+    }
+    if (layerOk_) f_.SetLayerTransform(&draw_, &Layer());
     return layerOk_;
   }
-  const CAD_LayerRec& Layer() const { return layer_; }
+  const CAD_LayerRec& Layer() const { return keptAt_ >= 0 ? kept_[size_t(keptAt_)].rec : other_; }
   const CAD_LayerRec& Draw() const { return draw_; }
 
   // The elements of a prim in order, numbered from 0; fn(kind, element,
@@ -67,7 +78,14 @@ class CAD_PrimWalk {
   CAD_FileData& f_;
   bool allowRefer_;
   CAD_LayerRec draw_{};
-  CAD_LayerRec layer_{};
+  struct Kept {
+    bool read = false, ok = false;
+    CAD_LayerRec rec{};
+  };
+  static constexpr int kKept = 256;
+  std::vector<Kept> kept_;
+  CAD_LayerRec other_{};
+  int keptAt_ = -1;  // the kept layer Layer() answers, or -1 for other_
   int16_t layerSet_ = -32768;
   bool layerOk_ = false;
 };

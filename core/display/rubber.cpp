@@ -80,9 +80,11 @@ int AlignmentWord(double a) {
 }
 
 bool Finite(const CAD_RubberRec& r) {
-  for (double v : r.Value)
-    if (!std::isfinite(v)) return false;
-  return true;
+  // A value times zero is zero unless it is infinite or not a number: one
+  // test for the record's values (a list holds a record for every segment).
+  double z = 0.0;
+  for (double v : r.Value) z += v * 0.0;
+  return z == 0.0;
 }
 
 }  // namespace
@@ -134,16 +136,16 @@ LONG CAD_FileData::LineRubber2(double x1, double y1, double x2, double y2, int l
     Turn(0.0, 0.0, -a, &x2, &y2);
   }
   x1 *= scale, y1 *= scale, x2 *= scale, y2 *= scale;
-  if (!ContinuesAt(list == 0 ? m_rubbers : m_markers, list == 0 ? RubberInBlock(m_rubbers.Count() - 1) : nullptr, x1,
-                   y1))
+  if (!ContinuesAt(list == 0 ? m_rubbers : m_markers,
+                   list == 0 ? RubberInBlock(m_rubbers.Count() - 1) : MarkerInBlock(m_markers.Count() - 1), x1, y1))
     AddRubberRecord(list, 1, x1, y1, 0, 0, 0, 0, nullptr, 1);
   return AddRubberRecord(list, 2, x2, y2, 0, 0, 0, 0, nullptr, 1);
 }
 
 LONG CAD_FileData::DotLineRubber(double x1, double y1, double x2, double y2, int list, double scale) {
   RubberPoint(&x1, &y1, scale);
-  if (!ContinuesAt(list == 0 ? m_rubbers : m_markers, list == 0 ? RubberInBlock(m_rubbers.Count() - 1) : nullptr, x1,
-                   y1))
+  if (!ContinuesAt(list == 0 ? m_rubbers : m_markers,
+                   list == 0 ? RubberInBlock(m_rubbers.Count() - 1) : MarkerInBlock(m_markers.Count() - 1), x1, y1))
     AddRubberRecord(list, 1, x1, y1, 0, 0, 0, 0, nullptr, 1);
   RubberPoint(&x2, &y2, scale);
   return AddRubberRecord(list, 3, x2, y2, 0, 0, 0, 0, nullptr, 1);
@@ -330,6 +332,7 @@ namespace {
 struct BandPoints {
   double x1 = 1e300, y1 = 1e300, x2 = -1e300, y2 = -1e300;
   bool beyond = false;
+  int reach = 0;  // device pixels a mark drawn about its point reaches
 };
 BandPoints* g_bandPoints = nullptr;
 
@@ -344,6 +347,17 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
   if (to > list.Count()) to = list.Count();
   // Read in place: a list holds a record for every segment of a preview.
   cad::InOrder<CAD_RubberRec> records(list);
+  // Markers may stand far beyond the view (a mirror's, the selection's
+  // image): a polyline of them wholly outside it draws no pixel and is
+  // passed over unmapped. The view in the records' units, widened by a few
+  // pixels for the pen.
+  double cull[4] = {0, 0, 0, 0};
+  const double pixel = std::fabs(layerScale) / w.GetDisplayRatio();
+  const bool culled = !rubberList && !g_bandPoints && !w.m_recordMode && std::isfinite(pixel) && pixel > 0;
+  if (culled) {
+    w.GetViewRect(nullptr, nullptr, nullptr, nullptr);
+    for (int k = 0; k < 4; ++k) cull[k] = w.m_viewRect[k] + (k < 2 ? -8 : 8) * pixel;
+  }
   for (LONG i = from; i < to; ++i) {
     const CAD_RubberRec* at = records.At(i);
     if (!at || at->Kind == 0 || at->Kind > 14 || !Finite(*at)) continue;
@@ -353,6 +367,28 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
       case 1:
       case 11:
         w.FlushPolyBuffer();
+        if (culled) {
+          // The run's line ends, and whether what follows starts afresh
+          // (a dotted piece or a spline's points would go on from the run).
+          double x1 = v[0], y1 = v[1], x2 = v[0], y2 = v[1];
+          LONG j = i + 1;
+          const CAD_RubberRec* next = nullptr;
+          for (; j < to; ++j) {
+            next = records.At(j);
+            if (!next || next->Kind != 2 || !Finite(*next)) break;
+            x1 = std::min(x1, next->Value[0]), x2 = std::max(x2, next->Value[0]);
+            y1 = std::min(y1, next->Value[1]), y2 = std::max(y2, next->Value[1]);
+          }
+          const bool fresh = j == to || (next && next->Kind != 3 && next->Kind != 12 && next->Kind != 13 &&
+                                         next->Kind >= 1 && next->Kind <= 14 && Finite(*next));
+          if (fresh && (x2 < cull[0] || x1 > cull[2] || y2 < cull[1] || y1 > cull[3])) {
+            const CAD_RubberRec* last = records.At(j - 1);
+            lastX = last->Value[0], lastY = last->Value[1];
+            hasLast = true;
+            i = j - 1;
+            continue;
+          }
+        }
         w.PolyMoveTo(v[0], v[1]);
         break;
       case 2: w.PolyLineTo(v[0], v[1]); break;
@@ -424,16 +460,20 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
       }
       default: break;
     }
+    const bool mark = r.Kind == 7 || r.Kind == 8;  // a cross or an X of a few pixels about the point
     if (r.Kind >= 1 && r.Kind <= 3) {
       lastX = v[0];
       lastY = v[1];
       hasLast = true;
-      if (BandPoints* b = g_bandPoints) {
+    }
+    if (BandPoints* b = g_bandPoints) {
+      if ((r.Kind >= 1 && r.Kind <= 3) || mark) {
         b->x1 = std::min(b->x1, v[0]), b->x2 = std::max(b->x2, v[0]);
         b->y1 = std::min(b->y1, v[1]), b->y2 = std::max(b->y2, v[1]);
+        if (mark) b->reach = 6;
+      } else {
+        b->beyond = true;
       }
-    } else if (g_bandPoints) {
-      g_bandPoints->beyond = true;
     }
   }
 }
@@ -619,7 +659,7 @@ RECT BandArea(CAD_WindowData& w, const BandPoints& b) {
       l = std::min(l, p.x), r = std::max(r, p.x);
       t = std::min(t, p.y), bottom = std::max(bottom, p.y);
     }
-  constexpr LONG kMargin = 3;
+  const LONG kMargin = 3 + b.reach;
   RECT area{std::max(client.left, l - kMargin), std::max(client.top, t - kMargin), std::min(client.right, r + kMargin),
             std::min(client.bottom, bottom + kMargin)};
   if (area.right <= area.left || area.bottom <= area.top) area = RECT{0, 0, 0, 0};

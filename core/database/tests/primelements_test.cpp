@@ -277,7 +277,7 @@ TEST(Decoder, DimensionFigureIsTheFormattersTextWithSeparators) {
   }
   for (int i = 0; i < 20000; ++i) values.push_back(i * 0.37 + i % 7 * 1000.0);
   char got[CAD_PRIM_TEXT_SIZE];
-  for (int d : {0, 1, 2, 3, 5, 9, 12})
+  for (int d : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12})
     for (bool trim : {false, true})
       for (double v : values) {
         CAD_DimensionFigure(v, d, trim, got);

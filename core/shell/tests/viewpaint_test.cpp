@@ -20,6 +20,7 @@
 #include "core/commands/arraycopy.h"
 #include "core/api/drawcom.h"
 #include "core/commands/mirror.h"
+#include "core/commands/paste.h"
 #include "core/commands/move.h"
 #include "core/commands/transform.h"
 #include "core/database/custmdata.h"
@@ -161,6 +162,32 @@ class ViewPaint : public ShellTest {
     }
     FullRepaint();
     EXPECT_EQ(Differ(throughCopy.back(), Pixels()), 0u) << "the band left pixels behind";
+  }
+  // One run of a band that changes at every move, every copy shown and the
+  // band drawn through the view's copy from copyFrom records: start shows
+  // it, then four moves (atMove after each, when given) and
+  // UncoverMoveAndEnd, the pixels after each step.
+  std::vector<std::vector<uint32_t>> MovedBand(LONG copyFrom, const std::function<void()>& start,
+                                               const std::function<void(int)>& atMove = nullptr) {
+    RECT c;
+    GetClientRect(view_->m_hWnd, &c);
+    const LONG kept = CAD_RubberCopyRecords;
+    const int32_t keptMax = EDT_RubberMax;
+    CAD_RubberCopyRecords = copyFrom;
+    EDT_RubberMax = std::numeric_limits<int32_t>::max();
+    std::vector<std::vector<uint32_t>> seen;
+    start();
+    for (int i = 0; i < 4; ++i) {
+      Move(c.right / 2 + 17 * i, c.bottom / 2 + 11 * i);
+      if (atMove) atMove(i);
+      seen.push_back(Pixels());
+    }
+    const LONG records = plan_.f->CountRubber();
+    UncoverMoveAndEnd(c.right / 2 - 13, c.bottom / 2 - 7, &seen);
+    CAD_RubberCopyRecords = kept;
+    EDT_RubberMax = keptMax;
+    EXPECT_GT(records, copyFrom == 1 ? 1000 : 0) << "the band is not a large one";
+    return seen;
   }
   // The controller runs the edit and repaints its changes.
   void Run(const std::function<int()>& edit) {
@@ -443,34 +470,22 @@ class ChangingBand : public ViewPaint, public ::testing::WithParamInterface<bool
 TEST_P(ChangingBand, LeavesThePixelsOfOneDrawnOnTheView) {
   const bool temporary = GetParam();
   int x1, y1, x2, y2;
-  const RECT c = Shown(&x1, &y1, &x2, &y2);
+  Shown(&x1, &y1, &x2, &y2);
   ASSERT_GT(plan_.f->SelectPrimRect(x1, y1, x2, (y1 + y2) / 2, 1), 0);
   auto run = [&](LONG copyFrom) {
-    const LONG kept = CAD_RubberCopyRecords;
-    const int32_t keptMax = EDT_RubberMax;
-    CAD_RubberCopyRecords = copyFrom;
-    EDT_RubberMax = std::numeric_limits<int32_t>::max();  // every copy shown
-    std::vector<std::vector<uint32_t>> seen;
-    Current();
-    CLI_ClearTempMarker();
-    Move(1, 1);
-    FullRepaint();
-    StartArrayCopy((x1 + x2) / 2.0, (y1 + y2) / 2.0);
-    for (int i = 0; i < 4; ++i) {
-      Move(c.right / 2 + 17 * i, c.bottom / 2 + 11 * i);
-      if (temporary && i == 1) {
-        Current();
-        for (int k = 1; k < 8; ++k)
-          EXPECT_GE(CLI_SetTempMarker(2, x1 + (x2 - x1) * k / 8.0, y1 + (y2 - y1) / 4.0, 30, 1), 0);
-      }
-      seen.push_back(Pixels());
-    }
-    const LONG records = plan_.f->CountRubber();
-    UncoverMoveAndEnd(c.right / 2 - 13, c.bottom / 2 - 7, &seen);
-    CAD_RubberCopyRecords = kept;
-    EDT_RubberMax = keptMax;
-    EXPECT_GT(records, copyFrom == 1 ? 1000 : 0) << "the band is not a large one";
-    return seen;
+    auto start = [&] {
+      Current();
+      CLI_ClearTempMarker();
+      Move(1, 1);
+      FullRepaint();
+      StartArrayCopy((x1 + x2) / 2.0, (y1 + y2) / 2.0);
+    };
+    return MovedBand(copyFrom, start, [&](int i) {
+      if (!temporary || i != 1) return;
+      Current();
+      for (int k = 1; k < 8; ++k)
+        EXPECT_GE(CLI_SetTempMarker(2, x1 + (x2 - x1) * k / 8.0, y1 + (y2 - y1) / 4.0, 30, 1), 0);
+    });
   };
   ExpectBandsAlike(run, {"first move", "second", "third", "fourth", "uncovered and moved", "taken off"});
 }
@@ -478,6 +493,33 @@ TEST_P(ChangingBand, LeavesThePixelsOfOneDrawnOnTheView) {
 INSTANTIATE_TEST_SUITE_P(ViewPaint, ChangingBand, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
   return info.param ? std::string("WithTemporaryMarkersUnderIt") : std::string("Alone");
 });
+
+// Paste's band follows the pointer with the marks of where the copy goes (a
+// small X about each), and the marks count in the band's box. Each move
+// leaves the pixels of a band drawn on the view throughout, and the band's
+// end a full repaint's.
+TEST_F(ViewPaint, APasteBandWithItsMarksLeavesThePixelsOfOneDrawnOnTheView) {
+  int x1, y1, x2, y2;
+  const RECT c = Shown(&x1, &y1, &x2, &y2);
+  ASSERT_GT(plan_.f->SelectPrimRect(x1, y1, x2, (y1 + y2) / 2, 1), 0);
+  CLI_ExecTkmdCommand(214);  // copy
+  Drain();
+  auto run = [&](LONG copyFrom) {
+    return MovedBand(copyFrom, [&] {
+      // Both runs start from the same picture: the paste let the selection go.
+      Current();
+      plan_.f->SelectPrimRect(x1, y1, x2, (y1 + y2) / 2, 1);
+      Move(1, 1);
+      FullRepaint();
+      CLI_ExecTkmdCommand(217);  // paste
+      Drain();
+      EXPECT_EQ(CommandState.Command, &PasteCom) << "paste did not start";
+      FullRepaint();                            // the selection paste let go is not painted by its start
+      Move(c.right / 2 - 9, c.bottom / 2 - 5);  // the band shows from the second move on
+    });
+  };
+  ExpectBandsAlike(run, {"first move", "second", "third", "fourth", "uncovered and moved", "taken off"});
+}
 
 // The mirror command's axis: a vertical line three quarters across, not
 // selected, and its click through the view; the mirrored prims stay clear of
@@ -487,7 +529,7 @@ class MirrorMarkers : public ViewPaint {
   void SetUp() override {
     ViewPaint::SetUp();
     Shown(&x1_, &y1_, &x2_, &y2_);
-    ax_ = x1_ + (x2_ - x1_) * 0.75, ay1_ = y1_ + (y2_ - y1_) * 0.1, ay2_ = y1_ + (y2_ - y1_) * 0.9;
+    ax_ = x1_ + (x2_ - x1_) * axisAt_, ay1_ = y1_ + (y2_ - y1_) * 0.1, ay2_ = y1_ + (y2_ - y1_) * 0.9;
     const LONG axis = plan_.f->InsertPrim();
     plan_.f->SetCurPrim(axis);
     plan_.f->AppendPoint(POINT_DATA | POINT_MOVE, ax_, ay1_);
@@ -497,8 +539,8 @@ class MirrorMarkers : public ViewPaint {
   }
   void Select() {
     Current();
-    ASSERT_GT(plan_.f->SelectPrimRect(x1_ + (x2_ - x1_) * 0.6, y1_ + (y2_ - y1_) * 0.3, x1_ + (x2_ - x1_) * 0.7,
-                                      y1_ + (y2_ - y1_) * 0.7, 1),
+    ASSERT_GT(plan_.f->SelectPrimRect(x1_ + (x2_ - x1_) * selectFrom_, y1_ + (y2_ - y1_) * 0.3,
+                                      x1_ + (x2_ - x1_) * selectTo_, y1_ + (y2_ - y1_) * 0.7, 1),
               0);
   }
   void ClickAxis() {
@@ -517,7 +559,43 @@ class MirrorMarkers : public ViewPaint {
   }
   int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
   double ax_ = 0, ay1_ = 0, ay2_ = 0;
+  // Where across the view the axis stands and what Select selects.
+  double axisAt_ = 0.75, selectFrom_ = 0.6, selectTo_ = 0.7;
 };
+
+// Two parts of the view selected: one mirrors into the view, the other
+// wholly beyond it (clear of the view's frame, which a full repaint draws
+// over the markers).
+class MirrorMarkersBeyondTheView : public MirrorMarkers {
+ protected:
+  void SelectBoth() {
+    Select();
+    selectFrom_ = 0.2, selectTo_ = 0.3;
+    Select();
+  }
+};
+
+// Markers beyond the view are passed over: those in it are drawn as a full
+// repaint draws them, and taking them all off leaves nothing.
+TEST_F(MirrorMarkersBeyondTheView, ShowsAndTakesOffAsAFullRepaintDoes) {
+  SelectBoth();
+  FullRepaint();
+  const std::vector<uint32_t> selected = Pixels();
+  const LONG prims = plan_.f->CountSelectPrim();
+  ClickAxis();
+  const std::vector<uint32_t> shown = Pixels();
+  EXPECT_GT(Differ(selected, shown), 0u) << "no marker is shown";
+  FullRepaint();
+  EXPECT_EQ(Differ(shown, Pixels()), 0u) << "the markers differ from a full repaint's";
+  APP_RouteCommand(2002);  // Escape
+  UpdateWindow(view_->m_hWnd);
+  const std::vector<uint32_t> takenOff = Pixels();
+  FullRepaint();
+  EXPECT_EQ(Differ(takenOff, Pixels()), 0u) << "markers were left on the view";
+  EXPECT_GT(prims, 1);
+  ViewControl.EndCommand(0);
+  CommandState.Command = &step_;
+}
 
 // The mirror's axis click shows the mirrored selection as markers, which the
 // view shows again after every click: they are on the screen once, as a
