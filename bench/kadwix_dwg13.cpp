@@ -7,8 +7,11 @@
 //    one processor and to two, and against the engine (libkadrix40.so)
 //    opening and walking the drawing's ASCII twin the same way;
 //  - growth: 1,000 blocks and 50,000 INSERTs against twice as many.
-// The files are written once into the build tree. The processors are 0 and
-// 0,1 unless given: kadwix_dwg13 [ONE TWO].
+// Each comparison runs the two processes in turns (five turns on one
+// processor, three on two) and gives the medians of their times and of the
+// turns' ratios, so that a busy machine's slow moments fall on both. The
+// files are written once into the build tree. The processors are 0 and 0,1
+// unless given: kadwix_dwg13 [ONE TWO].
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,7 +27,9 @@
 
 namespace {
 
+using kadwixbench::InTurns;
 using kadwixbench::Process;
+using kadwixbench::Turns;
 using kadwixbench::Walk;
 
 bool Make(const std::string& path, const std::string& json) {
@@ -69,16 +74,21 @@ int main(int argc, char** argv) {
   const std::string one = argc > 2 ? argv[1] : "0", two = argc > 2 ? argv[2] : "0,1";
   for (const std::string& cpus : {one, two}) {
     const std::string pin = std::string("taskset -c ") + cpus + " ";
-    const double ours = Best(pin + "'" + self + "' --walk '" + big + "'");
-    const double theirs = Best(judges + pin + "node " TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs '" + big + "'");
-    if (theirs > 1e8) std::printf("  LibreDWG (node) did not read the file: is scripts/setup.sh's judge installed?\n");
-    std::printf("  pinned to %-5s library open and walk %7.3f s   LibreDWG (node) %7.3f s   ratio %6.2f\n",
-                cpus.c_str(), ours, theirs, ours > 0 ? theirs / ours : 0.0);
+    const int turns = cpus.find(',') == std::string::npos ? 5 : 3;
+    const std::string ours = pin + "'" + self + "' --walk '" + big + "'";
+    const Turns peer =
+        InTurns(ours, judges + pin + "node " TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs '" + big + "'", turns);
+    if (peer.ratio <= 0)
+      std::printf("  LibreDWG (node) did not read the file: is scripts/setup.sh's judge installed?\n");
+    std::printf("  pinned to %-5s library open and walk %7.3f s   LibreDWG (node) %7.3f s   ratio %6.2f (%d turns)\n",
+                cpus.c_str(), peer.ours, peer.theirs, peer.ratio, turns);
 #ifdef TEKUMA_ENGINE_WALKER
-    const double engine = Best(pin + "'" TEKUMA_ENGINE_WALKER "' --walk '" + big + ".dxf'");
-    if (engine > 1e8) std::printf("  the engine did not read the ASCII twin\n");
-    std::printf("  %-15s engine open and walk of the ASCII twin %7.3f s   ratio %6.2f (at least 1: as fast)\n", "",
-                engine, ours > 0 ? engine / ours : 0.0);
+    const Turns engine = InTurns(ours, pin + "'" TEKUMA_ENGINE_WALKER "' --walk '" + big + ".dxf'", turns);
+    if (engine.ratio <= 0) std::printf("  the engine did not read the ASCII twin\n");
+    std::printf(
+        "  %-15s library %7.3f s   engine open and walk of the ASCII twin %7.3f s   ratio %6.2f (at least 1: "
+        "as fast)\n",
+        "", engine.ours, engine.theirs, engine.ratio);
 #endif
   }
   const std::string small = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_dwg13_g1.dwg";

@@ -48,13 +48,23 @@ bool IsRecordType(int t) { return t >= 49 && t <= 73 && t % 2 == 1 && t != 55 &&
 
 // One object record of the file at an offset, in the form the file reader
 // hands out (its size words first, two for 32 KiB or more; its CRC after);
-// null when it does not lie inside the file. The record stands in buffer,
-// which the next record reuses.
+// null when it does not lie inside the file. The record stands in the
+// file's read buffer when it lies whole there, else in buffer; the next
+// read of the file (the next record) may take either.
 const unsigned char* ReadRecordAt(CR13DrawingFile* f, int32_t at, std::vector<unsigned char>* buffer) {
   unsigned char w[4];
   const int64_t length = f->ReadLength();
-  if (at < 0 || int64_t(at) + 4 > length || !f->SetPos(at, 0) || !f->Read(w, 4) || f->GetPos() != at + 4)
-    return nullptr;
+  if (at < 0 || int64_t(at) + 4 > length || !f->SetPos(at, 0)) return nullptr;
+  int32_t held = 0;
+  if (const unsigned char* in = f->Buffered(&held); in && held >= 4) {
+    const int64_t total = KDW_ObjectRecordLength(in);
+    if (int64_t(at) + total > length) return nullptr;
+    if (total <= held) {
+      f->Skip(int32_t(total), uint32_t(total));
+      return in;
+    }
+  }
+  if (!f->Read(w, 4) || f->GetPos() != at + 4) return nullptr;
   const int64_t total = KDW_ObjectRecordLength(w);
   if (int64_t(at) + total > length) return nullptr;
   if (buffer->size() < size_t(total)) buffer->resize(size_t(total));
