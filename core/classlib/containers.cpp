@@ -124,7 +124,7 @@ void C_DIM::SetBlock(unsigned int b) {
   m_table[b] = h;
 }
 
-char* C_DIM::Ptr(LONG i) {
+char* C_DIM::PtrBlock(LONG i) {
   if (!m_table || i < 0 || i > kMaxIndex) return nullptr;
   uint32_t b = uint32_t(i) / m_perBlock;
   uint32_t r = uint32_t(i) - b * m_perBlock;

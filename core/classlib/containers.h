@@ -35,8 +35,18 @@ class C_DIM {
   void Term();
   // Address of element i; an index at or past the count raises the count to
   // i + 1. Null when the block cannot be had (the count may have been raised)
-  // or for a negative index.
-  char* Ptr(LONG i);
+  // or for a negative index. Inline for the block last touched: the tables
+  // a project grows record by record come through here for each record.
+  char* Ptr(LONG i) {
+    if (m_locked && static_cast<uint32_t>(i) < 0x7FFFFFFFu) {  // a negative i takes the checked path
+      const uint32_t b = static_cast<uint32_t>(i) / m_perBlock;
+      if (b < m_tableCap && m_table[b] == m_hLocked) {
+        if (i >= m_count) m_count = i + 1;
+        return m_locked + size_t(static_cast<uint32_t>(i) - b * m_perBlock) * m_length;
+      }
+    }
+    return PtrBlock(i);
+  }
   char* Add();
   // Inserts a zero-filled element at i. Null, with nothing moved, when memory
   // runs out.
@@ -65,6 +75,7 @@ class C_DIM {
   char* m_locked = nullptr;
 
  protected:
+  char* PtrBlock(LONG i);  // Ptr through the block table
   bool GrowTable(uint32_t cap);
   bool HaveBlock(uint32_t b);
   void Unlock();

@@ -260,6 +260,13 @@ class CAD_FileData {
   void TermPasteObject() {}
 
   LONG InsertPrim(const CAD_PrimRec* prim = nullptr, const CAD_PrimExtRec* ext = nullptr);
+  // A straight-line prim made whole and left current: the same records,
+  // points, undo notes and indexes as making `object` current, inserting a
+  // prim, making it current, giving it the colour and line style and
+  // drawing the line from (x1, y1) to (x2, y2). The prim's index; -1,
+  // nothing added, when the object is no object or no prim can be had (a
+  // line that runs out of memory stays short, as the drawing leaves it).
+  LONG InsertLinePrim(LONG object, int16_t color, int16_t lstyle, double x1, double y1, double x2, double y2);
   // Room for about `prims` more prims of `points` points in all, asked for
   // before a bulk insertion (an import): the tables then grow once, into
   // pages of their own that are taken only as they are written, rather

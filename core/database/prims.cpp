@@ -79,6 +79,19 @@ static LONG AddPrimRecords(CAD_FileData& f, const CAD_PrimRec& p, const CAD_Prim
   return n;
 }
 
+// A new prim's record: the current attributes but its colour and line
+// style, on the current layer, of the current object when it has one.
+static void NewPrimRec(const CAD_FileData& f, CAD_PrimRec& rec, int16_t color, int16_t lstyle, bool owned) {
+  CAD_InitPrimRec(rec);
+  rec.Color = static_cast<uint8_t>(color);
+  rec.Back = static_cast<uint8_t>(f.m_curBack);
+  rec.LStyle = static_cast<uint8_t>(lstyle);
+  rec.Pattern = static_cast<int16_t>(f.m_curPattern);
+  rec.Font = static_cast<uint8_t>(f.m_curFont);
+  rec.Layer = static_cast<int16_t>(f.m_curLayer);
+  rec.Owner = owned ? f.m_curObject : 0;
+}
+
 LONG CAD_FileData::InsertPrim(const CAD_PrimRec* prim, const CAD_PrimExtRec* ext) {
   LONG index = m_prims.Count();
   if (APP_CmdLogOn()) APP_WriteLog(1, "Insert Prim:PRJID=%ld, Idx=%ld", m_fileId, index);
@@ -98,14 +111,7 @@ LONG CAD_FileData::InsertPrim(const CAD_PrimRec* prim, const CAD_PrimExtRec* ext
       SetCurObject(rec.Owner);
     }
   } else {
-    CAD_InitPrimRec(rec);
-    rec.Color = static_cast<uint8_t>(m_curColor);
-    rec.Back = static_cast<uint8_t>(m_curBack);
-    rec.LStyle = static_cast<uint8_t>(m_curLStyle);
-    rec.Pattern = static_cast<int16_t>(m_curPattern);
-    rec.Font = static_cast<uint8_t>(m_curFont);
-    rec.Layer = static_cast<int16_t>(m_curLayer);
-    rec.Owner = haveCur ? m_curObject : 0;
+    NewPrimRec(*this, rec, static_cast<int16_t>(m_curColor), static_cast<int16_t>(m_curLStyle), haveCur);
     if (haveCur && (cur.Flags & OBJECT_ORIGIN)) {
       rec.Flags |= PRIM_ORIGIN;
       sharedOrigin = m_curObject;
@@ -159,6 +165,54 @@ LONG CAD_FileData::InsertPrim(const CAD_PrimRec* prim, const CAD_PrimExtRec* ext
     }
   }
   SetEdited();
+  return index;
+}
+
+LONG CAD_FileData::InsertLinePrim(LONG object, int16_t color, int16_t lstyle, double x1, double y1, double x2,
+                                  double y2) {
+  if (SetCurObject(object) != 0) return -1;
+  const CAD_ObjectRec* o = m_curObject >= 1 ? cad::At<CAD_ObjectRec>(m_objects, m_curObject) : nullptr;
+  if (APP_CmdLogOn() || (o && (o->Flags & (OBJECT_ORIGIN | OBJECT_LINK)))) {
+    // Logged, or prims sharing their points: the steps one by one.
+    const LONG prim = InsertPrim();
+    if (prim < 0 || SetCurPrim(prim) != 0) return -1;
+    SetCurPrimColor(color);
+    SetCurPrimLStyle(lstyle);
+    DrawLine(x1, y1, x2, y2);
+    return prim;
+  }
+  // A prim of its own: its colour and style go into the record it starts
+  // with, and its two points in one go (a new prim has none to join).
+  CAD_PrimRec rec;
+  NewPrimRec(*this, rec, color, lstyle, o != nullptr);
+  rec.Id = m_primIdCounter + 1;
+  if (o && (o->Flags & OBJECT_SELECT)) rec.Flags |= PRIM_SELECT;
+  rec.Next = -1;
+  CAD_PrimExtRec e;
+  std::memset(&e, 0, sizeof e);
+  const LONG index = m_prims.Count();
+  if (AddPrimRecords(*this, rec, e) < 0) return -1;
+  ++m_primIdCounter;
+  StampInsertPrim(index);
+  ChainPrim(*this, index, rec.Owner);
+  SetEdited();
+  if (SetCurPrim(index) != 0) return -1;
+  ConvertPointToPrim(&x1, &y1, 0);
+  ConvertPointToPrim(&x2, &y2, 0);
+  CAD_PointRec r[2];
+  std::memset(r, 0, sizeof r);
+  r[0].Code = POINT_DATA | POINT_MOVE;
+  r[0].X = x1;
+  r[0].Y = y1;
+  r[1].Code = POINT_DATA | POINT_LINE;
+  r[1].X = x2;
+  r[1].Y = y2;
+  const LONG at = cad::Append(m_points, r[0]);
+  if (at < 0) return index;
+  CAD_PrimRec* p = cad::At<CAD_PrimRec>(m_prims, index);
+  p->PointStart = at;
+  p->PointCount = 1;
+  if (cad::Append(m_points, r[1]) >= 0) ++p->PointCount;  // the points' table growing leaves the prims where they are
   return index;
 }
 

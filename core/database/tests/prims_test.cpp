@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "core/database/tests/fixture.h"
 
@@ -358,4 +361,113 @@ TEST_F(Prims, AttributeBlocksFollowObjectIndices) {
   EXPECT_NE(f->AttrStampBlock(1, 250), nullptr);
   EXPECT_EQ(f->m_sysValueBlocks.Count(), 3);
   EXPECT_EQ(f->AttrBlock(1, 300), nullptr);
+}
+
+namespace {
+// Everything a line prim leaves in a project: the records of the prim,
+// point, stamp and count tables, the objects' chains, the undo notes and
+// the current prim and object.
+struct LineTrace {
+  std::vector<std::string> tables;
+  std::vector<std::string> notes;
+  LONG curPrim = 0, curObject = 0, ids = 0;
+};
+
+std::string Bytes(C_DIM& t) {
+  std::string s;
+  for (LONG i = 0; i < t.Count(); ++i) s.append(t.Ptr(i), t.Length());
+  return s;
+}
+std::string Bytes(C_DIMEXT& t) {
+  std::string s;
+  for (LONG i = 0; i < t.Count(); ++i) s.append(t.Ptr(i), t.Length());
+  return s;
+}
+
+struct LineCase {
+  LONG object;
+  int16_t layer, color, lstyle;
+  double x1, y1, x2, y2;
+  bool logged;
+};
+
+// Lines into the sentinel, a plain object (twice, so that they chain and
+// share an undo note), a selected object, no object, an origin and its
+// link (whose prims share points), on a layer of another scale and origin
+// and under a turned drawing, and one with the command log on.
+const LineCase kLineCases[] = {
+    {0, 0, 3, 2, 0, 0, 10, 0, false},
+    {1, 1, 4, 5, -1.5, 2.25, 7, 8, false},
+    {1, 1, 4, 6, 7, 8, 9, 1, false},
+    {2, 0, 1, 2, 1e6, -1e6, 3, 4, false},
+    {99, 0, 1, 2, 0, 0, 1, 1, false},
+    {3, 0, 5, 2, 0, 0, 4, 4, false},
+    {4, 2, 6, 3, 1, 1, 2, 2, false},
+    {1, 0, 7, 2, 0.1, 0.2, 0.3, 0.4, true},
+    {0, 2, 2, 1, 123.456, 0, 0, 123.456, false},
+};
+
+class LinePrims : public Project {
+ protected:
+  LineTrace Run(bool whole) {
+    LONG plain = f->InsertObject(0), selected = f->InsertObject(0), origin = f->InsertObject(0);
+    EXPECT_EQ(plain, 1);
+    CAD_ObjectRec o = Object(selected);
+    o.Flags |= OBJECT_SELECT;
+    f->PutObject(selected, &o);
+    f->SetCurObject(origin);
+    Line(0, 0, 10, 0);
+    {
+      fixture::BufferAngle unturned(0.0);
+      EXPECT_EQ(f->InsertLinkObject(origin, 100, 50, 0.5), 4);
+    }
+    w->SetDrawAngle(0.25);
+    f->SetUndo();
+    for (const LineCase& c : kLineCases) {
+      f->SetCurLayerIdx(c.layer);
+      std::unique_ptr<fixture::LogCapture> log;
+      if (c.logged) log = std::make_unique<fixture::LogCapture>();
+      if (whole) {
+        const LONG before = f->CountPrim();
+        const LONG p = f->InsertLinePrim(c.object, c.color, c.lstyle, c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(p, c.object == 99 ? -1 : before) << c.object;
+      } else if (f->SetCurObject(c.object) == 0) {
+        const LONG p = f->InsertPrim();
+        f->SetCurPrim(p);
+        f->SetCurPrimColor(c.color);
+        f->SetCurPrimLStyle(c.lstyle);
+        f->DrawLine(c.x1, c.y1, c.x2, c.y2);
+      }
+    }
+    LineTrace t;
+    t.tables = {Bytes(f->m_prims),      Bytes(f->m_primExts),   Bytes(f->m_points),
+                Bytes(f->m_primStamps), Bytes(f->m_primCounts), Bytes(f->m_objects)};
+    for (const auto& step : f->m_undoTouched)
+      for (const auto& n : step)
+        t.notes.push_back(std::to_string(n.table) + " " + std::to_string(n.index) + " " + std::to_string(n.pos));
+    t.curPrim = f->GetCurPrim();
+    t.curObject = f->GetCurObject();
+    t.ids = f->m_primIdCounter;
+    w->SetDrawAngle(0.0);
+    return t;
+  }
+};
+}  // namespace
+
+// The whole-line call leaves the project as the six calls it stands for.
+TEST_F(LinePrims, MadeWholeAsByItsSteps) {
+  const LineTrace steps = Run(false);
+  TearDown();
+  SetUp();
+  const LineTrace whole = Run(true);
+  ASSERT_EQ(steps.tables.size(), whole.tables.size());
+  for (size_t i = 0; i < steps.tables.size(); ++i) EXPECT_TRUE(steps.tables[i] == whole.tables[i]) << "table " << i;
+  EXPECT_EQ(steps.notes, whole.notes);
+  EXPECT_EQ(steps.curPrim, whole.curPrim);
+  EXPECT_EQ(steps.curObject, whole.curObject);
+  EXPECT_EQ(steps.ids, whole.ids);
+  // Not a trace of nothing: every line but the one without an object made
+  // a prim, and the link's shares its origin's points.
+  EXPECT_GE(whole.ids, 1 + 8 + 1);
+  EXPECT_FALSE(whole.notes.empty());
 }

@@ -13,6 +13,8 @@
 #include "core/api/planlayer.h"
 #include "core/api/primdata.h"
 #include "core/api/styles.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
 #include "core/geometry/sge_positions.h"
 #include "plugins/convix/convix.h"
 #include "plugins/convix/dxf/blocks.h"
@@ -115,7 +117,7 @@ short LineStyleOf(const char* lineType, bool* warns) {
 }
 }  // namespace
 
-void DXF_SetLineStyleField(const char (&lineType)[40], bool warn) {
+short DXF_LineStyleField(const char (&lineType)[40], bool* warns) {
 #if defined(__SSE2__)
   const __m128i field = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lineType));
   const unsigned changes = DXF_LineTypeMapChanges();
@@ -125,16 +127,14 @@ void DXF_SetLineStyleField(const char (&lineType)[40], bool warn) {
     const unsigned same = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(field, _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.name)))));
     if ((same & a.match) == a.match) {
-      CLI_SetLStyle(a.id);
-      if (a.warns && warn) DXF_SetWarning(kDxfWarnLineType);
-      return;
+      *warns = a.warns;
+      return a.id;
     }
   }
   const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(field, _mm_setzero_si128())));
-  if (!ends) return DXF_SetLineStyle(lineType, warn);  // a long name: asked each time
+  if (!ends) return LineStyleOf(lineType, warns);  // a long name: asked each time
   const unsigned length = static_cast<unsigned>(__builtin_ctz(ends));
-  bool warns = false;
-  const short id = LineStyleOf(lineType, &warns);
+  const short id = LineStyleOf(lineType, warns);
   LineStyleAnswer& a = g_lineStyles[g_lineStyleNext];
   g_lineStyleNext = (g_lineStyleNext + 1) % kLineStyleAnswers;
   if (g_lineStyleCount < kLineStyleAnswers) ++g_lineStyleCount;
@@ -142,12 +142,17 @@ void DXF_SetLineStyleField(const char (&lineType)[40], bool warn) {
   std::memcpy(a.name, lineType, length);
   a.match = (2u << length) - 1;
   a.id = id;
-  a.warns = warns;
-  CLI_SetLStyle(id);
-  if (warns && warn) DXF_SetWarning(kDxfWarnLineType);
+  a.warns = *warns;
+  return id;
 #else
-  DXF_SetLineStyle(lineType, warn);
+  return LineStyleOf(lineType, warns);
 #endif
+}
+
+void DXF_SetLineStyleField(const char (&lineType)[40], bool warn) {
+  bool warns = false;
+  CLI_SetLStyle(DXF_LineStyleField(lineType, &warns));
+  if (warns && warn) DXF_SetWarning(kDxfWarnLineType);
 }
 
 const char (&DXF_EffectiveLineType(const DXF_EntityTexts& t, const DXF_ConvertedLayer* layer))[40] {
@@ -312,9 +317,14 @@ namespace {
 void DrawLine(long object, DXF_ConvertedLayer* layer, int color, const char (&lineType)[40], const double* p) {
   if (color == -1) color = layer->Color;
   const short id = DXF_ProjectColor(color);
-  if (!DXF_StartPrimField(object, id, lineType)) return;
+  if (!CurFile) return;
+  bool warns = false;
+  const short style = DXF_LineStyleField(lineType, &warns);
   const double ox = DXF_ConvertState.DrawingOffsetX, oy = DXF_ConvertState.DrawingOffsetY;
-  CLI_DrawLine(p[0] - ox, p[1] - oy, p[2] - ox, p[3] - oy);
+  // Most of a drawing's records: the prim made whole in one call.
+  const LONG prim = CurFile->InsertLinePrim(static_cast<LONG>(DXF_TargetObject(object)), id, style, p[0] - ox,
+                                            p[1] - oy, p[2] - ox, p[3] - oy);
+  if (prim >= 0 && warns) DXF_SetWarning(kDxfWarnLineType);
 }
 
 }  // namespace

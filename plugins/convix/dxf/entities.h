@@ -116,6 +116,8 @@ void DXF_SetLineStyle(const char* lineType, bool warn = true);
 // part of it), whose answers are kept by the name's bytes while the
 // line-type map stays as it is.
 void DXF_SetLineStyleField(const char (&lineType)[40], bool warn = true);
+// The style DXF_SetLineStyleField gives and whether it warns, set nowhere.
+short DXF_LineStyleField(const char (&lineType)[40], bool* warns);
 // The line type a primitive takes: the entity's own when given and not
 // "BYLAYER", else its layer's.
 const char (&DXF_EffectiveLineType(const DXF_EntityTexts& t, const DXF_ConvertedLayer* layer))[40];
