@@ -7,7 +7,6 @@
 #include "core/api/frame.h"
 #include "core/api/hooks.h"
 #include "core/api/state.h"
-#include "core/api/windows.h"
 #include "core/commands/arraycopy.h"
 #include "core/commands/chamfer.h"
 #include "core/commands/decompose.h"
@@ -250,20 +249,18 @@ int EDT_DispatchEditCommand(int id) {
   // cursor state of its own.
   if (e->state) CAD_CommandState = e->state;
   e->command->Id(static_cast<unsigned>(id));
-  e->command->Init();
-  // A start that let go of the selection (a paste's) shows it let go: no
-  // event of the view follows a start from the menu to paint it. One run at
-  // once repaints what its run changed.
-  if (!e->atOnce && APP_GetView()) CLI_PaintNew();
+  // One run at once repaints what its run changed.
+  if (e->atOnce)
+    e->command->Init();
+  else
+    DRW_InitShown(e->command);
   DRW_FillParamBox(e->command);
   if (e->atOnce) DRW_ExecCommand(e->command);
   if (e->giveBack) {
     CAD_CommandState = previousState;
     CommandState.Command = previous;
     if (previous) {
-      // The command given back starts again, and may let the selection go.
-      previous->Init();
-      if (APP_GetView()) CLI_PaintNew();
+      DRW_InitShown(previous);
       CLI_IndicateDrawParamItem();
     } else {
       DRW_ClearParamBox();

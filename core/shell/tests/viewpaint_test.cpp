@@ -19,6 +19,7 @@
 #include "core/api/selection.h"
 #include "core/api/windows.h"
 #include "core/commands/arraycopy.h"
+#include "core/commands/measurearea.h"
 #include "core/api/drawcom.h"
 #include "core/commands/mirror.h"
 #include "core/commands/paste.h"
@@ -691,10 +692,11 @@ TEST_F(MirrorMarkers, TheAxisMarkersLeaveTheViewWhenTheCommandStops) {
   }
 }
 
-// The pastes let the selection go as they start, from the menu or given
-// back after a command run at once (a copy of what was selected meanwhile):
-// the start paints it let go, and the view shows what a full repaint shows.
-TEST_F(ViewPaint, APasteStartPaintsTheSelectionItLetGo) {
+// Commands that let the selection go as they start, from the menu or given
+// back after a command run at once (which works on what was selected
+// meanwhile): the start paints it let go, and the view shows what a full
+// repaint shows.
+TEST_F(ViewPaint, AStartPaintsTheSelectionItLetGo) {
   int x1, y1, x2, y2;
   Shown(&x1, &y1, &x2, &y2);
   Current();
@@ -706,8 +708,10 @@ TEST_F(ViewPaint, APasteStartPaintsTheSelectionItLetGo) {
     CAD_DrawComClass* started;
   } cases[] = {{"paste chosen", 0, 217, &PasteCom},
                {"link paste chosen", 0, 218, &LinkPasteCom},
+               {"area measure chosen", 0, 606, &SurveyAreaCom},
                {"paste given back after a copy", 217, 214, &PasteCom},
-               {"link paste given back after a copy", 218, 214, &LinkPasteCom}};
+               {"link paste given back after a copy", 218, 214, &LinkPasteCom},
+               {"paste given back after the fill order", 217, 425, &PasteCom}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     if (k.running) APP_RouteCommand(k.running);
