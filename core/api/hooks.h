@@ -45,6 +45,9 @@ struct API_UpperHooks {
   // The current project's markers, rubber band and cursor's cross taken off
   // every view that shows them (their lists stay).
   void (*figuresOff)() = nullptr;
+  // The current project's markers alone taken off every view that shows
+  // them (their list stays), from within a view's event or outside one.
+  void (*markersOff)() = nullptr;
   // Saves the current project as the File menu does (mode as APP_SaveProject).
   int (*saveProject)(int mode) = nullptr;
   // A saved drawing printed while owner (a file dialog) stays disabled.
@@ -239,6 +242,9 @@ inline int API_PaintTempMarker(int index) {
 }
 inline void API_FiguresOff() {
   if (API_Hooks().figuresOff) API_Hooks().figuresOff();
+}
+inline void API_MarkersOff() {
+  if (API_Hooks().markersOff) API_Hooks().markersOff();
 }
 inline int API_SaveProject(int mode) { return API_Hooks().saveProject ? API_Hooks().saveProject(mode) : -1; }
 inline int API_EndCommand(int quiet) { return API_Hooks().endCommand ? API_Hooks().endCommand(quiet) : 0; }

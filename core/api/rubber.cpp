@@ -1,5 +1,6 @@
 #include "core/api/rubber.h"
 
+#include "core/api/hooks.h"
 #include "core/api/primdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
@@ -161,6 +162,11 @@ int CLI_RubberGroup(LONG group, double dx, double dy) { return OfGroup(kRubbers,
 
 void CLI_InitMarker() {
   if (!CurFile || !CurWindow || !APP_GetView()) return;
+  // Erased in each view that shows them, its device bound: a command's step
+  // back may come outside the view's event, where the current device draws
+  // on no screen, and a list cleared under markers still shown leaves them
+  // there with nothing left to draw them off.
+  API_MarkersOff();
   CurWindow->InitMarker();
   CurFile->ClearMarkers();
   CurFile->ClearScanListFromMark();

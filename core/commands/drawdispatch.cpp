@@ -181,7 +181,7 @@ int DRW_DispatchDrawCommand(int id) {
     CommandState.Command = previous;
     CAD_CommandState = state;
     if (previous) {
-      previous->Init();
+      DRW_InitShown(previous);
       DRW_FillParamBox(previous);
     } else {
       DRW_ClearParamBox();

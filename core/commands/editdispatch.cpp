@@ -249,14 +249,18 @@ int EDT_DispatchEditCommand(int id) {
   // cursor state of its own.
   if (e->state) CAD_CommandState = e->state;
   e->command->Id(static_cast<unsigned>(id));
-  e->command->Init();
+  // One run at once repaints what its run changed.
+  if (e->atOnce)
+    e->command->Init();
+  else
+    DRW_InitShown(e->command);
   DRW_FillParamBox(e->command);
   if (e->atOnce) DRW_ExecCommand(e->command);
   if (e->giveBack) {
     CAD_CommandState = previousState;
     CommandState.Command = previous;
     if (previous) {
-      previous->Init();
+      DRW_InitShown(previous);
       CLI_IndicateDrawParamItem();
     } else {
       DRW_ClearParamBox();

@@ -64,14 +64,16 @@ int DRW_StartCommand(CAD_DrawComClass* command, int id, int32_t state) {
     DRW_ClearParamBox();
     return 0;
   }
-  command->Init();
-  // A start that let go of the selection shows it let go: no event of the
-  // view follows a start from the menu to paint it.
-  if (APP_GetView()) CLI_PaintNew();
+  DRW_InitShown(command);
   if (CommandState.Command != command) return 0;
   DRW_FillParamBox(command);
   API_ApplyCommandDefaults(static_cast<short>(id));
   return 1;
+}
+
+void DRW_InitShown(CAD_DrawComClass* command) {
+  command->Init();
+  if (APP_GetView()) CLI_PaintNew();
 }
 
 int DRW_ExecCommand(CAD_DrawComClass* command) {

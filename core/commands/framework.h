@@ -35,6 +35,10 @@ extern CAD_ParamBoxStruct CAD_ParamBox;
 // Starts the object under the id with the command state; 1 when it became
 // and stayed current.
 int DRW_StartCommand(CAD_DrawComClass* command, int id, int32_t state = 1);
+// Runs a command's Init where no event of the view follows (a start from
+// the menu, a command given back): what it let go of, the selection, is
+// painted let go.
+void DRW_InitShown(CAD_DrawComClass* command);
 // Runs a one-step command's Exec (through the drawing view when one is
 // there); its answer.
 int DRW_ExecCommand(CAD_DrawComClass* command);

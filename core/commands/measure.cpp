@@ -420,7 +420,7 @@ int MSR_DispatchMeasureCommand(int id) {
     API_RepaintWithCommand(previous);
   }
   command->Id(static_cast<unsigned>(id));
-  command->Init();
+  DRW_InitShown(command);
   if (CommandState.Command == command) DRW_FillParamBox(command);
   return 1;
 }

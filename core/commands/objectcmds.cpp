@@ -149,7 +149,7 @@ int EDT_DispatchObjectCommand(int id) {
     // The toggle gives the command that ran before back.
     CAD_CommandState = previousState;
     CommandState.Command = previous;
-    if (previous) previous->Init();
+    if (previous) DRW_InitShown(previous);
   }
   return 1;
 }

@@ -39,7 +39,8 @@ bool Hook() {
     ViewControl.PaintChangesIn(view, flush);
   };
   h.paintTempMarker = [](int index) { return APP_PaintTempMarker(index); };
-  h.figuresOff = APP_FiguresOff;
+  h.figuresOff = [] { APP_FiguresOff(); };
+  h.markersOff = [] { APP_FiguresOff(true); };
   h.saveProject = APP_SaveProject;
   h.printSavedFile = APP_PrintSavedProject;
   h.endCommand = [](int quiet) { return ViewControl.EndCommand(quiet); };

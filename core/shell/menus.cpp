@@ -615,7 +615,7 @@ int API_ExecPluginCommand(unsigned id) {
     return 0;
   }
   // 6.
-  command->Init();
+  DRW_InitShown(command);
   if (CommandState.Command == command) DRW_FillParamBox(command);
   if (CommandState.Command) ViewControl.ExecCommand();
   return 1;

@@ -1252,7 +1252,7 @@ int CAD_ViewControl::QueryClose(CTkmdView* view) {
   return APP_ExecBuiltinCommand(105) ? 1 : 0;
 }
 
-void APP_FiguresOff() {
+void APP_FiguresOff(bool markersOnly) {
   if (!CurFile) return;
   const long fileId = CurFile->GetFileId(), keepWindow = FileWindowList.GetCurWindow();
   // Also from within an event that has the view's context bound.
@@ -1262,13 +1262,14 @@ void APP_FiguresOff() {
     const long id = FileWindowList.GetWindowId(i);
     CAD_WindowData* w = FileWindowList.FindWindow(id);
     if (FileWindowList.GetWindowFileId(i) != fileId || !w ||
-        !(w->IsMarkersShown() || w->IsRubberShown() || w->m_cursorShown))
+        !(w->IsMarkersShown() || (!markersOnly && (w->IsRubberShown() || w->m_cursorShown))))
       continue;
     CTkmdView* view = APP_FindViewByWindow(id);
     if (!view || !SelectWindowId(id)) continue;
     ViewGdi gdi(view->m_hWnd);
     ViewControl.SetDrawSize(view);
     CurWindow->InitMarker();
+    if (markersOnly) continue;
     // The cursor's cross goes before the band, which may go by the kept
     // picture put back under it (that would hole a cross left standing).
     CurWindow->HideCursorMark();

@@ -172,5 +172,5 @@ int APP_PaintTempMarker(int32_t index);
 // The current project's markers, rubber band and cursor's cross taken off
 // the views that show them, before a command's start clears their lists: a
 // list cleared under them leaves them on the screen with nothing left to
-// draw them off.
-void APP_FiguresOff();
+// draw them off. markersOnly: the band and the cross stay.
+void APP_FiguresOff(bool markersOnly = false);

@@ -11,6 +11,7 @@
 
 #include "bench/floorplan.h"
 #include "bench/viewpixels.h"
+#include "core/api/command.h"
 #include "core/api/copybuf.h"
 #include "core/api/drawing.h"
 #include "core/api/grid.h"
@@ -18,6 +19,7 @@
 #include "core/api/selection.h"
 #include "core/api/windows.h"
 #include "core/commands/arraycopy.h"
+#include "core/commands/measurearea.h"
 #include "core/api/drawcom.h"
 #include "core/commands/mirror.h"
 #include "core/commands/paste.h"
@@ -514,7 +516,6 @@ TEST_F(ViewPaint, APasteBandWithItsMarksLeavesThePixelsOfOneDrawnOnTheView) {
       CLI_ExecTkmdCommand(217);  // paste
       Drain();
       EXPECT_EQ(CommandState.Command, &PasteCom) << "paste did not start";
-      FullRepaint();                            // the selection paste let go is not painted by its start
       Move(c.right / 2 - 9, c.bottom / 2 - 5);  // the band shows from the second move on
     });
   };
@@ -627,6 +628,43 @@ TEST_F(MirrorMarkers, TheAxisClickShowsItsMarkersAsAFullRepaintDoes) {
   }
 }
 
+// A step back from the axis step takes the axis click's markers off the
+// view, whether BackSpace comes through the view's key or the command is
+// stepped back by a call outside the view's event (as a plug-in or a
+// caller without the view's device steps it back), some markers beyond the
+// view: the view then shows what a full repaint shows, the mirror at its
+// axis step.
+TEST_F(MirrorMarkersBeyondTheView, AStepBackTakesTheAxisMarkersOff) {
+  struct Case {
+    const char* name;
+    std::function<void()> back;
+  } cases[] = {{"BackSpace through the view", [] { APP_RouteCommand(2003); }},
+               {"the command stepped back by a call", [this] {
+                  Current();
+                  MirrorCom.BackSpace(0, 0);
+                }}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Current();
+    plan_.f->ResetSelectPrim();
+    selectFrom_ = 0.6, selectTo_ = 0.7;
+    SelectBoth();
+    FullRepaint();
+    const std::vector<uint32_t> selected = Pixels();
+    ClickAxis();
+    EXPECT_GT(Differ(selected, Pixels()), 0u) << "no marker is shown";
+    k.back();
+    UpdateWindow(view_->m_hWnd);
+    EXPECT_EQ(MirrorCom.m_step, 0);
+    const std::vector<uint32_t> back = Pixels();
+    EXPECT_EQ(Differ(selected, back), 0u) << "markers were left on the view";
+    FullRepaint();
+    EXPECT_EQ(Differ(back, Pixels()), 0u) << "the view differs from a full repaint";
+    ViewControl.EndCommand(0);
+    CommandState.Command = &step_;
+  }
+}
+
 // The markers the axis click left are taken off the screen however the
 // command stops: by Escape, or by another command chosen from the menu in
 // its place (which clears the marker list), or by one that runs at once and
@@ -651,6 +689,48 @@ TEST_F(MirrorMarkers, TheAxisMarkersLeaveTheViewWhenTheCommandStops) {
     ClickAxis();
     EXPECT_GT(Differ(selected, Pixels()), 0u) << "no marker is shown";
     ExpectChosenLeavesAFullRepaint(k.id, "markers were left on the view");
+  }
+}
+
+// Commands that let the selection go as they start, from the menu or given
+// back after a command run at once (which works on what was selected
+// meanwhile): the start paints it let go, and the view shows what a full
+// repaint shows.
+TEST_F(ViewPaint, AStartPaintsTheSelectionItLetGo) {
+  int x1, y1, x2, y2;
+  Shown(&x1, &y1, &x2, &y2);
+  Current();
+  ASSERT_GT(plan_.f->SelectPrimRect(x1, y1, x2, (y1 + y2) / 2, 1), 0);
+  APP_RouteCommand(214);  // copy: the pastes have something to paste
+  struct Case {
+    const char* name;
+    int running, chosen;
+    CAD_DrawComClass* started;
+  } cases[] = {{"paste chosen", 0, 217, &PasteCom},
+               {"link paste chosen", 0, 218, &LinkPasteCom},
+               {"area measure chosen", 0, 606, &SurveyAreaCom},
+               {"paste given back after a copy", 217, 214, &PasteCom},
+               {"link paste given back after a copy", 218, 214, &LinkPasteCom},
+               {"paste given back after the fill order", 217, 425, &PasteCom}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    if (k.running) APP_RouteCommand(k.running);
+    Current();
+    plan_.f->ResetSelectPrim();
+    ASSERT_GT(plan_.f->SelectPrimRect(x1, (y1 + y2) / 2, x2, y2, 1), 0);
+    FullRepaint();
+    const std::vector<uint32_t> selected = Pixels();
+    APP_RouteCommand(k.chosen);
+    UpdateWindow(view_->m_hWnd);
+    EXPECT_EQ(CommandState.Command, k.started);
+    Current();
+    EXPECT_EQ(plan_.f->CountSelectPrim(), 0) << "the selection was kept";
+    const std::vector<uint32_t> started = Pixels();
+    EXPECT_GT(Differ(selected, started), 0u) << "the selection let go is still shown";
+    FullRepaint();
+    EXPECT_EQ(Differ(started, Pixels()), 0u) << "the view differs from a full repaint";
+    ViewControl.EndCommand(0);
+    CommandState.Command = &step_;
   }
 }
 
