@@ -615,9 +615,20 @@ void UndoCarets(char* value) {
 }
 enum BinaryValue { kNoValue, kTextValue, kLongValue, kShortValue, kByteValue, kRealValue };
 BinaryValue BinaryValueOf(int c);
-bool HoldsNumber(int code) {
-  const BinaryValue v = BinaryValueOf(code);
-  return v == kRealValue || v == kShortValue || v == kLongValue || v == kByteValue;
+bool HoldsNumber(int code);
+
+// Eight bytes of the read buffer as one word, the first byte lowest.
+uint64_t Word8(const unsigned char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+// The high bit of each byte of w that equals b. Bytes above the first
+// match may be marked too (a borrow runs on), never one below it, so the
+// lowest mark and whether any mark lies below a given byte are exact.
+uint64_t BytesEqual(uint64_t w, unsigned char b) {
+  const uint64_t x = w ^ (0x0101010101010101ull * b);
+  return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
 }
 int32_t AsciiNumberValue(const unsigned char* p, KDW_DxfNumber* number);
 // With `number`, a value of a code that holds numbers comes as a number
@@ -648,13 +659,24 @@ int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret,
     // Only groups with at least 16 bytes behind them: the code line's
     // bytes are then read without bounds checks.
     if (n >= 16) {
-      int32_t k = 0;
-      while (k < 3 && p[k] == ' ') ++k;
-      int32_t c = 0;
-      const int32_t first = k;
-      while (k - first < 5 && IsDigit(char(p[k]))) c = c * 10 + (p[k++] - '0');
-      const int32_t digits = k - first;
-      if (p[k] == '\r') ++k;
+      int32_t k = 0, c = 0, digits = 0;
+      // Nearly every code line is three bytes right-aligned and its LF
+      // ("  0", " 10", "100"): taken without a loop, one branch for all.
+      const unsigned b0 = p[0], b1 = p[1], b2 = p[2];
+      const unsigned d0 = b0 - '0', d1 = b1 - '0', d2 = b2 - '0';
+      const bool aligned =
+          (p[3] == '\n') & (d2 < 10) & ((d1 < 10) | ((b1 == ' ') & (b0 == ' '))) & ((d0 < 10) | (b0 == ' '));
+      if (aligned) {
+        c = int32_t((d0 < 10 ? d0 * 100 : 0) + (d1 < 10 ? d1 * 10 : 0) + d2);
+        digits = 1;
+        k = 3;
+      } else {
+        while (k < 3 && p[k] == ' ') ++k;
+        const int32_t first = k;
+        while (k - first < 5 && IsDigit(char(p[k]))) c = c * 10 + (p[k++] - '0');
+        digits = k - first;
+        if (p[k] == '\r') ++k;
+      }
       if (digits >= 1 && digits <= 4 && p[k] == '\n') {
         ++k;
         // 48 bytes are enough for a plain number's line: read without
@@ -668,11 +690,29 @@ int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret,
         const int32_t limit = n - k < kDxfValueSize - 1 ? n - k : kDxfValueSize - 1;
         int32_t i = 0;
         bool cr = false, hat = false;
-        for (unsigned char b; i < limit && (b = p[k + i]) != '\n'; ++i) {
-          cr |= b == '\r';
-          hat |= b == '^';
-          value[i] = char(b);
+        // Eight bytes a step while they stand within the limit: copied
+        // whole (the value buffer holds them), the LF, CRs and carets
+        // found by their marks; the last few bytes one by one.
+        const unsigned char* v = p + k;
+        for (; i + 8 <= limit; i += 8) {
+          const uint64_t w = Word8(v + i);
+          std::memcpy(value + i, &w, 8);
+          uint64_t below = ~uint64_t{0};
+          const uint64_t lf = BytesEqual(w, '\n');
+          if (lf) below = (lf & (0 - lf)) - 1;
+          cr |= (BytesEqual(w, '\r') & below) != 0;
+          hat |= (BytesEqual(w, '^') & below) != 0;
+          if (lf) {
+            i += __builtin_ctzll(lf) >> 3;
+            break;
+          }
         }
+        if (i + 8 > limit)
+          for (unsigned char b; i < limit && (b = v[i]) != '\n'; ++i) {
+            cr |= b == '\r';
+            hat |= b == '^';
+            value[i] = char(b);
+          }
         if (i < limit) {
           int32_t length = i;
           if (length > 0 && p[k + length - 1] == '\r') --length;
@@ -745,6 +785,24 @@ constexpr BinaryKinds MakeBinaryKinds() {
 constexpr BinaryKinds kBinaryKinds = MakeBinaryKinds();
 BinaryValue BinaryValueOf(int c) {
   return c >= 0 && c < 1072 ? BinaryValue(kBinaryKinds.kind[c]) : BinaryValueByRanges(c);
+}
+// The codes whose values are numbers, looked up for those below 1072.
+struct NumberCodes {
+  bool number[1072];
+};
+constexpr NumberCodes MakeNumberCodes() {
+  NumberCodes t{};
+  for (int c = 0; c < 1072; ++c) {
+    const BinaryValue v = BinaryValue(kBinaryKinds.kind[c]);
+    t.number[c] = v == kRealValue || v == kShortValue || v == kLongValue || v == kByteValue;
+  }
+  return t;
+}
+constexpr NumberCodes kNumberCodes = MakeNumberCodes();
+bool HoldsNumber(int code) {
+  if (code >= 0 && code < 1072) return kNumberCodes.number[code];
+  const BinaryValue v = BinaryValueByRanges(code);
+  return v == kRealValue || v == kShortValue || v == kLongValue || v == kByteValue;
 }
 
 int32_t BinaryValueSize(BinaryValue v) {
@@ -863,10 +921,15 @@ int32_t AsciiNumberValue(const unsigned char* p, KDW_DxfNumber* number) {
   const int32_t end = k;
   if (p[k] == '\r') ++k;
   if (p[k] != '\n') return 0;
-  // Zeros and whole numbers need no division (most z values are 0.0).
-  const double v = m == 0 || decimals == 0 ? double(m) : double(m) / kPow[decimals];
+  // Always divided, by 1 for a whole number (exact, as is 0 over any
+  // power): a test for zeros and whole numbers costs more in mispredicted
+  // branches than the division; the sign is put in by its bit.
+  uint64_t bits;
+  const double v = double(m) / kPow[decimals];
+  std::memcpy(&bits, &v, 8);
+  bits |= uint64_t(negative) << 63;
   number->real = number->whole = true;
-  number->value = negative ? -v : v;
+  std::memcpy(&number->value, &bits, 8);
   number->integer = int32_t(negative ? -whole : whole);
   number->bytes = reinterpret_cast<const char*>(p);
   number->length = end;

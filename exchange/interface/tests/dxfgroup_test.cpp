@@ -671,3 +671,89 @@ TEST(DxfCoding, NumberReaderGivesTheTextReadersNumbers) {
           << file;
     }
 }
+
+// The ASCII reader against a model of the line reader: the code as the
+// text's leading number, the value as its line's first 511 bytes without
+// their CRs, cut at a zero byte, its caret escapes undone. Code lines of
+// every form; values of every length up to past the limit with a caret
+// escape, a literal caret, a CR or a zero byte at every place, so that each
+// falls before, on and after the reader's steps through a line. Thousands
+// of groups in one file, so that some stand across the read buffer's ends.
+TEST(DxfCoding, AsciiReaderAgreesWithTheLineModel) {
+  using namespace std::string_literals;
+  struct Code {
+    const char* line;
+    short code;
+  } codes[] = {{"  0", 0},
+               {" 10", 10},
+               {"100", 100},
+               {"0", 0},
+               {"  8\r", 8},
+               {" 1071", 1071},
+               {"1 0", 1},
+               {"12 ", 12},
+               {" 1 ", 1},
+               {"+8", 8},
+               {"-1", -1},
+               {"\t9", 9},
+               {"99999", short(99999 - 65536)},
+               {"  x", 0},
+               {"a10", 0},
+               {"   5", 5},
+               {"    7", 7}};
+  auto model = [](const std::string& line) {
+    std::string v;
+    for (size_t i = 0; i < line.size() && i < size_t(kDxfValueSize - 1); ++i)
+      if (line[i] != '\r') v += line[i];
+    v = v.substr(0, std::strlen(v.c_str()));
+    std::string out;
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (v[i] == '^' && i + 1 < v.size() && (v[i + 1] == 'J' || v[i + 1] == 'M' || v[i + 1] == ' ')) {
+        out += v[i + 1] == 'J' ? '\n' : v[i + 1] == 'M' ? '\r' : '^';
+        ++i;
+      } else {
+        out += v[i];
+      }
+    }
+    return out;
+  };
+  std::vector<std::string> lines;
+  std::vector<int> lengths;
+  for (int n = 0; n <= 40; ++n) lengths.push_back(n);
+  for (int n = 500; n <= 520; ++n) lengths.push_back(n);
+  for (int n : lengths) {
+    std::string plain;
+    for (int i = 0; i < n; ++i) plain += char('A' + i % 26);
+    lines.push_back(plain);
+    lines.push_back(plain + "\r");
+    for (int at = 0; at < n && at < 24; ++at)
+      for (const std::string& mark : {"^J"s, "^x"s, "\r"s, "\0"s, "^ "s}) {
+        std::string s = plain;
+        s.replace(size_t(at), mark.size() <= size_t(n - at) ? mark.size() : 1, mark);
+        lines.push_back(s);
+      }
+  }
+  std::string file;
+  struct Want {
+    short code;
+    std::string value;
+  };
+  std::vector<Want> want;
+  size_t k = 0;
+  for (const std::string& line : lines) {
+    const Code& c = codes[k++ % (sizeof codes / sizeof *codes)];
+    file += std::string(c.line) + "\n" + line + "\n";
+    want.push_back({c.code, model(line)});
+  }
+  TempFolder t;
+  CDrawingFile f;
+  ASSERT_EQ(f.Open(t.Put("model.dxf", file).c_str(), kadwix::CFile::modeRead), 1);
+  short code;
+  char value[kDxfValueSize];
+  for (size_t g = 0; g < want.size(); ++g) {
+    ASSERT_EQ(KDW_ReadDxfGroupAscii(&f, &code, value), 1) << "group " << g;
+    EXPECT_EQ(code, want[g].code) << "group " << g << " line \"" << lines[g] << '"';
+    EXPECT_EQ(std::string(value), want[g].value) << "group " << g << " line \"" << lines[g] << '"';
+  }
+  EXPECT_EQ(KDW_ReadDxfGroupAscii(&f, &code, value), 0);
+}
