@@ -132,7 +132,8 @@ void ArrayCopies(View& v, const std::string& dir, int logs) {
       plain = std::min(plain, PlainInserts(v));
     }
     char what[96];
-    std::snprintf(what, sizeof what, "array copy 1,000 prims 10 x 10 (%ld made), log %s", long(made), log ? "on" : "off");
+    std::snprintf(what, sizeof what, "array copy 1,000 prims 10 x 10 (%ld made), log %s", long(made),
+                  log ? "on" : "off");
     Report(what, copy, "plain inserts", plain, 1.5);
   }
   APP_FlushCommandLog();
@@ -296,9 +297,10 @@ Split Decompose(View& v, int columns, int rows) {
 void Decompositions(View& v) {
   const Split small = Decompose(v, 50, 40), big = Decompose(v, 200, 100);
   auto per = [](double t, LONG n) { return t / double(n > 0 ? n : 1); };
-  std::printf("  decompose %ld rectangles: pick %.3f ms, finish %.3f ms (%ld prims made); %ld: pick %.3f ms, finish %.3f ms\n",
-              long(big.prims), big.pick * 1e3, big.finish * 1e3, long(big.made), long(small.prims), small.pick * 1e3,
-              small.finish * 1e3);
+  std::printf(
+      "  decompose %ld rectangles: pick %.3f ms, finish %.3f ms (%ld prims made); %ld: pick %.3f ms, finish %.3f ms\n",
+      long(big.prims), big.pick * 1e3, big.finish * 1e3, long(big.made), long(small.prims), small.pick * 1e3,
+      small.finish * 1e3);
   const double pick = per(big.pick, big.prims) / per(small.pick, small.prims);
   const double finish = per(big.finish, big.prims) / per(small.finish, small.prims);
   std::printf("  %-50s %5.2f (at most 2) %s\n", "decompose, pick per prim 20,000 against 2,000", pick,

@@ -134,7 +134,7 @@ double MSR_PrimLength(LONG prim) {
   if (CLI_StartPrimTrueData(prim) < 0) return 0.0;
   double length = 0, v[7];
   bool started = false;
-  double sx = 0, sy = 0;  // the first segment's start
+  double sx = 0, sy = 0;       // the first segment's start
   std::vector<double> xs, ys;  // a spline's points, and the curves' divisions
   for (char kind; (kind = CLI_GetPrimData(v)) != 0;) {
     switch (kind) {
@@ -171,12 +171,8 @@ double MSR_PrimLength(LONG prim) {
         if (closed) return length;
         break;
       }
-      case 13:
-        xs.assign(1, v[0]), ys.assign(1, v[1]);
-        break;
-      case 14:
-        xs.push_back(v[0]), ys.push_back(v[1]);
-        break;
+      case 13: xs.assign(1, v[0]), ys.assign(1, v[1]); break;
+      case 14: xs.push_back(v[0]), ys.push_back(v[1]); break;
       case 12: {
         xs.push_back(v[0]), ys.push_back(v[1]);
         const int n = static_cast<int>(xs.size());
@@ -284,9 +280,8 @@ void CAD_SurveyAngleComClass::Measure() {
   // end on the side where the line was picked; else the far end.
   auto RayEnd = [&](const double* line, const double* pick, const double* other, bool inside, double* out) {
     if (inside) {
-      const bool startSide =
-          SGE_RelLinPnt_02(other[0], other[1], other[2], other[3], pick[0], pick[1]) ==
-          SGE_RelLinPnt_02(other[0], other[1], other[2], other[3], line[0], line[1]);
+      const bool startSide = SGE_RelLinPnt_02(other[0], other[1], other[2], other[3], pick[0], pick[1]) ==
+                             SGE_RelLinPnt_02(other[0], other[1], other[2], other[3], line[0], line[1]);
       out[0] = startSide ? line[0] : line[2], out[1] = startSide ? line[1] : line[3];
       return;
     }

@@ -244,30 +244,26 @@ bool CAD_MirrorComClass::Preview() {
     char previous = 0;
     // The elements are read as they come: the markers read no prim.
     if (f.StartPrimData(p) < 0) continue;
-    double in[10], lastIn[2] = {0, 0}, lastOut[2] = {0, 0};
-    bool joined = false;  // the element before was a line, its end in lastIn
+    double in[10];
+    EDT_JoinedStart joined;
     for (char kind; (kind = f.GetPrimData(in)) != 0;) {
       double v[7];
       std::memcpy(v, in, sizeof v);
       const bool dimensionText = kind == 7 && previous == 8;
       previous = kind;
-      const bool afterLine = joined;
-      joined = false;
-      if (kind < 2 || kind > 15) continue;
-      // A polyline's segment starts where the one before it ended: that
-      // point is mirrored once.
-      if (kind == 2 && afterLine && v[0] == lastIn[0] && v[1] == lastIn[1]) {
-        v[0] = lastOut[0], v[1] = lastOut[1];
+      if (kind < 2 || kind > 15) {
+        joined.Keep(false, in, v);
+        continue;
+      }
+      if (joined.Take(kind, in, v)) {
         Point(&v[2], &v[3]);
       } else if (!MirrorElement(kind, v, dimensionText)) {
         // The preview shows what the copies will hold: a value text keeps its code.
         if (kind == 7) return false;
+        joined.Keep(false, in, v);
         continue;
       }
-      if (kind == 2) {
-        lastIn[0] = in[2], lastIn[1] = in[3], lastOut[0] = v[2], lastOut[1] = v[3];
-        joined = true;
-      }
+      joined.Keep(kind == 2, in, v);
       if (kind >= 12 && kind <= 14) {
         if (kind == 13) xs.clear(), ys.clear();
         xs.push_back(v[0]), ys.push_back(v[1]);

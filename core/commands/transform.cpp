@@ -250,7 +250,8 @@ LONG EDT_ReemitPrimMoved(LONG prim, const EDT_Transform& t) {
 }
 
 EDT_ElementRule EDT_TransformRule(const EDT_Transform& t) {
-  return [t](const EDT_Element& in, double* out, std::vector<char>*) { return EDT_ConvertElement(in.Kind, in.V, t, out); };
+  return
+      [t](const EDT_Element& in, double* out, std::vector<char>*) { return EDT_ConvertElement(in.Kind, in.V, t, out); };
 }
 
 LONG EDT_ReemitPrimCopied(LONG prim, LONG group, const EDT_Transform& t) {
@@ -308,23 +309,18 @@ namespace {
 void RubberElements(const std::vector<EDT_Element>& elements, const EDT_Transform& transform) {
   // The angle's cosine and sine once for the prim, not once per element.
   const EDT_Affine t(transform);
-  // A polyline's segment starts where the one before it ended: that point
-  // is placed once.
-  double lastIn[2] = {0, 0}, lastOut[2] = {0, 0};
-  bool afterLine = false;
+  EDT_JoinedStart joined;
   for (const EDT_Element& el : elements) {
     double v[7];
     char kind;
-    if (el.Kind == 2 && afterLine && el.V[0] == lastIn[0] && el.V[1] == lastIn[1]) {
-      std::memcpy(v, el.V, sizeof v);
-      v[0] = lastOut[0], v[1] = lastOut[1];
+    if (joined.Take(el.Kind, el.V, v)) {
+      std::memcpy(v + 4, el.V + 4, 3 * sizeof(double));
       Point(t, el.V[2], el.V[3], &v[2], &v[3]);
       kind = 2;
     } else {
       kind = EDT_ConvertElement(el.Kind, el.V, t, v);
     }
-    afterLine = kind == 2 && el.Kind == 2;
-    if (afterLine) lastIn[0] = el.V[2], lastIn[1] = el.V[3], lastOut[0] = v[2], lastOut[1] = v[3];
+    joined.Keep(kind == 2 && el.Kind == 2, el.V, v);
     switch (kind) {
       case 2:
       case 3:

@@ -51,6 +51,30 @@ char EDT_ConvertElement(char kind, const double* in, const EDT_Affine& t, double
 // The elements of a prim in drawing coordinates of the current window.
 std::vector<EDT_Element> EDT_ReadPrimElements(LONG prim);
 
+// A polyline's segments (element kind 2) follow one another, each starting
+// where the one before it ended: a preview places that point once, taking
+// the placed end of the segment before.
+class EDT_JoinedStart {
+ public:
+  // Whether the element of `in` is a segment starting at the end kept; its
+  // start placed then goes into out[0], out[1].
+  bool Take(char kind, const double* in, double* out) const {
+    if (kind != 2 || !joined_ || in[0] != in_[0] || in[1] != in_[1]) return false;
+    out[0] = out_[0], out[1] = out_[1];
+    return true;
+  }
+  // After each element: whether it was a segment, placed from `in` into
+  // `out` (its end is then kept), or not.
+  void Keep(bool segment, const double* in, const double* out) {
+    joined_ = segment;
+    if (segment) in_[0] = in[2], in_[1] = in[3], out_[0] = out[2], out_[1] = out[3];
+  }
+
+ private:
+  bool joined_ = false;
+  double in_[2] = {0, 0}, out_[2] = {0, 0};
+};
+
 // The element-count threshold of the preview and progress bar: the
 // settings file's "RubberMax" (default 1000), read at start-up.
 extern int32_t EDT_RubberMax;

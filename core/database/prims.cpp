@@ -79,6 +79,18 @@ static LONG AddPrimRecords(CAD_FileData& f, const CAD_PrimRec& p, const CAD_Prim
   return n;
 }
 
+// Adds a new prim's record with its extension as the newest prim (the next
+// id, no next in its chain) and stamps it for undo: its index, or -1.
+static LONG AddNewPrim(CAD_FileData& f, CAD_PrimRec& rec, const CAD_PrimExtRec& e) {
+  rec.Id = f.m_primIdCounter + 1;
+  rec.Next = -1;
+  const LONG index = AddPrimRecords(f, rec, e);
+  if (index < 0) return -1;
+  ++f.m_primIdCounter;
+  f.StampInsertPrim(index);
+  return index;
+}
+
 // A new prim's record: the current attributes but its colour and line
 // style, on the current layer, of the current object when it has one.
 static void NewPrimRec(const CAD_FileData& f, CAD_PrimRec& rec, int16_t color, int16_t lstyle, bool owned) {
@@ -120,15 +132,11 @@ LONG CAD_FileData::InsertPrim(const CAD_PrimRec* prim, const CAD_PrimExtRec* ext
       sharedOrigin = cur.Link;
     }
   }
-  rec.Id = m_primIdCounter + 1;
   if (m_curObject >= 1)
     if (const CAD_ObjectRec* now = cad::At<CAD_ObjectRec>(m_objects, m_curObject))
       selectNew = (now->Flags & OBJECT_SELECT) != 0;
   if (selectNew) rec.Flags |= PRIM_SELECT;
-  rec.Next = -1;
-  if (AddPrimRecords(*this, rec, e) < 0) return -1;
-  ++m_primIdCounter;
-  StampInsertPrim(index);
+  if (AddNewPrim(*this, rec, e) < 0) return -1;
   if (!(rec.Flags & PRIM_GROUP)) ChainPrim(*this, index, rec.Owner);
 
   if (sharedOrigin >= 0) {
@@ -155,12 +163,8 @@ LONG CAD_FileData::InsertPrim(const CAD_PrimRec* prim, const CAD_PrimExtRec* ext
       s.Owner = obj;
       s.PointStart = -1;
       s.PointCount = 0;
-      s.Next = -1;
-      s.Id = m_primIdCounter + 1;
-      LONG si = AddPrimRecords(*this, s, e);
+      const LONG si = AddNewPrim(*this, s, e);
       if (si < 0) break;
-      ++m_primIdCounter;
-      StampInsertPrim(si);
       ChainPrim(*this, si, obj);
     }
   }
@@ -185,15 +189,11 @@ LONG CAD_FileData::InsertLinePrim(LONG object, int16_t color, int16_t lstyle, do
   // with, and its two points in one go (a new prim has none to join).
   CAD_PrimRec rec;
   NewPrimRec(*this, rec, color, lstyle, o != nullptr);
-  rec.Id = m_primIdCounter + 1;
   if (o && (o->Flags & OBJECT_SELECT)) rec.Flags |= PRIM_SELECT;
-  rec.Next = -1;
   CAD_PrimExtRec e;
   std::memset(&e, 0, sizeof e);
-  const LONG index = m_prims.Count();
-  if (AddPrimRecords(*this, rec, e) < 0) return -1;
-  ++m_primIdCounter;
-  StampInsertPrim(index);
+  const LONG index = AddNewPrim(*this, rec, e);
+  if (index < 0) return -1;
   ChainPrim(*this, index, rec.Owner);
   SetEdited();
   if (SetCurPrim(index) != 0) return -1;

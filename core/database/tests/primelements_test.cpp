@@ -207,8 +207,8 @@ TEST(Decoder, PaintStepOfCurvesAndTextsIsTheGeneralDecoders) {
       SCOPED_TRACE(i);
       const char want = general.Step(recs[i], true);
       const CAD_PrimTransform before = fast.t;
-      const int step = CAD_DecodePaintCurvePoint(fast.f.m_paintDecoder, fast.t, recs[i], fast.el, fast.text,
-                                                 &fast.f.m_sunpoText);
+      const int step =
+          CAD_DecodePaintCurvePoint(fast.f.m_paintDecoder, fast.t, recs[i], fast.el, fast.text, &fast.f.m_sunpoText);
       char got;
       if (step >= 0) {
         ++taken;
@@ -268,9 +268,9 @@ TEST(Decoder, DimensionFigureIsTheFormattersTextWithSeparators) {
     }
     return t;
   };
-  std::vector<double> values = {0.0,     0.125,   0.135,      2.5,       0.5,     1.005,         1234.5,
-                                999.995, 1000.0,  999999.999, 1e12 + 0.5, 4.5e15, 1e300,        5e-324,
-                                -0.0,    -12.5,   std::nan(""), 3600.0,  1234567.5, 123456789.125, 0.045};
+  std::vector<double> values = {0.0,     0.125,  0.135,        2.5,        0.5,       1.005,         1234.5,
+                                999.995, 1000.0, 999999.999,   1e12 + 0.5, 4.5e15,    1e300,         5e-324,
+                                -0.0,    -12.5,  std::nan(""), 3600.0,     1234567.5, 123456789.125, 0.045};
   for (double v : std::vector<double>(values)) {
     values.push_back(std::nextafter(v, 1e308));
     values.push_back(std::nextafter(v, -1e308));

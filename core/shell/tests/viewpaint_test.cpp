@@ -121,9 +121,12 @@ class ViewPaint : public ShellTest {
   void ExpectChosenLeavesAFullRepaint(int id, const char* what) {
     APP_RouteCommand(id);
     UpdateWindow(view_->m_hWnd);
-    const std::vector<uint32_t> stopped = Pixels();
+    ExpectAFullRepaintAndEnd(Pixels(), what);
+  }
+  // The view as `shown` equals a full repaint; then the command ends.
+  void ExpectAFullRepaintAndEnd(const std::vector<uint32_t>& shown, const char* what) {
     FullRepaint();
-    EXPECT_EQ(Differ(stopped, Pixels()), 0u) << what;
+    EXPECT_EQ(Differ(shown, Pixels()), 0u) << what;
     ViewControl.EndCommand(0);
     CommandState.Command = &step_;
   }
@@ -658,10 +661,7 @@ TEST_F(MirrorMarkersBeyondTheView, AStepBackTakesTheAxisMarkersOff) {
     EXPECT_EQ(MirrorCom.m_step, 0);
     const std::vector<uint32_t> back = Pixels();
     EXPECT_EQ(Differ(selected, back), 0u) << "markers were left on the view";
-    FullRepaint();
-    EXPECT_EQ(Differ(back, Pixels()), 0u) << "the view differs from a full repaint";
-    ViewControl.EndCommand(0);
-    CommandState.Command = &step_;
+    ExpectAFullRepaintAndEnd(back, "the view differs from a full repaint");
   }
 }
 
@@ -727,10 +727,7 @@ TEST_F(ViewPaint, AStartPaintsTheSelectionItLetGo) {
     EXPECT_EQ(plan_.f->CountSelectPrim(), 0) << "the selection was kept";
     const std::vector<uint32_t> started = Pixels();
     EXPECT_GT(Differ(selected, started), 0u) << "the selection let go is still shown";
-    FullRepaint();
-    EXPECT_EQ(Differ(started, Pixels()), 0u) << "the view differs from a full repaint";
-    ViewControl.EndCommand(0);
-    CommandState.Command = &step_;
+    ExpectAFullRepaintAndEnd(started, "the view differs from a full repaint");
   }
 }
 
