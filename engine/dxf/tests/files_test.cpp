@@ -443,8 +443,8 @@ TEST_F(DxfFiles, SpacesEntitiesThatNeedNewHandlesAreWrittenAgain) {
         *entities += inEntities && value != "VERTEX" && value != "SEQEND";
       }
       if ((code == "5" && kind != "DIMSTYLE") || code == "105") {
-        EXPECT_TRUE(kindOf.emplace(value, kind).second) << path << ": handle " << value << " of " << kind << " and "
-                                                        << kindOf[value];
+        EXPECT_TRUE(kindOf.emplace(value, kind).second)
+            << path << ": handle " << value << " of " << kind << " and " << kindOf[value];
       }
     }
     return kindOf;
