@@ -72,9 +72,12 @@ inline CRweBitReader& RWE_DxfIn() {
 }
 
 // The write under way.
+class RWE_DxfLateEntities;
 struct RWE_DxfWrite {
   CRweDrawing* drawing = nullptr;
   CRweBitWriter out;
+  // The spaces' entities still to be checked as they are written, or null.
+  RWE_DxfLateEntities* late = nullptr;
   int32_t target = 13;  // 13, 14 or 15; binary output has the same content
   int16_t space = 0;    // 1 model space, 2 paper space, 0 a block
   // The layer and linetype names of record handles, as NameOfHandle gives
@@ -406,6 +409,22 @@ bool RWE_DxfDoubleByteCodePage(const char* page);
 // those in the file with their handles and those added since with the new
 // handles the drawing's counter gave them.
 bool RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target, bool keptEntities = false);
+// The same for a DXF write, with the entities of model and paper space left
+// to be checked as they are written (RWE_DxfLateEntity): a pass over every
+// entity before the write costs as much again as the entities' memory, read
+// twice. *prepared tells as RWE_DxfPrepareWrite's answer does. Null when
+// nothing is left to check (the entities done here, as they are when the
+// preparation gave new handles, which the entities' must come before).
+// A write whose check failed (an entity that would need a new handle) is
+// made again whole after RWE_DxfPrepareWrite.
+class RWE_DxfLateEntities;
+RWE_DxfLateEntities* RWE_DxfPrepareWriteLate(CRweDrawing* d, int32_t target, bool* prepared);
+// Sets the entity's owner (and its attributes', vertices', SEQEND's) and
+// takes its handles; false, and the write to be made again, when one of
+// them is 0 or met before.
+bool RWE_DxfLateEntity(RWE_DxfLateEntities* late, CRweEntity* e, RWE_HANDLE owner);
+bool RWE_DxfLateFailed(const RWE_DxfLateEntities* late);
+void RWE_DxfEndLate(RWE_DxfLateEntities* late);
 // An R2000 write of a drawing without layouts gives it the default layouts
 // and the plot-style and plot-settings dictionaries first.
 void RWE_DxfPrepareR2000Objects(CRweDrawing* d);

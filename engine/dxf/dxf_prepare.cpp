@@ -12,6 +12,8 @@
 #include "engine/model/heap.h"
 #include "engine/model/strings.h"
 
+#include <new>
+
 bool RWE_DxfStartsNoCase(const char* s, const char* prefix) {
   if (!s) return false;
   for (; *prefix; ++prefix, ++s) {
@@ -111,6 +113,9 @@ class HandleFixer {
     h = d_->NewHandle();
     if (h != 0) seen_.Insert(h);
   }
+  // True when h is new to this write (and now met): it keeps it. Nothing
+  // is renumbered.
+  __attribute__((always_inline)) bool Keeps(RWE_HANDLE h) { return h != 0 && seen_.Insert(h) && !seen_.refused; }
   // Set when a handle could not be stored (memory refused).
   bool Refused() const { return refused || seen_.refused; }
   bool refused = false;
@@ -144,6 +149,29 @@ void FixEntity(HandleFixer& f, CRweEntity* e, RWE_HANDLE owner) {
       break;
     }
     default: break;
+  }
+}
+
+// The same for an entity checked as it is written: false, and nothing
+// renumbered, when it or what it owns would need a new handle.
+bool KeepEntity(HandleFixer& f, CRweEntity* e, RWE_HANDLE owner) {
+  if (!f.Keeps(e->handle)) return false;
+  if (e->owner != owner) e->owner = owner;
+  switch (e->GetType()) {
+    case RWE_INSERT: {
+      auto* i = static_cast<CRweInsert*>(e);
+      for (CRweEntity* a = i->attribs; a; a = a->next)
+        if (!KeepEntity(f, a, i->handle)) return false;
+      return !i->seqend || KeepEntity(f, i->seqend, i->handle);
+    }
+    case RWE_POLYLINE: {
+      auto* p = static_cast<CRwePolyline*>(e);
+      for (int32_t i = 0; i < p->vertexCount; ++i)
+        if (!f.Keeps(p->VertexHandle(i))) return false;
+      if (p->seqend && !KeepEntity(f, p->seqend, p->handle)) return false;
+      return !p->plainSeqend || f.Keeps(p->plainSeqend);
+    }
+    default: return true;
   }
 }
 
@@ -211,8 +239,18 @@ bool RWE_DxfSkipLayout(const CRweDrawing* d, const CRweObject& layout) {
   return !r || RWE_DxfSkipBlock(d, *r, 15);
 }
 
-bool RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target, bool keptEntities) {
-  HandleFixer f(d);
+// What a write leaves of its preparation for the entities of model and
+// paper space, which it checks as it writes them.
+class RWE_DxfLateEntities {
+ public:
+  explicit RWE_DxfLateEntities(CRweDrawing* d) : fixer(d) {}
+  HandleFixer fixer;
+  bool failed = false;
+};
+
+namespace {
+
+bool Prepare(HandleFixer& f, CRweDrawing* d, int32_t target, bool keptEntities, bool spacesLate) {
   CRweHeader& h = d->header;
   // Every DXF file has the standard records (layer "0" among them: a block
   // or entity without a layer is written on it).
@@ -232,8 +270,10 @@ bool RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target, bool keptEntities) {
       if (!RWE_DxfSkipBlock(d, *r, target)) FixBlock(f, *r, h.BLOCKCTRL);
   // Records before entities: a reference by handle finds its record, and an
   // entity that repeats a record's handle is the one renumbered.
-  FixBlockEntities(f, bt.model, keptEntities);
-  FixBlockEntities(f, bt.paper, keptEntities);
+  if (!spacesLate) {
+    FixBlockEntities(f, bt.model, keptEntities);
+    FixBlockEntities(f, bt.paper, keptEntities);
+  }
   for (int32_t i = 0; i < bt.count; ++i)
     if (CRweBlockRecord* r = bt.RecordAt(i))
       if (!RWE_DxfSkipBlock(d, *r, target)) FixBlockEntities(f, *r, keptEntities);
@@ -312,3 +352,43 @@ bool RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target, bool keptEntities) {
   }
   return !f.Refused();
 }
+
+}  // namespace
+
+bool RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target, bool keptEntities) {
+  HandleFixer f(d);
+  return Prepare(f, d, target, keptEntities, false);
+}
+
+RWE_DxfLateEntities* RWE_DxfPrepareWriteLate(CRweDrawing* d, int32_t target, bool* prepared) {
+  auto* late = new (std::nothrow) RWE_DxfLateEntities(d);
+  if (!late) return (*prepared = RWE_DxfPrepareWrite(d, target)), nullptr;
+  const RWE_HANDLE seed = d->seed;
+  *prepared = Prepare(late->fixer, d, target, false, true);
+  if (*prepared && d->seed != seed) {
+    // New handles were given before the spaces' entities were looked at,
+    // which come first: they are looked at now, and renumbered where they
+    // must be (after the handles given, as they would not be in one pass).
+    CRweBlockTable& bt = d->blocks;
+    for (CRweBlockRecord* r : {&bt.model, &bt.paper})
+      for (CRweEntity* e = r->first; e; e = e->next) FixEntity(late->fixer, e, r->handle);
+    *prepared = !late->fixer.Refused();
+    delete late;
+    return nullptr;
+  }
+  if (!*prepared) {
+    delete late;
+    return nullptr;
+  }
+  return late;
+}
+
+bool RWE_DxfLateEntity(RWE_DxfLateEntities* late, CRweEntity* e, RWE_HANDLE owner) {
+  if (late->failed) return false;
+  if (!KeepEntity(late->fixer, e, owner)) late->failed = true;
+  return !late->failed;
+}
+
+bool RWE_DxfLateFailed(const RWE_DxfLateEntities* late) { return late->failed || late->fixer.Refused(); }
+
+void RWE_DxfEndLate(RWE_DxfLateEntities* late) { delete late; }

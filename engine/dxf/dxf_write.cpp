@@ -5,6 +5,8 @@
 // the disk and renamed over it only when every write succeeded; a failed
 // save reports -418 "File write error" (the kept failure text names the
 // file and the system's reason) and leaves an old file whole.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -137,25 +139,47 @@ int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
   CRweDrawing* was = RWE_CurrentDrawing();
   RWE_SetCurrentDrawing(this);
   if (target == 15) RWE_DxfPrepareR2000Objects(this);
-  if (!RWE_DxfPrepareWrite(this, target)) {
-    // A handle could not be stored: no file rather than one with handles
-    // twice; the old file stays.
-    RWE_SetCurrentDrawing(was);
-    return RWE_DRAWING_CORRUPTED;
-  }
-  w.IndexNames();
+  bool prepared = false;
+  RWE_DxfLateEntities* late = RWE_DxfPrepareWriteLate(this, target, &prepared);
   // Every write hands out this drawing's anonymous dimension names afresh.
   dimNameCursor = 0;
   dimNameNumber = 1;
-  w.out.WriteBehind();
-  {
-    WriteRecordFinder finder;
-    WriteDxfSections();
+  bool ok = true;
+  while (prepared) {
+    w.late = late;
+    w.IndexNames();
+    w.out.WriteBehind();
+    {
+      WriteRecordFinder finder;
+      WriteDxfSections();
+    }
+    w.late = nullptr;
+    // Its records' pointers do not outlive the write (the drawing may end).
+    w.blockRecords.Clear();
+    ok = w.out.Flush();
+    ok = w.out.Finish() && ok;
+    const bool again = late && RWE_DxfLateFailed(late);
+    RWE_DxfEndLate(late);
+    late = nullptr;
+    if (!again || !ok) break;
+    // An entity of a space needs a new handle: the whole preparation, and
+    // the file written again from its start. The dimension names handed
+    // out stay; the rest of them follow on.
+    prepared = RWE_DxfPrepareWrite(this, target);
+    if (!prepared) break;
+    if (::ftruncate(file.Fd(), 0) != 0 || ::lseek(file.Fd(), 0, SEEK_SET) != 0) {
+      RWE_SetCurrentDrawing(was);
+      return WriteFailed(path, errno);
+    }
+    w.out.Reset(file.Fd());
   }
-  // Its records' pointers do not outlive the write (the drawing may end).
-  w.blockRecords.Clear();
-  bool ok = w.out.Flush();
-  ok = w.out.Finish() && ok;
+  if (!prepared) {
+    // A handle could not be stored: no file rather than one with handles
+    // twice; the old file stays.
+    RWE_DxfEndLate(late);
+    RWE_SetCurrentDrawing(was);
+    return RWE_DRAWING_CORRUPTED;
+  }
   RWE_SetCurrentDrawing(was);
   if (!ok) return WriteFailed(path, w.out.ErrorNumber());
   if (!file.Commit()) return WriteFailed(path, file.ErrorNumber());
@@ -546,15 +570,28 @@ void CRweDrawing::WriteDxfBlocksSection() {
   w.out.Literal(0, "ENDSEC");
 }
 
+namespace {
+// A space's entities, each checked first where the write checks them as it
+// goes; after one that fails, none (the write is made again).
+void WriteSpaceEntities(const CRweBlockRecord& r) {
+  RWE_DxfLateEntities* late = RWE_DxfOut().late;
+  if (!late) return r.WriteDxfEntities();
+  for (CRweEntity* e = r.first; e; e = e->next) {
+    if (!RWE_DxfLateEntity(late, e, r.handle)) return;
+    e->WriteDxf();
+  }
+}
+}  // namespace
+
 void CRweDrawing::WriteDxfEntitiesSection() {
   RWE_DxfWrite& w = RWE_DxfOut();
   CRweDrawing* d = w.drawing;
   w.out.Literal(0, "SECTION");
   w.out.Literal(2, "ENTITIES");
   w.space = 1;
-  d->blocks.model.WriteDxfEntities();
+  WriteSpaceEntities(d->blocks.model);
   w.space = 2;
-  d->blocks.paper.WriteDxfEntities();
+  WriteSpaceEntities(d->blocks.paper);
   w.out.Literal(0, "ENDSEC");
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -403,6 +404,101 @@ TEST_F(DxfFiles, EntitiesBeforeTheTablesKeepTheirHandles) {
   EXPECT_EQ(handleOf["LTYPE DASHED"], "14");
   EXPECT_EQ(handleOf["BLOCK_RECORD DOOR"], "20");
   EXPECT_EQ(handleOf["BLOCK_RECORD *Model_Space"], "1F");
+}
+
+// The handles of the model and paper spaces' entities are taken as the
+// entities are written. One that is 0 or met before (in a table, another
+// entity, a vertex) is found there, and the file is written again whole
+// after every handle is fixed: its bytes are those of the next save, which
+// finds nothing to fix, and no handle is written twice. The first entity of
+// a handle keeps it. The drawing read first lacks the objects a save adds,
+// so its faults are fixed before the write; the drawing its save gives is
+// whole, and the faults put into it are found while it is written.
+TEST_F(DxfFiles, SpacesEntitiesThatNeedNewHandlesAreWrittenAgain) {
+  const std::string in = Path("spaces.dxf"), whole = Path("spaces_whole.dxf");
+  std::ofstream(in) << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1014\n9\n$HANDSEED\n5\n200\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nENTITIES\n"
+                       "0\nLINE\n5\n40\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"
+                       "0\nLINE\n5\n40\n8\n0\n10\n1\n20\n1\n30\n0\n11\n2\n21\n2\n31\n0\n"
+                       "0\nPOLYLINE\n5\n50\n8\n0\n66\n1\n10\n0\n20\n0\n30\n0\n"
+                       "0\nVERTEX\n5\n51\n8\n0\n10\n0\n20\n0\n30\n0\n0\nVERTEX\n5\n52\n8\n0\n10\n3\n20\n0\n30\n0\n"
+                       "0\nSEQEND\n5\n53\n8\n0\n"
+                       "0\nLINE\n5\n60\n67\n1\n8\n0\n10\n0\n20\n0\n30\n0\n11\n4\n21\n4\n31\n0\n"
+                       "0\nENDSEC\n0\nEOF\n";
+  // Every handle a save wrote (a DIMSTYLE's 105 in place of its 5) and the
+  // count of entities.
+  auto handles = [](const std::string& path, int* entities) {
+    std::string text = Bytes(path);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    std::istringstream groups(text);
+    std::map<std::string, std::string> kindOf;
+    std::string code, value, kind;
+    bool inEntities = false;
+    *entities = 0;
+    while (std::getline(groups, code) && std::getline(groups, value)) {
+      if (code == "2" && kind == "SECTION") inEntities = value == "ENTITIES";
+      if (code == "0") {
+        kind = value;
+        inEntities = inEntities && value != "ENDSEC";
+        *entities += inEntities && value != "VERTEX" && value != "SEQEND";
+      }
+      if ((code == "5" && kind != "DIMSTYLE") || code == "105") {
+        EXPECT_TRUE(kindOf.emplace(value, kind).second)
+            << path << ": handle " << value << " of " << kind << " and " << kindOf[value];
+      }
+    }
+    return kindOf;
+  };
+  int n = CDBStartFileReading(in.c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  ASSERT_EQ(Drawing(n)->blocks.model.first->next->handle, 0x40u);  // the fault as read
+  ASSERT_EQ(CDBSaveAsDxf14(n, whole.c_str(), 0), 0);
+  CDBEndOperation(n);
+  int entities = 0;
+  auto kindOf = handles(whole, &entities);
+  EXPECT_EQ(entities, 4);
+  EXPECT_EQ(kindOf["40"], "LINE");
+  EXPECT_EQ(kindOf["50"], "POLYLINE");
+
+  struct Case {
+    const char* what;
+    std::function<void(CRweDrawing*)> fault;
+  };
+  const Case cases[] = {
+      {"a handle two lines hold",
+       [](CRweDrawing* d) { d->blocks.model.first->next->handle = d->blocks.model.first->handle; }},
+      {"a line of handle 0", [](CRweDrawing* d) { d->blocks.model.first->next->handle = 0; }},
+      {"a layer's handle", [](CRweDrawing* d) { d->blocks.model.first->handle = d->layers.GetRecord(0)->handle; }},
+      {"a vertex's handle a line holds",
+       [](CRweDrawing* d) {
+         auto* p = static_cast<CRwePolyline*>(d->blocks.model.first->next->next);
+         ASSERT_EQ(p->GetType(), RWE_POLYLINE);
+         ASSERT_TRUE(p->SetVertexHandle(1, d->blocks.model.first->handle));
+       }},
+      {"a paper space line of a model space line's handle",
+       [](CRweDrawing* d) { d->blocks.paper.first->handle = d->blocks.model.first->next->handle; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int m = CDBStartFileReading(whole.c_str());
+    ASSERT_GE(m, 0) << RWE_Registry().Message();
+    CRweDrawing* d = Drawing(m);
+    ASSERT_NE(d->blocks.paper.first, nullptr);
+    const RWE_HANDLE first = d->blocks.model.first->handle;
+    c.fault(d);
+    const std::string once = Path("spaces_once.dxf"), again = Path("spaces_again.dxf");
+    ASSERT_EQ(CDBSaveAsDxf14(m, once.c_str(), 0), 0);
+    ASSERT_EQ(CDBSaveAsDxf14(m, again.c_str(), 0), 0);
+    CDBEndOperation(m);
+    EXPECT_EQ(Bytes(once), Bytes(again));
+    handles(once, &entities);
+    EXPECT_EQ(entities, 4);
+    if (std::string(c.what) != "a layer's handle") {
+      char hex[20];
+      std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(first));
+      EXPECT_EQ(handles(once, &entities)[hex], "LINE");
+    }
+  }
 }
 
 // Extended data naming an application the APPID table lacks: the
