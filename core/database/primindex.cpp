@@ -252,9 +252,23 @@ void CAD_PrimIndex::Query(CAD_FileData& f, LONG l, LONG b, LONG r, LONG t, std::
     // the rectangle's edges the boxes kept beside the grid are tested.
     const Box* boxes = m_boxes.data();
     const LONG* items = m_items.data();
+    // The kept boxes lie scattered as the prims do: each is asked of the
+    // memory ahead of its test, along a row of tested cells and, for the
+    // few tested cells at either end of a row inside, a row ahead.
+    constexpr ptrdiff_t kAhead = 16;
+    auto fetchBoxes = [&](size_t cell0, size_t cell1) {
+      for (const LONG *k = items + m_cellStart[cell0], *end = items + m_cellStart[cell1]; k < end; ++k)
+        if (*k >= 0) CAD_Prefetch(reinterpret_cast<const char*>(boxes + *k));
+    };
     // The cells of [cell0, cell1) of one row, each box tested.
     auto tested = [&](size_t cell0, size_t cell1) {
-      for (const LONG *k = items + m_cellStart[cell0], *end = items + m_cellStart[cell1]; k < end; ++k)
+      const LONG* k = items + m_cellStart[cell0];
+      const LONG* const end = items + m_cellStart[cell1];
+      for (; end - k > kAhead; ++k) {
+        if (k[kAhead] >= 0) CAD_Prefetch(reinterpret_cast<const char*>(boxes + k[kAhead]));
+        if (*k >= 0 && meets(boxes[size_t(*k)])) take(*k);
+      }
+      for (; k < end; ++k)
         if (*k >= 0 && meets(boxes[size_t(*k)])) take(*k);
     };
     // The columns of cells wholly inside the rectangle: one run, as each
@@ -273,10 +287,14 @@ void CAD_PrimIndex::Query(CAD_FileData& f, LONG l, LONG b, LONG r, LONG t, std::
         tested(base + c0, base + c1 + 1);
         continue;
       }
+      if (row < r1) {
+        const size_t next = base + size_t(m_cols);
+        fetchBoxes(next + c0, next + in0);
+        fetchBoxes(next + in1 + 1, next + c1 + 1);
+      }
       tested(base + c0, base + in0);
       // The answer's bits lie far apart in a large project: each word is
       // asked of the memory a few prims ahead of its write.
-      constexpr ptrdiff_t kAhead = 16;
       const LONG* k = items + m_cellStart[base + in0];
       const LONG* const end = items + m_cellStart[base + in1 + 1];
       for (; end - k > kAhead; ++k) {
