@@ -7,6 +7,7 @@
 //
 // bench_dimensions [runs]   (DIM_ONLY=dimensions or plain: one paint alone, for a profiler)
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -100,6 +101,12 @@ int main(int argc, char** argv) {
   };
   auto paintDims = PaintOf(dims), paintPlain = PaintOf(plain);
   paintDims(), paintPlain();  // extents and caches are made on the first paint
+  // The dimensions' pixels, so that two builds of their paint can be seen
+  // to draw the same.
+  paintDims();
+  uint64_t digest = 1469598103934665603ull;  // FNV-1a
+  for (const uint32_t px : canvas.Snapshot())
+    for (int k = 0; k < 4; ++k) digest = (digest ^ ((px >> (8 * k)) & 0xff)) * 1099511628211ull;
   // DIM_ONLY=dimensions or plain: that paint alone, for a profiler.
   const char* only = std::getenv("DIM_ONLY");
   double d = 1e30, q = 1e30;
@@ -112,6 +119,7 @@ int main(int argc, char** argv) {
   const double ratio = d / q;
   std::printf("50,000 dimensions %.2f ms, 50,000 lines with their texts %.2f ms: ratio %.2f (target <= 1.25) %s\n",
               d * 1e3, q * 1e3, ratio, ratio <= 1.25 ? "met" : "NOT met");
+  std::printf("digest of the dimensions' pixels %016llx\n", static_cast<unsigned long long>(digest));
   FileWindowList.SetCurGdi(nullptr);
   return 0;
 }

@@ -7,7 +7,8 @@
 // are timed in turns, round after round (the smaller scenes as many times
 // more in each), and the figure is the median of the rounds' ratios.
 //
-// bench_selection [rounds]   (SEL_INSIDE=1: the inside selection alone, for a profiler)
+// bench_selection [rounds]   (for a profiler: SEL_INSIDE=1 the inside selection alone, SEL_PRIMS=n the
+// scene of n prims alone)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -79,7 +80,9 @@ int main(int argc, char** argv) {
   std::printf("processors (affinity): %d   threads: 1\n", kernel::ProcessorCount());
   const double side = kSide * std::sqrt(0.1), at = (kSide - side) / 2;
   std::vector<Scene> scenes;
+  const LONG only = getenv("SEL_PRIMS") ? std::atol(getenv("SEL_PRIMS")) : 0;
   for (LONG prims : {LONG(8500), LONG(89000), LONG(890000)}) {
+    if (only && prims != only) continue;
     Scene s;
     s.prims = prims;
     s.plan = std::make_unique<benchplan::PlanProject>();

@@ -1048,6 +1048,12 @@ class CAD_FileData {
   // box test of each prim takes. false (out empty) when no such bound can
   // be given (a turned view), and the caller walks every prim.
   bool PrimCandidates(double left, double bottom, double right, double top, std::vector<LONG>& out);
+  // PrimCandidates before its prims drawn or changed since they were last
+  // measured are measured: such prims are among out whatever their boxes,
+  // and query holds the box the index was asked with. A walk measures each
+  // as it comes to it (CAD_MeasuredCandidate), reading every record once.
+  bool UnmeasuredCandidates(double left, double bottom, double right, double top, std::vector<LONG>& out,
+                            LONG query[4]);
 
   // ===== Element and prim scans (scans.cpp) ==============================
   LONG IsPrimRectOverlapExact(const CAD_PrimRec* prim, double left, double bottom, double right, double top);

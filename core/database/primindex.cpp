@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/database/filedata.h"
+#include "core/database/primwalk.h"
 
 namespace {
 
@@ -250,20 +251,59 @@ void CAD_PrimIndex::Query(CAD_FileData& f, LONG l, LONG b, LONG r, LONG t, std::
     // rectangle answers every prim it lists, as each box meets the cell; at
     // the rectangle's edges the boxes kept beside the grid are tested.
     const Box* boxes = m_boxes.data();
+    const LONG* items = m_items.data();
+    // The kept boxes lie scattered as the prims do: each is asked of the
+    // memory ahead of its test, along a row of tested cells and, for the
+    // few tested cells at either end of a row inside, a row ahead.
+    constexpr ptrdiff_t kAhead = 16;
+    auto fetchBoxes = [&](size_t cell0, size_t cell1) {
+      for (const LONG *k = items + m_cellStart[cell0], *end = items + m_cellStart[cell1]; k < end; ++k)
+        if (*k >= 0) CAD_Prefetch(reinterpret_cast<const char*>(boxes + *k));
+    };
+    // The cells of [cell0, cell1) of one row, each box tested.
+    auto tested = [&](size_t cell0, size_t cell1) {
+      const LONG* k = items + m_cellStart[cell0];
+      const LONG* const end = items + m_cellStart[cell1];
+      for (; end - k > kAhead; ++k) {
+        if (k[kAhead] >= 0) CAD_Prefetch(reinterpret_cast<const char*>(boxes + k[kAhead]));
+        if (*k >= 0 && meets(boxes[size_t(*k)])) take(*k);
+      }
+      for (; k < end; ++k)
+        if (*k >= 0 && meets(boxes[size_t(*k)])) take(*k);
+    };
+    // The columns of cells wholly inside the rectangle: one run, as each
+    // bound's test holds from one column on or up to one. On a row wholly
+    // inside, their cells' lists lie end to end and are taken as one.
+    int in0 = c1 + 1, in1 = c0 - 1;
+    for (int col = c0; col <= c1; ++col)
+      if (m_x0 + col * m_cellW >= l + 1.0 && m_x0 + (col + 1) * m_cellW <= r - 1.0) {
+        if (in0 > c1) in0 = col;
+        in1 = col;
+      }
     for (int row = r0; row <= r1; ++row) {
       const bool rowInside = m_y0 + row * m_cellH >= b + 1.0 && m_y0 + (row + 1) * m_cellH <= t - 1.0;
-      for (int col = c0; col <= c1; ++col) {
-        const size_t cell = size_t(row) * m_cols + col;
-        const LONG* k = m_items.data() + m_cellStart[cell];
-        const LONG* const end = m_items.data() + m_cellStart[cell + 1];
-        if (rowInside && m_x0 + col * m_cellW >= l + 1.0 && m_x0 + (col + 1) * m_cellW <= r - 1.0) {
-          for (; k < end; ++k)
-            if (*k >= 0) take(*k);
-        } else {
-          for (; k < end; ++k)
-            if (*k >= 0 && meets(boxes[size_t(*k)])) take(*k);
-        }
+      const size_t base = size_t(row) * m_cols;
+      if (!rowInside || in0 > in1) {
+        tested(base + c0, base + c1 + 1);
+        continue;
       }
+      if (row < r1) {
+        const size_t next = base + size_t(m_cols);
+        fetchBoxes(next + c0, next + in0);
+        fetchBoxes(next + in1 + 1, next + c1 + 1);
+      }
+      tested(base + c0, base + in0);
+      // The answer's bits lie far apart in a large project: each word is
+      // asked of the memory a few prims ahead of its write.
+      const LONG* k = items + m_cellStart[base + in0];
+      const LONG* const end = items + m_cellStart[base + in1 + 1];
+      for (; end - k > kAhead; ++k) {
+        if (k[kAhead] >= 0) CAD_Prefetch(reinterpret_cast<const char*>(bits + (size_t(k[kAhead]) >> 6)));
+        if (*k >= 0) take(*k);
+      }
+      for (; k < end; ++k)
+        if (*k >= 0) take(*k);
+      tested(base + in1 + 1, base + c1 + 1);
     }
   }
   // A large prim answers from its box at the build while that is kept.

@@ -90,6 +90,17 @@ class CAD_PrimWalk {
   bool layerOk_ = false;
 };
 
+// Whether candidate i of UnmeasuredCandidates stays one: a prim drawn or
+// changed since it was last measured is measured, and stays while its box
+// meets the query's (the index offers it whatever its box).
+inline bool CAD_MeasuredCandidate(CAD_FileData& f, LONG i, const LONG query[4]) {
+  const CAD_PrimRec* p = f.PrimAt(i);
+  if (!p || !(p->Flags & PRIM_SET_SIZE)) return true;
+  f.RefreshPrimExtent(i);
+  p = f.PrimAt(i);
+  return p && p->MinX <= query[2] && p->MaxX >= query[0] && p->MinY <= query[3] && p->MaxY >= query[1];
+}
+
 // The prims a walk over the rectangle looks at, ascending: the index's
 // candidates, or every prim when it can give none.
 inline std::vector<LONG> CAD_WalkCandidates(CAD_FileData& f, double l, double b, double r, double t) {

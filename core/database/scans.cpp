@@ -87,7 +87,21 @@ bool CAD_FileData::WalkLayer(int16_t layer, CAD_LayerRec* out) {
 namespace {}  // namespace
 
 bool CAD_FileData::PrimCandidates(double l, double b, double r, double t, std::vector<LONG>& out) {
+  LONG query[4];
+  if (!UnmeasuredCandidates(l, b, r, t, out, query)) return false;
+  // A prim drawn or changed since it was last measured is measured now, so
+  // that the caller's box test sees its true box (a prim made through the
+  // interface is then found before any view has painted it).
+  size_t kept = 0;
+  for (const LONG i : out)
+    if (CAD_MeasuredCandidate(*this, i, query)) out[kept++] = i;
+  out.resize(kept);
+  return true;
+}
+
+bool CAD_FileData::UnmeasuredCandidates(double l, double b, double r, double t, std::vector<LONG>& out, LONG query[4]) {
   out.clear();
+  query[0] = query[1] = 1, query[2] = query[3] = 0;  // meets nothing
   if (!CAD_PrimIndexOn) return false;
   if (m_layerTransform.Rotation || (CurWindow && std::fabs(CurWindow->GetDrawAngle()) > 0.001)) return false;
   if (!(l <= r && b <= t)) return true;
@@ -117,22 +131,8 @@ bool CAD_FileData::PrimCandidates(double l, double b, double r, double t, std::v
     x0 = l, x1 = r, y0 = b, y1 = t;
   }
   const LONG ql = Trunc(x0) - 2, qb = Trunc(y0) - 2, qr = Trunc(x1) + 2, qt = Trunc(y1) + 2;
+  query[0] = ql, query[1] = qb, query[2] = qr, query[3] = qt;
   m_primIndex.Query(*this, ql, qb, qr, qt, out);
-  // The index offers a prim drawn or changed since it was last measured
-  // whatever its box; measure it now, so that the caller's box test sees
-  // its true box (a prim made through the interface is then found before
-  // any view has painted it).
-  size_t kept = 0;
-  for (LONG i : out) {
-    const CAD_PrimRec* p = PrimAt(i);
-    if (p && (p->Flags & PRIM_SET_SIZE)) {
-      RefreshPrimExtent(i);
-      p = PrimAt(i);
-      if (!p || !(p->MinX <= qr && p->MaxX >= ql && p->MinY <= qt && p->MaxY >= qb)) continue;
-    }
-    out[kept++] = i;
-  }
-  out.resize(kept);
   return true;
 }
 

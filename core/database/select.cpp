@@ -469,10 +469,17 @@ LONG CAD_FileData::SelectPrimRect(double x1, double y1, double x2, double y2, ch
   // The prims taken out of the selection, struck from its list in one pass
   // afterwards (a search of the list for each would be quadratic).
   std::unordered_set<LONG> dropped;
-  const std::vector<LONG> cands = CAD_WalkCandidates(*this, l, b, r, t);
+  // The candidates measured as the walk comes to them: the records lie
+  // scattered, and a pass of its own to measure them would fetch each
+  // from memory once more.
+  std::vector<LONG> cands;
+  LONG query[4];
+  const bool unmeasured = UnmeasuredCandidates(l, b, r, t, cands, query);
+  if (!unmeasured) cands = CAD_WalkCandidates(*this, l, b, r, t);
   for (size_t j = 0; j < cands.size(); ++j) {
     CAD_FetchAhead(*this, cands, j, m_scanMode == 0);
     const LONG i = cands[j];
+    if (unmeasured && !CAD_MeasuredCandidate(*this, i, query)) continue;
     CAD_PrimRec p;
     if (!walk.Admit(i, &p)) continue;
     bool take;

@@ -175,9 +175,12 @@ static bool HasFont(CAD_FileData& f, const CAD_WindowData& w, uint8_t id) {
   return has;
 }
 
+// A dimension's own figure (figure) was made with the trim already: trimmed
+// again it stays as it is, so the tests are left out.
 static void DrawTextElement(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec& prim, const double* e, char* text,
-                            double A, double B, int forceText, int erase, int highlight) {
-  if (CustmData.GetSetSunpoRound() && CustmData.GetRoundSunpo() > 0 && IsNumberText(text) && std::strchr(text, '.'))
+                            double A, double B, int forceText, int erase, int highlight, bool figure = false) {
+  if (!figure && CustmData.GetSetSunpoRound() && CustmData.GetRoundSunpo() > 0 && IsNumberText(text) &&
+      std::strchr(text, '.'))
     CAD_TrimDecimalZeros(text);
   if (prim.Font != 0) {
     const short font = HasFont(f, w, prim.Font) ? prim.Font : 1;
@@ -192,63 +195,33 @@ static void DrawTextElement(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRe
   w.DrawText(e[0], e[1], e[2], e[3], e[4], text, alignment, forceText, A);
 }
 
-// The texts, circles and arcs of a prim made of those records alone (text
-// parts and strings; centre, radius, radius and sweep, angles), drawn as the
-// outline's pass draws them for a prim without fill, pattern, link or marks
-// on an unhidden view: the decoder steps each record and a completed
-// element is drawn at once. The pass's frame, which such a prim would
-// otherwise set up, costs more than the prim. -1 with nothing done when a
-// record is of another kind.
-int CAD_DrawPlainElements(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec& prim, const char* at, size_t step,
-                          LONG n, double A, double B, int forceText, int erase, int highlight) {
+// Whether the paint's own step takes every record of the run.
+static bool AllPaintStepTakes(const char* at, size_t step, LONG n) {
+  for (LONG k = 0; k < n; ++k, at += step)
+    if (!PaintStepTakes(reinterpret_cast<const CAD_PointRec*>(at)->Code)) return false;
+  return true;
+}
+
+// CAD_DecodePaintCurvePoint's step for a run of records it takes on an
+// unlinked, unturned walk, each element drawn as it is completed (the
+// element's values in registers, starting from e): 1 when something was
+// drawn, else 0. figure: the prim's text is a dimension's figure until a
+// piece of text replaces it.
+static int DrawElementRun(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec& prim, const char* at, size_t step,
+                          LONG n, const double* e0, bool figure, double A, double B, int forceText, int erase,
+                          int highlight) {
   const CAD_LayerTransform& lt = f.LayerTransform();
   PaintScratch& s = Scratch();
-  // A circle or an arc alone, drawn from the paint's held settings where it
-  // can be.
-  if ((reinterpret_cast<const CAD_PointRec*>(at)->Code & CENTER_POINT) &&
-      CAD_PlotPlainCurve(w, at, step, n, lt.Ratio, lt.OffsetX, lt.OffsetY) >= 0) {
-    s.text[0] = '\0';
-    f.m_paintDecoder.Dimension = 0;
-    return 1;
-  }
-  // A text of one piece as the recorders write it (the commonest text of a
-  // drawing: labels): its four records decoded as the loop below decodes
-  // them, without the tests of every role at every record.
-  if (n == 4) {
-    const CAD_PointRec& origin = *reinterpret_cast<const CAD_PointRec*>(at);
-    const CAD_PointRec& turn = *reinterpret_cast<const CAD_PointRec*>(at + step);
-    const CAD_PointRec& size = *reinterpret_cast<const CAD_PointRec*>(at + 2 * step);
-    const CAD_PointRec& piece = *reinterpret_cast<const CAD_PointRec*>(at + 3 * step);
-    if (origin.Code == (POINT_DATA | TEXT_ORIGIN) && turn.Code == (ANGLE1_DATA | TEXT_ROTATION) &&
-        size.Code == (LENGTH1_DATA | LENGTH2_DATA | TEXT_RECT_SIZE) && piece.Code == (STRING_DATA | TEXT_END)) {
-      s.text[0] = '\0';
-      CAD_DecoderState& decoder = f.m_paintDecoder;
-      const double ratio = lt.Ratio;
-      const double e[6] = {
-          origin.X * ratio + lt.OffsetX, origin.Y * ratio + lt.OffsetY, turn.X, size.X * ratio, size.Y * ratio, turn.Y};
-      decoder.TextLength = 0;
-      CAD_AppendPrimText(decoder, piece, s.text, &f.m_sunpoText);
-      decoder.Dimension = 0;
-      DrawTextElement(f, w, prim, e, s.text, A, B, forceText, erase, highlight);
-      if (CAD_PolyBuffer.Count > 0) w.FlushPolyBuffer();
-      return 1;
-    }
-  }
-  const char* from = at;
-  for (LONG k = 0; k < n; ++k, from += step)
-    if (!PaintStepTakes(reinterpret_cast<const CAD_PointRec*>(from)->Code)) return -1;
-  s.text[0] = '\0';
-  // CAD_DecodePaintCurvePoint's step for these records on an unlinked,
-  // unturned walk, the element's values in registers.
   const double ratio = lt.Ratio, offsetX = lt.OffsetX, offsetY = lt.OffsetY;
   CAD_DecoderState& decoder = f.m_paintDecoder;
-  double e[6] = {0, 0, 0, 0, 0, 0};
+  double e[6] = {e0[0], e0[1], e0[2], e0[3], e0[4], e0[5]};
   int result = 0;
   for (LONG k = 0; k < n; ++k, at += step) {
     const CAD_PointRec& rec = *reinterpret_cast<const CAD_PointRec*>(at);
     const uint32_t code = rec.Code;
     int kind = 0;
     if (code & STRING_DATA) {
+      figure = figure && rec.Text[0] == '\0';
       CAD_AppendPrimText(decoder, rec, s.text, &f.m_sunpoText);
       if (code & TEXT_END) kind = 7;
     } else {
@@ -286,7 +259,7 @@ int CAD_DrawPlainElements(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec&
         result = 1;
         break;
       case 7:
-        DrawTextElement(f, w, prim, e, s.text, A, B, forceText, erase, highlight);
+        DrawTextElement(f, w, prim, e, s.text, A, B, forceText, erase, highlight, figure);
         result = 1;
         break;
       default: break;
@@ -294,6 +267,89 @@ int CAD_DrawPlainElements(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec&
   }
   if (CAD_PolyBuffer.Count > 0 ? w.FlushPolyBuffer() : CAD_PolyBuffer.OutputFlag) result = 1;
   return result;
+}
+
+// A dimension as the recorders write it (its start and end, then the
+// records of its text, which the paint's own step takes), drawn as the
+// outline's pass draws it: the line into the buffer as the general decoder
+// leaves it there, its figure made from the length in the prim's own
+// units, then the text, the buffer plotted last. -1 with nothing done for
+// any other run.
+static int DrawPlainDimension(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec& prim, const char* at, size_t step,
+                              LONG n, double A, double B, int forceText, int erase, int highlight) {
+  if (n < 2) return -1;
+  const CAD_PointRec& start = *reinterpret_cast<const CAD_PointRec*>(at);
+  const CAD_PointRec& end = *reinterpret_cast<const CAD_PointRec*>(at + step);
+  if (start.Code != (POINT_DATA | SUNPO_START) || end.Code != (POINT_DATA | SUNPO_END) ||
+      !AllPaintStepTakes(at + 2 * step, step, n - 2))
+    return -1;
+  const CAD_LayerTransform& lt = f.LayerTransform();
+  const double ratio = lt.Ratio;
+  const double e[6] = {start.X * ratio + lt.OffsetX,
+                       start.Y * ratio + lt.OffsetY,
+                       end.X * ratio + lt.OffsetX,
+                       end.Y * ratio + lt.OffsetY,
+                       0,
+                       0};
+  CAD_DecoderState& decoder = f.m_paintDecoder;
+  decoder.SunpoX = start.X, decoder.SunpoY = start.Y;
+  char* text = Scratch().text;
+  CAD_DimensionFigure(std::hypot(end.X - start.X, end.Y - start.Y), CustmData.GetRoundSunpo(),
+                      CustmData.GetSetSunpoRound() != 0, text);
+  decoder.Dimension = 1;
+  w.PolySegMoveTo(e[0], e[1]);
+  w.PolySegLineTo(e[2], e[3]);
+  return DrawElementRun(f, w, prim, at + 2 * step, step, n - 2, e, true, A, B, forceText, erase, highlight);
+}
+
+// The texts, circles and arcs of a prim made of those records alone (text
+// parts and strings; centre, radius, radius and sweep, angles), drawn as the
+// outline's pass draws them for a prim without fill, pattern, link or marks
+// on an unhidden view: the decoder steps each record and a completed
+// element is drawn at once. The pass's frame, which such a prim would
+// otherwise set up, costs more than the prim. -1 with nothing done when a
+// record is of another kind.
+int CAD_DrawPlainElements(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec& prim, const char* at, size_t step,
+                          LONG n, double A, double B, int forceText, int erase, int highlight) {
+  if (reinterpret_cast<const CAD_PointRec*>(at)->Code & SUNPO_START)
+    return DrawPlainDimension(f, w, prim, at, step, n, A, B, forceText, erase, highlight);
+  const CAD_LayerTransform& lt = f.LayerTransform();
+  PaintScratch& s = Scratch();
+  // A circle or an arc alone, drawn from the paint's held settings where it
+  // can be.
+  if ((reinterpret_cast<const CAD_PointRec*>(at)->Code & CENTER_POINT) &&
+      CAD_PlotPlainCurve(w, at, step, n, lt.Ratio, lt.OffsetX, lt.OffsetY) >= 0) {
+    s.text[0] = '\0';
+    f.m_paintDecoder.Dimension = 0;
+    return 1;
+  }
+  // A text of one piece as the recorders write it (the commonest text of a
+  // drawing: labels): its four records decoded as the loop below decodes
+  // them, without the tests of every role at every record.
+  if (n == 4) {
+    const CAD_PointRec& origin = *reinterpret_cast<const CAD_PointRec*>(at);
+    const CAD_PointRec& turn = *reinterpret_cast<const CAD_PointRec*>(at + step);
+    const CAD_PointRec& size = *reinterpret_cast<const CAD_PointRec*>(at + 2 * step);
+    const CAD_PointRec& piece = *reinterpret_cast<const CAD_PointRec*>(at + 3 * step);
+    if (origin.Code == (POINT_DATA | TEXT_ORIGIN) && turn.Code == (ANGLE1_DATA | TEXT_ROTATION) &&
+        size.Code == (LENGTH1_DATA | LENGTH2_DATA | TEXT_RECT_SIZE) && piece.Code == (STRING_DATA | TEXT_END)) {
+      s.text[0] = '\0';
+      CAD_DecoderState& decoder = f.m_paintDecoder;
+      const double ratio = lt.Ratio;
+      const double e[6] = {
+          origin.X * ratio + lt.OffsetX, origin.Y * ratio + lt.OffsetY, turn.X, size.X * ratio, size.Y * ratio, turn.Y};
+      decoder.TextLength = 0;
+      CAD_AppendPrimText(decoder, piece, s.text, &f.m_sunpoText);
+      decoder.Dimension = 0;
+      DrawTextElement(f, w, prim, e, s.text, A, B, forceText, erase, highlight);
+      if (CAD_PolyBuffer.Count > 0) w.FlushPolyBuffer();
+      return 1;
+    }
+  }
+  if (!AllPaintStepTakes(at, step, n)) return -1;
+  s.text[0] = '\0';
+  static const double kZero[6] = {0, 0, 0, 0, 0, 0};
+  return DrawElementRun(f, w, prim, at, step, n, kZero, false, A, B, forceText, erase, highlight);
 }
 
 LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* extIn, const int* /*view*/, double A,

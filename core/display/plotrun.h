@@ -85,10 +85,10 @@ inline void CAD_CopyRecord(T* to, const T* from) {
 // tables stay as they are is told apart from another paint's by it.
 uint64_t CAD_HeldPaintSerial(const CAD_WindowData& w);
 
-// The texts, circles and arcs of a prim made of those records alone, drawn
-// as the outline's way draws them for a prim without fill, pattern, link
-// or marks on an unhidden view; -1 with nothing done when a record is of
-// another kind (drawprim.cpp).
+// The texts, circles and arcs of a prim made of those records alone, and a
+// dimension with its text, drawn as the outline's way draws them for a
+// prim without fill, pattern, link or marks on an unhidden view; -1 with
+// nothing done when a record is of another kind (drawprim.cpp).
 int CAD_DrawPlainElements(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec& prim, const char* at, size_t step,
                           LONG n, double A, double B, int forceText, int erase, int highlight);
 
@@ -102,7 +102,8 @@ inline bool CAD_Plottable(const CAD_WindowData* w) { return CurGdi && !w->m_reco
 // drawing are plain polylines: such a prim is prepared and drawn here, in a
 // frame of its own, as DrawOutlinedPrim would prepare and draw it (that
 // frame, which every other prim needs, costs more to set up than such a
-// prim costs to draw); so are the prims of circles, arcs and texts alone.
+// prim costs to draw); so are the prims of circles, arcs and texts alone,
+// and dimensions.
 // Any other prim, and one whose points turn out not to be plain, goes on
 // there. Inline in its entries: CAD_FileData::DrawPrim, and the paint's
 // walk of prims without fill, whose constant arguments leave out their
@@ -140,7 +141,7 @@ inline __attribute__((always_inline)) LONG CAD_DrawPrimInto(CAD_FileData& f, CAD
       const CAD_LayerTransform& lt = f.LayerTransform();
       const char* at = f.m_points.m_region + size_t(prim.PointStart) * f.m_points.m_length;
       const uint32_t code = reinterpret_cast<const CAD_PointRec*>(at)->Code;
-      if (code & (CENTER_POINT | TEXT_ORIGIN)) {
+      if (code & (CENTER_POINT | TEXT_ORIGIN | SUNPO_START)) {
         const int r = CAD_DrawPlainElements(f, *w, prim, at, f.m_points.m_length, n, A, B, forceText, erase, highlight);
         if (r >= 0) return r;
       }

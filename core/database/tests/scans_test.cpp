@@ -183,4 +183,58 @@ TEST_F(ScanTest, ScansAndSelectionsGiveWhatTheWalkOverEveryPrimGives) {
   EXPECT_EQ(run(true), run(false));
 }
 
+// Prims drawn or changed since they were last measured (their stored boxes
+// stale: inside the rectangle while the prim lies outside, and the other
+// way round) are measured as the selection comes to them: every mode and
+// scan mode selects what the walk over every prim selects, in its order,
+// and leaves the prims measured as it does.
+TEST_F(ScanTest, RectangleSelectionMeasuresStalePrimsAsTheWalkOverEveryPrimDoes) {
+  std::vector<LONG> stale;
+  for (int i = 0; i < 600; ++i) {
+    const double x = (i % 30) * 7.0, y = (i / 30) * 7.0;
+    const LONG p = i % 3 == 0 ? Circle(x, y, 3) : Seg(x, y, x + 5 + i % 4, y + 2);
+    if (i % 7 == 0) stale.push_back(p);
+  }
+  f->PrimAt(stale[3])->Flags |= PRIM_DELETE;
+  struct Box {
+    LONG l, b, r, t;
+  };
+  // Stale boxes: a prim outside the rectangle boxed at its middle, one
+  // inside boxed far away, one boxed nowhere.
+  auto makeStale = [&] {
+    for (size_t k = 0; k < stale.size(); ++k) {
+      CAD_PrimRec& p = *f->PrimAt(stale[k]);
+      const Box box = k % 3 == 0 ? Box{60, 50, 62, 52} : k % 3 == 1 ? Box{900, 900, 905, 905} : Box{1, 1, 0, 0};
+      p.MinX = box.l, p.MinY = box.b, p.MaxX = box.r, p.MaxY = box.t;
+      p.Flags |= PRIM_SET_SIZE;
+      f->NotePrimChanged(stale[k]);
+    }
+  };
+  auto run = [&](bool index, int scanMode, char mode) {
+    CAD_PrimIndexOn = index;
+    f->ResetSelectPrim();
+    f->SelectPrimRect(0, 0, 200, 200, 1);  // a selection for the modes that add to it or take from it
+    makeStale();
+    f->SetScanMode(scanMode);
+    std::vector<LONG> out{f->SelectPrimRect(30, 20, 120, 90, mode)};
+    const std::vector<LONG> list = List(f->m_selPrims);
+    out.insert(out.end(), list.begin(), list.end());
+    out.push_back(-2);
+    for (LONG i = 0; i < f->CountPrim(); ++i) {
+      const CAD_PrimRec& p = *f->PrimAt(i);
+      if (p.Flags & PRIM_SET_SIZE) continue;  // not asked for by either walk
+      out.insert(out.end(), {i, p.Flags, p.MinX, p.MinY, p.MaxX, p.MaxY});
+    }
+    CAD_PrimIndexOn = true;
+    return out;
+  };
+  for (const int scanMode : {0, 1})
+    for (const char mode : {1, 2, 3, 4}) {
+      SCOPED_TRACE(testing::Message() << "scan mode " << scanMode << ", mode " << int(mode));
+      const std::vector<LONG> indexed = run(true, scanMode, mode);
+      EXPECT_EQ(indexed, run(false, scanMode, mode));
+      EXPECT_GT(indexed.size(), 10u);
+    }
+}
+
 }  // namespace

@@ -191,6 +191,33 @@ class PrimDrawing : public fixture::Project {
     return false;
   }
 
+  // What drawing prim i leaves: by the paint's own way (DrawPrim, the
+  // paint's settings held when asked) or by the outline's pass (general).
+  struct Drawn {
+    LONG answer;
+    std::vector<uint32_t> pixels;
+    CAD_DecoderState decoder;
+    std::string text;
+  };
+  Drawn DrawnWay(LONG i, bool general, bool held, double layerScale = 1.0) {
+    CAD_PrimRec prim = P(i);
+    CAD_PrimExtRec ext = Ext(i);
+    w->ResetGdiCache();
+    canvas_->Fill(kWhite);
+    f->m_paintDecoder = CAD_DecoderState{};
+    CAD_LayerRec l;
+    w->GetLayer(&l, 0);
+    l.Scale *= layerScale;
+    f->SetLayerTransform(&w->DrawLayer(), &l);
+    int view[4];
+    w->GetViewRect(&view[0], &view[1], &view[2], &view[3]);
+    std::unique_ptr<CAD_HeldPlotSettings> settings;
+    if (held && !general) settings = std::make_unique<CAD_HeldPlotSettings>(*w);
+    const LONG r = general ? f->DrawOutlinedPrim(&prim, &ext, 1.0, 1.0, 0, 0, 1, false)
+                           : f->DrawPrim(&prim, &ext, view, 1.0, 1.0, 0, 0, 1);
+    return Drawn{r, canvas_->Snapshot(), f->m_paintDecoder, f->GetPrimSunpoText() ? f->GetPrimSunpoText() : ""};
+  }
+
   std::unique_ptr<Canvas> canvas_;
   C_GDI gdi_;
 };
@@ -508,34 +535,66 @@ TEST_F(PrimDrawing, CurveAndTextPrimsDrawAsTheOutlinesPassDrawsThem) {
       P(p).Font = int16_t(c.font);
       P(p).Color = 2;
       c.make();
-      CAD_PrimRec prim = P(p);
-      CAD_PrimExtRec ext = Ext(p);
-      struct Drawn {
-        LONG answer;
-        std::vector<uint32_t> pixels;
-        CAD_DecoderState decoder;
-        std::string text;
-      };
-      auto drawn = [&](bool general) {
-        w->ResetGdiCache();
-        canvas_->Fill(kWhite);
-        f->m_paintDecoder = CAD_DecoderState{};
-        CAD_LayerRec l;
-        w->GetLayer(&l, 0);
-        f->SetLayerTransform(&w->DrawLayer(), &l);
-        int view[4];
-        w->GetViewRect(&view[0], &view[1], &view[2], &view[3]);
-        std::unique_ptr<CAD_HeldPlotSettings> settings;
-        if (held && !general) settings = std::make_unique<CAD_HeldPlotSettings>(*w);
-        const LONG r = general ? f->DrawOutlinedPrim(&prim, &ext, 1.0, 1.0, 0, 0, 1, false)
-                               : f->DrawPrim(&prim, &ext, view, 1.0, 1.0, 0, 0, 1);
-        return Drawn{r, canvas_->Snapshot(), f->m_paintDecoder, f->GetPrimSunpoText() ? f->GetPrimSunpoText() : ""};
-      };
-      const Drawn paint = drawn(false), pass = drawn(true);
+      const Drawn paint = DrawnWay(p, false, held), pass = DrawnWay(p, true, held);
       EXPECT_EQ(paint.answer, pass.answer);
       EXPECT_EQ(paint.pixels, pass.pixels);
       EXPECT_EQ(paint.decoder.TextLength, pass.decoder.TextLength);
       EXPECT_EQ(paint.decoder.Dimension, pass.decoder.Dimension);
+      EXPECT_EQ(paint.text, pass.text);
+      EXPECT_LT(canvas_->Count(kWhite), 200 * 200);  // something was drawn
+    }
+}
+
+// A dimension prim (its line, then its text's records) is drawn by the
+// paint's own way for it: the same pixels, answer, decoder state and
+// dimension text as the outline's pass, whatever its figure, its own text,
+// the decimals and their trim, and the layer's scale.
+TEST_F(PrimDrawing, DimensionPrimsDrawAsTheOutlinesPassDrawsThem) {
+  auto dim = [&](double x1, double y1, double x2, double y2, const char* text = nullptr) {
+    f->DrawSunpoText(x1, y1, x2, y2, (x1 + x2) / 2, (y1 + y2) / 2 + 4, text, 0.0, 0x42);
+  };
+  PutTextFont();
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    int decimals, trim;
+    double layerScale;
+  } cases[] = {
+      {"whole figure", [&] { dim(-60, 0, 40, 0); }, 2, 1, 1.0},
+      {"figure of decimals", [&] { dim(-60, -10, 63.456, -10); }, 2, 1, 1.0},
+      {"figure's zero trimmed", [&] { dim(-60, 0, -47.5, 0); }, 2, 1, 1.0},
+      {"figure's zero kept", [&] { dim(-60, 0, -47.5, 0); }, 2, 0, 1.0},
+      {"no decimals", [&] { dim(-60, 0, 10.7, 0); }, 0, 1, 1.0},
+      {"slanted", [&] { dim(-50, -40, 30, 20); }, 2, 1, 1.0},
+      {"tie of the rounding", [&] { dim(0, 0, 0.125, 0); }, 2, 0, 1.0},
+      {"no length", [&] { dim(10, 10, 10, 10); }, 2, 1, 1.0},
+      {"over the view's edge", [&] { dim(-150, 20, 50, 20); }, 2, 1, 1.0},
+      {"its own text", [&] { dim(-60, 0, 40, 0, "ABC"); }, 2, 1, 1.0},
+      {"its own number text trimmed", [&] { dim(-60, 0, 40, 0, "3.00"); }, 2, 1, 1.0},
+      {"its own text in pieces", [&] { dim(-90, 0, 40, 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"); }, 2, 1, 1.0},
+      {"line alone", [&] { f->DrawSunpo(-60, 30, 40, 30); }, 2, 1, 1.0},
+      {"layer of another scale", [&] { dim(-30, 0, 20.25, 0); }, 2, 1, 2.0},
+      {"a circle after it",
+       [&] { dim(-60, 0, 40, 0), Add(POINT_DATA | CENTER_POINT, 0, -40), Add(LENGTH1_DATA | CIRCLE_RADIUS, 20, 0); }, 2,
+       1, 1.0},
+      {"two dimensions", [&] { dim(-60, 0, 40, 0), dim(-60, -50, 12.5, -50); }, 2, 1, 1.0},
+  };
+  for (const bool held : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (held ? ", settings held" : ""));
+      CustmData.SetRoundSunpo(uint8_t(c.decimals));
+      CustmData.SetSetSunpoRound(uint8_t(c.trim));
+      const LONG p = NewPrim();
+      P(p).Font = 2;
+      P(p).Color = 2;
+      c.make();
+      const Drawn paint = DrawnWay(p, false, held, c.layerScale), pass = DrawnWay(p, true, held, c.layerScale);
+      EXPECT_EQ(paint.answer, pass.answer);
+      EXPECT_EQ(paint.pixels, pass.pixels);
+      EXPECT_EQ(paint.decoder.TextLength, pass.decoder.TextLength);
+      EXPECT_EQ(paint.decoder.Dimension, pass.decoder.Dimension);
+      EXPECT_EQ(paint.decoder.SunpoX, pass.decoder.SunpoX);
+      EXPECT_EQ(paint.decoder.SunpoY, pass.decoder.SunpoY);
       EXPECT_EQ(paint.text, pass.text);
       EXPECT_LT(canvas_->Count(kWhite), 200 * 200);  // something was drawn
     }
