@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -414,6 +415,36 @@ void ReadThrough(const std::string& path) {
   }
 }
 
+// With perf record --control fifo:CTL,ACK -D -1 and TEKUMA_PERF_CTL=CTL,
+// TEKUMA_PERF_ACK=ACK set, the profile holds the import alone, not the
+// shell's start.
+void PerfControl(const char* command) {
+  const char* ctl = std::getenv("TEKUMA_PERF_CTL");
+  const char* ack = std::getenv("TEKUMA_PERF_ACK");
+  if (!ctl || !ack) return;
+  if (FILE* c = std::fopen(ctl, "w")) {
+    std::fprintf(c, "%s\n", command);
+    std::fclose(c);
+    if (FILE* a = std::fopen(ack, "r")) {
+      char line[16];
+      if (!std::fgets(line, sizeof line, a)) line[0] = 0;
+      std::fclose(a);
+    }
+  }
+}
+
+// The process's resident memory in KB (VmRSS), 0 when unknown.
+long ResidentKB() {
+  long kb = 0;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[128];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) break;
+    std::fclose(f);
+  }
+  return kb;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -473,8 +504,11 @@ int main(int argc, char** argv) {
   if (importOnly) {
     LONG n = 0;
     bool shown = false;
+    PerfControl("enable");
     const Time t = Import(importOnly, &n, &shown, nullptr);
-    std::printf("import %.3f s, %ld prims\n", t.wall, static_cast<long>(n));
+    PerfControl("disable");
+    std::printf("import %.4f s, %ld prims, %ld pages first touched, resident %ld KB\n", t.wall, static_cast<long>(n),
+                t.faults, ResidentKB());
     std::fflush(stdout);
     benchutil::RemoveFolder(config);
     _exit(0);
@@ -532,9 +566,10 @@ int main(int argc, char** argv) {
     std::sort(engine.begin(), engine.end());
     const double e = engine[engine.size() / 2] > 0 ? engine[engine.size() / 2] : 0.0;
     std::printf(
-        "%s\n  first import in a fresh child %.3f s (%ld prims, digest %016llx; threads 1)   engine read and walk, "
+        "%s\n  first import in a fresh child %.3f s (%ld prims, digest %016llx, %ld pages first touched; threads 1)   "
+        "engine read and walk, "
         "whole process %.3f s   import / engine %5.2f (at most 1.5: %s)   processors (affinity): %d\n",
-        file.c_str(), first.time.wall, first.prims, static_cast<unsigned long long>(first.digest), e,
+        file.c_str(), first.time.wall, first.prims, static_cast<unsigned long long>(first.digest), first.time.faults, e,
         e > 0 ? first.time.wall / e : 0.0, benchutil::Verdict(first.done && e > 0 && first.time.wall <= 1.5 * e),
         kernel::ProcessorCount());
   }
