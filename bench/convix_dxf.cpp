@@ -405,6 +405,32 @@ ChildRun InChild(const std::function<ChildRun()>& side) {
   return r;
 }
 
+// The median of the values (0 for none).
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The first import of `file` in a fresh process of this program (--import),
+// as the time it reports for the import alone; -1 when it fails.
+double FreshImport(const std::string& file) {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return -1;
+  self[n] = '\0';
+  FILE* p = popen(("'" + std::string(self) + "' --import '" + file + "' 2>/dev/null").c_str(), "r");
+  if (!p) return -1;
+  double t = -1;
+  char line[512];
+  while (std::fgets(line, sizeof line, p))
+    if (std::sscanf(line, "import %lf s", &t) == 1) break;
+  while (std::fgets(line, sizeof line, p)) {
+  }
+  pclose(p);
+  return t;
+}
+
 // Reads the file through once, so that every run finds it in the page cache.
 void ReadThrough(const std::string& path) {
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
@@ -563,8 +589,21 @@ int main(int argc, char** argv) {
       r.digest = made.digest;
       return r;
     });
-    std::sort(engine.begin(), engine.end());
-    const double e = engine[engine.size() / 2] > 0 ? engine[engine.size() / 2] : 0.0;
+    // The same first import in a fresh process of its own (this program
+    // with --import, the shell started as above, the import alone timed
+    // inside it), in turns with the engine: a forked child also pays for
+    // every page of the prepared process it writes, which no person's
+    // first import does.
+    std::vector<double> engineTurns, fresh, ratios;
+    for (int run = 0; run < 5; ++run) {
+      const double engineNow = WholeProcess("'" TEKUMA_ENGINE_WALKER "' --walk '" + file + "'");
+      std::remove(fontList.c_str());
+      const double importNow = FreshImport(file);
+      engineTurns.push_back(engineNow);
+      fresh.push_back(importNow);
+      if (engineNow > 0 && importNow > 0) ratios.push_back(importNow / engineNow);
+    }
+    const double e = Median(engine), et = Median(engineTurns), f = Median(fresh), r = Median(ratios);
     std::printf(
         "%s\n  first import in a fresh child %.3f s (%ld prims, digest %016llx, %ld pages first touched; threads 1)   "
         "engine read and walk, "
@@ -572,6 +611,10 @@ int main(int argc, char** argv) {
         file.c_str(), first.time.wall, first.prims, static_cast<unsigned long long>(first.digest), first.time.faults, e,
         e > 0 ? first.time.wall / e : 0.0, benchutil::Verdict(first.done && e > 0 && first.time.wall <= 1.5 * e),
         kernel::ProcessorCount());
+    std::printf(
+        "  first import in a fresh process (median of 5 in turns with the engine) %.4f s   engine %.4f s   "
+        "import / engine, median of the turns' ratios %5.2f (at most 1.5: %s)\n",
+        f, et, r, benchutil::Verdict(ratios.size() == 5 && r <= 1.5));
   }
 #endif
   LONG imported = 0, inserted = 0;
