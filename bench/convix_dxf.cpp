@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -404,6 +405,32 @@ ChildRun InChild(const std::function<ChildRun()>& side) {
   return r;
 }
 
+// The median of the values (0 for none).
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The first import of `file` in a fresh process of this program (--import),
+// as the time it reports for the import alone; -1 when it fails.
+double FreshImport(const std::string& file) {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return -1;
+  self[n] = '\0';
+  FILE* p = popen(("'" + std::string(self) + "' --import '" + file + "' 2>/dev/null").c_str(), "r");
+  if (!p) return -1;
+  double t = -1;
+  char line[512];
+  while (std::fgets(line, sizeof line, p))
+    if (std::sscanf(line, "import %lf s", &t) == 1) break;
+  while (std::fgets(line, sizeof line, p)) {
+  }
+  pclose(p);
+  return t;
+}
+
 // Reads the file through once, so that every run finds it in the page cache.
 void ReadThrough(const std::string& path) {
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
@@ -412,6 +439,36 @@ void ReadThrough(const std::string& path) {
     }
     std::fclose(f);
   }
+}
+
+// With perf record --control fifo:CTL,ACK -D -1 and TEKUMA_PERF_CTL=CTL,
+// TEKUMA_PERF_ACK=ACK set, the profile holds the import alone, not the
+// shell's start.
+void PerfControl(const char* command) {
+  const char* ctl = std::getenv("TEKUMA_PERF_CTL");
+  const char* ack = std::getenv("TEKUMA_PERF_ACK");
+  if (!ctl || !ack) return;
+  if (FILE* c = std::fopen(ctl, "w")) {
+    std::fprintf(c, "%s\n", command);
+    std::fclose(c);
+    if (FILE* a = std::fopen(ack, "r")) {
+      char line[16];
+      if (!std::fgets(line, sizeof line, a)) line[0] = 0;
+      std::fclose(a);
+    }
+  }
+}
+
+// The process's resident memory in KB (VmRSS), 0 when unknown.
+long ResidentKB() {
+  long kb = 0;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[128];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) break;
+    std::fclose(f);
+  }
+  return kb;
 }
 
 }  // namespace
@@ -473,8 +530,11 @@ int main(int argc, char** argv) {
   if (importOnly) {
     LONG n = 0;
     bool shown = false;
+    PerfControl("enable");
     const Time t = Import(importOnly, &n, &shown, nullptr);
-    std::printf("import %.3f s, %ld prims\n", t.wall, static_cast<long>(n));
+    PerfControl("disable");
+    std::printf("import %.4f s, %ld prims, %ld pages first touched, resident %ld KB\n", t.wall, static_cast<long>(n),
+                t.faults, ResidentKB());
     std::fflush(stdout);
     benchutil::RemoveFolder(config);
     _exit(0);
@@ -529,14 +589,32 @@ int main(int argc, char** argv) {
       r.digest = made.digest;
       return r;
     });
-    std::sort(engine.begin(), engine.end());
-    const double e = engine[engine.size() / 2] > 0 ? engine[engine.size() / 2] : 0.0;
+    // The same first import in a fresh process of its own (this program
+    // with --import, the shell started as above, the import alone timed
+    // inside it), in turns with the engine: a forked child also pays for
+    // every page of the prepared process it writes, which no person's
+    // first import does.
+    std::vector<double> engineTurns, fresh, ratios;
+    for (int run = 0; run < 5; ++run) {
+      const double engineNow = WholeProcess("'" TEKUMA_ENGINE_WALKER "' --walk '" + file + "'");
+      std::remove(fontList.c_str());
+      const double importNow = FreshImport(file);
+      engineTurns.push_back(engineNow);
+      fresh.push_back(importNow);
+      if (engineNow > 0 && importNow > 0) ratios.push_back(importNow / engineNow);
+    }
+    const double e = Median(engine), et = Median(engineTurns), f = Median(fresh), r = Median(ratios);
     std::printf(
-        "%s\n  first import in a fresh child %.3f s (%ld prims, digest %016llx; threads 1)   engine read and walk, "
+        "%s\n  first import in a fresh child %.3f s (%ld prims, digest %016llx, %ld pages first touched; threads 1)   "
+        "engine read and walk, "
         "whole process %.3f s   import / engine %5.2f (at most 1.5: %s)   processors (affinity): %d\n",
-        file.c_str(), first.time.wall, first.prims, static_cast<unsigned long long>(first.digest), e,
+        file.c_str(), first.time.wall, first.prims, static_cast<unsigned long long>(first.digest), first.time.faults, e,
         e > 0 ? first.time.wall / e : 0.0, benchutil::Verdict(first.done && e > 0 && first.time.wall <= 1.5 * e),
         kernel::ProcessorCount());
+    std::printf(
+        "  first import in a fresh process (median of 5 in turns with the engine) %.4f s   engine %.4f s   "
+        "import / engine, median of the turns' ratios %5.2f (at most 1.5: %s)\n",
+        f, et, r, benchutil::Verdict(ratios.size() == 5 && r <= 1.5));
   }
 #endif
   LONG imported = 0, inserted = 0;

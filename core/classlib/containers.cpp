@@ -284,6 +284,7 @@ void C_DIMEXT::Init(unsigned int size, unsigned int step, unsigned int) {
   m_perStep = (size != 0 && step >= size) ? step / size : 0;
   SetCapacity(0);
   m_count = 0;
+  m_used = 0;
 }
 
 void C_DIMEXT::SetCapacity(uint32_t steps) {
@@ -302,6 +303,7 @@ void C_DIMEXT::Term() {
   m_held = 0;
   SetCapacity(0);
   m_count = 0;
+  m_used = 0;
 }
 
 // Makes the region hold `steps` steps. The bytes past the steps reached are
@@ -312,6 +314,11 @@ bool C_DIMEXT::Reach(uint32_t steps) {
   if (need <= m_held && m_region) return true;
   size_t grown = m_held * 2;
   size_t want = grown > need ? grown : need;
+  // A large region is held in whole large pages: a mapping of such a size
+  // starts on a large page's boundary, so that its first and last pages are
+  // large ones too rather than hundreds of small ones, each a fault of its own.
+  constexpr size_t kLargePage = size_t(2) << 20;
+  if (want >= 2 * kLargePage) want = (want + kLargePage - 1) / kLargePage * kLargePage;
   if (!m_hRegion) {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, want);
     if (!h && want != need) {
@@ -374,13 +381,17 @@ void C_DIMEXT::SetBlock(unsigned int k) {
 
 void C_DIMEXT::Count(LONG n) {
   if (n < 0) n = 0;
-  if (n < m_count) m_count = n;
+  if (n < m_count) {
+    if (static_cast<uint32_t>(m_count) > m_used) m_used = static_cast<uint32_t>(m_count);
+    m_count = n;
+  }
 }
 
 void C_DIMEXT::LoadPara(void* p) const { WriteLong(p, m_count); }
 
 void C_DIMEXT::SavePara(void* p) {
   int32_t n = ReadLong(p);
+  if (static_cast<uint32_t>(m_count) > m_used) m_used = static_cast<uint32_t>(m_count);
   m_count = n < 0 ? 0 : n;
 }
 

@@ -110,9 +110,13 @@ class C_DIMEXT {
     return PtrGrow(i);
   }
   // Count 0; the region and its bytes stay.
-  void Clear() { m_count = 0; }
+  void Clear() { Count(0); }
   LONG Count() const { return m_count; }
   void Count(LONG n);
+  // True when element i has never been given out since the region was made:
+  // its bytes are still the region's zeros, so a caller about to store an
+  // all-zero record there may leave the page untouched.
+  bool Untouched(LONG i) const { return i >= m_count && static_cast<uint32_t>(i) >= m_used; }
   unsigned int Length() const { return m_length; }
   // Makes the region hold at least k + 1 steps.
   void SetBlock(unsigned int k);
@@ -129,6 +133,7 @@ class C_DIMEXT {
   char* m_region = nullptr;
   size_t m_held = 0;     // bytes the region really holds (at least capacity steps)
   uint32_t m_reach = 0;  // elements addressable without growing: capacity * perStep, 0 without a region
+  uint32_t m_used = 0;   // the highest count a lowering of the count left behind (see Untouched)
 
  private:
   bool Reach(uint32_t steps);

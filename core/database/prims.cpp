@@ -70,12 +70,17 @@ static LONG AddPrimRecords(CAD_FileData& f, const CAD_PrimRec& p, const CAD_Prim
   if (cad::Append(f.m_prims, p) < 0) return -1;
   // The extension table runs beside the prim table, at the same index.
   if (f.m_primExts.Count() > n) f.m_primExts.Count(n);
+  // Most prims have no extension values: their all-zero record is left to
+  // the table's zeros where no record ever stood, so that a bulk insertion
+  // never writes (and the system never fills) those pages.
+  static constexpr CAD_PrimExtRec kNone{};
+  const bool keepZeros = f.m_primExts.Untouched(n) && std::memcmp(&e, &kNone, sizeof e) == 0;
   char* q = f.m_primExts.Ptr(n);
   if (!q) {
     f.m_prims.Count(n);
     return -1;
   }
-  std::memcpy(q, &e, sizeof e);
+  if (!keepZeros) std::memcpy(q, &e, sizeof e);
   return n;
 }
 

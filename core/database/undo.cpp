@@ -111,14 +111,18 @@ void CAD_FileData::NoteUndoTouch(uint8_t table, LONG index, LONG pos) {
   if (static_cast<size_t>(s) >= m_undoTouched.size()) m_undoTouched.resize(static_cast<size_t>(s) + 1);
   std::vector<UndoTouch>& touched = m_undoTouched[static_cast<size_t>(s)];
   // Prims and objects noted one after another (an insertion, an import)
-  // share one note: its pos counts the records after its index.
-  if ((table == kUndoPrim || table == kUndoObject) && !touched.empty()) {
-    UndoTouch& last = touched.back();
-    if (last.table == table && last.index + last.pos + 1 == index && last.pos < 0x7FFFFFFF) {
-      ++last.pos;
-      return;
+  // share one note: its pos counts the records after its index. The note
+  // before the last is looked at too, so that objects made in turn with
+  // their prims (the parts of an import) keep one run of each: a step's
+  // notes are a set, applied and purged in an order of their own.
+  if (table == kUndoPrim || table == kUndoObject)
+    for (size_t back = 1; back <= 2 && back <= touched.size(); ++back) {
+      UndoTouch& last = touched[touched.size() - back];
+      if (last.table == table && last.index + last.pos + 1 == index && last.pos < 0x7FFFFFFF) {
+        ++last.pos;
+        return;
+      }
     }
-  }
   touched.push_back({table, index, pos});
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <list>
 #include <string>
 #include <type_traits>
@@ -285,6 +286,42 @@ TEST_F(Containers, DimExtGrowsGeometricallyAndKeepsEveryObservable) {
   EXPECT_EQ(e.m_region, nullptr);
   EXPECT_EQ(e.Count(), 0);
   EXPECT_EQ(Get(e.Ptr(5)), 0);  // a fresh region
+}
+
+// Untouched holds only where the region's zeros were never given out: past
+// every count the array reached, however the count came down again.
+TEST_F(Containers, DimExtKnowsTheElementsNeverGivenOut) {
+  C_DIMEXT e(8, 64, 1);
+  EXPECT_TRUE(e.Untouched(0));
+  ASSERT_NE(e.Ptr(9), nullptr);
+  struct Case {
+    const char* after;
+    std::function<void()> step;
+    LONG firstUntouched;
+  };
+  unsigned char para[4] = {20, 0, 0, 0}, none[4] = {};
+  C_DIMEXT moved;
+  const Case cases[] = {
+      {"Ptr(9)", [] {}, 10},
+      {"Count(3)", [&] { e.Count(3); }, 10},
+      {"Ptr(4)", [&] { e.Ptr(4); }, 10},
+      {"Clear", [&] { e.Clear(); }, 10},
+      {"a parameter block of 20", [&] { e.SavePara(para); }, 20},
+      {"a parameter block of 0", [&] { e.SavePara(none); }, 20},
+      {"a move", [&] { moved = std::move(e), e = std::move(moved); }, 20},
+      {"Term", [&] { e.Term(); }, 0},
+  };
+  for (const Case& c : cases) {
+    c.step();
+    for (LONG i = 0; i < 24; ++i) EXPECT_EQ(e.Untouched(i), i >= c.firstUntouched) << c.after << ", element " << i;
+  }
+  // And what it calls untouched reads zero, also after growing.
+  for (LONG i = 0; i < 100; ++i) Put(e.Ptr(i), 1000 + i);
+  e.Count(0);
+  for (LONG i = 100; i < 50000; i += 997) {
+    ASSERT_TRUE(e.Untouched(i));
+    EXPECT_EQ(Get(e.Ptr(i)), 0) << i;
+  }
 }
 
 TEST_F(Containers, DimExtStepsOfSeveralElements) {

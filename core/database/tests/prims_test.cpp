@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/database/projectfile.h"
+#include "core/database/tests/filetestutil.h"
 #include "core/database/tests/fixture.h"
 
 using fixture::Project;
@@ -470,4 +472,61 @@ TEST_F(LinePrims, MadeWholeAsByItsSteps) {
   // a prim, and the link's shares its origin's points.
   EXPECT_GE(whole.ids, 1 + 8 + 1);
   EXPECT_FALSE(whole.notes.empty());
+}
+
+// A prim without extension values has its record left to the table's zeros
+// where no record ever stood. It must read, undo, save and reload as a prim
+// whose zeros were written, also in a slot a record with values once held
+// (condensing moves the records down and leaves their old bytes behind).
+TEST_F(Prims, ExtensionRecordLeftToTheTablesZerosIsAZeroRecord) {
+  CAD_PrimExtRec values{};
+  values.GradKind = 2, values.GradColor1 = 5, values.HideBits = 0x30, values.GradRgb = 0x123456;
+  values.GradParam = 0.75;
+  const LONG gone = Line(0, 0, 1, 0);
+  ASSERT_EQ(f->PutPrimExt(Line(0, 0, 2, 0), &values), 0);
+  ASSERT_EQ(f->DeletePrim(gone), 0);
+  ASSERT_EQ(f->Condense(), 1);
+  ASSERT_EQ(f->CountPrim(), 1);  // the prim of values moved to 0; slot 1 still holds its old bytes
+  const LONG kept = 0;
+  f->SetUndo();
+  const LONG reused = Line(0, 1, 3, 1);  // the slot of those bytes
+  const LONG fresh = Line(0, 2, 4, 2);   // a slot never given out
+  const LONG written = Line(0, 3, 5, 3);
+  const CAD_PrimExtRec zero{};
+  ASSERT_EQ(f->PutPrimExt(written, &zero), 0);  // zeros stored by hand
+  ASSERT_EQ(reused, 1);
+  f->SetUndo();
+  auto ext = [](CAD_FileData& p, LONG i) {
+    CAD_PrimExtRec e;
+    std::memset(&e, 0xAB, sizeof e);
+    EXPECT_GE(p.GetPrimExt(i, &e), 0) << i;
+    return std::vector<uint8_t>(reinterpret_cast<uint8_t*>(&e), reinterpret_cast<uint8_t*>(&e) + sizeof e);
+  };
+  const std::vector<uint8_t> zeros(sizeof(CAD_PrimExtRec), 0);
+  auto expectZero = [&](CAD_FileData& p, const char* when) {
+    for (LONG i : {reused, fresh, written}) EXPECT_EQ(ext(p, i), zeros) << when << ", prim " << i;
+    EXPECT_EQ(ext(p, kept), ext(*f, kept)) << when;
+  };
+  expectZero(*f, "inserted");
+  EXPECT_NE(ext(*f, kept), zeros);
+  ASSERT_EQ(f->Undo(), 0);
+  EXPECT_TRUE(Prim(fresh).Flags & PRIM_DELETE);
+  expectZero(*f, "undone");
+  ASSERT_EQ(f->Redo(), 0);
+  EXPECT_FALSE(Prim(fresh).Flags & PRIM_DELETE);
+  expectZero(*f, "redone");
+  // Saved: the three records are zero bytes in the file, and come back so.
+  filetest::TempDir dir;
+  ASSERT_EQ(f->SaveProjectFile(dir.Win("z.kmd").c_str()), CAD_FILE_OK) << CAD_FileProblem();
+  const std::vector<uint8_t> file = filetest::ReadFile(dir.Host("z.kmd"));
+  const filetest::Block exts = filetest::Find(filetest::Blocks(file), 20);
+  ASSERT_EQ(exts.count, 4u);
+  for (LONG i : {reused, fresh, written})
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + exts.body + i * 40, file.begin() + exts.body + i * 40 + 40), zeros)
+        << "saved prim " << i;
+  CAD_FileData loaded;
+  loaded.Init();
+  ASSERT_EQ(loaded.LoadProjectFile(dir.Win("z.kmd").c_str(), 0), CAD_FILE_OK) << CAD_FileProblem();
+  ASSERT_EQ(loaded.CountPrim(), 4);
+  expectZero(loaded, "reloaded");
 }

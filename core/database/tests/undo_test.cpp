@@ -205,6 +205,37 @@ TEST_F(UndoTest, UndoOfAnObjectWithTwoPrimsDeletesAllThreeAndDropsSelections) {
   EXPECT_EQ(repaint.back(), p1);
 }
 
+// Objects made in turn with their prims, as an import makes its parts: the
+// step notes one run of each, and undo, redo and a purge still reach every
+// record of both runs.
+TEST_F(UndoTest, PartsMadeInTurnWithTheirPrimsKeepOneRunEach) {
+  AsLoaded();
+  f->InsertObject(0);  // the sentinel
+  f->SetUndo();
+  std::vector<LONG> objects, prims;
+  for (int i = 0; i < 40; ++i) {
+    objects.push_back(f->InsertObject(0));
+    f->SetCurObject(objects.back());
+    prims.push_back(f->InsertPrim());
+    prims.push_back(f->InsertPrim());
+  }
+  f->SetCurObject(-1);
+  const LONG step = f->GetUndoMarker();
+  f->SetUndo();
+  ASSERT_LT(static_cast<size_t>(step), f->m_undoTouched.size());
+  EXPECT_EQ(f->m_undoTouched[static_cast<size_t>(step)].size(), 2u);
+  ASSERT_EQ(f->Undo(), 0);
+  for (LONG o : objects) EXPECT_TRUE(Object(o).Flags & OBJECT_DELETE) << o;
+  for (LONG p : prims) EXPECT_TRUE(Deleted(p)) << p;
+  ASSERT_EQ(f->Redo(), 0);
+  for (LONG o : objects) EXPECT_FALSE(Object(o).Flags & OBJECT_DELETE) << o;
+  for (LONG p : prims) EXPECT_FALSE(Deleted(p)) << p;
+  // Undone and overwritten by a new step: every stamp of the runs forgets it.
+  ASSERT_EQ(f->Undo(), 0);
+  NewPrim();
+  for (LONG p : prims) EXPECT_EQ(PrimStamp(p).Created, 0) << p;
+}
+
 TEST_F(UndoTest, UndoOfObjectTwoHundredFiftyFlagsItsValuesInBlockTwo) {
   AsLoaded();
   for (int i = 0; i < 250; ++i) f->InsertObject(0);

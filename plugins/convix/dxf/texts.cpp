@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -131,8 +132,10 @@ struct FontIndex {
   };
   std::unordered_map<std::string, NameRun> runs;
   // The answers given, by their question, through an open-addressed table
-  // of their positions.
-  std::vector<FontAnswer> answers;
+  // of their positions. A drawing of many text sizes keeps thousands: in
+  // pieces that stay where they are, not an array moved to new memory at
+  // each doubling.
+  std::deque<FontAnswer> answers;
   std::vector<int32_t> slots;  // -1 empty; a power of two long, at most half full
   // The fonts made since the answers were first kept: how many, the last
   // one made under each name (its place in that order), and for each name
