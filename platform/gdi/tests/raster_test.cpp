@@ -370,8 +370,8 @@ TEST(Shapes, ArcsAndPiesAreTheirEllipsesWithinTheSpan) {
         differ += want != (cut.At(x, y) == kBlack);
         drawn += want;
       }
-    EXPECT_EQ(differ, 0) << c.l << "," << c.t << " to " << c.r << "," << c.b << " ends " << c.xs << "," << c.ys
-                         << " " << c.xe << "," << c.ye << " width " << c.width;
+    EXPECT_EQ(differ, 0) << c.l << "," << c.t << " to " << c.r << "," << c.b << " ends " << c.xs << "," << c.ys << " "
+                         << c.xe << "," << c.ye << " width " << c.width;
     if (k < std::size(cases)) {
       EXPECT_GT(drawn, 0) << c.l << "," << c.t;
     }
