@@ -1558,24 +1558,46 @@ BOOL GetCurrentPositionEx(HDC h, LPPOINT pos) {
   return TRUE;
 }
 
+namespace {
+
+// LineTo on a context that records nothing.
+__attribute__((always_inline)) inline void LineFromPosition(DCObj& dc, int x, int y) {
+  POINT p[2] = {dc.st.pos, POINT{x, y}};
+  // The usual line, straight into the walk.
+  const ThinPen tp = ThinSolid(dc);
+  if (tp.lp)
+    ThinSolidLine(dc, *tp.lp, p[0].x + tp.shiftX, p[0].y + tp.shiftY, x + tp.shiftX, y + tp.shiftY, tp.raw,
+                  &dc.st.penStylePos);
+  else
+    StrokeSetUp(dc, p, 2, false, true);
+  dc.st.pos = p[1];
+}
+
+}  // namespace
+
 // Lines and polylines are most of what a paint draws: a context that
 // records nothing draws them at once.
 BOOL LineTo(HDC h, int x, int y) {
   DCObj* dc = DCAt(h);
   if (!dc) return FALSE;
   if (!dc->recorder) {
-    POINT p[2] = {dc->st.pos, POINT{x, y}};
-    // The usual line, straight into the walk.
-    const ThinPen tp = ThinSolid(*dc);
-    if (tp.lp)
-      ThinSolidLine(*dc, *tp.lp, p[0].x + tp.shiftX, p[0].y + tp.shiftY, x + tp.shiftX, y + tp.shiftY, tp.raw,
-                    &dc->st.penStylePos);
-    else
-      StrokeSetUp(*dc, p, 2, false, true);
-    dc->st.pos = p[1];
+    LineFromPosition(*dc, x, y);
     return TRUE;
   }
   return dc->recorder->RecordPoint(*dc, Op::LineTo, x, y);
+}
+
+BOOL TekumaMoveLine(HDC h, int x0, int y0, int x1, int y1) {
+  DCObj* dc = DCAt(h);
+  if (!dc) return FALSE;
+  if (!dc->recorder) {
+    // MoveToEx's, then LineTo's.
+    dc->st.pos = POINT{x0, y0};
+    dc->st.penStylePos = 0;
+    LineFromPosition(*dc, x1, y1);
+    return TRUE;
+  }
+  return dc->recorder->RecordLine(*dc, x0, y0, x1, y1);
 }
 
 BOOL Polyline(HDC h, const POINT* pts, int n) {
