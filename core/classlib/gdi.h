@@ -103,6 +103,8 @@ class C_GDI {
 
   // ---- drawing ----
   void Move(int x, int y);
+  // Move(x0, y0) and Line(x1, y1) in one call.
+  void MoveLine(int x0, int y0, int x1, int y1);
   void Line(int x, int y);
   void Polyline(POINT* points, int n);
   void Polygon(POINT* points, int n);
@@ -184,6 +186,10 @@ inline void C_GDI::Move(int x, int y) {
 
 inline void C_GDI::Line(int x, int y) {
   if (Drawing()) LineTo(m_dc, x, y);
+}
+
+inline void C_GDI::MoveLine(int x0, int y0, int x1, int y1) {
+  if (Drawing()) TekumaMoveLine(m_dc, x0, y0, x1, y1);
 }
 
 inline void C_GDI::Polyline(POINT* points, int n) {

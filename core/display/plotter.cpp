@@ -550,8 +550,7 @@ int CAD_PlotPlainLine(CAD_WindowData& w, const char* at, size_t step, double rat
                    pm.MapSeen(LayerPoint(p1, ratio2, offset2), &b.Device[1]);
     if (in == 3) {
       // The device polyline of two points, as DrawDeviceRun draws it.
-      CurGdi->Move(b.Device[0].x, b.Device[0].y);
-      CurGdi->Line(b.Device[1].x, b.Device[1].y);
+      CurGdi->MoveLine(b.Device[0].x, b.Device[0].y, b.Device[1].x, b.Device[1].y);
       b.OutputFlag = 1;
       return 1;
     }

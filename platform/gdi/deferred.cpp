@@ -91,7 +91,9 @@ struct Header {
   uint8_t parts;  // Draw: which of the call's other parts follow
 };
 static_assert(sizeof(Header) == 8, "entries are 8-byte aligned");
-enum : uint8_t { kPts = 1, kCounts = 2, kText = 4, kDx = 8, kRect = 16, kHeld = 32, kFlags = 64 };
+enum : uint8_t { kPts = 1, kCounts = 2, kText = 4, kDx = 8, kRect = 16, kHeld = 32, kFlags = 64, kMoveFirst = 128 };
+// (kMoveFirst: a LineTo of four integers, a MoveTo to the first two before
+// the line to the last two.)
 enum Slot { kPen, kBrush, kFont, kPalette, kSlots };
 
 // The plain values of a context's state.
@@ -497,6 +499,14 @@ class DeviceWorker {
         }
         c.held = nullptr;
         if (hd.parts & kHeld) std::memcpy(&c.held, p, sizeof c.held);
+        if (hd.parts & kMoveFirst) {
+          const int to[2] = {c.a[2], c.a[3]};
+          c.op = Op::MoveTo;
+          c.a[2] = c.a[3] = 0;
+          ExecuteCall(dc, c);
+          c.op = Op::LineTo;
+          c.a[0] = to[0], c.a[1] = to[1];
+        }
         ExecuteCall(dc, c);
         return;
       }
@@ -883,6 +893,18 @@ struct DeferredPaint final : Recorder {
     std::memcpy(e + 12, &y, sizeof y);
     wk.Commit(16);
     ui.st.pos = POINT{x, y};
+    return TRUE;
+  }
+
+  BOOL RecordLine(DCObj&, int x0, int y0, int x1, int y1) override {
+    SendState();
+    uint8_t* e = wk.Reserve(24);
+    Header h{24, Entry::Draw, (uint8_t)Op::LineTo, 4, kMoveFirst};
+    const int32_t ends[4] = {x0, y0, x1, y1};
+    std::memcpy(e, &h, sizeof h);
+    std::memcpy(e + 8, ends, sizeof ends);
+    wk.Commit(24);
+    ui.st.pos = POINT{x1, y1};
     return TRUE;
   }
 

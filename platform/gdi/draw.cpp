@@ -766,20 +766,60 @@ RowShape BoxShape(double l, double t, double r, double b, double cw, double ch) 
 enum class Cut { None, Arc, Pie, Chord };
 
 struct Angles {
-  double cx = 0, cy = 0, a0 = 0, span = 2 * M_PI;
+  double cx = 0, cy = 0;
+  // The start and the span, the exact answer's: for an arc made from the
+  // directions of its ends (Ends), worked out the first time it is asked.
+  mutable double a0 = 0, span = 2 * M_PI;
+  mutable bool angled = true;
+  // The directions of the start and the end as given (page y up).
+  double vsx = 1, vsy = 0, vex = 1, vey = 0;
   // Chord: points on the arc side of the line from e0 to e1
   double e0x = 0, e0y = 0, e1x = 0, e1y = 0;
   // Directions of the two ends, for the quick answer.
   double sx = 1, sy = 0, ex = 1, ey = 0;
   bool quick = false;
+  bool less = false;  // span < M_PI
+  // The start and the span from the directions of the ends.
+  void Angle() const {
+    a0 = std::atan2(vsy, vsx);
+    const double a1 = std::atan2(vey, vex);
+    span = std::fmod(a1 - a0, 2 * M_PI);
+    if (span <= 0) span += 2 * M_PI;
+    angled = true;
+  }
+  // The ends given by their directions (vsx, vsy) and (vex, vey), the span
+  // running from the start counter-clockwise.
+  void Ends(double sxIn, double syIn, double exIn, double eyIn) {
+    vsx = sxIn, vsy = syIn, vex = exIn, vey = eyIn;
+    angled = false;
+  }
+  // The quick answer's directions from those of the ends, without their
+  // angles, where the span lies clearly away from no turn, a half turn and
+  // a whole one: the unit directions lie within a few units in the last
+  // place of the cosines and sines of the angles, far inside the
+  // tolerance within which In asks the exact answer, so every answer is
+  // the same. False, with nothing set, for any other span.
+  bool PrepareFromEnds() {
+    const double ns = std::sqrt(vsx * vsx + vsy * vsy), ne = std::sqrt(vex * vex + vey * vey);
+    const double cross = vsx * vey - vsy * vex;  // ns * ne * sin(span)
+    if (!(std::fabs(cross) > 1e-4 * ns * ne)) return false;
+    sx = vsx / ns, sy = vsy / ns;
+    ex = vex / ne, ey = vey / ne;
+    less = cross > 0;
+    quick = true;
+    return true;
+  }
   void Prepare() {
+    if (!angled) Angle();
     sx = std::cos(a0), sy = std::sin(a0);
     ex = std::cos(a0 + span), ey = std::sin(a0 + span);
+    less = span < M_PI;
     // Spans near a half turn take the exact answer throughout.
     quick = std::fabs(span - M_PI) > 1e-6;
   }
   // The exact answer: the angle of the point from the start, within the span.
   bool InExact(double px, double py) const {
+    if (!angled) Angle();
     double a = std::atan2(-(py - cy), px - cx);
     double d = std::fmod(a - a0, 2 * M_PI);
     if (d < 0) d += 2 * M_PI;
@@ -795,14 +835,14 @@ struct Angles {
     const double ce = ex * vy - ey * vx;  // > 0: counter-clockwise of the end
     const double tol = 1e-9 * (std::fabs(vx) + std::fabs(vy));
     if (std::fabs(cs) <= tol || std::fabs(ce) <= tol) return InExact(px, py);
-    return span < M_PI ? (cs > 0 && ce < 0) : (cs > 0 || ce < 0);
+    return less ? (cs > 0 && ce < 0) : (cs > 0 || ce < 0);
   }
   // Whether the direction (c, s) lies within the span, from the sides it
   // lies on of the two end directions (one along an end counts as within:
   // the bounds below only grow by it).
   bool Holds(double c, double s) const {
     const double cs = sx * s - sy * c, ce = ex * s - ey * c;
-    return span < M_PI ? (cs >= 0 && ce <= 0) : (cs >= 0 || ce <= 0);
+    return less ? (cs >= 0 && ce <= 0) : (cs >= 0 || ce <= 0);
   }
   // The pixels [x0, x1] x [y0, y1] that hold every pixel centre at a
   // distance from rIn to rOut of the centre in a direction within the span
@@ -898,7 +938,7 @@ struct Angles {
                   first([&](int x) { return cross(x) < -T; }, at(-T)), 1};
     };
     const Zone zs = zoneOf(sx, sy), ze = zoneOf(ex, ey);
-    auto inside = [&](int ss, int se) { return span < M_PI ? (ss > 0 && se < 0) : (ss > 0 || se < 0); };
+    auto inside = [&](int ss, int se) { return less ? (ss > 0 && se < 0) : (ss > 0 || se < 0); };
     if (zs.lo == b && ze.lo == b) {  // mostly: neither end's direction crosses the row here
       if (inside(zs.before, ze.before)) fn(a, b);
       return;
@@ -1079,23 +1119,25 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
   ang.cx = (sc.l + sc.r) / 2.0;
   ang.cy = (sc.t + sc.b) / 2.0;
   if (sc.cut != Cut::None) {
-    double a0 = std::atan2(-(sc.ys + 0.5 - ang.cy), sc.xs + 0.5 - ang.cx);
-    double a1 = std::atan2(-(sc.ye + 0.5 - ang.cy), sc.xe + 0.5 - ang.cx);
-    if (dc.st.arcDir == AD_CLOCKWISE) std::swap(a0, a1);
-    ang.a0 = a0;
-    double span = std::fmod(a1 - a0, 2 * M_PI);
-    if (span <= 0) span += 2 * M_PI;
-    ang.span = span;
-    if (sc.cut != Cut::Arc) {
-      // The ends on the ellipse: a pie's sides and a chord's line.
-      double rx = std::max(0.5, (sc.r - sc.l) / 2.0), ry = std::max(0.5, (sc.b - sc.t) / 2.0);
-      auto p0 = OnEllipse(ang.cx, ang.cy, rx, ry, a0), p1 = OnEllipse(ang.cx, ang.cy, rx, ry, a0 + span);
-      ang.e0x = p0.first;
-      ang.e0y = p0.second;
-      ang.e1x = p1.first;
-      ang.e1y = p1.second;
+    double v0[2] = {sc.xs + 0.5 - ang.cx, -(sc.ys + 0.5 - ang.cy)};
+    double v1[2] = {sc.xe + 0.5 - ang.cx, -(sc.ye + 0.5 - ang.cy)};
+    if (dc.st.arcDir == AD_CLOCKWISE) std::swap(v0, v1);
+    ang.Ends(v0[0], v0[1], v1[0], v1[1]);
+    // An arc needs the angles of its ends only for the few pixels that lie
+    // (nearly) in their directions: mostly none.
+    if (sc.cut != Cut::Arc || !ang.PrepareFromEnds()) {
+      ang.Angle();
+      if (sc.cut != Cut::Arc) {
+        // The ends on the ellipse: a pie's sides and a chord's line.
+        double rx = std::max(0.5, (sc.r - sc.l) / 2.0), ry = std::max(0.5, (sc.b - sc.t) / 2.0);
+        auto p0 = OnEllipse(ang.cx, ang.cy, rx, ry, ang.a0), p1 = OnEllipse(ang.cx, ang.cy, rx, ry, ang.a0 + ang.span);
+        ang.e0x = p0.first;
+        ang.e0y = p0.second;
+        ang.e1x = p1.first;
+        ang.e1y = p1.second;
+      }
+      ang.Prepare();
     }
-    ang.Prepare();
   }
   auto keep = [&](int x, int y, bool outline) {
     double px = x + 0.5, py = y + 0.5;
@@ -1516,24 +1558,46 @@ BOOL GetCurrentPositionEx(HDC h, LPPOINT pos) {
   return TRUE;
 }
 
+namespace {
+
+// LineTo on a context that records nothing.
+__attribute__((always_inline)) inline void LineFromPosition(DCObj& dc, int x, int y) {
+  POINT p[2] = {dc.st.pos, POINT{x, y}};
+  // The usual line, straight into the walk.
+  const ThinPen tp = ThinSolid(dc);
+  if (tp.lp)
+    ThinSolidLine(dc, *tp.lp, p[0].x + tp.shiftX, p[0].y + tp.shiftY, x + tp.shiftX, y + tp.shiftY, tp.raw,
+                  &dc.st.penStylePos);
+  else
+    StrokeSetUp(dc, p, 2, false, true);
+  dc.st.pos = p[1];
+}
+
+}  // namespace
+
 // Lines and polylines are most of what a paint draws: a context that
 // records nothing draws them at once.
 BOOL LineTo(HDC h, int x, int y) {
   DCObj* dc = DCAt(h);
   if (!dc) return FALSE;
   if (!dc->recorder) {
-    POINT p[2] = {dc->st.pos, POINT{x, y}};
-    // The usual line, straight into the walk.
-    const ThinPen tp = ThinSolid(*dc);
-    if (tp.lp)
-      ThinSolidLine(*dc, *tp.lp, p[0].x + tp.shiftX, p[0].y + tp.shiftY, x + tp.shiftX, y + tp.shiftY, tp.raw,
-                    &dc->st.penStylePos);
-    else
-      StrokeSetUp(*dc, p, 2, false, true);
-    dc->st.pos = p[1];
+    LineFromPosition(*dc, x, y);
     return TRUE;
   }
   return dc->recorder->RecordPoint(*dc, Op::LineTo, x, y);
+}
+
+BOOL TekumaMoveLine(HDC h, int x0, int y0, int x1, int y1) {
+  DCObj* dc = DCAt(h);
+  if (!dc) return FALSE;
+  if (!dc->recorder) {
+    // MoveToEx's, then LineTo's.
+    dc->st.pos = POINT{x0, y0};
+    dc->st.penStylePos = 0;
+    LineFromPosition(*dc, x1, y1);
+    return TRUE;
+  }
+  return dc->recorder->RecordLine(*dc, x0, y0, x1, y1);
 }
 
 BOOL Polyline(HDC h, const POINT* pts, int n) {

@@ -215,6 +215,10 @@ BOOL TekumaClearBitmap(HBITMAP bitmap);
 // deferred paint running). The end waits until every call is drawn; the
 // pixels are then those of a paint drawn call by call.
 BOOL TekumaBeginDeferredPaint(HDC dc);
+// MoveToEx(dc, x0, y0, nullptr) and LineTo(dc, x1, y1) in one call: the
+// same pixels, position and records, with the context looked up once and,
+// in a deferred paint, one entry for the worker.
+BOOL TekumaMoveLine(HDC dc, int x0, int y0, int x1, int y1);
 void TekumaEndDeferredPaint(HDC dc);
 // Whether a deferred paint runs on the context.
 BOOL TekumaDeferring(HDC dc);

@@ -188,6 +188,9 @@ struct Recorder {
   // MoveToEx and LineTo, the most of a paint's calls, without a Call made
   // for them (the same as Record of that call unless a recorder says else).
   virtual BOOL RecordPoint(DCObj& dc, Op op, int x, int y);
+  // TekumaMoveLine: a MoveToEx and a LineTo, the commonest pair of a paint
+  // (their two records unless a recorder says else).
+  virtual BOOL RecordLine(DCObj& dc, int x0, int y0, int x1, int y1);
   // Polyline and Polygon, the next most (the same as Record of that call
   // unless a recorder says else).
   virtual BOOL RecordPoly(DCObj& dc, Op op, const POINT* pts, int n);
@@ -510,6 +513,11 @@ inline BOOL Recorder::RecordPoint(DCObj& dc, Op op, int x, int y) {
   c.a[0] = x;
   c.a[1] = y;
   return Record(dc, c);
+}
+inline BOOL Recorder::RecordLine(DCObj& dc, int x0, int y0, int x1, int y1) {
+  const BOOL moved = RecordPoint(dc, Op::MoveTo, x0, y0);
+  const BOOL drawn = RecordPoint(dc, Op::LineTo, x1, y1);
+  return moved && drawn;
 }
 inline BOOL Recorder::RecordPoly(DCObj& dc, Op op, const POINT* pts, int n) {
   Call c{op};

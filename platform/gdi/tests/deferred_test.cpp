@@ -477,3 +477,53 @@ TEST(DeferredPaint, ACopyBesideThePaintTakesTheWorkersIdleTime) {
       }
     }
 }
+
+// A move and a line in one call draw, and leave the current position and
+// the dash pattern's place, as the two calls do: drawn call by call and in
+// a deferred paint, with thin, dashed and wide pens, lines partly outside
+// the picture, and lines that go on from where one ended.
+TEST(DeferredPaint, AMoveAndALineInOneCallAreTheTwoCalls) {
+  auto draw = [](HDC dc, bool oneCall, std::vector<long long>* answers) {
+    HPEN pens[] = {CreatePen(PS_SOLID, 1, RGB(200, 0, 0)), CreatePen(PS_DOT, 1, RGB(0, 0, 200)),
+                   CreatePen(PS_DASH, 1, RGB(0, 120, 0)), CreatePen(PS_SOLID, 4, RGB(90, 90, 0))};
+    const HGDIOBJ was = SelectObject(dc, pens[0]);
+    for (int i = 0; i < 120; ++i) {
+      SelectObject(dc, pens[i % 4]);
+      const int x0 = (i * 37) % (kW + 40) - 20, y0 = (i * 53) % (kH + 40) - 20;
+      const int x1 = (i * 91) % (kW + 40) - 20, y1 = (i * 17) % (kH + 40) - 20;
+      if (oneCall) {
+        TekumaMoveLine(dc, x0, y0, x1, y1);
+      } else {
+        MoveToEx(dc, x0, y0, nullptr);
+        LineTo(dc, x1, y1);
+      }
+      if (i % 3 == 0) LineTo(dc, x1 + 30, y1 + 11);  // the dashes go on from the line's
+      POINT at{};
+      GetCurrentPositionEx(dc, &at);
+      answers->push_back(at.x * 100000LL + at.y);
+    }
+    SelectObject(dc, was);
+    for (HPEN p : pens) DeleteObject(p);
+  };
+  auto paint = [&](bool oneCall, bool defer, bool* deferred) {
+    Canvas cv(kW, kH);
+    const BOOL on = defer && TekumaBeginDeferredPaint(cv.dc);
+    *deferred = on;
+    std::vector<long long> answers;
+    draw(cv.dc, oneCall, &answers);
+    if (on) TekumaEndDeferredPaint(cv.dc);
+    return std::make_pair(cv.Snapshot(), answers);
+  };
+  bool deferred = false;
+  const auto two = paint(false, false, &deferred);
+  const auto one = paint(true, false, &deferred);
+  EXPECT_TRUE(one.first == two.first);
+  EXPECT_EQ(one.second, two.second);
+  Canvas blank(kW, kH);
+  EXPECT_NE(two.first, blank.Snapshot());
+  if (!Defers()) return;
+  const auto oneDeferred = paint(true, true, &deferred);
+  ASSERT_TRUE(deferred);
+  EXPECT_TRUE(oneDeferred.first == two.first);
+  EXPECT_EQ(oneDeferred.second, two.second);
+}

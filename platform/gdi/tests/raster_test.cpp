@@ -330,8 +330,28 @@ TEST(Shapes, ArcsAndPiesAreTheirEllipsesWithinTheSpan) {
     SetArcDirection(cv.dc, AD_COUNTERCLOCKWISE);
     DeleteObject(pen);
   };
+  // And a seeded set of every kind of end, span and size, thin pens mostly
+  // (an arc of a thin pen takes its directions from its ends, not their
+  // angles), a few of them drawing nothing.
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  uint32_t seed = 12345;
+  auto next = [&](int lo, int hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + int((seed >> 8) % uint32_t(hi - lo + 1));
+  };
+  for (int i = 0; i < 400; ++i) {
+    Case c;
+    c.l = next(-4, 40), c.t = next(-4, 40);
+    c.r = c.l + next(1, 30), c.b = c.t + next(1, 30);
+    c.xs = next(-10, 75), c.ys = next(-10, 75), c.xe = next(-10, 75), c.ye = next(-10, 75);
+    c.width = next(0, 5) == 0 ? 2 : 1;
+    c.clockwise = next(0, 1) == 1;
+    all.push_back(c);
+  }
   const double kTurn = 2 * 3.14159265358979323846;
-  for (const Case& c : cases) {
+  int drawnByAll = 0;
+  for (size_t k = 0; k < all.size(); ++k) {
+    const Case& c = all[k];
     Canvas whole(140, 64), cut(140, 64);
     draw(whole, c, false);
     draw(cut, c, true);
@@ -350,9 +370,14 @@ TEST(Shapes, ArcsAndPiesAreTheirEllipsesWithinTheSpan) {
         differ += want != (cut.At(x, y) == kBlack);
         drawn += want;
       }
-    EXPECT_EQ(differ, 0) << c.l << "," << c.t << " width " << c.width;
-    EXPECT_GT(drawn, 0) << c.l << "," << c.t;
+    EXPECT_EQ(differ, 0) << c.l << "," << c.t << " to " << c.r << "," << c.b << " ends " << c.xs << "," << c.ys << " "
+                         << c.xe << "," << c.ye << " width " << c.width;
+    if (k < std::size(cases)) {
+      EXPECT_GT(drawn, 0) << c.l << "," << c.t;
+    }
+    drawnByAll += drawn;
   }
+  EXPECT_GT(drawnByAll, 400 * 20);
 }
 
 TEST(Brushes, HatchesPatternsAndClipping) {
