@@ -566,21 +566,20 @@ class MirrorMarkers : public ViewPaint {
   }
   // The ways a step back comes: BackSpace through the view's key, or a call
   // outside the view's event (as a plug-in or a caller without the view's
-  // device steps it back); the pointer moves after it that the cursor
-  // needs to show the step gone back to (a call has no event of the view).
+  // device steps it back; the cursor follows at the pointer's next move).
   struct Back {
     const char* name;
     std::function<void()> back;
-    int moves;
+    bool viewEvent;
   };
   std::vector<Back> WaysBack() {
-    return {{"BackSpace through the view", [] { APP_RouteCommand(2003); }, 1},
+    return {{"BackSpace through the view", [] { APP_RouteCommand(2003); }, true},
             {"the command stepped back by a call",
              [this] {
                Current();
                MirrorCom.BackSpace(0, 0);
              },
-             2}};
+             false}};
   }
   int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
   double ax_ = 0, ay1_ = 0, ay2_ = 0;
@@ -836,12 +835,20 @@ TEST_F(MirrorMarkers, AStepBackGivesTheAxisStepItsCursor) {
     MirrorCom.Init();
     CommandState.Command = &MirrorCom;
     const int32_t first = CAD_CommandState;
+    Move(c.right / 3, c.bottom / 3);
+    const HCURSOR shape = GetCursor();
     ClickAxis();
+    Move(c.right / 3, c.bottom / 3);
     EXPECT_NE(CAD_CommandState, first) << "the axis step's cursor is the first step's";
+    EXPECT_NE(GetCursor(), shape) << "the axis step shows the first step's cursor";
     k.back();
     ASSERT_EQ(MirrorCom.m_step, 0);
     EXPECT_EQ(CAD_CommandState, first);
-    for (int i = 0; i < k.moves; ++i) Move(c.right / 3 + 7 * i, c.bottom / 3 + 5 * i);
+    if (k.viewEvent) {
+      EXPECT_EQ(GetCursor(), shape) << "the cursor waits for a move";
+    }
+    Move(c.right / 3 + 7, c.bottom / 3 + 5);
+    EXPECT_EQ(GetCursor(), shape);
     EXPECT_EQ(ViewInput.cursorZone, ZONE_POINT_SELECT);
     Current();
     EXPECT_EQ(CurWindow->m_cursorShown, 0) << "a cross is drawn at the selection step";
