@@ -690,8 +690,8 @@ int CAD_ViewControl::BackSpace(double x, double y) {
     }
   }
   ShowFigures(fileId, layer, view->m_windowId, 0);
-  // The step gone back to shows its own cursor at once, not at the next move
-  // (which would draw the cross of the step left).
+  // The step gone back to shows its own cursor at once, not only from the
+  // pointer's next move.
   OnSetCursor(view, false);
   APP_UpdateMenuMask(1);
   return taken;
