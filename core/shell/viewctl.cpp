@@ -673,6 +673,7 @@ int CAD_ViewControl::BackSpace(double x, double y) {
                                                    : nullptr;
   if (!mode && !CommandState.Command) return 0;
   const long fileId = CurWindow->GetFileId(), layer = CurWindow->GetDrawLayer();
+  const int32_t cursorMode = CommandState.CursorMode;
   RedrawMarkers(fileId, layer, 0, 0, 1);
   SelectWindow(view);
   int taken = 0;
@@ -690,9 +691,9 @@ int CAD_ViewControl::BackSpace(double x, double y) {
     }
   }
   ShowFigures(fileId, layer, view->m_windowId, 0);
-  // The step gone back to shows its own cursor at once, not only from the
-  // pointer's next move.
-  OnSetCursor(view, false);
+  // A step gone back to with a cursor of its own shows it at once, not only
+  // from the pointer's next move.
+  if (CommandState.CursorMode != cursorMode) OnSetCursor(view, false);
   APP_UpdateMenuMask(1);
   return taken;
 }
