@@ -215,6 +215,16 @@ class ViewPaint : public ShellTest {
     FullRepaint();
     EXPECT_EQ(Differ(after, Pixels()), 0u) << "the repaint of the change differs from a full repaint";
   }
+  // A line of the drawing from (ax, ay) to (bx, by), put in through the model.
+  void AddLine(double ax, double ay, double bx, double by) {
+    Current();
+    const LONG prim = plan_.f->InsertPrim();
+    plan_.f->SetCurPrim(prim);
+    plan_.f->AppendPoint(POINT_DATA | POINT_MOVE, ax, ay);
+    plan_.f->AppendPoint(POINT_DATA | POINT_LINE, bx, by);
+    plan_.f->RefreshPrimExtent(prim);
+    plan_.f->SetUndo();
+  }
   // The first live prim whose box centre lies in the view and that `want` takes.
   LONG Find(const std::function<bool(const CAD_PrimRec&)>& want) {
     int x1, y1, x2, y2;
@@ -537,12 +547,7 @@ class MirrorMarkers : public ViewPaint {
     ViewPaint::SetUp();
     Shown(&x1_, &y1_, &x2_, &y2_);
     ax_ = x1_ + (x2_ - x1_) * axisAt_, ay1_ = y1_ + (y2_ - y1_) * 0.1, ay2_ = y1_ + (y2_ - y1_) * 0.9;
-    const LONG axis = plan_.f->InsertPrim();
-    plan_.f->SetCurPrim(axis);
-    plan_.f->AppendPoint(POINT_DATA | POINT_MOVE, ax_, ay1_);
-    plan_.f->AppendPoint(POINT_DATA | POINT_LINE, ax_, ay2_);
-    plan_.f->RefreshPrimExtent(axis);
-    plan_.f->SetUndo();
+    AddLine(ax_, ay1_, ax_, ay2_);
   }
   void Select() {
     Current();
@@ -873,13 +878,7 @@ class StepBackMarkers : public ViewPaint {
   }
   // A line from (ax, ay) to (bx, by), at its quarter the point clicked.
   void Line(double ax, double ay, double bx, double by, POINT* click) {
-    Current();
-    const LONG prim = plan_.f->InsertPrim();
-    plan_.f->SetCurPrim(prim);
-    plan_.f->AppendPoint(POINT_DATA | POINT_MOVE, ax, ay);
-    plan_.f->AppendPoint(POINT_DATA | POINT_LINE, bx, by);
-    plan_.f->RefreshPrimExtent(prim);
-    plan_.f->SetUndo();
+    AddLine(ax, ay, bx, by);
     int sx = 0, sy = 0;
     CurWindow->WorldToScreen(ax + (bx - ax) / 4, ay + (by - ay) / 4, &sx, &sy, 1);
     *click = POINT{sx, sy};
