@@ -48,6 +48,9 @@ struct API_UpperHooks {
   // The current project's markers alone taken off every view that shows
   // them (their list stays), from within a view's event or outside one.
   void (*markersOff)() = nullptr;
+  // The current project's markers shown in the views that show its drawing
+  // layer, from within a view's event or outside one.
+  void (*markersOn)() = nullptr;
   // Saves the current project as the File menu does (mode as APP_SaveProject).
   int (*saveProject)(int mode) = nullptr;
   // A saved drawing printed while owner (a file dialog) stays disabled.

@@ -174,7 +174,12 @@ void CLI_InitMarker() {
 
 void CLI_IndicateMarker() {
   if (!CurWindow || !APP_GetView()) return;
-  CurWindow->ShowMarkers();
+  // In each view showing the drawing layer, its device bound: also where no
+  // event of the view follows to show them.
+  if (API_Hooks().markersOn)
+    API_Hooks().markersOn();
+  else
+    CurWindow->ShowMarkers();
 }
 
 int CLI_TextRubberMode() { return static_cast<int>(CAD_SystemTextRubberMode); }

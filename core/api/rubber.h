@@ -60,7 +60,7 @@ int CLI_RubberPrim(LONG prim, double dx, double dy);
 int CLI_RubberObject(LONG object, double dx, double dy);
 int CLI_RubberGroup(LONG group, double dx, double dy);
 // Erases the shown markers and empties the marker list (needs the drawing
-// view); draws the marker list in the view.
+// view); draws the marker list in every view showing the drawing layer.
 void CLI_InitMarker();
 void CLI_IndicateMarker();
 // The global text rubber mode; setting it sets every open project's too:

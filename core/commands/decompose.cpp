@@ -123,6 +123,9 @@ int CAD_DecomposeComClass::BackSpace(double, double) {
   --m_pick;
   CLI_InitMarker();
   for (LONG p : m_prims) CLI_MarkerPrim(p);
+  // Shown now: a step back called outside the view's event has no event
+  // after it to show them.
+  CLI_IndicateMarker();
   return 1;
 }
 

@@ -315,6 +315,7 @@ int CAD_SunpoAngleComClass::BackSpace(double x, double y) {
     Prompt(1);
     CLI_InitMarker();
     CLI_LineMarker(m_line1[0], m_line1[1], m_line1[2], m_line1[3], 1.0);
+    CLI_IndicateMarker();  // also where no event of the view follows
     CLI_SetSelPointCursor();
     LButtonUpMove(x, y);
   } else if (m_step == 1) {

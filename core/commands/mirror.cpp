@@ -73,6 +73,8 @@ int CAD_MirrorComClass::BackSpace(double, double) {
   if (m_step == 1) {
     m_step = 0;
     CLI_InitMarker();
+    // Back at the axis step: its cursor again, the axis click's is a point's.
+    CLI_SetSelPointCursor();
     Prompt(0);
     return 1;
   }

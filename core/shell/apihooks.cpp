@@ -41,6 +41,7 @@ bool Hook() {
   h.paintTempMarker = [](int index) { return APP_PaintTempMarker(index); };
   h.figuresOff = [] { APP_FiguresOff(); };
   h.markersOff = [] { APP_FiguresOff(true); };
+  h.markersOn = APP_MarkersOn;
   h.saveProject = APP_SaveProject;
   h.printSavedFile = APP_PrintSavedProject;
   h.endCommand = [](int quiet) { return ViewControl.EndCommand(quiet); };

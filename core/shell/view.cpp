@@ -65,6 +65,10 @@ LRESULT CTkmdView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     ViewControl.RefineView(this);
     return 0;
   }
+  if (msg == WM_MOUSELEAVE) {
+    ViewControl.MouseLeave(this);
+    return 0;
+  }
   return CView::WindowProc(msg, wp, lp);
 }
 

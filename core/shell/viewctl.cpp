@@ -464,6 +464,24 @@ int CAD_ViewControl::MouseMove(CTkmdView* view) {
   return 1;
 }
 
+int CAD_ViewControl::MouseLeave(CTkmdView* view) {
+  if (!view) return 0;
+  // Back in at the very point it left, the pointer still draws the cross.
+  ViewInput.lastX = ViewInput.lastY = -1;
+  CAD_WindowData* w = FileWindowList.FindWindow(view->m_windowId);
+  if (!w || !w->m_cursorShown) return 1;
+  const long keepWindow = FileWindowList.GetCurWindow();
+  CAD_FileData* const keepFile = CurFile;
+  if (SelectWindowId(view->m_windowId)) {
+    ViewGdi gdi(view->m_hWnd);
+    ViewControl.SetDrawSize(view);
+    CurWindow->HideCursorMark();
+  }
+  if (keepWindow > 0) FileWindowList.SetCurWindow(keepWindow);
+  if (keepFile) FileWindowList.SetCurFile(keepFile->GetFileId());
+  return 1;
+}
+
 int CAD_ViewControl::RButtonEvent(CTkmdView* view, unsigned message) {
   FinishFollows follows;
   CAD_MouseState = 0;
@@ -655,6 +673,7 @@ int CAD_ViewControl::BackSpace(double x, double y) {
                                                    : nullptr;
   if (!mode && !CommandState.Command) return 0;
   const long fileId = CurWindow->GetFileId(), layer = CurWindow->GetDrawLayer();
+  const int32_t cursorMode = CommandState.CursorMode;
   RedrawMarkers(fileId, layer, 0, 0, 1);
   SelectWindow(view);
   int taken = 0;
@@ -672,6 +691,9 @@ int CAD_ViewControl::BackSpace(double x, double y) {
     }
   }
   ShowFigures(fileId, layer, view->m_windowId, 0);
+  // A step gone back to with a cursor of its own shows it at once, not only
+  // from the pointer's next move.
+  if (CommandState.CursorMode != cursorMode) OnSetCursor(view, false);
   APP_UpdateMenuMask(1);
   return taken;
 }
@@ -1252,33 +1274,62 @@ int CAD_ViewControl::QueryClose(CTkmdView* view) {
   return APP_ExecBuiltinCommand(105) ? 1 : 0;
 }
 
-void APP_FiguresOff(bool markersOnly) {
+namespace {
+// draw() in every view of the current project that takes(window), the
+// view's window current and its device bound, also from within an event
+// that has a view's context bound; the current window, project and device
+// as they were after.
+template <class Takes, class Draw>
+void InViewsOfCurrentProject(Takes takes, Draw draw) {
   if (!CurFile) return;
   const long fileId = CurFile->GetFileId(), keepWindow = FileWindowList.GetCurWindow();
-  // Also from within an event that has the view's context bound.
   C_GDI* const gdiBefore = CurGdi;
   const HDC had = Gdi.DC();
   for (LONG i = 0; i < FileWindowList.CountWindow(); ++i) {
     const long id = FileWindowList.GetWindowId(i);
     CAD_WindowData* w = FileWindowList.FindWindow(id);
-    if (FileWindowList.GetWindowFileId(i) != fileId || !w ||
-        !(w->IsMarkersShown() || (!markersOnly && (w->IsRubberShown() || w->m_cursorShown))))
-      continue;
+    if (FileWindowList.GetWindowFileId(i) != fileId || !w || !takes(*w)) continue;
     CTkmdView* view = APP_FindViewByWindow(id);
     if (!view || !SelectWindowId(id)) continue;
     ViewGdi gdi(view->m_hWnd);
     ViewControl.SetDrawSize(view);
-    CurWindow->InitMarker();
-    if (markersOnly) continue;
-    // The cursor's cross goes before the band, which may go by the kept
-    // picture put back under it (that would hole a cross left standing).
-    CurWindow->HideCursorMark();
-    CurWindow->PaintRubber();
+    draw();
   }
   if (had) Gdi.DC(had);
   FileWindowList.SetCurGdi(gdiBefore);
   if (keepWindow > 0) FileWindowList.SetCurWindow(keepWindow);
   FileWindowList.SetCurFile(fileId);
+}
+}  // namespace
+
+void APP_FiguresOff(bool markersOnly) {
+  InViewsOfCurrentProject(
+      [markersOnly](const CAD_WindowData& w) {
+        return w.IsMarkersShown() || (!markersOnly && (w.IsRubberShown() || w.m_cursorShown));
+      },
+      [markersOnly] {
+        CurWindow->InitMarker();
+        if (markersOnly) return;
+        // The cursor's cross goes before the band, which may go by the kept
+        // picture put back under it (that would hole a cross left standing).
+        CurWindow->HideCursorMark();
+        CurWindow->PaintRubber();
+      });
+}
+
+void APP_MarkersOn() {
+  if (!CurWindow) return;
+  // Within a view's event, its device bound: shown in it, and in the other
+  // views by the showing after the event.
+  if (Gdi.DC()) {
+    CurWindow->ShowMarkers();
+    return;
+  }
+  // The views of the project showing the layer the command works on, as
+  // the view shows them after its events.
+  const long layer = CurWindow->GetDrawLayer();
+  InViewsOfCurrentProject([layer](CAD_WindowData& w) { return w.GetDrawLayer() == layer; },
+                          [] { CurWindow->ShowMarkers(); });
 }
 
 int APP_PaintTempMarker(int32_t index) {

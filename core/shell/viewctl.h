@@ -30,6 +30,9 @@ class CAD_ViewControl {
   int LButtonUp(CTkmdView* view);
   int RButtonEvent(CTkmdView* view, unsigned message);
   int MouseMove(CTkmdView* view);
+  // The pointer left the view: the cursor's cross comes off it (the next
+  // move over the view draws it again).
+  int MouseLeave(CTkmdView* view);
   int KeyCommand(int id);
   int Return(double x, double y, double* values);
   int Tab(double x, double y, double* values);
@@ -174,3 +177,7 @@ int APP_PaintTempMarker(int32_t index);
 // list cleared under them leaves them on the screen with nothing left to
 // draw them off. markersOnly: the band and the cross stay.
 void APP_FiguresOff(bool markersOnly = false);
+// The current project's markers shown in the views of it that show the
+// layer the current window draws on, also outside a view's event (a step
+// back called by a plug-in, a start no event follows).
+void APP_MarkersOn();

@@ -95,6 +95,19 @@ void PostKey(UINT msg, int vk) {
 
 namespace userimpl {
 
+namespace {
+// The window whose client area took the last move the screen reported.
+HWND g_pointerOver = nullptr;
+}  // namespace
+
+void PointerOver(HWND now, HWND leftRoot) {
+  HWND was = g_pointerOver;
+  if (was == now) return;
+  if (leftRoot && was && GetAncestor(was, GA_ROOT) != leftRoot) return;
+  g_pointerOver = now;
+  if (was && IsWindow(was)) PostMessageA(was, WM_MOUSELEAVE, 0, 0);
+}
+
 BOOL PostMouse(UINT msg, POINT screen, int wheel, bool fromScreen, HWND root) {
   SetCursorPos(screen.x, screen.y);
   HWND target = GetCapture();
@@ -140,6 +153,7 @@ BOOL PostMouse(UINT msg, POINT screen, int wheel, bool fromScreen, HWND root) {
     }
     if (fromScreen && hit != HTCLIENT && hit != HTVSCROLL && hit != HTHSCROLL && msg != WM_MOUSEWHEEL) {
       // Outside the client area: the non-client message of the same button.
+      if (msg == WM_MOUSEMOVE) PointerOver(nullptr);
       if (msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK) {
         if (!IsWindowEnabled(target)) return FALSE;
         PostMessageA(target, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit),
@@ -156,6 +170,9 @@ BOOL PostMouse(UINT msg, POINT screen, int wheel, bool fromScreen, HWND root) {
     PostMessageA(to, WM_MOUSEWHEEL, k, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
     return TRUE;
   }
+  // Moves while a window holds the capture leave nothing: the pointer is
+  // the capture's until it lets go.
+  if (fromScreen && msg == WM_MOUSEMOVE && !GetCapture()) PointerOver(target);
   POINT c = screen;
   ScreenToClient(target, &c);
   bool left = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK ||

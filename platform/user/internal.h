@@ -136,6 +136,10 @@ BYTE& KeyState(int vk);
 // target is found among it and its children only (what the screen showed
 // there), not among the windows the layer stacks above it.
 BOOL PostMouse(UINT msg, POINT screen, int wheel, bool fromScreen, HWND root = nullptr);
+// The pointer, as the screen reports it, left the client area of the window
+// that last took its moves, to `now` (null: off every client area, or off
+// the top-level window `leftRoot`): that window gets WM_MOUSELEAVE.
+void PointerOver(HWND now, HWND leftRoot = nullptr);
 // The deepest visible, enabled window of `root` (itself included) at a
 // screen point; `root` itself when the point lies outside it.
 HWND WindowFromPointIn(HWND root, POINT screen);

@@ -375,6 +375,10 @@ void MouseInput(HWND shownWnd, UINT msg, int x, int y, int wheel) {
   PostMouse(msg, screen, wheel, true, shownWnd);
 }
 
+void MouseLeft(HWND shownWnd) {
+  if (Find(shownWnd)) PointerOver(nullptr, shownWnd);
+}
+
 void KeyInput(bool down, int vk, int scan, int ch) {
   HWND to = GetFocus();
   if (!to) to = GetActiveWindow();

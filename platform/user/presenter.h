@@ -153,6 +153,9 @@ void Woken();
 // clicked), with the hit test deciding between client and frame. The wheel
 // goes to the window under the pointer.
 void MouseInput(HWND shown, UINT msg, int x, int y, int wheel = 0);
+// The pointer left the shown window for the screen outside it: the window
+// inside it that took the last move gets WM_MOUSELEAVE.
+void MouseLeft(HWND shown);
 // A key going down or up: the virtual key, the keyboard's scan code and the
 // character the keyboard makes for it (-1 for none); TranslateMessage gives
 // that character for the key.

@@ -234,8 +234,8 @@ class X11Presenter : public present::Presenter {
     // from its surface, and one painted white at the map would show until
     // the first copy arrives (a white flash before the splash's picture).
     a.background_pixmap = None;
-    a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                   KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
+    a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
+                   KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
     a.bit_gravity = NorthWestGravity;
     int width = std::max<int>(1, s.right - s.left), height = std::max<int>(1, s.bottom - s.top);
     w.x = XCreateWindow(d_, root_, s.left, s.top, width, height, 0, CopyFromParent, InputOutput, CopyFromParent,
@@ -848,6 +848,11 @@ class X11Presenter : public present::Presenter {
         present::MouseInput(hwnd, WM_MOUSEMOVE, e.xmotion.x, e.xmotion.y);
         break;
       }
+      case LeaveNotify:
+        // Out of the window onto the screen; a grab's leave (a menu's, a
+        // drag's) is no move of the pointer's.
+        if (e.xcrossing.mode == NotifyNormal && e.xcrossing.detail != NotifyInferior) present::MouseLeft(hwnd);
+        break;
       case ButtonPress:
       case ButtonRelease: {
         bool down = e.type == ButtonPress;

@@ -19,6 +19,8 @@
 #include "core/api/selection.h"
 #include "core/api/windows.h"
 #include "core/commands/arraycopy.h"
+#include "core/commands/decompose.h"
+#include "core/commands/dimensions.h"
 #include "core/commands/measurearea.h"
 #include "core/api/drawcom.h"
 #include "core/commands/mirror.h"
@@ -29,6 +31,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
+#include "core/shell/cursors.h"
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
 #include "core/shell/tests/shellfixture.h"
@@ -211,6 +214,16 @@ class ViewPaint : public ShellTest {
     EXPECT_GT(Differ(before, after), 0u) << "the change painted nothing";
     FullRepaint();
     EXPECT_EQ(Differ(after, Pixels()), 0u) << "the repaint of the change differs from a full repaint";
+  }
+  // A line of the drawing from (ax, ay) to (bx, by), put in through the model.
+  void AddLine(double ax, double ay, double bx, double by) {
+    Current();
+    const LONG prim = plan_.f->InsertPrim();
+    plan_.f->SetCurPrim(prim);
+    plan_.f->AppendPoint(POINT_DATA | POINT_MOVE, ax, ay);
+    plan_.f->AppendPoint(POINT_DATA | POINT_LINE, bx, by);
+    plan_.f->RefreshPrimExtent(prim);
+    plan_.f->SetUndo();
   }
   // The first live prim whose box centre lies in the view and that `want` takes.
   LONG Find(const std::function<bool(const CAD_PrimRec&)>& want) {
@@ -534,12 +547,7 @@ class MirrorMarkers : public ViewPaint {
     ViewPaint::SetUp();
     Shown(&x1_, &y1_, &x2_, &y2_);
     ax_ = x1_ + (x2_ - x1_) * axisAt_, ay1_ = y1_ + (y2_ - y1_) * 0.1, ay2_ = y1_ + (y2_ - y1_) * 0.9;
-    const LONG axis = plan_.f->InsertPrim();
-    plan_.f->SetCurPrim(axis);
-    plan_.f->AppendPoint(POINT_DATA | POINT_MOVE, ax_, ay1_);
-    plan_.f->AppendPoint(POINT_DATA | POINT_LINE, ax_, ay2_);
-    plan_.f->RefreshPrimExtent(axis);
-    plan_.f->SetUndo();
+    AddLine(ax_, ay1_, ax_, ay2_);
   }
   void Select() {
     Current();
@@ -560,6 +568,23 @@ class MirrorMarkers : public ViewPaint {
     UpdateWindow(view_->m_hWnd);
     ASSERT_EQ(MirrorCom.m_step, 1) << "the axis was not taken";
     EXPECT_GT(plan_.f->CountMarker(), 1);
+  }
+  // The ways a step back comes: BackSpace through the view's key, or a call
+  // outside the view's event (as a plug-in or a caller without the view's
+  // device steps it back; the cursor follows at the pointer's next move).
+  struct Back {
+    const char* name;
+    std::function<void()> back;
+    bool viewEvent;
+  };
+  std::vector<Back> WaysBack() {
+    return {{"BackSpace through the view", [] { APP_RouteCommand(2003); }, true},
+            {"the command stepped back by a call",
+             [this] {
+               Current();
+               MirrorCom.BackSpace(0, 0);
+             },
+             false}};
   }
   int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
   double ax_ = 0, ay1_ = 0, ay2_ = 0;
@@ -632,21 +657,10 @@ TEST_F(MirrorMarkers, TheAxisClickShowsItsMarkersAsAFullRepaintDoes) {
 }
 
 // A step back from the axis step takes the axis click's markers off the
-// view, whether BackSpace comes through the view's key or the command is
-// stepped back by a call outside the view's event (as a plug-in or a
-// caller without the view's device steps it back), some markers beyond the
-// view: the view then shows what a full repaint shows, the mirror at its
-// axis step.
+// view, whichever way it comes, some markers beyond the view: the view then
+// shows what a full repaint shows, the mirror at its axis step.
 TEST_F(MirrorMarkersBeyondTheView, AStepBackTakesTheAxisMarkersOff) {
-  struct Case {
-    const char* name;
-    std::function<void()> back;
-  } cases[] = {{"BackSpace through the view", [] { APP_RouteCommand(2003); }},
-               {"the command stepped back by a call", [this] {
-                  Current();
-                  MirrorCom.BackSpace(0, 0);
-                }}};
-  for (const Case& k : cases) {
+  for (const Back& k : WaysBack()) {
     SCOPED_TRACE(k.name);
     Current();
     plan_.f->ResetSelectPrim();
@@ -768,6 +782,142 @@ TEST_F(ViewPaint, ABandLeavesTheViewWhenAnotherCommandIsChosen) {
     ExpectChosenLeavesAFullRepaint(220, "the band or the cross was left on the view");
   }
   EDT_RubberMax = keptMax;
+}
+
+// The cursor's cross goes with the pointer leaving the view, which then
+// shows what a full repaint shows, and comes back with the pointer's next
+// move over it, also at the very point it left.
+TEST_F(ViewPaint, TheCursorsCrossLeavesTheViewWithThePointer) {
+  RECT c;
+  GetClientRect(view_->m_hWnd, &c);
+  Current();
+  CurWindow->SetCursorType(1);
+  APP_RouteCommand(311);  // a drawing command: point input, the cross at the pointer
+  ASSERT_NE(CommandState.Command, &step_);
+  const struct {
+    const char* name;
+    POINT back;
+  } cases[] = {{"back elsewhere", {c.right / 3, c.bottom / 4}}, {"back where it left", {c.right / 2, c.bottom / 2}}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Move(c.right / 2 - 5, c.bottom / 2 - 5);
+    Move(c.right / 2, c.bottom / 2);
+    Current();
+    ASSERT_NE(CurWindow->m_cursorShown, 0) << "no cross is shown";
+    const std::vector<uint32_t> crossed = Pixels();
+    SendMessageA(view_->m_hWnd, WM_MOUSELEAVE, 0, 0);
+    Current();
+    EXPECT_EQ(CurWindow->m_cursorShown, 0);
+    const std::vector<uint32_t> left = Pixels();
+    FullRepaint();
+    EXPECT_EQ(Differ(left, Pixels()), 0u) << "the cross was left on the view";
+    EXPECT_GT(Differ(crossed, left), 0u) << "the cross was not on the screen";
+    Move(k.back.x, k.back.y);
+    Current();
+    EXPECT_NE(CurWindow->m_cursorShown, 0) << "the cross did not come back";
+    EXPECT_GT(Differ(left, Pixels()), 0u) << "the cross did not come back";
+  }
+  CurWindow->SetCursorType(0);
+  ViewControl.EndCommand(0);
+  CommandState.Command = &step_;
+}
+
+// Back from the axis step, the mirror shows its first step's cursor (a
+// point selection's, which draws no cross) and not the axis click's point
+// input, whichever way the step back comes.
+TEST_F(MirrorMarkers, AStepBackGivesTheAxisStepItsCursor) {
+  RECT c;
+  GetClientRect(view_->m_hWnd, &c);
+  Current();
+  CurWindow->SetCursorType(1);
+  for (const Back& k : WaysBack()) {
+    SCOPED_TRACE(k.name);
+    Current();
+    plan_.f->ResetSelectPrim();
+    Select();
+    Current();
+    MirrorCom.Id(232);
+    MirrorCom.Init();
+    CommandState.Command = &MirrorCom;
+    const int32_t first = CAD_CommandState;
+    Move(c.right / 3, c.bottom / 3);
+    const HCURSOR shape = GetCursor();
+    ClickAxis();
+    Move(c.right / 3, c.bottom / 3);
+    EXPECT_NE(CAD_CommandState, first) << "the axis step's cursor is the first step's";
+    EXPECT_NE(GetCursor(), shape) << "the axis step shows the first step's cursor";
+    k.back();
+    ASSERT_EQ(MirrorCom.m_step, 0);
+    EXPECT_EQ(CAD_CommandState, first);
+    if (k.viewEvent) {
+      EXPECT_EQ(GetCursor(), shape) << "the cursor waits for a move";
+    }
+    Move(c.right / 3 + 7, c.bottom / 3 + 5);
+    EXPECT_EQ(GetCursor(), shape);
+    EXPECT_EQ(ViewInput.cursorZone, ZONE_POINT_SELECT);
+    Current();
+    EXPECT_EQ(CurWindow->m_cursorShown, 0) << "a cross is drawn at the selection step";
+    ExpectAFullRepaintAndEnd(Pixels(), "the view differs from a full repaint");
+  }
+  Current();
+  CurWindow->SetCursorType(0);
+}
+
+// Two crossing lines of the drawing in the view's upper left, clicked
+// through the view.
+class StepBackMarkers : public ViewPaint {
+ protected:
+  void SetUp() override {
+    ViewPaint::SetUp();
+    int x1, y1, x2, y2;
+    Shown(&x1, &y1, &x2, &y2);
+    const double w = x2 - x1, h = y2 - y1;
+    Line(x1 + 0.3 * w, y1 + 0.6 * h, x1 + 0.5 * w, y1 + 0.8 * h, &first_);
+    Line(x1 + 0.3 * w, y1 + 0.8 * h, x1 + 0.5 * w, y1 + 0.6 * h, &second_);
+    FullRepaint();
+  }
+  // A line from (ax, ay) to (bx, by), at its quarter the point clicked.
+  void Line(double ax, double ay, double bx, double by, POINT* click) {
+    AddLine(ax, ay, bx, by);
+    int sx = 0, sy = 0;
+    CurWindow->WorldToScreen(ax + (bx - ax) / 4, ay + (by - ay) / 4, &sx, &sy, 1);
+    *click = POINT{sx, sy};
+  }
+  void Click(POINT at) {
+    Move(at.x, at.y);
+    SendMessageA(view_->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    SendMessageA(view_->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    UpdateWindow(view_->m_hWnd);
+  }
+  POINT first_{}, second_{};
+};
+
+// A step back called outside the view's event (as a plug-in calls it) that
+// builds the markers of the step it goes back to shows them at once: the
+// view shows what it showed at that step, as a full repaint does.
+TEST_F(StepBackMarkers, AStepBackOutsideAnEventShowsTheMarkersItRebuilds) {
+  struct Case {
+    const char* name;
+    int id;
+    CAD_DrawComClass* command;
+  } cases[] = {{"decompose, its second pick taken back", 240, &DecomposeCom},
+               {"angle dimension, back from its arc step", 376, &SunpoAngleCom}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    APP_RouteCommand(k.id);
+    ASSERT_EQ(CommandState.Command, k.command);
+    Click(first_);
+    Current();
+    ASSERT_GT(plan_.f->CountMarker(), 0) << "the first line was not taken";
+    const std::vector<uint32_t> first = Pixels();
+    Click(second_);
+    ASSERT_GT(Differ(first, Pixels()), 0u) << "the second line was not taken";
+    k.command->BackSpace(0, 0);
+    UpdateWindow(view_->m_hWnd);
+    const std::vector<uint32_t> back = Pixels();
+    EXPECT_EQ(Differ(first, back), 0u) << "the first line's marker is not shown as before";
+    ExpectAFullRepaintAndEnd(back, "the view differs from a full repaint");
+  }
 }
 
 }  // namespace

@@ -34,25 +34,6 @@ namespace {
 
 using namespace x11app;
 
-// A line of the view's drawing between two points of the view, put in
-// through the model: the drawing is where the scenario starts, not what it
-// shows.
-void PutLine(Session& s, POINT a, POINT b) {
-  CAD_FileData* f = ViewFile();
-  ASSERT_NE(f, nullptr);
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  s.ViewWindow()->ScreenToWorld(a.x, a.y, &x1, &y1);
-  s.ViewWindow()->ScreenToWorld(b.x, b.y, &x2, &y2);
-  f->SetCurLayerIdx(s.ViewWindow()->FindDrawLayer());
-  f->SetCurObject(0);
-  const LONG prim = f->InsertPrim();
-  f->SetCurPrim(prim);
-  f->AppendPoint(POINT_DATA | POINT_MOVE, x1, y1);
-  f->AppendPoint(POINT_DATA | POINT_LINE, x2, y2);
-  f->RefreshPrimExtent(prim);
-  f->SetUndo();
-}
-
 struct Case {
   const char* name;
   const char* shot;  // the screenshots' names
@@ -65,21 +46,9 @@ struct Case {
 };
 
 void FiguresGoWhenAnotherCommandIsChosen(Session& s) {
-  ASSERT_TRUE(s.Do("release keys and buttons", "xdotool keyup ctrl shift alt mouseup 1 mouseup 2 mouseup 3",
-                   [] { return true; }));
-  // On the right of the view, clear of where the drawing menu and its
-  // cascade drop down: what they covered is painted again as they close,
-  // which is no proof of anything.
-  RECT c;
-  GetClientRect(s.View()->m_hWnd, &c);
-  const int w = c.right, h = c.bottom;
-  ASSERT_GT(w, 500);
-  const POINT lineA{w * 6 / 10, h * 3 / 10}, lineB{w * 7 / 10, h * 5 / 10}, lineMid{w * 65 / 100, h * 4 / 10};
-  const POINT axisA{w * 8 / 10, h * 2 / 10}, axisB{w * 8 / 10, h * 8 / 10}, axisMid{w * 8 / 10, h * 5 / 10};
-  PutLine(s, lineA, lineB);
-  PutLine(s, axisA, axisB);
-  InvalidateRect(s.View()->m_hWnd, nullptr, TRUE);
-  UpdateWindow(s.View()->m_hWnd);
+  LineAndAxis at;
+  ASSERT_TRUE(PutLineAndAxis(s, &at));
+  const POINT lineA = at.lineA, lineMid = at.lineMid, axisMid = at.axisMid;
   CMainFrame* frame = APP_GetMainFrame();
   ASSERT_NE(frame, nullptr);
 

@@ -137,6 +137,39 @@ std::string ViewProject(bool counted) {
   return counted ? shown + "|" + N(CLI_CountPlan()) : shown;
 }
 
+void PutViewLine(Session& s, POINT a, POINT b) {
+  CAD_FileData* f = ViewFile();
+  ASSERT_NE(f, nullptr);
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  s.ViewWindow()->ScreenToWorld(a.x, a.y, &x1, &y1);
+  s.ViewWindow()->ScreenToWorld(b.x, b.y, &x2, &y2);
+  f->SetCurLayerIdx(s.ViewWindow()->FindDrawLayer());
+  f->SetCurObject(0);
+  const LONG prim = f->InsertPrim();
+  f->SetCurPrim(prim);
+  f->AppendPoint(POINT_DATA | POINT_MOVE, x1, y1);
+  f->AppendPoint(POINT_DATA | POINT_LINE, x2, y2);
+  f->RefreshPrimExtent(prim);
+  f->SetUndo();
+}
+
+bool PutLineAndAxis(Session& s, LineAndAxis* out) {
+  if (!s.Do("release keys and buttons", "xdotool keyup ctrl shift alt mouseup 1 mouseup 2 mouseup 3",
+            [] { return true; }))
+    return false;
+  RECT c;
+  GetClientRect(s.View()->m_hWnd, &c);
+  const int w = c.right, h = c.bottom;
+  if (w <= 500) return s.Fail("the view is " + N(w) + " pixels wide");
+  *out = LineAndAxis{{w * 6 / 10, h * 3 / 10}, {w * 7 / 10, h * 5 / 10}, {w * 65 / 100, h * 4 / 10},
+                     {w * 8 / 10, h * 2 / 10}, {w * 8 / 10, h * 8 / 10}, {w * 8 / 10, h * 5 / 10}};
+  PutViewLine(s, out->lineA, out->lineB);
+  PutViewLine(s, out->axisA, out->axisB);
+  InvalidateRect(s.View()->m_hWnd, nullptr, TRUE);
+  UpdateWindow(s.View()->m_hWnd);
+  return true;
+}
+
 LONG AddViewLayer(const char* name) {
   CTkmdView* v = APP_GetView();
   if (!v || CLI_SetCurProject(v->m_windowId) != 0) return -1;

@@ -49,6 +49,20 @@ using ViewLine = std::array<double, 4>;
 std::vector<ViewLine> ViewLines();
 // The project the drawing view shows, null without one.
 CAD_FileData* ViewFile();
+// A line of the view's drawing between two points of the view, put in
+// through the model: the drawing is where a scenario starts, not what it
+// shows.
+class Session;
+void PutViewLine(Session& s, POINT a, POINT b);
+// A line to pick and a vertical axis beside it put in on the right of the
+// view, clear of where the menus and their cascades drop down (what they
+// covered is painted again as they close, which is no proof of anything),
+// and the view painted; the keys and buttons a driver may have left down
+// released first. False, with the reason noted, for a view too narrow.
+struct LineAndAxis {
+  POINT lineA, lineB, lineMid, axisA, axisB, axisMid;
+};
+bool PutLineAndAxis(Session& s, LineAndAxis* out);
 // The live element objects of the type in the view document's project.
 std::vector<LONG> ViewObjectsOf(const char* type);
 // Whether a top-level window of that title exists and is visible.

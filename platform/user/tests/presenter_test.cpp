@@ -503,6 +503,63 @@ TEST_F(Presenting, InputGoesToTheWindowTheScreenShowedItIn) {
   }
 }
 
+namespace {
+std::vector<HWND> g_left;
+LRESULT NoteLeaves(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_MOUSELEAVE) g_left.push_back(h);
+  return DefWindowProcA(h, m, w, l);
+}
+}  // namespace
+
+// The window that took the pointer's last move is told when the pointer
+// leaves it: for another window of the same screen window, for the frame
+// round the client area, or for the screen outside the window; once, and
+// only the window the pointer was over.
+TEST_F(Presenting, APointerLeavingAWindowLeavesItAMessage) {
+  Register("PresLeaves", NoteLeaves);
+  HWND top = CreateWindowExA(0, "PresLeaves", "top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200, nullptr,
+                             nullptr, nullptr, nullptr);
+  HWND other = CreateWindowExA(0, "PresLeaves", "other", WS_POPUP | WS_VISIBLE, 400, 50, 100, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+  HWND a = CreateWindowExA(0, "PresLeaves", "", WS_CHILD | WS_VISIBLE, 10, 10, 80, 40, top, nullptr, nullptr, nullptr);
+  HWND b = CreateWindowExA(0, "PresLeaves", "", WS_CHILD | WS_VISIBLE, 120, 10, 80, 40, top, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(top && other && a && b);
+  made = {top, other};
+  present::Sync();
+  // A point of `in`'s client area as the screen window of `root` reports it.
+  auto move = [](HWND root, HWND in, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(in, &p);
+    RECT wr;
+    GetWindowRect(root, &wr);
+    RECT shown = present::ShownArea(root);
+    present::MouseInput(root, WM_MOUSEMOVE, p.x - wr.left - shown.left, p.y - wr.top - shown.top);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  };
+  auto left = [] {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    std::vector<HWND> got;
+    got.swap(g_left);
+    return got;
+  };
+  move(top, a, 5, 5);
+  move(top, a, 20, 8);
+  EXPECT_TRUE(left().empty()) << "a move within the window";
+  move(top, b, 5, 5);
+  EXPECT_EQ(left(), std::vector<HWND>{a});
+  present::MouseLeft(other);
+  EXPECT_TRUE(left().empty()) << "another screen window left";
+  present::MouseLeft(top);
+  EXPECT_EQ(left(), std::vector<HWND>{b});
+  present::MouseLeft(top);
+  EXPECT_TRUE(left().empty()) << "left twice";
+  move(top, a, 5, 5);
+  move(top, top, -2, 5);  // onto the frame's border
+  EXPECT_EQ(left(), std::vector<HWND>{a});
+}
+
 // A window the window manager enlarges: the new part of the surface is the
 // window's own background, the menu bar and the frame are drawn again, and
 // all of it is copied to the screen.
