@@ -124,16 +124,33 @@ LONG CAD_FileData::DistributeAttrValues() {
       if (block) block->Clear();
     }
   }
-  std::unordered_map<LONG, LONG> indexOf;
-  indexOf.reserve(static_cast<size_t>(m_objects.Count()));
-  LONG maxId = 0, maxIndex = -1;
+  // The live objects' places by id: a table by id where the ids are about
+  // as many as the objects (they are given in order), else a map.
+  LONG maxId = 0, maxIndex = -1, live = 0;
   for (LONG i = 0; i < m_objects.Count(); ++i) {
-    CAD_ObjectRec o;
-    if (!cad::Get(m_objects, i, o) || (o.Flags & OBJECT_DELETE)) continue;
-    indexOf.emplace(o.Id, i);
-    if (o.Id > maxId) maxId = o.Id;
+    const CAD_ObjectRec* o = cad::At<CAD_ObjectRec>(m_objects, i);
+    if (!o || (o->Flags & OBJECT_DELETE)) continue;
+    if (o->Id > maxId) maxId = o->Id;
     maxIndex = i;
+    ++live;
   }
+  const bool byTable = maxId <= 4 * live + 1024;
+  std::vector<LONG> placeOf(byTable ? size_t(maxId) + 1 : 0, -1);
+  std::unordered_map<LONG, LONG> indexOf;
+  if (!byTable) indexOf.reserve(static_cast<size_t>(live));
+  for (LONG i = 0; i <= maxIndex; ++i) {
+    const CAD_ObjectRec* o = cad::At<CAD_ObjectRec>(m_objects, i);
+    if (!o || (o->Flags & OBJECT_DELETE) || o->Id < 1) continue;
+    if (!byTable)
+      indexOf.emplace(o->Id, i);
+    else if (placeOf[size_t(o->Id)] < 0)
+      placeOf[size_t(o->Id)] = i;
+  }
+  auto place = [&](LONG id) {
+    if (byTable) return placeOf[size_t(id)];
+    auto it = indexOf.find(id);
+    return it == indexOf.end() ? LONG(-1) : it->second;
+  };
   if (maxIndex >= 0 && !EnsureAttrBlocks(maxIndex)) return -1;
   std::vector<LONG> blockOf;  // each flat value's object index, -1 for one not taken
   std::vector<LONG> perBlock(size_t(maxIndex / kObjectsPerBlock + 1), 0);
@@ -149,10 +166,10 @@ LONG CAD_FileData::DistributeAttrValues() {
       if (!r || (r->Flags & ATTRIBUTE_DELETE)) continue;
       if (r->ObjectId < 1 || r->ObjectId > maxId) continue;
       if (r->ObjectId != lastId) {
-        auto it = indexOf.find(r->ObjectId);
-        if (it == indexOf.end()) continue;
+        const LONG at = place(r->ObjectId);
+        if (at < 0) continue;
         lastId = r->ObjectId;
-        lastIndex = it->second;
+        lastIndex = at;
       }
       blockOf[size_t(i)] = lastIndex;
       ++perBlock[size_t(lastIndex / kObjectsPerBlock)];
