@@ -11,8 +11,10 @@
 //   many objects, as many attribute values), each loaded by a fresh process
 //   of this program against a fresh process of it reading the same bytes
 //   into fresh memory: whole processes, start to exit, in turns, the median
-//   of the pair ratios (`runs` pairs, at least 5). KEEP_PROJECTS=1 leaves the
-//   projects in the folder, for a profiler of the "--load PATH" form.
+//   of the pair ratios (`runs` pairs, at least 5); beside them, labelled,
+//   this program reading the bytes and this program starting and exiting
+//   alone. KEEP_PROJECTS=1 leaves the projects in the folder, for a
+//   profiler of the "--load PATH" form.
 #include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -97,8 +99,10 @@ void Build(CAD_FileData& f, LONG objects = 100000) {
 }
 
 // The "--load PATH" and "--read PATH" forms of a fresh process: the project
-// loaded, or the file's bytes read into fresh memory.
+// loaded, or the file's bytes read into fresh memory; "--start PATH" does
+// nothing but start and exit.
 int ChildMain(const char* what, const char* path) {
+  if (std::strcmp(what, "--start") == 0) return 0;
   if (std::strcmp(what, "--load") == 0) {
     CAD_FileData g;
     g.Init();
@@ -157,18 +161,19 @@ int Processes(const std::string& folder, int runs) {
     }
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return 1;
-    std::vector<double> ratios, sameStart, loads, reads, selfReads;
+    std::vector<double> ratios, sameStart, loads, reads, selfReads, starts;
     for (int run = 0; run < runs; ++run) {
       // In turns, a different side first each time.
-      double t[3];
-      for (int k = 0; k < 3; ++k) {
-        const int side = (k + run) % 3;
+      double t[4];
+      for (int k = 0; k < 4; ++k) {
+        const int side = (k + run) % 4;
         t[side] = side == 0   ? Process(self, {"--load", path.c_str()})
                   : side == 1 ? Process(plain.c_str(), {path.c_str()})
-                              : Process(self, {"--read", path.c_str()});
+                  : side == 2 ? Process(self, {"--read", path.c_str()})
+                              : Process(self, {"--start", path.c_str()});
         if (t[side] < 0) return std::fprintf(stderr, "a fresh process failed\n"), 1;
       }
-      loads.push_back(t[0]), reads.push_back(t[1]), selfReads.push_back(t[2]);
+      loads.push_back(t[0]), reads.push_back(t[1]), selfReads.push_back(t[2]), starts.push_back(t[3]);
       ratios.push_back(t[1] / t[0]), sameStart.push_back(t[2] / t[0]);
     }
     const double ratio = Median(ratios);
@@ -177,6 +182,8 @@ int Processes(const std::string& folder, int runs) {
                 ratio, benchutil::Verdict(ratio >= 0.7));
     std::printf("%28sthe read by this program %7.2f ms: ratio %.2f (the same start on both sides)\n", "",
                 Median(selfReads) * 1e3, Median(sameStart));
+    std::printf("%28sthis program's start and exit alone %.2f ms (the fixed cost inside the load's figure)\n", "",
+                Median(starts) * 1e3);
     if (!getenv("KEEP_PROJECTS")) ::unlink(path.c_str());
   }
   std::printf("(medians of %d fresh processes a side and of their pair ratios, in turns)\n", runs);
@@ -186,7 +193,8 @@ int Processes(const std::string& folder, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && (std::strcmp(argv[1], "--load") == 0 || std::strcmp(argv[1], "--read") == 0))
+  if (argc == 3 && (std::strcmp(argv[1], "--load") == 0 || std::strcmp(argv[1], "--read") == 0 ||
+                    std::strcmp(argv[1], "--start") == 0))
     return ChildMain(argv[1], argv[2]);
   std::string folder;
   int runs = 3;

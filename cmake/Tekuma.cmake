@@ -1,5 +1,18 @@
 # Shared build helpers.
 
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" TEKUMA_HAVE_PACKED_RELOCATIONS)
+
+# A library's relative relocations packed into a bitmap table where the
+# linker and the C library have it: every program of the library maps,
+# reads and applies a few kilobytes at its start instead of a table of
+# a quarter of a megabyte.
+function(tekuma_pack_relocations target)
+  if(TEKUMA_HAVE_PACKED_RELOCATIONS)
+    target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
+  endif()
+endfunction()
+
 # Sources of a module: every .cpp under the given folders, tests excluded.
 function(tekuma_sources out)
   set(all "")

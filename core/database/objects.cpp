@@ -39,9 +39,9 @@ bool CAD_FileData::EnsureAttrBlocks(LONG objectIndex) {
   while (m_userValueBlocks.Count() <= b)
     if (!AddNested(m_userValueBlocks, sizeof(CAD_AttrRec), c.AttrValues)) return false;
   while (m_sysValueStamps.Count() <= b)
-    if (!AddNested(m_sysValueStamps, sizeof(CAD_UndoStamp), c.UndoStamps)) return false;
+    if (!AddNested(m_sysValueStamps, sizeof(CAD_UndoStamp), c.AttrValues)) return false;
   while (m_userValueStamps.Count() <= b)
-    if (!AddNested(m_userValueStamps, sizeof(CAD_UndoStamp), c.UndoStamps)) return false;
+    if (!AddNested(m_userValueStamps, sizeof(CAD_UndoStamp), c.AttrValues)) return false;
   return true;
 }
 

@@ -124,26 +124,67 @@ LONG CAD_FileData::DistributeAttrValues() {
       if (block) block->Clear();
     }
   }
-  std::unordered_map<LONG, LONG> indexOf;
-  indexOf.reserve(static_cast<size_t>(m_objects.Count()));
-  LONG maxId = 0, maxIndex = -1;
+  // The live objects' places by id: a table by id where the ids are about
+  // as many as the objects (they are given in order), else a map.
+  LONG maxId = 0, maxIndex = -1, live = 0;
   for (LONG i = 0; i < m_objects.Count(); ++i) {
-    CAD_ObjectRec o;
-    if (!cad::Get(m_objects, i, o) || (o.Flags & OBJECT_DELETE)) continue;
-    indexOf.emplace(o.Id, i);
-    if (o.Id > maxId) maxId = o.Id;
+    const CAD_ObjectRec* o = cad::At<CAD_ObjectRec>(m_objects, i);
+    if (!o || (o->Flags & OBJECT_DELETE)) continue;
+    if (o->Id > maxId) maxId = o->Id;
     maxIndex = i;
+    ++live;
   }
+  const bool byTable = maxId <= 4 * live + 1024;
+  std::vector<LONG> placeOf(byTable ? size_t(maxId) + 1 : 0, -1);
+  std::unordered_map<LONG, LONG> indexOf;
+  if (!byTable) indexOf.reserve(static_cast<size_t>(live));
+  for (LONG i = 0; i <= maxIndex; ++i) {
+    const CAD_ObjectRec* o = cad::At<CAD_ObjectRec>(m_objects, i);
+    if (!o || (o->Flags & OBJECT_DELETE) || o->Id < 1) continue;
+    if (!byTable)
+      indexOf.emplace(o->Id, i);
+    else if (placeOf[size_t(o->Id)] < 0)
+      placeOf[size_t(o->Id)] = i;
+  }
+  auto place = [&](LONG id) {
+    if (byTable) return placeOf[size_t(id)];
+    auto it = indexOf.find(id);
+    return it == indexOf.end() ? LONG(-1) : it->second;
+  };
   if (maxIndex >= 0 && !EnsureAttrBlocks(maxIndex)) return -1;
+  std::vector<LONG> blockOf;  // each flat value's object index, -1 for one not taken
+  std::vector<LONG> perBlock(size_t(maxIndex / kObjectsPerBlock + 1), 0);
   for (int kind = 1; kind <= 2; ++kind) {
     C_DIMEXT& flat = kind == 1 ? m_sysValuesFile : m_userValuesFile;
+    // An object's values lie together in the file: the object last found
+    // is asked first.
+    LONG lastId = 0, lastIndex = -1;
+    blockOf.assign(size_t(flat.Count()), -1);
+    std::fill(perBlock.begin(), perBlock.end(), 0);
     for (LONG i = 0; i < flat.Count(); ++i) {
-      CAD_AttrRec r;
-      if (!cad::Get(flat, i, r) || (r.Flags & ATTRIBUTE_DELETE)) continue;
-      if (r.ObjectId < 1 || r.ObjectId > maxId) continue;
-      auto it = indexOf.find(r.ObjectId);
-      if (it == indexOf.end()) continue;
-      C_DIMEXT* block = AttrBlock(kind, it->second);
+      const CAD_AttrRec* r = cad::At<CAD_AttrRec>(flat, i);
+      if (!r || (r->Flags & ATTRIBUTE_DELETE)) continue;
+      if (r->ObjectId < 1 || r->ObjectId > maxId) continue;
+      if (r->ObjectId != lastId) {
+        const LONG at = place(r->ObjectId);
+        if (at < 0) continue;
+        lastId = r->ObjectId;
+        lastIndex = at;
+      }
+      blockOf[size_t(i)] = lastIndex;
+      ++perBlock[size_t(lastIndex / kObjectsPerBlock)];
+    }
+    // Each block sized once to its values, instead of grown as they come.
+    for (size_t b = 0; b < perBlock.size(); ++b) {
+      if (perBlock[b] == 0) continue;
+      C_DIMEXT* block = AttrBlock(kind, LONG(b) * kObjectsPerBlock);
+      if (!block || !block->Ptr(perBlock[b] - 1)) return -1;
+      block->Clear();
+    }
+    for (LONG i = 0; i < flat.Count(); ++i) {
+      if (blockOf[size_t(i)] < 0) continue;
+      const CAD_AttrRec& r = *cad::At<CAD_AttrRec>(flat, i);
+      C_DIMEXT* block = AttrBlock(kind, blockOf[size_t(i)]);
       if (!block) return -1;
       CAD_AttrRec v;
       std::memset(&v, 0, sizeof v);
@@ -668,22 +709,34 @@ char* AppendSlot(Table& t) {
 }
 char* AppendSlot(C_LIST& t) { return t.Add(); }
 
-// A large table is filled with large pages where the system gives them:
-// its records are written once, front to back, and a fault per 4 KB page
-// costs more than decoding the records on it.
-void PreferLargePages(char* region, size_t bytes) {
-  constexpr uintptr_t kLarge = uintptr_t(2) << 20;
-  if (bytes < 4 * kLarge) return;
-  const uintptr_t from = (reinterpret_cast<uintptr_t>(region) + kLarge - 1) & ~(kLarge - 1);
-  const uintptr_t to = (reinterpret_cast<uintptr_t>(region) + bytes) & ~(kLarge - 1);
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // a hint only
+// The pages a table's records are about to fill, made ready before they are
+// written (hints only; a system without them faults page by page). A large
+// table is filled with large pages where the system gives them: a fault per
+// 4 KB page costs more than decoding the records on it. A smaller one is
+// given its pages at once, one call instead of a fault for each; for a large
+// one that would defeat the large pages.
+void ReadyPages(char* region, size_t bytes) {
+  constexpr uintptr_t kLarge = uintptr_t(2) << 20, kPage = 4096;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(region);
+  if (bytes >= 4 * kLarge) {
+    const uintptr_t from = (at + kLarge - 1) & ~(kLarge - 1), to = (at + bytes) & ~(kLarge - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    return;
+  }
+  const uintptr_t from = (at + kPage - 1) & ~(kPage - 1), to = (at + bytes) & ~(kPage - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 }
+
+// Pages made ready only for a table in one region: a table of blocks has
+// its records apart.
+inline void ReadyPages(C_DIMEXT& t, size_t bytes) { ReadyPages(t.Ptr(0), bytes); }
+inline void ReadyPages(C_DIM&, size_t) {}
 
 template <class Table>
 bool Reserve(Table& t, LONG n) {
   if (n <= 0) return true;
   if (!t.Ptr(n - 1)) return false;
-  PreferLargePages(t.Ptr(0), size_t(n) * t.Length());
+  ReadyPages(t, size_t(n) * t.Length());
   t.Count(0);
   return true;
 }

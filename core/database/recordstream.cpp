@@ -156,8 +156,15 @@ bool BlockReader::Open(const char* path) {
     return true;
   }
   m_size = end;
-  m_chunk.resize(kChunk);
   Index();
+  uint64_t largest = 0;
+  for (const Entry& e : m_entries)
+    if (e.kind != kRecordBlock) largest = std::max<uint64_t>(largest, uint64_t(e.size) * e.count);
+  m_chunk.reset(new (std::nothrow) uint8_t[size_t(std::min<uint64_t>(largest, kChunk)) + 1]);
+  if (!m_chunk) {
+    m_whole = false;
+    SetProblem("no memory to read the file");
+  }
   return true;
 }
 

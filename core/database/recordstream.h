@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -291,15 +292,15 @@ class BlockReader {
     }
     const size_t rs = CAD_StoredSize<Rec>();
     if ((e->kind != 3 && e->kind != 4) || e->size != rs) return WrongShape(tag), -1;
-    if (!begin(static_cast<LONG>(e->count))) return NoMemory(tag), -1;
+    if (!m_chunk || !begin(static_cast<LONG>(e->count))) return NoMemory(tag), -1;
     const size_t per = kChunk / rs;
     int64_t at = e->body;
     for (uint32_t done = 0; done < e->count;) {
       uint32_t k = e->count - done < per ? e->count - done : static_cast<uint32_t>(per);
       size_t n = static_cast<size_t>(k) * rs;
-      if (!ReadAt(at, m_chunk.data(), n)) return ReadFailed(tag), -1;
+      if (!ReadAt(at, m_chunk.get(), n)) return ReadFailed(tag), -1;
       // The chunk holds k whole records: each is decoded without a check.
-      const uint8_t* at8 = m_chunk.data();
+      const uint8_t* at8 = m_chunk.get();
       for (uint32_t j = 0; j < k; ++j, at8 += rs)
         if (!each(at8)) return NoMemory(tag), -1;
       done += k;
@@ -309,7 +310,9 @@ class BlockReader {
   }
 
  private:
-  static constexpr size_t kChunk = size_t(1) << 20;
+  // Small enough to stay in a core's own cache between the read that fills
+  // it and the decoding that empties it.
+  static constexpr size_t kChunk = size_t(256) << 10;
   void Index();
   bool ReadAt(int64_t position, void* out, size_t n);
   void Missing(uint16_t tag);
@@ -324,7 +327,9 @@ class BlockReader {
   std::string m_problem;
   std::vector<Entry> m_entries;
   size_t m_next = 0;  // the entry after the one last found
-  std::vector<uint8_t> m_chunk;
+  // Sized to the largest array of the file (at most kChunk), never zeroed:
+  // each read fills what is decoded.
+  std::unique_ptr<uint8_t[]> m_chunk;
 };
 
 // A text field that fills its width without a NUL is cut on a character

@@ -56,10 +56,11 @@ void ZeroStamps(C_DIM& stamps, LONG n) {
   }
 }
 
+// The region is one: its first n stamps are zeroed at once.
 void ZeroStamps(C_DIMEXT& stamps, LONG n) {
   if (stamps.Count() > n) stamps.Count(n);
-  if (n > 0 && !stamps.Ptr(n - 1)) return;
-  for (LONG i = 0; i < n; ++i) std::memset(stamps.Ptr(i), 0, sizeof(CAD_UndoStamp));
+  if (n <= 0 || !stamps.Ptr(n - 1)) return;
+  std::memset(stamps.Ptr(0), 0, size_t(n) * stamps.Length());
 }
 
 // Sets a field to 0 when it carries step s, done or undone.

@@ -62,21 +62,33 @@ Converter& FromUtf8() {
   return c;
 }
 
+// ASCII is the same bytes in both: such a text (most paths, every name of
+// the system's own files) is taken as it is, and a program that sees no
+// other never opens the converters and their modules.
+bool Ascii(const std::string& s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string Cp932ToUtf8(const std::string& s) {
+  if (Ascii(s)) return s;
   std::string out;
   ToUtf8().Run(s, out);
   return out;
 }
 
 std::string Utf8ToCp932(const std::string& s) {
+  if (Ascii(s)) return s;
   std::string out;
   FromUtf8().Run(s, out);
   return out;
 }
 
 bool IsValidUtf8ForCp932(const std::string& s) {
+  if (Ascii(s)) return true;
   std::string out;
   return FromUtf8().Run(s, out);
 }

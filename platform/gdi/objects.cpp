@@ -136,7 +136,11 @@ void Unregister(const void* handle) {
   // when nothing else holds it. A cache that saw every earlier release holds
   // nothing stale but this handle: only its slot goes (a brush made and
   // deleted per fill would otherwise empty the whole cache each time).
-  HandleCache& c = ThreadCache();
+  // A thread without a cache has nothing to let go: one made later starts
+  // stale and empties itself first. (Making one here at exit, for the
+  // statics' last pens, cost the program's exit a sweep of the heap.)
+  if (!t_handleCache) return;
+  HandleCache& c = *t_handleCache;
   if (c.released == before) {
     const uintptr_t h = (uintptr_t)handle;
     const size_t i = (h >> 4) & (HandleCache::kSlots - 1);

@@ -26,6 +26,24 @@
 #include "platform/gdi/printer_page.h"
 #include "platform/base/crtfmt.h"
 #include "platform/kernel/cpus.h"
+#include "platform/kernel/lazylib.h"
+
+// zlib is opened at the first page compressed, not at every start.
+#define TEKUMA_ZLIB_PACK_FUNCTIONS(X) \
+  X(deflateInit2_) X(deflateBound) X(deflate) X(deflateEnd) X(adler32) X(adler32_combine)
+
+namespace {
+
+TEKUMA_LAZY_LIBRARY(ZlibPack, TekumaZlibPack, "libz.so.1", TEKUMA_ZLIB_PACK_FUNCTIONS)
+
+}  // namespace
+
+#define deflateInit2_ TekumaZlibPack().deflateInit2_
+#define deflateBound TekumaZlibPack().deflateBound
+#define deflate TekumaZlibPack().deflate
+#define deflateEnd TekumaZlibPack().deflateEnd
+#define adler32 TekumaZlibPack().adler32
+#define adler32_combine TekumaZlibPack().adler32_combine
 
 namespace gdi_impl {
 namespace page {
@@ -397,7 +415,7 @@ bool RunWriter::End() {
 
 bool PackContent(const uint8_t* p, size_t n, int level, PackedContent& out) {
   z_stream z{};
-  if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+  if (!TekumaZlibPack().open || deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
   out.data.resize(deflateBound(&z, (uLong)n) + 16);
   out.length = n;
   // zlib counts in 32 bits: long inputs go through in pieces.

@@ -34,6 +34,22 @@
 #include <vector>
 
 #include "platform/gdi/printer_page.h"
+#include "platform/kernel/lazylib.h"
+
+// zlib is opened at the first content stream read or written again.
+#define TEKUMA_ZLIB_FINISH_FUNCTIONS(X) X(inflateInit_) X(inflate) X(inflateEnd) X(compressBound) X(compress2)
+
+namespace {
+
+TEKUMA_LAZY_LIBRARY(ZlibFinish, TekumaZlibFinish, "libz.so.1", TEKUMA_ZLIB_FINISH_FUNCTIONS)
+
+}  // namespace
+
+#define inflateInit_ TekumaZlibFinish().inflateInit_
+#define inflate TekumaZlibFinish().inflate
+#define inflateEnd TekumaZlibFinish().inflateEnd
+#define compressBound TekumaZlibFinish().compressBound
+#define compress2 TekumaZlibFinish().compress2
 
 namespace gdi_impl {
 namespace page {
@@ -71,7 +87,7 @@ void SkipSpace(const Bytes& b, size_t& p, size_t to) {
 
 bool Inflate(const uint8_t* p, size_t n, Bytes& out) {
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
+  if (!TekumaZlibFinish().open || inflateInit(&z) != Z_OK) return false;
   out.clear();
   z.next_in = const_cast<Bytef*>(p);
   z.avail_in = (uInt)n;
@@ -90,6 +106,7 @@ bool Inflate(const uint8_t* p, size_t n, Bytes& out) {
 }
 
 bool Deflate(const Bytes& in, Bytes& out) {
+  if (!TekumaZlibFinish().open) return false;
   uLongf n = compressBound((uLong)in.size());
   out.resize(n);
   // The fastest level: the stream is written once more for every print, and

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <map>
 
 #include "core/database/dbfuzz.h"
 #include "core/database/filedata.h"
@@ -898,3 +899,79 @@ TEST_F(ProjectFileTest, RandomDamageNeverEscapesTheTables) {
 }
 
 }  // namespace
+
+// The file's flat values go to the blocks of their objects' places, in
+// file order: objects' values interleaved, ids that are no object's, values
+// of no live object, over several blocks of objects; with ids close to the
+// objects' count and with ids far beyond it.
+TEST(ProjectFileValues, FlatValuesGoToTheirObjectsBlocksInFileOrder) {
+  constexpr LONG kObjects = 250;
+  const std::function<LONG(LONG)> schemes[] = {
+      [](LONG i) { return 2 * i; },                                 // every second id
+      [](LONG i) { return i % 3 ? 2 * i : 2 * i + 50000000 + i; },  // some far beyond
+  };
+  for (const auto& idOf : schemes) {
+    CAD_FileData p;
+    p.Init();
+    p.SetFileId(-79);  // shown in no window
+    std::map<LONG, LONG> placeOf;
+    ASSERT_GE(cad::Append(p.m_objects, CAD_ObjectRec{0, 0, 0, 0, 0, 0, -1}), 0);
+    for (LONG i = 1; i <= kObjects; ++i) {
+      ASSERT_GE(cad::Append(p.m_objects, CAD_ObjectRec{idOf(i), 1, 1, 0, 0, 0, -1}), 0);
+      placeOf[idOf(i)] = i;
+    }
+    const LONG goneId = idOf(kObjects) + 2;
+    ASSERT_GE(cad::Append(p.m_objects, CAD_ObjectRec{goneId, 1, 1, OBJECT_DELETE, 0, 0, -1}), 0);
+    struct Value {
+      LONG id;
+      int16_t no;
+      uint8_t flags;
+    };
+    std::vector<Value> flat;
+    for (int16_t round = 1; round <= 3; ++round)
+      for (LONG i = kObjects; i >= 1; i -= round)
+        flat.push_back({idOf(i), round, uint8_t(round == 2 ? ATTRIBUTE_MASK : 0)});
+    flat.push_back({idOf(7) + 1, 1, 0});             // an id no object has
+    flat.push_back({goneId, 1, 0});                  // the deleted object's
+    flat.push_back({0, 1, 0});                       // no object
+    flat.push_back({idOf(9), 4, ATTRIBUTE_DELETE});  // a deleted value
+    flat.push_back({idOf(9), 5, 0});                 // after it, the same object again
+    for (int kind = 1; kind <= 2; ++kind) {
+      C_DIMEXT& t = kind == 1 ? p.m_sysValuesFile : p.m_userValuesFile;
+      for (size_t k = 0; k < flat.size(); ++k) {
+        if (kind == 2 && k % 3) continue;  // fewer of the second kind
+        CAD_AttrRec v{};
+        v.ObjectId = flat[k].id;
+        v.No = flat[k].no;
+        v.Flags = flat[k].flags;
+        std::snprintf(v.Text, sizeof v.Text, "v%u", unsigned(k % 100000));
+        ASSERT_GE(cad::Append(t, v), 0);
+      }
+    }
+    // Twice: the second pass finds the blocks of the first and refills them.
+    for (int pass = 0; pass < 2; ++pass) {
+      ASSERT_EQ(p.DistributeAttrValues(), 0);
+      for (int kind = 1; kind <= 2; ++kind) {
+        for (LONG b = 0; b <= kObjects / 100; ++b) {
+          std::vector<std::string> want, got;
+          for (size_t k = 0; k < flat.size(); ++k) {
+            auto at = placeOf.find(flat[k].id);
+            if ((kind == 2 && k % 3) || at == placeOf.end() || at->second / 100 != b ||
+                (flat[k].flags & ATTRIBUTE_DELETE))
+              continue;
+            want.push_back(std::to_string(flat[k].id) + "/" + std::to_string(flat[k].no) + "/" +
+                           std::to_string(flat[k].flags) + "/v" + std::to_string(k));
+          }
+          C_DIMEXT* block = p.AttrBlock(kind, b * 100);
+          ASSERT_NE(block, nullptr);
+          for (LONG i = 0; i < block->Count(); ++i) {
+            const CAD_AttrRec& v = *cad::At<CAD_AttrRec>(*block, i);
+            got.push_back(std::to_string(v.ObjectId) + "/" + std::to_string(v.No) + "/" + std::to_string(v.Flags) +
+                          "/" + v.Text);
+          }
+          EXPECT_EQ(got, want) << "ids " << idOf(kObjects) << " pass " << pass << " kind " << kind << " block " << b;
+        }
+      }
+    }
+  }
+}

@@ -68,3 +68,17 @@ TEST(Encoding, RoundTripsJapaneseAndReplacesBadBytes) {
   EXPECT_EQ(enc::Utf8ToCp932(utf8), sj);
   EXPECT_EQ(enc::Cp932ToUtf8("a\x81"), "a?");
 }
+
+// The backslash and the tilde among them: Shift_JIS proper would make them
+// a yen sign and an overline.
+TEST(Encoding, AsciiIsTheSameBytesBothWays) {
+  std::string ascii;
+  for (int c = 0; c < 0x80; ++c) ascii.push_back(char(c));
+  EXPECT_EQ(enc::Cp932ToUtf8(ascii), ascii);
+  EXPECT_EQ(enc::Utf8ToCp932(ascii), ascii);
+  EXPECT_TRUE(enc::IsValidUtf8ForCp932(ascii));
+  // One character past it and the whole text is converted.
+  EXPECT_EQ(enc::Cp932ToUtf8(ascii + kSo), ascii + u8"ソ");
+  EXPECT_EQ(enc::Utf8ToCp932(ascii + u8"ソ"), ascii + kSo);
+  EXPECT_FALSE(enc::IsValidUtf8ForCp932(ascii + "\xC3\xA9"));  // é: no such character
+}
