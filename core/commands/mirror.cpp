@@ -16,6 +16,7 @@
 #include "core/commands/transform.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/windowdata.h"
 #include "core/geometry/sge_base.h"
 #include "core/geometry/sge_ellipse.h"
 #include "core/geometry/sge_positions.h"
@@ -240,13 +241,40 @@ bool CAD_MirrorComClass::Preview() {
   const EDT_SelectionPrims sel = EDT_GatherSelection();
   std::vector<double> xs, ys;  // a spline's points, shown as one marker
   std::string text;
+  // A prim's elements are read first and the ends of its segments mirrored
+  // in one run: each point's mirror waits on a division, and points taken
+  // one by one between reads and markers waited on each in turn.
+  struct Read {
+    char kind;
+    double in[10];
+    size_t text;  // a text element's text in `texts`
+  };
+  std::vector<Read> elements;
+  std::vector<std::string> texts;
+  std::vector<double> ends;  // the segments' mirrored ends, in order
+  const bool upright = !CurWindow || CurWindow->GetDrawAngle() == 0.0;
   for (LONG p : sel.Prims) {
-    char previous = 0;
     // The elements are read as they come: the markers read no prim.
     if (f.StartPrimData(p) < 0) continue;
-    double in[10];
+    elements.clear(), texts.clear(), ends.clear();
+    Read r;
+    for (char kind; (kind = f.GetPrimData(r.in)) != 0;) {
+      r.kind = kind;
+      r.text = texts.size();
+      if (kind == 7) {
+        const char* t = f.GetPrimText();
+        texts.emplace_back(t ? t : "");
+      }
+      if (kind == 2) ends.push_back(r.in[2]), ends.push_back(r.in[3]);
+      elements.push_back(r);
+    }
+    MirrorPoints(ends.data(), static_cast<int>(ends.size() / 2));
+    const double* end = ends.data();
+    char previous = 0;
     EDT_JoinedStart joined;
-    for (char kind; (kind = f.GetPrimData(in)) != 0;) {
+    for (const Read& e : elements) {
+      const char kind = e.kind;
+      const double* in = e.in;
       double v[7];
       std::memcpy(v, in, sizeof v);
       const bool dimensionText = kind == 7 && previous == 8;
@@ -255,25 +283,34 @@ bool CAD_MirrorComClass::Preview() {
         joined.Keep(false, in, v);
         continue;
       }
-      if (joined.Take(kind, in, v)) {
-        Point(&v[2], &v[3]);
-      } else if (!MirrorElement(kind, v, dimensionText)) {
+      if (kind == 2) {
+        // A segment's start is the end before it when it goes on from
+        // there, the same point mirrored the same way.
+        const bool goesOn = joined.Take(kind, in, v);
+        if (!goesOn) Point(&v[0], &v[1]);
+        v[2] = end[0], v[3] = end[1];
+        end += 2;
+        joined.Keep(true, in, v);
+        if (goesOn && upright)
+          f.AddRubberRecord(1, 2, v[2], v[3], 0, 0, 0, 0, nullptr, 1);  // what the line marker adds then
+        else
+          EDT_MarkElement(kind, v, nullptr);
+        continue;
+      }
+      if (!MirrorElement(kind, v, dimensionText)) {
         // The preview shows what the copies will hold: a value text keeps its code.
         if (kind == 7) return false;
         joined.Keep(false, in, v);
         continue;
       }
-      joined.Keep(kind == 2, in, v);
+      joined.Keep(false, in, v);
       if (kind >= 12 && kind <= 14) {
         if (kind == 13) xs.clear(), ys.clear();
         xs.push_back(v[0]), ys.push_back(v[1]);
         if (kind == 12 && xs.size() >= 2) CLI_SplineMarker(static_cast<LONG>(xs.size()), xs.data(), ys.data(), 1.0);
         continue;
       }
-      if (kind == 7) {
-        const char* t = f.GetPrimText();
-        text.assign(t ? t : "");
-      }
+      if (kind == 7) text = texts[e.text];
       EDT_MarkElement(kind, v, kind == 7 ? &text[0] : nullptr);
     }
   }
