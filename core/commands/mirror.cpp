@@ -257,8 +257,15 @@ bool CAD_MirrorComClass::Preview() {
     // The elements are read as they come: the markers read no prim.
     if (f.StartPrimData(p) < 0) continue;
     elements.clear(), texts.clear(), ends.clear();
-    Read r;
-    for (char kind; (kind = f.GetPrimData(r.in)) != 0;) {
+    // Read into their places: a copy of the reader's pair stores, read back
+    // as wider loads, stalled on each element.
+    for (;;) {
+      Read& r = elements.emplace_back();
+      const char kind = f.GetPrimData(r.in);
+      if (kind == 0) {
+        elements.pop_back();
+        break;
+      }
       r.kind = kind;
       r.text = texts.size();
       if (kind == 7) {
@@ -266,7 +273,6 @@ bool CAD_MirrorComClass::Preview() {
         texts.emplace_back(t ? t : "");
       }
       if (kind == 2) ends.push_back(r.in[2]), ends.push_back(r.in[3]);
-      elements.push_back(r);
     }
     MirrorPoints(ends.data(), static_cast<int>(ends.size() / 2));
     const double* end = ends.data();

@@ -26,7 +26,9 @@ void EDT_ReadRubberMax() {
 
 namespace {
 
-void Point(const EDT_Affine& a, double x, double y, double* ox, double* oy) {
+// Inline: a preview places every point of its band, and a call's two
+// stores read back as one pair stalled on each.
+inline __attribute__((always_inline)) void Point(const EDT_Affine& a, double x, double y, double* ox, double* oy) {
   const EDT_Transform& t = a.T;
   x += t.Dx, y += t.Dy;
   double rx = (x - t.Bx) * t.Sx, ry = (y - t.By) * t.Sy;
