@@ -110,22 +110,42 @@ int CAD_MirrorComClass::LButtonUp(double x, double y) {
   return 1;
 }
 
-void CAD_MirrorComClass::Point(double* x, double* y) const {
-  // The foot on the axis as SGE_LengthLinPnt_02 finds it, worked out here:
-  // a preview mirrors every point of the selection.
-  const double x1 = m_axis[0], y1 = m_axis[1], dx = m_axis[2] - x1, dy = m_axis[3] - y1;
-  if (std::fabs(dx) <= SGE_EPS_LEN && std::fabs(dy) <= SGE_EPS_LEN) return;  // no axis: it stays
-  const double t = ((*x - x1) * dx + (*y - y1) * dy) / (dx * dx + dy * dy);
-  const double fx = x1 + t * dx, fy = y1 + t * dy;
+namespace {
+
+// The axis as a point's mirror reads it.
+struct Axis {
+  double x1, y1, dx, dy, d2;
+  bool none;  // of no length: every point stays
+  explicit Axis(const double* a)
+      : x1(a[0]),
+        y1(a[1]),
+        dx(a[2] - a[0]),
+        dy(a[3] - a[1]),
+        d2(dx * dx + dy * dy),
+        none(std::fabs(dx) <= SGE_EPS_LEN && std::fabs(dy) <= SGE_EPS_LEN) {}
+};
+
+// The foot on the axis as SGE_LengthLinPnt_02 finds it, worked out here: a
+// preview mirrors every point of the selection.
+inline void Mirrored(const Axis& a, double* x, double* y) {
+  if (a.none) return;
+  const double t = ((*x - a.x1) * a.dx + (*y - a.y1) * a.dy) / a.d2;
+  const double fx = a.x1 + t * a.dx, fy = a.y1 + t * a.dy;
   if (std::fabs(*x - fx) <= SGE_EPS_LEN && std::fabs(*y - fy) <= SGE_EPS_LEN) return;
   // On the axis it stays; the distance's root is taken only near that limit.
-  const double ex = (*x - x1) - t * dx, ey = (*y - y1) - t * dy, e2 = ex * ex + ey * ey;
+  const double ex = (*x - a.x1) - t * a.dx, ey = (*y - a.y1) - t * a.dy, e2 = ex * ex + ey * ey;
   if (e2 < kSmall * kSmall && 2 * std::hypot(ex, ey) < kSmall) return;
   *x += 2 * (fx - *x), *y += 2 * (fy - *y);
 }
 
+}  // namespace
+
+void CAD_MirrorComClass::Point(double* x, double* y) const { Mirrored(Axis(m_axis), x, y); }
+
 void CAD_MirrorComClass::MirrorPoints(double* xy, int count) const {
-  for (int i = 0; i < count; ++i) Point(&xy[2 * i], &xy[2 * i + 1]);
+  // The axis read once: a preview mirrors every segment end here.
+  const Axis a(m_axis);
+  for (int i = 0; i < count; ++i) Mirrored(a, &xy[2 * i], &xy[2 * i + 1]);
 }
 
 void CAD_MirrorComClass::MirrorArc(double* a) const {
