@@ -79,17 +79,28 @@ char EDT_ConvertElement(char kind, const double* in, const EDT_Transform& t, dou
   return EDT_ConvertElement(kind, in, EDT_Affine(t), out);
 }
 
+namespace {
+
+// A line's two ends placed (the rest of its values as they are).
+inline __attribute__((always_inline)) void PlaceLine(const EDT_Affine& a, const double* in, double* out) {
+  std::memcpy(out, in, 7 * sizeof(double));
+  Point(a, in[0], in[1], &out[0], &out[1]);
+  Point(a, in[2], in[3], &out[2], &out[3]);
+}
+
+}  // namespace
+
 char EDT_ConvertElement(char kind, const double* in, const EDT_Affine& a, double* out) {
   const EDT_Transform& t = a.T;
-  std::memcpy(out, in, 7 * sizeof(double));
   switch (kind) {
     case 2:
     case 3:
     case 8:
-    case 15:
-      Point(a, in[0], in[1], &out[0], &out[1]);
-      Point(a, in[2], in[3], &out[2], &out[3]);
-      return kind;
+    case 15: PlaceLine(a, in, out); return kind;
+    default: break;
+  }
+  std::memcpy(out, in, 7 * sizeof(double));
+  switch (kind) {
     case 7:
       Point(a, in[0], in[1], &out[0], &out[1]);
       // A mirrored text stays readable: it keeps its direction mirrored.
@@ -325,7 +336,12 @@ void RubberElements(const std::vector<EDT_Element>& elements, const EDT_Affine& 
         CLI_LineRubber(v[0], v[1], v[2], v[3], 1.0);
       continue;
     }
-    kind = EDT_ConvertElement(el.Kind, el.V, t, v);
+    // A segment placed here: the call's stores of its ends, read back as
+    // pairs, stalled at the first segment of every prim.
+    if (el.Kind == 2)
+      PlaceLine(t, el.V, v), kind = 2;
+    else
+      kind = EDT_ConvertElement(el.Kind, el.V, t, v);
     joined.Keep(kind == 2 && el.Kind == 2, el.V, v);
     switch (kind) {
       case 2:
