@@ -265,6 +265,7 @@ bool CAD_MirrorComClass::Preview() {
   // in one run: each point's mirror waits on a division, and points taken
   // one by one between reads and markers waited on each in turn.
   struct Read {
+    Read() {}  // left as it is: the reader fills it, and zeroing each cost more than reading it
     char kind;
     double in[10];
     size_t text;  // a text element's text in `texts`
