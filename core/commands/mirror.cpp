@@ -293,8 +293,11 @@ bool CAD_MirrorComClass::Preview() {
         const char* t = f.GetPrimText();
         texts.emplace_back(t ? t : "");
       }
-      if (kind == 2) ends.push_back(r.in[2]), ends.push_back(r.in[3]);
     }
+    // Gathered after the reads: a read's ends taken at once waited on the
+    // reader's stores.
+    for (const Read& e : elements)
+      if (e.kind == 2) ends.push_back(e.in[2]), ends.push_back(e.in[3]);
     MirrorPoints(ends.data(), static_cast<int>(ends.size() / 2));
     const double* end = ends.data();
     char previous = 0;
