@@ -106,7 +106,7 @@ int CAD_ArrayCopyComClass::LButtonUpMove(double x, double y) {
     for (int i = 1; i <= m_nx; ++i)
       for (int j = 1; j <= m_ny; ++j) {
         const EDT_Transform t = CopyAt(i, j, x, y);
-        for (const std::vector<EDT_Element>& elements : shown) EDT_RubberElements(elements, t);
+        EDT_RubberElementLists(shown, t);
       }
   return 0;
 }

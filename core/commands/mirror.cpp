@@ -16,6 +16,7 @@
 #include "core/commands/transform.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/windowdata.h"
 #include "core/geometry/sge_base.h"
 #include "core/geometry/sge_ellipse.h"
 #include "core/geometry/sge_positions.h"
@@ -111,22 +112,42 @@ int CAD_MirrorComClass::LButtonUp(double x, double y) {
   return 1;
 }
 
-void CAD_MirrorComClass::Point(double* x, double* y) const {
-  // The foot on the axis as SGE_LengthLinPnt_02 finds it, worked out here:
-  // a preview mirrors every point of the selection.
-  const double x1 = m_axis[0], y1 = m_axis[1], dx = m_axis[2] - x1, dy = m_axis[3] - y1;
-  if (std::fabs(dx) <= SGE_EPS_LEN && std::fabs(dy) <= SGE_EPS_LEN) return;  // no axis: it stays
-  const double t = ((*x - x1) * dx + (*y - y1) * dy) / (dx * dx + dy * dy);
-  const double fx = x1 + t * dx, fy = y1 + t * dy;
+namespace {
+
+// The axis as a point's mirror reads it.
+struct Axis {
+  double x1, y1, dx, dy, d2;
+  bool none;  // of no length: every point stays
+  explicit Axis(const double* a)
+      : x1(a[0]),
+        y1(a[1]),
+        dx(a[2] - a[0]),
+        dy(a[3] - a[1]),
+        d2(dx * dx + dy * dy),
+        none(std::fabs(dx) <= SGE_EPS_LEN && std::fabs(dy) <= SGE_EPS_LEN) {}
+};
+
+// The foot on the axis as SGE_LengthLinPnt_02 finds it, worked out here: a
+// preview mirrors every point of the selection.
+inline void Mirrored(const Axis& a, double* x, double* y) {
+  if (a.none) return;
+  const double t = ((*x - a.x1) * a.dx + (*y - a.y1) * a.dy) / a.d2;
+  const double fx = a.x1 + t * a.dx, fy = a.y1 + t * a.dy;
   if (std::fabs(*x - fx) <= SGE_EPS_LEN && std::fabs(*y - fy) <= SGE_EPS_LEN) return;
   // On the axis it stays; the distance's root is taken only near that limit.
-  const double ex = (*x - x1) - t * dx, ey = (*y - y1) - t * dy, e2 = ex * ex + ey * ey;
+  const double ex = (*x - a.x1) - t * a.dx, ey = (*y - a.y1) - t * a.dy, e2 = ex * ex + ey * ey;
   if (e2 < kSmall * kSmall && 2 * std::hypot(ex, ey) < kSmall) return;
   *x += 2 * (fx - *x), *y += 2 * (fy - *y);
 }
 
+}  // namespace
+
+void CAD_MirrorComClass::Point(double* x, double* y) const { Mirrored(Axis(m_axis), x, y); }
+
 void CAD_MirrorComClass::MirrorPoints(double* xy, int count) const {
-  for (int i = 0; i < count; ++i) Point(&xy[2 * i], &xy[2 * i + 1]);
+  // The axis read once: a preview mirrors every segment end here.
+  const Axis a(m_axis);
+  for (int i = 0; i < count; ++i) Mirrored(a, &xy[2 * i], &xy[2 * i + 1]);
 }
 
 void CAD_MirrorComClass::MirrorArc(double* a) const {
@@ -242,13 +263,50 @@ bool CAD_MirrorComClass::Preview() {
   const EDT_SelectionPrims sel = EDT_GatherSelection();
   std::vector<double> xs, ys;  // a spline's points, shown as one marker
   std::string text;
+  // A prim's elements are read first and the ends of its segments mirrored
+  // in one run: each point's mirror waits on a division, and points taken
+  // one by one between reads and markers waited on each in turn.
+  struct Read {
+    Read() {}  // left as it is: the reader fills it, and zeroing each cost more than reading it
+    char kind;
+    double in[10];
+    size_t text;  // a text element's text in `texts`
+  };
+  std::vector<Read> elements;
+  std::vector<std::string> texts;
+  std::vector<double> ends;  // the segments' mirrored ends, in order
+  const bool upright = !CurWindow || CurWindow->GetDrawAngle() == 0.0;
   for (LONG p : sel.Prims) {
-    char previous = 0;
     // The elements are read as they come: the markers read no prim.
     if (f.StartPrimData(p) < 0) continue;
-    double in[10];
+    elements.clear(), texts.clear(), ends.clear();
+    // Read into their places: a copy of the reader's pair stores, read back
+    // as wider loads, stalled on each element.
+    for (;;) {
+      Read& r = elements.emplace_back();
+      const char kind = f.GetPrimData(r.in);
+      if (kind == 0) {
+        elements.pop_back();
+        break;
+      }
+      r.kind = kind;
+      r.text = texts.size();
+      if (kind == 7) {
+        const char* t = f.GetPrimText();
+        texts.emplace_back(t ? t : "");
+      }
+    }
+    // Gathered after the reads: a read's ends taken at once waited on the
+    // reader's stores.
+    for (const Read& e : elements)
+      if (e.kind == 2) ends.push_back(e.in[2]), ends.push_back(e.in[3]);
+    MirrorPoints(ends.data(), static_cast<int>(ends.size() / 2));
+    const double* end = ends.data();
+    char previous = 0;
     EDT_JoinedStart joined;
-    for (char kind; (kind = f.GetPrimData(in)) != 0;) {
+    for (const Read& e : elements) {
+      const char kind = e.kind;
+      const double* in = e.in;
       double v[7];
       std::memcpy(v, in, sizeof v);
       const bool dimensionText = kind == 7 && previous == 8;
@@ -257,25 +315,34 @@ bool CAD_MirrorComClass::Preview() {
         joined.Keep(false, in, v);
         continue;
       }
-      if (joined.Take(kind, in, v)) {
-        Point(&v[2], &v[3]);
-      } else if (!MirrorElement(kind, v, dimensionText)) {
+      if (kind == 2) {
+        // A segment's start is the end before it when it goes on from
+        // there, the same point mirrored the same way.
+        const bool goesOn = joined.Take(kind, in, v);
+        if (!goesOn) Point(&v[0], &v[1]);
+        v[2] = end[0], v[3] = end[1];
+        end += 2;
+        joined.Keep(true, in, v);
+        if (goesOn && upright)
+          f.AddRubberRecord(1, 2, v[2], v[3], 0, 0, 0, 0, nullptr, 1);  // what the line marker adds then
+        else
+          EDT_MarkElement(kind, v, nullptr);
+        continue;
+      }
+      if (!MirrorElement(kind, v, dimensionText)) {
         // The preview shows what the copies will hold: a value text keeps its code.
         if (kind == 7) return false;
         joined.Keep(false, in, v);
         continue;
       }
-      joined.Keep(kind == 2, in, v);
+      joined.Keep(false, in, v);
       if (kind >= 12 && kind <= 14) {
         if (kind == 13) xs.clear(), ys.clear();
         xs.push_back(v[0]), ys.push_back(v[1]);
         if (kind == 12 && xs.size() >= 2) CLI_SplineMarker(static_cast<LONG>(xs.size()), xs.data(), ys.data(), 1.0);
         continue;
       }
-      if (kind == 7) {
-        const char* t = f.GetPrimText();
-        text.assign(t ? t : "");
-      }
+      if (kind == 7) text = texts[e.text];
       EDT_MarkElement(kind, v, kind == 7 ? &text[0] : nullptr);
     }
   }

@@ -224,7 +224,7 @@ int CAD_LinkPasteComClass::LButtonUpMove(double x, double y) {
       for (LONG p : prims) m_shown.push_back(EDT_ReadCopyPrimElements(p));
     m_read = true;
   }
-  for (const std::vector<EDT_Element>& elements : m_shown) EDT_RubberElements(elements, t);
+  EDT_RubberElementLists(m_shown, t);
   MarkPlacements(x, y);
   return 0;
 }

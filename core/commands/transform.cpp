@@ -14,6 +14,7 @@
 #include "core/database/filelist.h"
 #include "core/database/records.h"
 #include "core/database/tables.h"
+#include "core/database/windowdata.h"
 
 int32_t EDT_RubberMax = 1000;
 int32_t EDT_ElementCount = 0;
@@ -25,7 +26,9 @@ void EDT_ReadRubberMax() {
 
 namespace {
 
-void Point(const EDT_Affine& a, double x, double y, double* ox, double* oy) {
+// Inline: a preview places every point of its band, and a call's two
+// stores read back as one pair stalled on each.
+inline __attribute__((always_inline)) void Point(const EDT_Affine& a, double x, double y, double* ox, double* oy) {
   const EDT_Transform& t = a.T;
   x += t.Dx, y += t.Dy;
   double rx = (x - t.Bx) * t.Sx, ry = (y - t.By) * t.Sy;
@@ -76,17 +79,28 @@ char EDT_ConvertElement(char kind, const double* in, const EDT_Transform& t, dou
   return EDT_ConvertElement(kind, in, EDT_Affine(t), out);
 }
 
+namespace {
+
+// A line's two ends placed (the rest of its values as they are).
+inline __attribute__((always_inline)) void PlaceLine(const EDT_Affine& a, const double* in, double* out) {
+  std::memcpy(out, in, 7 * sizeof(double));
+  Point(a, in[0], in[1], &out[0], &out[1]);
+  Point(a, in[2], in[3], &out[2], &out[3]);
+}
+
+}  // namespace
+
 char EDT_ConvertElement(char kind, const double* in, const EDT_Affine& a, double* out) {
   const EDT_Transform& t = a.T;
-  std::memcpy(out, in, 7 * sizeof(double));
   switch (kind) {
     case 2:
     case 3:
     case 8:
-    case 15:
-      Point(a, in[0], in[1], &out[0], &out[1]);
-      Point(a, in[2], in[3], &out[2], &out[3]);
-      return kind;
+    case 15: PlaceLine(a, in, out); return kind;
+    default: break;
+  }
+  std::memcpy(out, in, 7 * sizeof(double));
+  switch (kind) {
     case 7:
       Point(a, in[0], in[1], &out[0], &out[1]);
       // A mirrored text stays readable: it keeps its direction mirrored.
@@ -305,21 +319,29 @@ LONG EDT_ReemitObjectCopiedBy(LONG object, LONG group, const EDT_ElementRule& ru
 
 namespace {
 
-// The rubber band of a prim's elements placed by the transform.
-void RubberElements(const std::vector<EDT_Element>& elements, const EDT_Transform& transform) {
-  // The angle's cosine and sine once for the prim, not once per element.
-  const EDT_Affine t(transform);
+// The rubber band of a prim's elements placed by the transform. `upright`:
+// the window is not turned, so that a segment going on from the one before
+// it is the band's line record as it stands (what LineRubber2 adds then).
+void RubberElements(const std::vector<EDT_Element>& elements, const EDT_Affine& t, bool upright) {
   EDT_JoinedStart joined;
   for (const EDT_Element& el : elements) {
     double v[7];
     char kind;
     if (joined.Take(el.Kind, el.V, v)) {
-      std::memcpy(v + 4, el.V + 4, 3 * sizeof(double));
       Point(t, el.V[2], el.V[3], &v[2], &v[3]);
-      kind = 2;
-    } else {
-      kind = EDT_ConvertElement(el.Kind, el.V, t, v);
+      joined.Keep(true, el.V, v);
+      if (upright)
+        CurFile->AddRubberRecord(0, 2, v[2], v[3], 0, 0, 0, 0, nullptr, 1);
+      else
+        CLI_LineRubber(v[0], v[1], v[2], v[3], 1.0);
+      continue;
     }
+    // A segment placed here: the call's stores of its ends, read back as
+    // pairs, stalled at the first segment of every prim.
+    if (el.Kind == 2)
+      PlaceLine(t, el.V, v), kind = 2;
+    else
+      kind = EDT_ConvertElement(el.Kind, el.V, t, v);
     joined.Keep(kind == 2 && el.Kind == 2, el.V, v);
     switch (kind) {
       case 2:
@@ -342,13 +364,27 @@ void RubberElements(const std::vector<EDT_Element>& elements, const EDT_Transfor
 
 }  // namespace
 
+namespace {
+
+bool Upright() { return !CurWindow || CurWindow->GetDrawAngle() == 0.0; }
+
+}  // namespace
+
 void EDT_RubberElements(const std::vector<EDT_Element>& elements, const EDT_Transform& t) {
-  if (CurFile) RubberElements(elements, t);
+  if (CurFile) RubberElements(elements, EDT_Affine(t), Upright());
+}
+
+void EDT_RubberElementLists(const std::vector<std::vector<EDT_Element>>& prims, const EDT_Transform& t) {
+  if (!CurFile) return;
+  // The angle's cosine and sine once for the whole set.
+  const EDT_Affine a(t);
+  const bool upright = Upright();
+  for (const std::vector<EDT_Element>& elements : prims) RubberElements(elements, a, upright);
 }
 
 void EDT_RubberPrim(LONG prim, const EDT_Transform& t) {
   if (!CurFile) return;
-  RubberElements(EDT_ReadPrimElements(prim), t);
+  RubberElements(EDT_ReadPrimElements(prim), EDT_Affine(t), Upright());
 }
 
 void EDT_RubberBox(double x1, double y1, double x2, double y2, const EDT_Transform& t) {
@@ -566,7 +602,7 @@ LONG EDT_ReemitObjectPasted(LONG bufferObject, LONG group, const EDT_Transform& 
 
 void EDT_RubberCopyPrim(LONG bufferPrim, const EDT_Transform& t) {
   if (!CurFile) return;
-  RubberElements(EDT_ReadCopyPrimElements(bufferPrim), t);
+  RubberElements(EDT_ReadCopyPrimElements(bufferPrim), EDT_Affine(t), Upright());
 }
 
 LONG EDT_CountCopyObjectPrims(LONG bufferObject) {

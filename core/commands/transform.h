@@ -114,6 +114,8 @@ LONG EDT_ReemitObjectCopiedBy(LONG object, LONG group, const EDT_ElementRule& ru
 void EDT_RubberPrim(LONG prim, const EDT_Transform& t);
 // The same for elements read before.
 void EDT_RubberElements(const std::vector<EDT_Element>& elements, const EDT_Transform& t);
+// The same for the elements of many prims.
+void EDT_RubberElementLists(const std::vector<std::vector<EDT_Element>>& prims, const EDT_Transform& t);
 // The four edges of the box, transformed, as rubber lines.
 void EDT_RubberBox(double x1, double y1, double x2, double y2, const EDT_Transform& t);
 LONG EDT_CountObjectPrims(LONG object);

@@ -82,9 +82,11 @@ int AlignmentWord(double a) {
 bool Finite(const CAD_RubberRec& r) {
   // A value times zero is zero unless it is infinite or not a number: one
   // test for the record's values (a list holds a record for every segment).
-  double z = 0.0;
-  for (double v : r.Value) z += v * 0.0;
-  return z == 0.0;
+  // Summed in pairs, not in one chain: a list holds a record for every
+  // segment of a preview, and the chain's adds waited on each other.
+  const double* v = r.Value;
+  static_assert(sizeof r.Value / sizeof r.Value[0] == 6, "six values");
+  return ((v[0] * 0.0 + v[1] * 0.0) + (v[2] * 0.0 + v[3] * 0.0)) + (v[4] * 0.0 + v[5] * 0.0) == 0.0;
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "core/api/rubber.h"
 #include "core/classlib/progbar.h"
 #include "core/commands/arraycopy.h"
 #include "core/commands/rectcut.h"
@@ -174,6 +176,60 @@ TEST_F(ArrayCopy, AtRubberMaxThePreviewIsOneBoxAndAProgressBarRuns) {
   }
   EXPECT_EQ(LivePrims().size(), 4u + 8u + 12u);
   EDT_RubberMax = kept;
+}
+
+// The records of a list, kind and values.
+std::vector<std::vector<double>> Records(CAD_FileData& f, int list) {
+  std::vector<std::vector<double>> out;
+  for (LONG i = 0; i < (list == 0 ? f.CountRubber() : f.CountMarker()); ++i) {
+    CAD_RubberRec r;
+    if (f.GetRubberRecord(list, i, &r)) out.push_back({double(r.Kind), r.Value[0], r.Value[1], r.Value[2], r.Value[3]});
+  }
+  return out;
+}
+
+// A band of many prims at once (array copy's and link paste's) holds the
+// records of each element placed and added one by one, on an upright window
+// and a turned one: polylines go on from segment to segment, a prim that
+// starts where the one before ended, a polyline with a gap, a circle.
+TEST_F(ArrayCopy, ABandOfManyPrimsHoldsTheRecordsOfItsElementsAddedOneByOne) {
+  auto line = [](double x1, double y1, double x2, double y2) {
+    EDT_Element e;
+    e.Kind = 2;
+    e.V[0] = x1, e.V[1] = y1, e.V[2] = x2, e.V[3] = y2;
+    return e;
+  };
+  EDT_Element circle;
+  circle.Kind = 4;
+  circle.V[0] = 5, circle.V[1] = 5, circle.V[2] = 3;
+  const std::vector<std::vector<EDT_Element>> prims = {
+      {line(0, 0, 10, 0), line(10, 0, 10, 7.3), line(10, 7.3, 0.1, 7.3)},
+      {line(0.1, 7.3, -4, 2)},                   // starts where the one before ended
+      {line(20, 0, 30, 0), line(30, 1, 40, 1)},  // a gap between its segments
+      {circle, line(1, 2, 3, 4)}};
+  EDT_Transform t;
+  t.Dx = 123.4567, t.Dy = -76.54321, t.Bx = 3, t.By = 1, t.Angle = 0.3;
+  CAD_FileData& f = Current();
+  const double angle = CurWindow->GetDrawAngle();
+  for (double turned : {0.0, 0.25}) {
+    SCOPED_TRACE(turned);
+    CurWindow->SetDrawAngle(turned);
+    f.ClearRubber();
+    EDT_RubberElementLists(prims, t);
+    const std::vector<std::vector<double>> got = Records(f, 0);
+    f.ClearRubber();
+    for (const std::vector<EDT_Element>& prim : prims)
+      for (const EDT_Element& e : prim) {
+        double v[7];
+        const char kind = EDT_ConvertElement(e.Kind, e.V, t, v);
+        if (kind == 2) CLI_LineRubber(v[0], v[1], v[2], v[3], 1.0);
+        if (kind == 4) f.CircleRubber(v[0], v[1], v[2], 0, 1.0);
+      }
+    EXPECT_EQ(got, Records(f, 0));
+    EXPECT_EQ(got.size(), 4u + 1u + 4u + 3u) << "the joins and starts";
+    f.ClearRubber();
+  }
+  CurWindow->SetDrawAngle(angle);
 }
 
 }  // namespace

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
+#include <utility>
+#include <algorithm>
 
 #include "core/api/objects.h"
 #include "core/api/selection.h"
 #include "core/commands/mirror.h"
+#include "core/commands/transform.h"
+#include "core/commands/move.h"
+#include "core/api/rubber.h"
 #include "core/commands/tests/elementfixture.h"
 
 namespace {
@@ -126,6 +132,50 @@ TEST_F(Mirror, AWrongAxisIsRefusedAndAnEmptySelectionAddsNothing) {
   const size_t before = LivePrims().size();
   MirrorAbout(0, -100, 0, 100);
   EXPECT_EQ(LivePrims().size(), before + 1);  // the axis line alone
+}
+
+// The axis click's markers are the axis and each selected element mirrored
+// and marked one by one: a polyline goes on from segment to segment, a prim
+// that starts where the one before ended goes on from it, a gap starts
+// afresh, a circle between them.
+TEST_F(Mirror, TheAxisClickMarksEachElementMirroredOneByOne) {
+  CAD_FileData& f = Current();
+  auto polyline = [&](std::vector<std::pair<double, double>> pts, std::vector<bool> moves) {
+    return AddPrim([&](CAD_FileData& d) {
+      for (size_t i = 0; i < pts.size(); ++i)
+        d.AppendPoint(POINT_DATA | (moves[i] ? POINT_MOVE : POINT_LINE), pts[i].first, pts[i].second);
+    });
+  };
+  const LONG prims[] = {polyline({{0, 0}, {10, 0}, {10, 7.3}, {0.1, 7.3}}, {true, false, false, false}),
+                        polyline({{0.1, 7.3}, {-4, 2}}, {true, false}),
+                        polyline({{20, 0}, {30, 0}, {30, 1}, {40, 1}}, {true, false, true, false}), AddCircle(5, 5, 3),
+                        AddLine(1, 2, 3, 4)};
+  for (LONG p : prims) f.AddSelectPrim(p);
+  AddLine(60, -100, 61.5, 100);
+  ASSERT_TRUE(Starts(232, &MirrorCom));
+  Click(60.75, 0);
+  ASSERT_EQ(MirrorCom.m_step, 1);
+  auto records = [&] {
+    std::vector<std::vector<double>> out;
+    for (LONG i = 0; i < f.CountMarker(); ++i) {
+      CAD_RubberRec r;
+      if (f.GetRubberRecord(1, i, &r)) out.push_back({double(r.Kind), r.Value[0], r.Value[1], r.Value[2], r.Value[3]});
+    }
+    return out;
+  };
+  const std::vector<std::vector<double>> got = records();
+  f.ClearMarkers();
+  CLI_LineMarker(MirrorCom.m_axis[0], MirrorCom.m_axis[1], MirrorCom.m_axis[2], MirrorCom.m_axis[3], 1.0);
+  for (LONG p : EDT_GatherSelection().Prims)
+    for (const Element& e : Elements(p)) {
+      if (e.kind < 2) continue;
+      double v[7];
+      std::copy(e.v, e.v + 7, v);
+      ASSERT_TRUE(MirrorCom.MirrorElement(e.kind, v, false));
+      EDT_MarkElement(e.kind, v, nullptr);
+    }
+  EXPECT_EQ(got, records());
+  EXPECT_EQ(got.size(), 2u + 4u + 1u + 4u + 1u + 2u);
 }
 
 }  // namespace

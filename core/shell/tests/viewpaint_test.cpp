@@ -538,6 +538,46 @@ TEST_F(ViewPaint, APasteBandWithItsMarksLeavesThePixelsOfOneDrawnOnTheView) {
   ExpectBandsAlike(run, {"first move", "second", "third", "fourth", "uncovered and moved", "taken off"});
 }
 
+// Link paste's band is every copied object's prims placed at once, with the
+// paste's marks: 300 polylines of four segments in objects of five over the
+// view's lower half. Each move leaves the pixels of a band drawn on the view
+// throughout, and the band's end a full repaint's.
+TEST_F(ViewPaint, ALinkPasteBandLeavesThePixelsOfOneDrawnOnTheView) {
+  int x1, y1, x2, y2;
+  const RECT c = Shown(&x1, &y1, &x2, &y2);
+  CAD_FileData& f = *plan_.f;
+  const double w = (x2 - x1) / 30.0, h = (y2 - y1) / 20.0;
+  for (int n = 0; n < 300; ++n) {
+    if (n % 5 == 0) f.SetCurObject(f.InsertObject(0));
+    const LONG prim = f.InsertPrim();
+    f.SetCurPrim(prim);
+    const double x = x1 + (n % 30) * w, y = y1 + (n / 30) * h;
+    f.AppendPoint(POINT_DATA | POINT_MOVE, x, y);
+    for (int k = 1; k <= 4; ++k) f.AppendPoint(POINT_DATA | POINT_LINE, x + k * w * 0.2, y + (k % 2) * h * 0.5);
+    f.RefreshPrimExtent(prim);
+  }
+  f.SetCurObject(0);
+  f.SetUndo();
+  FullRepaint();
+  f.SelectObjectRect(x1, y1, x2, y1 + 10 * h, 1);
+  ASSERT_GE(f.CountSelectObject(), 50);
+  CLI_ExecTkmdCommand(214);  // copy
+  Drain();
+  auto run = [&](LONG copyFrom) {
+    return MovedBand(copyFrom, [&] {
+      Current();
+      f.SelectObjectRect(x1, y1, x2, y1 + 10 * h, 1);
+      Move(1, 1);
+      FullRepaint();
+      CLI_ExecTkmdCommand(218);  // link paste
+      Drain();
+      EXPECT_EQ(CommandState.Command, &LinkPasteCom) << "link paste did not start";
+      Move(c.right / 2 - 9, c.bottom / 2 - 5);  // the band shows from the second move on
+    });
+  };
+  ExpectBandsAlike(run, {"first move", "second", "third", "fourth", "uncovered and moved", "taken off"});
+}
+
 // The mirror command's axis: a vertical line three quarters across, not
 // selected, and its click through the view; the mirrored prims stay clear of
 // the view's frame, which a full repaint draws over the markers.
