@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,96 @@ inline bool MakeDxfPairWithEzdxf(const std::string& base, const char* make) {
     return false;
   }
   return true;
+}
+
+// A whole process's wall time in seconds, started by the shell as a user's
+// command is; -1 when it fails.
+inline double Process(const std::string& command) {
+  const double t0 = Now();
+  const int rc = std::system((command + " >/dev/null 2>&1").c_str());
+  const double s = Now() - t0;
+  return rc == 0 ? s : -1;
+}
+
+inline double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Two sides timed in turns, `turns` times: the median of the pair ratios
+// theirs / ours (above 1: ours is faster) and the median times of each; a
+// failed run of either side (a time of 0 or less) gives a ratio of 0.
+struct Turns {
+  double ratio = 0, ours = 0, theirs = 0;
+};
+inline Turns InTurnsOf(const std::function<double()>& ours, const std::function<double()>& theirs, int turns) {
+  std::vector<double> a, b, r;
+  for (int i = 0; i < turns; ++i) {
+    // Alternating which goes first, so neither always meets the other's
+    // leftovers in the caches.
+    double x, y;
+    if (i % 2) {
+      y = theirs();
+      x = ours();
+    } else {
+      x = ours();
+      y = theirs();
+    }
+    if (x <= 0 || y <= 0) return {};
+    a.push_back(x), b.push_back(y), r.push_back(y / x);
+  }
+  return {Median(r), Median(a), Median(b)};
+}
+
+// Two commands run as whole fresh processes in turns (see InTurnsOf).
+inline Turns InTurns(const std::string& ours, const std::string& theirs, int turns) {
+  return InTurnsOf([&] { return Process(ours); }, [&] { return Process(theirs); }, turns);
+}
+
+// A whole fresh process that times its own work and prints the seconds
+// first: those seconds, and the process's whole wall time in `whole`; -1
+// when it fails.
+inline double PrintedSeconds(const std::string& command, double* whole = nullptr) {
+  const double t0 = Now();
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return -1;
+  char line[128] = {};
+  const bool got = std::fgets(line, sizeof line, p) != nullptr;
+  while (std::fgetc(p) != EOF) {
+  }
+  const int rc = pclose(p);
+  if (whole) *whole = Now() - t0;
+  return got && rc == 0 ? std::strtod(line, nullptr) : -1;
+}
+
+// Two such processes in turns (see InTurnsOf): the figure of the work each
+// timed itself, and beside it that of the whole processes.
+struct PrintedTurns {
+  Turns work, whole;
+};
+inline PrintedTurns InTurnsPrinted(const std::string& ours, const std::string& theirs, int turns) {
+  std::vector<double> wholeOurs, wholeTheirs;
+  PrintedTurns t;
+  t.work = InTurnsOf(
+      [&] {
+        double w = 0;
+        const double s = PrintedSeconds(ours, &w);
+        wholeOurs.push_back(w);
+        return s;
+      },
+      [&] {
+        double w = 0;
+        const double s = PrintedSeconds(theirs, &w);
+        wholeTheirs.push_back(w);
+        return s;
+      },
+      turns);
+  if (t.work.ratio <= 0 || wholeOurs.size() != wholeTheirs.size()) return t;
+  std::vector<double> r;
+  for (size_t i = 0; i < wholeOurs.size(); ++i) r.push_back(wholeTheirs[i] / wholeOurs[i]);
+  t.whole = {Median(r), Median(wholeOurs), Median(wholeTheirs)};
+  return t;
 }
 
 }  // namespace benchutil

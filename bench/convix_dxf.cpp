@@ -4,16 +4,19 @@
 //    solids, traces of 10,000 widths, bulged and wide polylines, multilines,
 //    construction lines, splines, texts of 5,000 heights and MTEXTs) on 50
 //    layers, imported with the progress window open, against
-//    ezdxf.readfile of the same file (at least ten times as fast) and
-//    against the core's own insertion of the same prims through the
+//    ezdxf.readfile of the same file (at least ten times as fast: the
+//    first import in a fresh process of this program, the shell's start
+//    with it, against ezdxf as a whole fresh process, three turns, the
+//    median of the pair ratios) and against the core's own insertion of the same prims through the
 //    interface's calls (at most twice as long). The first run of each side
 //    is measured twice: in turns in this process, and each in a child of
 //    its own forked from the same prepared process, cold alike.
 //  - The first import of that file and of the exchange library benchmark's
 //    R12 drawing (about 20 MB, when bench_kadwix_r12 has made it), each in
-//    a child forked from the prepared process, against the engine's read
-//    and walk of the same file as a whole fresh process (median of five):
-//    at most 1.5 times as long.
+//    a fresh process of its own (the import alone timed inside it), in
+//    turns with the engine's read and walk of the same file as a whole
+//    fresh process, the median of five pair ratios: at most 1.5 times as
+//    long; a child forked from the prepared process printed beside it.
 //
 // Run by hand: build/release/bin/bench_convix_dxf [--no-ezdxf | --import FILE] (the file is made once,
 // in the build tree, which takes python3-ezdxf a few minutes).
@@ -353,13 +356,6 @@ Time Insert(LONG* prims, Made* made, Time* tables) {
 }
 
 // What a first run in a child sends back: its time, and what it made.
-// A whole process's wall time in seconds; -1 when it fails.
-double WholeProcess(const std::string& command) {
-  const double t0 = benchutil::Now();
-  const int rc = std::system((command + " >/dev/null 2>&1").c_str());
-  return rc == 0 ? benchutil::Now() - t0 : -1;
-}
-
 struct ChildRun {
   Time time;
   long prims = 0;
@@ -413,8 +409,10 @@ double Median(std::vector<double> v) {
 }
 
 // The first import of `file` in a fresh process of this program (--import),
-// as the time it reports for the import alone; -1 when it fails.
-double FreshImport(const std::string& file) {
+// as the time it reports for the import alone, and in `whole` the process's
+// whole wall time (the shell's start with it); -1 when it fails.
+double FreshImport(const std::string& file, double* whole = nullptr) {
+  const double t0 = benchutil::Now();
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return -1;
@@ -428,6 +426,7 @@ double FreshImport(const std::string& file) {
   while (std::fgets(line, sizeof line, p)) {
   }
   pclose(p);
+  if (whole) *whole = benchutil::Now() - t0;
   return t;
 }
 
@@ -491,17 +490,27 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  // ezdxf's own reading of the file, timed inside python.
-  double ezdxf = 0;
-  if (FILE* p = !withEzdxf || importOnly
-                    ? nullptr
-                    : popen(("/usr/bin/python3 -c \"import sys, time, ezdxf\nt=time.perf_counter()\n"
-                             "ezdxf.readfile(sys.argv[1])\nprint(time.perf_counter()-t)\" '" +
-                             path + "'")
-                                .c_str(),
-                            "r")) {
-    if (std::fscanf(p, "%lf", &ezdxf) != 1) ezdxf = 0;
-    pclose(p);
+  // Against ezdxf: the first import in a fresh process of this program
+  // (--import: the shell's start, then the import) and ezdxf.readfile,
+  // each a whole fresh process started by the shell, in turns; the median
+  // of the pair ratios.
+  benchutil::Turns ezdxf;
+  double importAlone = 0;
+  if (withEzdxf && !importOnly) {
+    std::vector<double> alone;
+    ezdxf = benchutil::InTurnsOf(
+        [&] {
+          double whole = -1;
+          const double t = FreshImport(path, &whole);
+          alone.push_back(t);
+          return t > 0 ? whole : -1;
+        },
+        [&] {
+          return benchutil::Process("/usr/bin/python3 -c 'import sys, ezdxf; ezdxf.readfile(sys.argv[1])' '" + path +
+                                    "'");
+        },
+        3);
+    importAlone = benchutil::Median(alone);
   }
   // The shell started quietly, as the application has it, so that the
   // import's progress window opens over the main window as a user sees it.
@@ -577,7 +586,7 @@ int main(int argc, char** argv) {
     ReadThrough(file);
     std::vector<double> engine;
     for (int run = 0; run < 5; ++run)
-      engine.push_back(WholeProcess("'" TEKUMA_ENGINE_WALKER "' --walk '" + file + "'"));
+      engine.push_back(benchutil::Process("'" TEKUMA_ENGINE_WALKER "' --walk '" + file + "'"));
     std::remove(fontList.c_str());
     const ChildRun first = InChild([&] {
       ChildRun r;
@@ -596,7 +605,7 @@ int main(int argc, char** argv) {
     // first import does.
     std::vector<double> engineTurns, fresh, ratios;
     for (int run = 0; run < 5; ++run) {
-      const double engineNow = WholeProcess("'" TEKUMA_ENGINE_WALKER "' --walk '" + file + "'");
+      const double engineNow = benchutil::Process("'" TEKUMA_ENGINE_WALKER "' --walk '" + file + "'");
       std::remove(fontList.c_str());
       const double importNow = FreshImport(file);
       engineTurns.push_back(engineNow);
@@ -607,10 +616,10 @@ int main(int argc, char** argv) {
     std::printf(
         "%s\n  first import in a fresh child %.3f s (%ld prims, digest %016llx, %ld pages first touched; threads 1)   "
         "engine read and walk, "
-        "whole process %.3f s   import / engine %5.2f (at most 1.5: %s)   processors (affinity): %d\n",
+        "whole process %.3f s   import / engine %5.2f (forked child against whole processes: beside the figure "
+        "below)   processors (affinity): %d\n",
         file.c_str(), first.time.wall, first.prims, static_cast<unsigned long long>(first.digest), first.time.faults, e,
-        e > 0 ? first.time.wall / e : 0.0, benchutil::Verdict(first.done && e > 0 && first.time.wall <= 1.5 * e),
-        kernel::ProcessorCount());
+        e > 0 ? first.time.wall / e : 0.0, kernel::ProcessorCount());
     std::printf(
         "  first import in a fresh process (median of 5 in turns with the engine) %.4f s   engine %.4f s   "
         "import / engine, median of the turns' ratios %5.2f (at most 1.5: %s)\n",
@@ -644,7 +653,8 @@ int main(int argc, char** argv) {
                 (p + tablesNow).wall > 0 ? t.wall / (p + tablesNow).wall : 0.0);
   }
   const bool same = Same(fromFile, fromCalls);
-  std::printf("%-52s %10.3f s\n", "ezdxf.readfile", ezdxf);
+  std::printf("%-52s %10.3f s   against the import's %.3f s (%.3f s the import alone inside it)\n",
+              "ezdxf.readfile, whole fresh process (median of 3)", ezdxf.theirs, ezdxf.ours, importAlone);
   std::printf("%-52s %10.3f s   (%.3f s of processor)   %ld prims   progress window %s\n",
               "import through the converter", read.wall, read.cpu, static_cast<long>(imported),
               progress ? "refreshed" : "NOT SHOWN");
@@ -658,10 +668,15 @@ int main(int argc, char** argv) {
   std::printf("digest of the imported prims: %016llx   pages first touched: %ld importing, %ld inserting\n",
               static_cast<unsigned long long>(fromFile.digest), read.faults, insert.faults);
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  if (withEzdxf)
+    std::printf(
+        "ezdxf / import, whole fresh processes in turns, median of the pair ratios %8.2f (at least 10: %s)   "
+        "(warm, ezdxf's whole process against the fastest import in this process: %.2f)\n",
+        ezdxf.ratio, benchutil::Verdict(ezdxf.ratio >= 10), ratio(ezdxf.theirs, fastestRead.wall));
   std::printf(
-      "ezdxf / import %8.2f (at least 10)   import / insertion %8.2f (at most 2)   "
+      "import / insertion %8.2f (at most 2)   "
       "(first runs; %.2f against the prims alone; by processor time %.2f and %.2f)\n",
-      ratio(ezdxf, read.wall), ratio(read.wall, insert.wall), ratio(read.wall, prims.wall), ratio(read.cpu, insert.cpu),
+      ratio(read.wall, insert.wall), ratio(read.wall, prims.wall), ratio(read.cpu, insert.cpu),
       ratio(read.cpu, prims.cpu));
   if (coldRead.done && coldInsert.done) {
     std::printf(

@@ -4,7 +4,8 @@
 //    "AC1012", ASCII and binary: opening plus the whole walk (every entity
 //    copied out, the blocks and theirs) as a whole fresh process against
 //    ezdxf.readfile of the same file as a whole fresh process (at least ten
-//    times as fast), each pinned to one processor and to two.
+//    times as fast), each pinned to one processor and to two; three turns,
+//    the median of the pair ratios (the files in the page cache).
 //  - Growth: drawings of 5,000 layers and 2,000 blocks and of twice as many,
 //    opened and walked; the time ratio of the larger to the smaller stays
 //    near 2 when nothing is quadratic.
@@ -88,20 +89,19 @@ int main(int argc, char** argv) {
   for (const char* form : {".dxf", ".bin.dxf"}) {
     const std::string path = base + form;
     std::printf("\n%s\n", path.c_str());
-    for (const char* cpus : {"0", "0,1"}) {
-      const std::string pin = std::string("taskset -c ") + cpus + " ";
-      double ours = 1e9, theirs = 1e9;
-      // Best of three fresh processes each, the file in the page cache.
-      for (int run = 0; run < 3; ++run) {
-        const double o = Process(pin + "'" + self + "' --walk '" + path + "'");
-        const double t =
-            Process(pin + "/usr/bin/python3 -c 'import sys, ezdxf; ezdxf.readfile(sys.argv[1])' '" + path + "'");
-        if (o >= 0) ours = std::min(ours, o);
-        if (t >= 0) theirs = std::min(theirs, t);
-      }
+    // The first one and two processors of this run's own, so that a run
+    // pinned by taskset stays where it was put.
+    for (const std::string& cpus : {kadwixbench::FirstProcessors(1), kadwixbench::FirstProcessors(2)}) {
+      if (cpus.empty()) continue;
+      const std::string pin = "taskset -c " + cpus + " ";
+      // Whole fresh processes, both started by the shell, in turns; the
+      // median of the pair ratios.
+      const kadwixbench::Turns t = kadwixbench::InTurns(
+          pin + "'" + self + "' --walk '" + path + "'",
+          pin + "/usr/bin/python3 -c 'import sys, ezdxf; ezdxf.readfile(sys.argv[1])' '" + path + "'", 3);
       std::printf(
-          "  pinned to %-4s library open and walk %7.3f s   ezdxf.readfile %7.3f s   ratio %6.2f (at least 10)\n", cpus,
-          ours, theirs, ours > 0 ? theirs / ours : 0.0);
+          "  pinned to %-4s library open and walk %7.3f s   ezdxf.readfile %7.3f s   ratio %6.2f (at least 10: %s)\n",
+          cpus.c_str(), t.ours, t.theirs, t.ratio, benchutil::Verdict(t.ratio >= 10));
     }
   }
   const std::string small = base + "_grow1.dxf", large = base + "_grow2.dxf";

@@ -5,9 +5,10 @@
 //    layers), then saved with CDBSaveAsDWG, against ezdxf's saveas of the
 //    same drawing (its DXF twin, nothing here writes DWG) with the same
 //    additions, as DXF; each side a fresh process that times the save alone
-//    (the opening and the adds stand outside the timing), best of three,
-//    pinned to one processor and to two. The figure: at least ten times as
-//    fast.
+//    (the opening and the adds stand outside the timing), the two run in
+//    turns three times, the median of the pair ratios, pinned to one
+//    processor and to two. The figure: at least ten times as fast. The
+//    whole processes' times (open, adds and save) and their ratio beside.
 //  - Growth: the save after 50,000 and after 100,000 adds; the ratio of the
 //    saves' times stays near the ratio of the objects written when nothing
 //    is quadratic.
@@ -55,20 +56,12 @@ int Save(const char* in, const char* out, int layers, int adds) {
   return 0;
 }
 
-// A process's printed seconds; -1 when it fails.
-double Timed(const std::string& command) {
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  char line[128] = {};
-  const bool got = std::fgets(line, sizeof line, p) != nullptr;
-  const int rc = pclose(p);
-  return got && rc == 0 ? std::strtod(line, nullptr) : -1;
-}
-
+// The least of three fresh processes' printed seconds (growth: one side
+// against itself).
 double Best(const std::string& command) {
   double best = 1e9;
   for (int run = 0; run < 3; ++run) {
-    const double t = Timed(command);
+    const double t = benchutil::PrintedSeconds(command);
     if (t >= 0) best = std::min(best, t);
   }
   return best;
@@ -105,13 +98,14 @@ int main(int argc, char** argv) {
   const std::string one = argc > 2 ? argv[1] : "0", two = argc > 2 ? argv[2] : "0,1";
   for (const std::string& cpus : {one, two}) {
     const std::string pin = "taskset -c " + cpus + " ";
-    const double ours = Best(pin + "'" + self + "' --save '" + big + "' '" + out + ".dwg' 100 100000");
-    const double theirs =
-        Best(pin + "/usr/bin/python3 '" + script + "' '" + big + ".dxf' '" + out + ".dxf' 100 100000");
-    const double ratio = ours > 0 && ours < 1e9 ? theirs / ours : 0.0;
+    const benchutil::PrintedTurns t = benchutil::InTurnsPrinted(
+        pin + "'" + self + "' --save '" + big + "' '" + out + ".dwg' 100 100000",
+        pin + "/usr/bin/python3 '" + script + "' '" + big + ".dxf' '" + out + ".dxf' 100 100000", 3);
     std::printf(
-        "  pinned to %-5s library SaveAsDWG %7.3f s   ezdxf saveas (DXF) %7.3f s   ratio %6.2f (at least 10: %s)\n",
-        cpus.c_str(), ours, theirs, ratio, benchutil::Verdict(ratio >= 10));
+        "  pinned to %-5s library SaveAsDWG %7.3f s   ezdxf saveas (DXF) %7.3f s   ratio %6.2f (at least 10: %s)\n"
+        "  %-15s whole processes (open, adds, save): %7.3f s against %7.3f s, ratio %6.2f\n",
+        cpus.c_str(), t.work.ours, t.work.theirs, t.work.ratio, benchutil::Verdict(t.work.ratio >= 10), "",
+        t.whole.ours, t.whole.theirs, t.whole.ratio);
   }
   const double a = Best("taskset -c " + one + " '" + self + "' --save '" + big + "' '" + out + ".dwg' 100 50000");
   const double b = Best("taskset -c " + one + " '" + self + "' --save '" + big + "' '" + out + ".dwg' 100 100000");

@@ -4,9 +4,11 @@
 //    circles and arcs on those layers), then saved in its own form
 //    (CDBSaveAsDXF) against ezdxf's saveas of the same drawing with the
 //    same additions; each side a fresh process that times the save alone
-//    (the opening and the adds stand outside the timing), best of three,
-//    pinned to the first processor of this process's affinity and to the
-//    first two. The figure: at least ten times as fast.
+//    (the opening and the adds stand outside the timing), the two run in
+//    turns three times, the median of the pair ratios, pinned to the first
+//    processor of this process's affinity and to the first two. The
+//    figure: at least ten times as fast. The whole processes' times (open,
+//    adds and save) and their ratio beside.
 //  - Growth: 50,000 and 100,000 adds on 2,500 and 5,000 new layers, the
 //    adds' time; the ratio stays near 2 when nothing is quadratic.
 //  - Inserts: 10,000 and 20,000 INSERTs of 2,500 and 5,000 added blocks,
@@ -151,16 +153,13 @@ int main(int argc, char** argv) {
     for (const std::string& cpus : PinSets()) {
       const std::string pin = "taskset -c " + cpus + " ";
       const std::string args = "'" + in + "' '" + out + "' " + std::to_string(binary) + " 1000 100000";
-      double ours = 1e9, theirs = 1e9;
-      for (int run = 0; run < 3; ++run) {
-        const double o = Timed(pin + "'" + self + "' --save " + args);
-        const double t = Timed(pin + "/usr/bin/python3 '" + script + "' " + args);
-        if (o >= 0) ours = std::min(ours, o);
-        if (t >= 0) theirs = std::min(theirs, t);
-      }
-      const double ratio = ours > 0 && ours < 1e9 ? theirs / ours : 0.0;
-      std::printf("  pinned to %-5s library save %7.3f s   ezdxf saveas %7.3f s   ratio %6.2f (at least 10: %s)\n",
-                  cpus.c_str(), ours, theirs, ratio, benchutil::Verdict(ratio >= 10));
+      const benchutil::PrintedTurns t = benchutil::InTurnsPrinted(pin + "'" + self + "' --save " + args,
+                                                                  pin + "/usr/bin/python3 '" + script + "' " + args, 3);
+      std::printf(
+          "  pinned to %-5s library save %7.3f s   ezdxf saveas %7.3f s   ratio %6.2f (at least 10: %s)\n"
+          "  %-15s whole processes (open, adds, save): %7.3f s against %7.3f s, ratio %6.2f\n",
+          cpus.c_str(), t.work.ours, t.work.theirs, t.work.ratio, benchutil::Verdict(t.work.ratio >= 10), "",
+          t.whole.ours, t.whole.theirs, t.whole.ratio);
     }
   }
   // Growth: the adds' time (layer names checked, layers and line types

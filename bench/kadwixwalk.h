@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchutil.h"
 #include "exchange/interface/cdb.h"
 #include "exchange/r12/r12drawing.h"
 #include "platform/kernel/paths.h"
@@ -52,13 +53,11 @@ inline long Walk(const std::string& path) {
   return n;
 }
 
-// A whole process's wall time in seconds; -1 when it fails.
-inline double Process(const std::string& command) {
-  const auto t0 = std::chrono::steady_clock::now();
-  const int rc = std::system((command + " >/dev/null 2>&1").c_str());
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  return rc == 0 ? s : -1;
-}
+using benchutil::InTurns;
+using benchutil::InTurnsOf;
+using benchutil::Median;
+using benchutil::Process;
+using benchutil::Turns;
 
 // The first `n` processors of this process's affinity as taskset's list
 // ("9", "9,10"); empty when it has fewer.
@@ -69,36 +68,6 @@ inline std::string FirstProcessors(int n) {
   for (int i = 0, k = 0; i < CPU_SETSIZE && k < n; ++i)
     if (CPU_ISSET(i, &mine)) list += (k++ ? "," : "") + std::to_string(i);
   return std::count(list.begin(), list.end(), ',') + 1 == n ? list : "";
-}
-
-// Two whole fresh processes timed in turns, `turns` times: the median of
-// the pair ratios theirs / ours (above 1: ours is faster) and the median
-// times of each; a failed run of either side gives a ratio of 0.
-struct Turns {
-  double ratio = 0, ours = 0, theirs = 0;
-};
-inline double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-inline Turns InTurns(const std::string& ours, const std::string& theirs, int turns) {
-  std::vector<double> a, b, r;
-  for (int i = 0; i < turns; ++i) {
-    // Alternating which goes first, so neither always meets the other's
-    // leftovers in the caches.
-    double x, y;
-    if (i % 2) {
-      y = Process(theirs);
-      x = Process(ours);
-    } else {
-      x = Process(ours);
-      y = Process(theirs);
-    }
-    if (x <= 0 || y <= 0) return {};
-    a.push_back(x), b.push_back(y), r.push_back(y / x);
-  }
-  return {Median(r), Median(a), Median(b)};
 }
 
 }  // namespace kadwixbench

@@ -7,7 +7,9 @@
 // ratio (the DWG read should be at least as fast). Then the cost per entity
 // of 200,000 entities against 100,000, and of the objects lying shuffled
 // in the file (nothing quadratic: at most 1.3 each); and LibreDWG's reader
-// (@mlightcad/libredwg-web under node, the whole process) on the same DWG.
+// (@mlightcad/libredwg-web under node) on the same DWG against the engine's,
+// both whole fresh processes started alike with the pages dropped, three
+// turns, the median of the pair ratios.
 //
 // bench_dwg_read            (runs everything)
 // bench_dwg_read --read F   (one read of F in this process; its seconds)
@@ -26,6 +28,7 @@
 #include <ctime>
 #include <string>
 
+#include "bench/benchutil.h"
 #include "engine/api/kadrix40.h"
 #include "engine/bench/clock.h"
 #include "engine/bench/process.h"
@@ -100,13 +103,12 @@ int main(int argc, char** argv) {
   if (!libre) std::printf("LibreDWG (node, @mlightcad/libredwg-web) is not there: its figure is left out\n");
   for (int cpus : {1, 2}) {
     if (!MayUse(cpus)) continue;
-    double bestDwg = 1e9, bestDxf = 1e9, bestDwg2 = 1e9, bestMixed = 1e9, bestLibre = 1e9;
+    double bestDwg = 1e9, bestDxf = 1e9, bestDwg2 = 1e9, bestMixed = 1e9;
     for (int run = 0; run < 7; ++run) {
       bestDwg = std::min(bestDwg, ProcessRead(argv[0], dwg, cpus));
       bestDxf = std::min(bestDxf, ProcessRead(argv[0], dxf, cpus));
       bestDwg2 = std::min(bestDwg2, ProcessRead(argv[0], dwg2, cpus));
       bestMixed = std::min(bestMixed, ProcessRead(argv[0], mixed, cpus));
-      if (libre && run < 3) bestLibre = std::min(bestLibre, ProcessRead(argv[0], dwg, cpus, judge.c_str()));
     }
     const char* s = cpus > 1 ? "s" : "";
     // The engine reads on as many threads as it has processors, at most
@@ -122,9 +124,18 @@ int main(int argc, char** argv) {
                 bestDwg2 * 1e3, (bestDwg2 / 200000) / (bestDwg / 100000));
     std::printf("%d processor%s: objects shuffled %.1f ms, %.2f of the ordered file's (at most 1.30)\n", cpus, s,
                 bestMixed * 1e3, bestMixed / bestDwg);
-    if (libre)
-      std::printf("%d processor%s: LibreDWG (node, whole process) %.1f ms, engine / LibreDWG %.3f\n", cpus, s,
-                  bestLibre * 1e3, bestDwg / bestLibre);
+    if (libre) {
+      // Against the peer: both whole fresh processes started alike, cold,
+      // in turns; the median of the pair ratios (three turns, so the
+      // median of engine / LibreDWG is the inverse of theirs).
+      const benchutil::Turns t =
+          benchutil::InTurnsOf([&] { return ProcessRead(argv[0], dwg, cpus); },
+                               [&] { return ProcessRead(argv[0], dwg, cpus, judge.c_str()); }, 3);
+      std::printf(
+          "%d processor%s: whole processes in turns, engine %.1f ms, LibreDWG (node) %.1f ms, engine / LibreDWG "
+          "%.3f\n",
+          cpus, s, t.ours * 1e3, t.theirs * 1e3, t.ratio > 0 ? 1 / t.ratio : 0.0);
+    }
   }
   return 0;
 }

@@ -5,8 +5,11 @@
 // entities), each in ASCII and binary. Each figure is printed with its ratio
 // against its comparison, measured in the same run:
 //   - reading: against ezdxf.readfile of the same file (at least 10 times
-//     as fast) and against a plain read of the same bytes into a newly
-//     allocated buffer of the file's size (at least a quarter of its speed);
+//     as fast), each side a whole fresh process started by the shell, three
+//     turns, the median of the pair ratios (the warm read in this process
+//     printed beside); and against a plain read of the same bytes into a
+//     newly allocated buffer of the file's size (at least a quarter of its
+//     speed);
 //   - the first read in a fresh process (this program run again) against a
 //     plain read of the same bytes in a fresh process (at least a quarter
 //     of its speed);
@@ -24,10 +27,11 @@
 //     line after each write figure says which.
 // The engine reads a large file with a helper thread reading ahead; the
 // read by one thread alone (KADRIX40_THREADS=1) is printed beside it.
-// Times are the best of nine runs (ezdxf's of one), so that other work on
-// a shared machine counts as little as it can; the runs of the figures
-// compared are interleaved (plain, engine, plain, engine, ...), so that a
-// burst of other work falls on both sides alike.
+// Against the bare passes (the plain read, fwrite) times are the best of
+// nine runs in this process, so that other work on a shared machine counts
+// as little as it can; the runs of the figures compared are interleaved
+// (plain, engine, plain, engine, ...), so that a burst of other work falls
+// on both sides alike.
 //
 // bench_dxf [entities] [--no-ezdxf] [--write-only]   (default 240000;
 // another count makes other files; --no-ezdxf leaves out the slow outside
@@ -52,6 +56,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchutil.h"
 #include "engine/api/kadrix40.h"
 #include "engine/bench/clock.h"
 
@@ -67,16 +72,6 @@ bool Exists(const std::string& p) {
 long long Size(const std::string& p) {
   struct stat st;
   return stat(p.c_str(), &st) == 0 ? st.st_size : 0;
-}
-
-std::string Run(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[256];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
-  return out;
 }
 
 constexpr int kRuns = 9;
@@ -129,11 +124,16 @@ bool EngineRead(const std::string& path) {
   return true;
 }
 
-// ezdxf's own time for readfile, without the interpreter's start.
-double EzdxfRead(const std::string& path) {
-  std::string out = Run("/usr/bin/python3 -c \"import time, ezdxf; t = time.perf_counter(); ezdxf.readfile('" + path +
-                        "'); print(time.perf_counter() - t)\" 2>/dev/null");
-  return out.empty() ? -1 : std::atof(out.c_str());
+// The engine's first read of the file (this program's --first form)
+// against ezdxf.readfile, each a whole fresh process started by the shell,
+// in turns; the median of the pair ratios.
+benchutil::Turns EzdxfTurns(const std::string& path) {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return {};
+  self[n] = 0;
+  return benchutil::InTurns("'" + std::string(self) + "' --first '" + path + "'",
+                            "/usr/bin/python3 -c 'import sys, ezdxf; ezdxf.readfile(sys.argv[1])' '" + path + "'", 3);
 }
 
 // fwrite of a file's bytes to a new file beside path, flushed to disk and
@@ -344,16 +344,21 @@ int main(int argc, char** argv) {
                   return ok;
                 })});
     double plain = t[0], engine = t[1], oneThread = t[2];
-    double ez = ezdxf ? EzdxfRead(f.path) : 0.0;
-    if (engine < 0 || oneThread < 0 || plain < 0 || ez < 0) {
+    const benchutil::Turns ez = ezdxf ? EzdxfTurns(f.path) : benchutil::Turns{1, 1, 1};
+    if (engine < 0 || oneThread < 0 || plain < 0 || ez.ratio <= 0) {
       std::printf("  a read failed\n");
       return 1;
     }
     std::printf("  engine read %.3f s (%.0f MB/s), plain read %.3f s (%.0f MB/s)", engine, mb / engine, plain,
                 mb / plain);
-    if (ezdxf) std::printf(", ezdxf.readfile %.2f s", ez);
     std::printf("\n");
-    if (ezdxf) Report("read speed / ezdxf.readfile", ez / engine, 10.0, true);
+    if (ezdxf) {
+      std::printf(
+          "  whole fresh processes in turns (median of 3): engine %.3f s, ezdxf.readfile %.2f s (warm engine read in "
+          "this process, best of %d: %.1f times ezdxf's)\n",
+          ez.ours, ez.theirs, kRuns, ez.theirs / engine);
+      Report("read speed / ezdxf.readfile, fresh processes", ez.ratio, 10.0, true);
+    }
     Report("read speed / plain read", plain / engine, 0.25, true);
     std::printf("  one thread: engine read %.3f s, read speed / plain read %.2f\n", oneThread, plain / oneThread);
     const Fresh fresh = FreshReads(f.path);
