@@ -81,19 +81,32 @@ inline bool QuickInk(const Raster& r, const Ink& ink, const Dashes* dash) {
 // The walk of a quick line from the pixel at px by (dx, dy) pixels, the last
 // left off, stride pixels from a row to the next; how many it drew. Every
 // pixel lies between the ends, so none needs a test. The same pixels as
-// ThinLine's walk, stepped the same way.
+// ThinLine's walk, stepped the same way. Xor: the pixels are turned by the
+// ink (a band's exclusive-or drawing) rather than set to it; each pixel of
+// the walk is met once, so the result is ThinLine's.
+template <bool Xor = false>
 __attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t stride, int64_t dx, int64_t dy,
                                                         uint32_t raw) {
   const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
+  auto put = [raw](uint32_t * q) __attribute__((always_inline)) {
+    if (Xor)
+      *q ^= raw;
+    else
+      *q = raw;
+  };
   // Most lines of a plan run along a row or a column: the pixels from the
   // first towards the end, with no remainder kept.
   if (ady == 0) {
-    Fill32(dx > 0 ? px : px - (adx - 1), adx, raw);
+    uint32_t* first = dx > 0 ? px : px - (adx - 1);
+    if (Xor)
+      for (int64_t t = 0; t < adx; t++) first[t] ^= raw;
+    else
+      Fill32(first, adx, raw);
     return adx;
   }
   if (adx == 0) {
     const ptrdiff_t step = dy > 0 ? stride : -stride;
-    for (int64_t t = ady; t > 0; t--, px += step) *px = raw;
+    for (int64_t t = ady; t > 0; t--, px += step) put(px);
     return ady;
   }
   const bool xMajor = adx >= ady;
@@ -106,7 +119,7 @@ __attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t 
   // to: a line going the other way rounds its halves the same way.
   int64_t rem = dMinor >= 0 ? n : n - 1;
   for (int64_t t = 0; t < n; t++) {
-    *px = raw;
+    put(px);
     px += majorPtr;
     rem += astep;
     if (rem >= den) {
@@ -599,25 +612,28 @@ __attribute__((noinline)) const DCObj::LinePixels& MakeLinePixels(DCObj& dc) {
 // into the walk, with no set-up of the pen looked up: what they take from
 // the pen was settled when it was made, and from the context the pixels
 // made for its clip, the raster operation and the mapping read here. The
-// same pixels as the set-up's quick walk.
+// same pixels as the set-up's quick walk. A rubber band's lines, drawn by
+// exclusive-or with such a pen, take the walk too.
 struct ThinPen {
   const DCObj::LinePixels* lp;  // null: the stroke takes the pen's set-up
   uint32_t raw;
   int64_t shiftX, shiftY;  // from logical points to the bitmap's pixels
+  bool xorPen;             // R2_XORPEN: the walk turns the pixels by the ink
 };
 
 __attribute__((always_inline)) inline ThinPen ThinSolid(DCObj& dc) {
   const DCState& st = dc.st;
   const PenObj* pen = st.pen.get();
-  if (!pen || pen->thinRaw < 0 || st.rop2 != R2_COPYPEN || st.wExt.cx != st.vExt.cx || st.wExt.cy != st.vExt.cy)
-    return ThinPen{nullptr, 0, 0, 0};
+  if (!pen || pen->thinRaw < 0 || (st.rop2 != R2_COPYPEN && st.rop2 != R2_XORPEN) || st.wExt.cx != st.vExt.cx ||
+      st.wExt.cy != st.vExt.cy)
+    return ThinPen{nullptr, 0, 0, 0, false};
   const DCObj::LinePixels& lp =
       !dc.clipDirty && dc.linePixels.clipVersion == dc.clipVersion ? dc.linePixels : MakeLinePixels(dc);
-  if (!lp.quick) return ThinPen{nullptr, 0, 0, 0};
+  if (!lp.quick) return ThinPen{nullptr, 0, 0, 0, false};
   // Target's wait for a deferred paint drawing into the bitmap.
   SettleBitmap(*st.bitmap);
   return ThinPen{&lp, uint32_t(pen->thinRaw), int64_t(st.vOrg.x) - st.wOrg.x + dc.origin.x,
-                 int64_t(st.vOrg.y) - st.wOrg.y + dc.origin.y};
+                 int64_t(st.vOrg.y) - st.wOrg.y + dc.origin.y, st.rop2 == R2_XORPEN};
 }
 
 // A line with an end outside the clip: the set-up's clipped walk.
@@ -628,10 +644,13 @@ __attribute__((noinline)) void ThinClipped(DCObj& dc, int64_t ax, int64_t ay, in
 
 // One line of a thin solid pen, in the bitmap's pixels.
 __attribute__((always_inline)) inline void ThinSolidLine(DCObj& dc, const DCObj::LinePixels& lp, int64_t ax, int64_t ay,
-                                                         int64_t bx, int64_t by, uint32_t raw, int* stylePos) {
+                                                         int64_t bx, int64_t by, uint32_t raw, bool xorPen,
+                                                         int* stylePos) {
   if (uint64_t(ax - lp.left) < lp.w && uint64_t(bx - lp.left) < lp.w && uint64_t(ay - lp.top) < lp.h &&
       uint64_t(by - lp.top) < lp.h) {
-    const int64_t drawn = QuickWalk(lp.base + ay * lp.stride + ax, lp.stride, bx - ax, by - ay, raw);
+    uint32_t* px = lp.base + ay * lp.stride + ax;
+    const int64_t drawn = xorPen ? QuickWalk<true>(px, lp.stride, bx - ax, by - ay, raw)
+                                 : QuickWalk(px, lp.stride, bx - ax, by - ay, raw);
     if (stylePos) *stylePos += (int)drawn;
   } else {
     ThinClipped(dc, ax, ay, bx, by, stylePos);
@@ -639,6 +658,7 @@ __attribute__((always_inline)) inline void ThinSolidLine(DCObj& dc, const DCObj:
 }
 
 // A polyline of a thin solid pen (closed: back to its first point).
+template <bool Xor>
 __attribute__((noinline)) void ThinSolidPoly(DCObj& dc, const ThinPen& tp, const POINT* p, int n, bool closed,
                                              int* stylePos) {
   const DCObj::LinePixels& lp = *tp.lp;
@@ -651,7 +671,7 @@ __attribute__((noinline)) void ThinSolidPoly(DCObj& dc, const ThinPen& tp, const
   auto line = [&](int64_t bx, int64_t by) __attribute__((always_inline)) {
     const bool bIn = inside(bx, by);
     if (aIn && bIn) {
-      const int64_t drawn = QuickWalk(lp.base + ay * lp.stride + ax, lp.stride, bx - ax, by - ay, tp.raw);
+      const int64_t drawn = QuickWalk<Xor>(lp.base + ay * lp.stride + ax, lp.stride, bx - ax, by - ay, tp.raw);
       if (stylePos) *stylePos += (int)drawn;
     } else {
       ThinClipped(dc, ax, ay, bx, by, stylePos);
@@ -713,8 +733,11 @@ __attribute__((noinline)) void StrokeSetUp(DCObj& dc, const POINT* p, int n, boo
 inline void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueStyle) {
   if (n < 2) return;
   const ThinPen tp = ThinSolid(dc);
-  if (tp.lp)
-    ThinSolidPoly(dc, tp, p, n, closed, continueStyle ? &dc.st.penStylePos : nullptr);
+  int* stylePos = continueStyle ? &dc.st.penStylePos : nullptr;
+  if (tp.lp && tp.xorPen)
+    ThinSolidPoly<true>(dc, tp, p, n, closed, stylePos);
+  else if (tp.lp)
+    ThinSolidPoly<false>(dc, tp, p, n, closed, stylePos);
   else
     StrokeSetUp(dc, p, n, closed, continueStyle);
 }
@@ -1566,7 +1589,7 @@ __attribute__((always_inline)) inline void LineFromPosition(DCObj& dc, int x, in
   // The usual line, straight into the walk.
   const ThinPen tp = ThinSolid(dc);
   if (tp.lp)
-    ThinSolidLine(dc, *tp.lp, p[0].x + tp.shiftX, p[0].y + tp.shiftY, x + tp.shiftX, y + tp.shiftY, tp.raw,
+    ThinSolidLine(dc, *tp.lp, p[0].x + tp.shiftX, p[0].y + tp.shiftY, x + tp.shiftX, y + tp.shiftY, tp.raw, tp.xorPen,
                   &dc.st.penStylePos);
   else
     StrokeSetUp(dc, p, 2, false, true);

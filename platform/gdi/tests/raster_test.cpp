@@ -710,6 +710,62 @@ TEST(Lines, LinesInsideThePictureDrawWhatTheClippedWalkDraws) {
   }
 }
 
+// A rubber band's polylines are drawn by exclusive-or; those of a thin solid
+// pen take the walk in memory, the others the pen's set-up. Over a picture
+// of many colours, with points inside and outside it, each pen draws what
+// the clipped walk draws, and drawing the band again gives the picture back.
+TEST(Lines, ExclusiveOrPolylinesDrawWhatTheClippedWalkDraws) {
+  const int W = 61, H = 47;
+  const struct {
+    const char* name;
+    HPEN pen;
+  } cases[] = {
+      {"thin solid", CreatePen(PS_SOLID, 1, RGB(0, 255, 255))},
+      {"thin solid, zero wide", CreatePen(PS_SOLID, 0, RGB(90, 30, 200))},
+      {"dotted", CreatePen(PS_DOT, 1, RGB(0, 255, 255))},
+      {"three wide", CreatePen(PS_SOLID, 3, RGB(255, 128, 0))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas fast(W, H), slow(W, H), before(W, H);
+    ASSERT_TRUE(ClipAllButLastPixel(slow));
+    for (Canvas* cv : {&fast, &slow, &before})
+      for (int i = 0; i < W * H; ++i) cv->px[i] = uint32_t(i * 2654435761u) & 0x00FFFFFFu;
+    for (Canvas* cv : {&fast, &slow}) {
+      SelectObject(cv->dc, c.pen);
+      SetROP2(cv->dc, R2_XORPEN);
+    }
+    uint32_t s = 23;
+    auto next = [&](int lo, int hi) {
+      s = s * 1664525u + 1013904223u;
+      return lo + int((s >> 8) % uint32_t(hi - lo + 1));
+    };
+    std::vector<POINT> band;
+    for (int i = 0; i < 300; ++i) {
+      // Mostly inside the picture, one point in eight beyond it.
+      const bool out = i % 8 == 7;
+      band.push_back(POINT{next(out ? -20 : 0, out ? W + 20 : W - 1), next(out ? -20 : 0, out ? H + 20 : H - 1)});
+    }
+    auto draw = [&](Canvas& cv) {
+      for (size_t k = 0; k + 5 <= band.size(); k += 5) Polyline(cv.dc, band.data() + k, 5);
+    };
+    auto differ = [&](const Canvas& a, const Canvas& b) {
+      int n = 0;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) n += (x != W - 1 || y != H - 1) && a.px[y * W + x] != b.px[y * W + x];
+      return n;
+    };
+    draw(fast);
+    draw(slow);
+    EXPECT_EQ(differ(fast, slow), 0);
+    EXPECT_GT(differ(fast, before), 300) << "the band drew next to nothing";
+    draw(fast);
+    EXPECT_EQ(differ(fast, before), 0) << "a second drawing left pixels of the band";
+    for (Canvas* cv : {&fast, &slow}) SelectObject(cv->dc, GetStockObject(BLACK_PEN));
+    DeleteObject(c.pen);
+  }
+}
+
 // Small circles and arcs of a one-pixel pen take their spans from those
 // kept for their box's size: at every size up to past the kept ones, hollow
 // and filled, at places of every parity and far from the origin, and partly
