@@ -16,6 +16,7 @@
 #include "core/commands/transform.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/plainrun.h"
 #include "core/database/windowdata.h"
 #include "core/geometry/sge_base.h"
 #include "core/geometry/sge_ellipse.h"
@@ -276,24 +277,49 @@ bool CAD_MirrorComClass::Preview() {
   std::vector<std::string> texts;
   std::vector<double> ends;  // the segments' mirrored ends, in order
   const bool upright = !CurWindow || CurWindow->GetDrawAngle() == 0.0;
+  // The segments of the prim begun, as the general read gives them (its
+  // moves give none; the values past a segment's ends are the zeros it
+  // starts from); false at a record of another kind.
+  auto readPlain = [&f, &elements] {
+    CAD_PlainRun run = CAD_PrimDataInPlace(f);
+    if (!run.usable) return false;
+    for (LONG k = 0; k < run.count; ++k) {
+      double e[4];
+      const int kind = CAD_PlainPoint(run, run[k], e);
+      if (kind == 0) return false;
+      if (kind == 1) continue;
+      Read& r = elements.emplace_back();
+      r.kind = 2;
+      std::memcpy(r.in, e, sizeof e);
+      r.in[4] = r.in[5] = r.in[6] = 0;
+      r.text = 0;
+    }
+    CAD_PrimDataReadPast(f, run);
+    return true;
+  };
   for (LONG p : sel.Prims) {
     // The elements are read as they come: the markers read no prim.
     if (f.StartPrimData(p) < 0) continue;
     elements.clear(), texts.clear(), ends.clear();
-    // Read into their places: a copy of the reader's pair stores, read back
-    // as wider loads, stalled on each element.
-    for (;;) {
-      Read& r = elements.emplace_back();
-      const char kind = f.GetPrimData(r.in);
-      if (kind == 0) {
-        elements.pop_back();
-        break;
-      }
-      r.kind = kind;
-      r.text = texts.size();
-      if (kind == 7) {
-        const char* t = f.GetPrimText();
-        texts.emplace_back(t ? t : "");
+    // A prim of plain moves and lines, the most of a plan, is read where its
+    // points lie; any other goes to the general read from its start.
+    if (!readPlain()) {
+      elements.clear();
+      // Read into their places: a copy of the reader's pair stores, read back
+      // as wider loads, stalled on each element.
+      for (;;) {
+        Read& r = elements.emplace_back();
+        const char kind = f.GetPrimData(r.in);
+        if (kind == 0) {
+          elements.pop_back();
+          break;
+        }
+        r.kind = kind;
+        r.text = texts.size();
+        if (kind == 7) {
+          const char* t = f.GetPrimText();
+          texts.emplace_back(t ? t : "");
+        }
       }
     }
     // Gathered after the reads: a read's ends taken at once waited on the

@@ -6,8 +6,11 @@
 #include <vector>
 #include <utility>
 #include <algorithm>
+#include <cstring>
+#include <functional>
 
 #include "core/api/objects.h"
+#include "core/api/planlayer.h"
 #include "core/api/selection.h"
 #include "core/commands/mirror.h"
 #include "core/commands/transform.h"
@@ -31,6 +34,39 @@ class Mirror : public cmdtest::ElementTest {
   void Clear() {
     for (LONG p : LivePrims()) Current().DeletePrim(p);
     Current().ResetSelectPrim();
+  }
+  // The markers shown, as kind and first values.
+  std::vector<std::vector<double>> Markers() {
+    CAD_FileData& f = Current();
+    std::vector<std::vector<double>> out;
+    for (LONG i = 0; i < f.CountMarker(); ++i) {
+      CAD_RubberRec r;
+      if (f.GetRubberRecord(1, i, &r)) out.push_back({double(r.Kind), r.Value[0], r.Value[1], r.Value[2], r.Value[3]});
+    }
+    return out;
+  }
+  // The markers of the axis click then taken (the axis in the preview's
+  // step), cleared after.
+  std::vector<std::vector<double>> ClickMarkers() {
+    std::vector<std::vector<double>> out = Markers();
+    Current().ClearMarkers();
+    return out;
+  }
+  // The markers the click should show: the axis, then each selected
+  // element as the general read gives it, mirrored and marked one by one.
+  std::vector<std::vector<double>> MarkedOneByOne() {
+    CAD_FileData& f = Current();
+    f.ClearMarkers();
+    CLI_LineMarker(MirrorCom.m_axis[0], MirrorCom.m_axis[1], MirrorCom.m_axis[2], MirrorCom.m_axis[3], 1.0);
+    for (LONG p : EDT_GatherSelection().Prims)
+      for (const Element& e : Elements(p)) {
+        if (e.kind < 2) continue;
+        double v[7];
+        std::copy(e.v, e.v + 7, v);
+        EXPECT_TRUE(MirrorCom.MirrorElement(e.kind, v, false));
+        EDT_MarkElement(e.kind, v, nullptr);
+      }
+    return Markers();
   }
 };
 
@@ -155,27 +191,71 @@ TEST_F(Mirror, TheAxisClickMarksEachElementMirroredOneByOne) {
   ASSERT_TRUE(Starts(232, &MirrorCom));
   Click(60.75, 0);
   ASSERT_EQ(MirrorCom.m_step, 1);
-  auto records = [&] {
-    std::vector<std::vector<double>> out;
-    for (LONG i = 0; i < f.CountMarker(); ++i) {
-      CAD_RubberRec r;
-      if (f.GetRubberRecord(1, i, &r)) out.push_back({double(r.Kind), r.Value[0], r.Value[1], r.Value[2], r.Value[3]});
-    }
-    return out;
-  };
-  const std::vector<std::vector<double>> got = records();
-  f.ClearMarkers();
-  CLI_LineMarker(MirrorCom.m_axis[0], MirrorCom.m_axis[1], MirrorCom.m_axis[2], MirrorCom.m_axis[3], 1.0);
-  for (LONG p : EDT_GatherSelection().Prims)
-    for (const Element& e : Elements(p)) {
-      if (e.kind < 2) continue;
-      double v[7];
-      std::copy(e.v, e.v + 7, v);
-      ASSERT_TRUE(MirrorCom.MirrorElement(e.kind, v, false));
-      EDT_MarkElement(e.kind, v, nullptr);
-    }
-  EXPECT_EQ(got, records());
+  const std::vector<std::vector<double>> got = ClickMarkers();
+  EXPECT_EQ(got, MarkedOneByOne());
   EXPECT_EQ(got.size(), 2u + 4u + 1u + 4u + 1u + 2u);
+}
+
+// Prims the fast read of plain polylines must hand on or read exactly as
+// the general read: lines after an arc in one prim, a line with no move
+// before it (it starts where the prim before it ended), a prim on a layer
+// of another scale and origin.
+TEST_F(Mirror, TheAxisClickMarksMixedAndScaledPrimsAsTheGeneralReadGivesThem) {
+  CAD_FileData& f = Current();
+  const LONG drawLayer = CurWindow->FindDrawLayer();
+  CAD_LayerRec base;
+  ASSERT_GE(CurWindow->GetLayer(&base, drawLayer), 0);
+  CLI_LayerStruct l{};
+  std::strcpy(l.Name, "S");
+  l.Mode = 2;
+  l.Scale = base.Scale * 2, l.Width = base.Width, l.Length = base.Length;
+  l.OriginX = base.OriginX + 3, l.OriginY = base.OriginY - 1.5;
+  CLI_InsertLayer(CLI_GetCurPlan(), &l, 1);
+  Current();
+  LONG other = -1;
+  for (LONG i = 0; i < CurWindow->CountLayer(); ++i)
+    if (i != drawLayer) other = i;
+  ASSERT_GE(other, 0);
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+  } cases[] = {
+      {"lines, an arc, lines in one prim",
+       [&] {
+         f.AddSelectPrim(AddPrim([](CAD_FileData& d) {
+           d.DrawMove(0, 0), d.DrawLineTo(10, 0), d.DrawLineTo(10, 5);
+           d.DrawArc(10, 10, 5, 4.712388981, 1.570796327, 3.141592654);
+           d.DrawLineTo(0, 20), d.DrawLineTo(0, 0);
+         }));
+       }},
+      {"a line going on from the prim before",
+       [&] {
+         f.AddSelectPrim(AddPrim([](CAD_FileData& d) { d.DrawMove(2, 3), d.DrawLineTo(7, 9); }));
+         f.AddSelectPrim(AddPrim([](CAD_FileData& d) { d.AppendPoint(POINT_DATA | POINT_LINE, 11, -4); }));
+         f.AddSelectPrim(AddLine(1, 1, 4, 1));
+       }},
+      {"on a layer of another scale and origin",
+       [&] {
+         CurWindow->SetDrawLayer(other);
+         const LONG scaled = AddPrim([](CAD_FileData& d) { d.DrawMove(1, 2), d.DrawLineTo(5, 2), d.DrawLineTo(5, 8); });
+         CurWindow->SetDrawLayer(drawLayer);
+         f.AddSelectPrim(scaled);
+         f.AddSelectPrim(AddLine(-3, 0, -3, 6));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    c.draw();
+    AddLine(60, -100, 61.5, 100);
+    ASSERT_TRUE(Starts(232, &MirrorCom));
+    Click(60.75, 0);
+    ASSERT_EQ(MirrorCom.m_step, 1);
+    const std::vector<std::vector<double>> got = ClickMarkers();
+    EXPECT_GT(got.size(), 2u);
+    EXPECT_EQ(got, MarkedOneByOne());
+    Click(5000, 5000);  // confirmed: the next case starts afresh
+  }
 }
 
 }  // namespace
