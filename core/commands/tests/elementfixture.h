@@ -3,6 +3,9 @@
 // compared with what they should be.
 #pragma once
 
+#include <cstring>
+
+#include "core/api/planlayer.h"
 #include "core/commands/tests/shapefixture.h"
 
 namespace cmdtest {
@@ -37,6 +40,26 @@ class ElementTest : public ShapeTest {
   void PickCorner() {
     Click(500, 0);
     Click(1000, 500);
+  }
+  // A second layer in the current plan, named `name`, with the draw layer's
+  // width and length, `scale` times its scale and its origin moved by
+  // (dx, dy) from the draw layer's; the index of a layer other than the draw
+  // layer (the new one), -1 when none.
+  LONG AddOtherLayer(const char* name, double scale = 1, double dx = 0, double dy = 0) {
+    const LONG drawLayer = CurWindow->FindDrawLayer();
+    CAD_LayerRec base;
+    if (CurWindow->GetLayer(&base, drawLayer) < 0) return -1;
+    CLI_LayerStruct l{};
+    std::strncpy(l.Name, name, sizeof l.Name - 1);
+    l.Mode = 2;
+    l.Scale = base.Scale * scale, l.Width = base.Width, l.Length = base.Length;
+    if (dx != 0 || dy != 0) l.OriginX = base.OriginX + dx, l.OriginY = base.OriginY + dy;
+    CLI_InsertLayer(CLI_GetCurPlan(), &l, 1);
+    Current();
+    LONG other = -1;
+    for (LONG i = 0; i < CurWindow->CountLayer(); ++i)
+      if (i != drawLayer) other = i;
+    return other;
   }
   // The prim's elements without its pen moves.
   std::vector<Element> Shapes(LONG prim) {

@@ -67,18 +67,8 @@ TEST_F(FindReplace, ReplaceAllChangesTheFirstOccurrenceInEachVisibleTextOneUndoS
   AddText(200, "寝室");
   AddText(300, "和室居間");
   // A fourth match on a layer in display mode 5 stays.
-  CAD_LayerRec hiddenLayer;
   const LONG drawLayer = CurWindow->FindDrawLayer();
-  CurWindow->GetLayer(&hiddenLayer, drawLayer);
-  CLI_LayerStruct l{};
-  std::strcpy(l.Name, "H");
-  l.Mode = 2;
-  l.Scale = hiddenLayer.Scale, l.Width = hiddenLayer.Width, l.Length = hiddenLayer.Length;
-  CLI_InsertLayer(CLI_GetCurPlan(), &l, 1);
-  Current();
-  LONG other = -1;
-  for (LONG i = 0; i < CurWindow->CountLayer(); ++i)
-    if (i != drawLayer) other = i;
+  const LONG other = AddOtherLayer("H");
   ASSERT_GE(other, 0);
   CurWindow->SetDrawLayer(other);
   AddText(400, "居間H");

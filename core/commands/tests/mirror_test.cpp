@@ -203,18 +203,7 @@ TEST_F(Mirror, TheAxisClickMarksEachElementMirroredOneByOne) {
 TEST_F(Mirror, TheAxisClickMarksMixedAndScaledPrimsAsTheGeneralReadGivesThem) {
   CAD_FileData& f = Current();
   const LONG drawLayer = CurWindow->FindDrawLayer();
-  CAD_LayerRec base;
-  ASSERT_GE(CurWindow->GetLayer(&base, drawLayer), 0);
-  CLI_LayerStruct l{};
-  std::strcpy(l.Name, "S");
-  l.Mode = 2;
-  l.Scale = base.Scale * 2, l.Width = base.Width, l.Length = base.Length;
-  l.OriginX = base.OriginX + 3, l.OriginY = base.OriginY - 1.5;
-  CLI_InsertLayer(CLI_GetCurPlan(), &l, 1);
-  Current();
-  LONG other = -1;
-  for (LONG i = 0; i < CurWindow->CountLayer(); ++i)
-    if (i != drawLayer) other = i;
+  const LONG other = AddOtherLayer("S", 2, 3, -1.5);
   ASSERT_GE(other, 0);
   struct Case {
     const char* name;
