@@ -17,8 +17,11 @@ constexpr int32_t kMostCount = 1000000;
 }
 
 CAD_ArrayCopyComClass::CAD_ArrayCopyComClass() {
-  m_fields = {DRW_Above("Ｘ拡大", &m_sx, 0.001), DRW_Above("Ｙ拡大", &m_sy, 0.001), DRW_Typed("回転角度", &m_angle),
-              DRW_Typed(nullptr, &m_unused),     DRW_Whole("Ｘ回数", &m_nx, 1, kMostCount, false),
+  m_fields = {DRW_Above("Ｘ拡大", &m_sx, 0.001),
+              DRW_Above("Ｙ拡大", &m_sy, 0.001),
+              DRW_Typed("回転角度", &m_angle),
+              DRW_Typed(nullptr, &m_unused),
+              DRW_Whole("Ｘ回数", &m_nx, 1, kMostCount, false),
               DRW_Whole("Ｙ回数", &m_ny, 1, kMostCount, false)};
   m_steps = {DRW_Prompt(1290), DRW_Prompt(1291)};
 }
@@ -96,8 +99,14 @@ int CAD_ArrayCopyComClass::LButtonUpMove(double x, double y) {
     // The extent of the whole array, grown towards where the pitch points.
     double x1 = m_x1, y1 = m_y1, x2 = m_x2, y2 = m_y2;
     const double wx = (m_nx - 1) * dx, wy = (m_ny - 1) * dy;
-    if (dx > 0) x2 += wx; else x1 += wx;
-    if (dy > 0) y2 += wy; else y1 += wy;
+    if (dx > 0)
+      x2 += wx;
+    else
+      x1 += wx;
+    if (dy > 0)
+      y2 += wy;
+    else
+      y1 += wy;
     EDT_RubberBox(x1, y1, x2, y2, CopyAt(1, 1, x, y));
     return 0;
   }
@@ -115,7 +124,9 @@ void CAD_ArrayCopyComClass::ReadShown() {
   m_read = true;
   if (!CurFile) return;
   const EDT_CopySelection sel = EDT_GatherCopySelection();
-  auto read = [](std::vector<std::vector<EDT_Element>>& into, LONG prim) { into.push_back(EDT_ReadPrimElements(prim)); };
+  auto read = [](std::vector<std::vector<EDT_Element>>& into, LONG prim) {
+    into.push_back(EDT_ReadPrimElements(prim));
+  };
   for (const EDT_CopySelection::Group& g : sel.Groups) {
     for (LONG o : g.Objects) {
       std::vector<LONG> prims;

@@ -218,9 +218,7 @@ void CAD_SunpoAngleComClass::Arc(double qx, double qy) {
 
 namespace {
 
-std::string AngleText(double start, double end) {
-  return DRW_ValueText((end - start) / kTwoPi * 360.0) + "°";
-}
+std::string AngleText(double start, double end) { return DRW_ValueText((end - start) / kTwoPi * 360.0) + "°"; }
 
 double AngleTextAngle(double cx, double cy, double qx, double qy) {
   double t = Angle(cx, cy, qx, qy);
@@ -268,8 +266,8 @@ int CAD_SunpoAngleComClass::LButtonUp(double x, double y) {
       m_pick1[0] = x, m_pick1[1] = y;
     } else {
       double cx = 0, cy = 0;
-      if (SGE_InterLinLin_02(m_line1[0], m_line1[1], m_line1[2], m_line1[3], p.v[0], p.v[1], p.v[2], p.v[3], &cx,
-                             &cy) < 1) {
+      if (SGE_InterLinLin_02(m_line1[0], m_line1[1], m_line1[2], m_line1[3], p.v[0], p.v[1], p.v[2], p.v[3], &cx, &cy) <
+          1) {
         CLI_OutputMessage(1733);
         return 0;
       }

@@ -108,8 +108,7 @@ class EDT_ElementCache {
 // The copies of a prim and an object as above, each element through the
 // rule; the sources' elements read through the cache when one is given.
 LONG EDT_ReemitPrimCopiedBy(LONG prim, LONG group, const EDT_ElementRule& rule, EDT_ElementCache* cache = nullptr);
-LONG EDT_ReemitObjectCopiedBy(LONG object, LONG group, const EDT_ElementRule& rule,
-                              EDT_ElementCache* cache = nullptr);
+LONG EDT_ReemitObjectCopiedBy(LONG object, LONG group, const EDT_ElementRule& rule, EDT_ElementCache* cache = nullptr);
 // Registers the transformed elements of the prim as rubber bands.
 void EDT_RubberPrim(LONG prim, const EDT_Transform& t);
 // The same for elements read before.

@@ -139,17 +139,17 @@ void API_CutMenuMark(const char* text, char* out, size_t size) {
 }
 
 // Menu masking evaluates every registered command and keeps its state here.
-[[maybe_unused]] static const bool g_maskRows = (APP_PluginMaskRows =
-                                                     []() {
-                                                       std::vector<APP_PluginMaskRow> rows;
-                                                       for (int i = 0; i < g_commandCount; ++i)
-                                                         if (g_commands[i].Id)
-                                                           rows.push_back({&g_commands[i].Enabled,
-                                                                           static_cast<int32_t>(g_commands[i].Id),
-                                                                           static_cast<uint32_t>(g_commands[i].Mask)});
-                                                       return rows;
-                                                     },
-                                                 true);
+[[maybe_unused]] static const bool g_maskRows = (
+    APP_PluginMaskRows =
+        []() {
+          std::vector<APP_PluginMaskRow> rows;
+          for (int i = 0; i < g_commandCount; ++i)
+            if (g_commands[i].Id)
+              rows.push_back({&g_commands[i].Enabled, static_cast<int32_t>(g_commands[i].Id),
+                              static_cast<uint32_t>(g_commands[i].Mask)});
+          return rows;
+        },
+    true);
 
 int API_CountPluginCommands() { return g_commandCount; }
 CAD_PluginCommandStruct* API_GetPluginCommand(int i) { return i >= 0 && i < g_commandCount ? &g_commands[i] : nullptr; }

@@ -88,7 +88,7 @@ TEST_F(EditCopy, AnEmptyRegionOrAnInsetNarrowerThanItFindsNothingAndKeepsTheFirs
   Key(1365);
   Menu(216);
   Click(0, 0);
-  Click(5, 5);  // a corner region holding a piece of the line
+  Click(5, 5);                        // a corner region holding a piece of the line
   EXPECT_EQ(LivePrims().size(), 1u);  // the copy leaves the drawing as it was
   EXPECT_NEAR(BufferSpan().second, 5, 1e-9);
   CLI_OutputError(const_cast<char*>(""), 0);
