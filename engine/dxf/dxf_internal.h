@@ -417,7 +417,6 @@ bool RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target, bool keptEntities = fal
 // preparation gave new handles, which the entities' must come before).
 // A write whose check failed (an entity that would need a new handle) is
 // made again whole after RWE_DxfPrepareWrite.
-class RWE_DxfLateEntities;
 RWE_DxfLateEntities* RWE_DxfPrepareWriteLate(CRweDrawing* d, int32_t target, bool* prepared);
 // Sets the entity's owner (and its attributes', vertices', SEQEND's) and
 // takes its handles; false, and the write to be made again, when one of
