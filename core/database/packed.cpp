@@ -2,9 +2,12 @@
 // registry of temporary copies. See packed.h for the rules every reader and
 // writer here keeps.
 //
-// Member bytes are moved file to file in large blocks (the kernel copies
-// them where it can), never held whole: a packed project of hundreds of
-// megabytes packs and unpacks at about the speed of copying its files.
+// Member bytes are moved file to file by the kernel where it can (else in
+// large blocks), never held whole: a packed project of hundreds of
+// megabytes unpacks at about the speed of copying its files. A pack is a
+// save, flushed before it is renamed into place, so it ends when the disk
+// has taken its bytes; it copies while the disk writes, and the flush waits
+// only for the last of them.
 #include "core/database/packed.h"
 #include "core/database/tempfiles.h"
 
