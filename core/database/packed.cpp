@@ -2,13 +2,17 @@
 // registry of temporary copies. See packed.h for the rules every reader and
 // writer here keeps.
 //
-// Member bytes are moved file to file in large blocks (the kernel copies
-// them where it can), never held whole: a packed project of hundreds of
-// megabytes packs and unpacks at about the speed of copying its files.
+// Member bytes are moved file to file by the kernel where it can (else in
+// large blocks), never held whole: a packed project of hundreds of
+// megabytes unpacks at about the speed of copying its files. A pack is a
+// save, flushed before it is renamed into place, so it ends when the disk
+// has taken its bytes; it copies while the disk writes, and the flush waits
+// only for the last of them.
 #include "core/database/packed.h"
 #include "core/database/tempfiles.h"
 
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -226,31 +230,46 @@ struct CopyFault {
 // toward the disk.
 constexpr uint64_t kKickBytes = uint64_t(8) << 20;
 
-// Copies n bytes from `in` at offset `at` to the end of `out`: by the kernel
-// where it can, else through a large buffer.
+long RangeCopy(int in, int64_t* at, int out, size_t n) {
+  off_t pos = static_cast<off_t>(*at);
+  ssize_t r = ::copy_file_range(in, &pos, out, nullptr, n, 0);
+  *at = pos;
+  return r;
+}
+long SendCopy(int in, int64_t* at, int out, size_t n) {
+  off_t pos = static_cast<off_t>(*at);
+  ssize_t r = ::sendfile(out, in, &pos, n);
+  *at = pos;
+  return r;
+}
+pkd_testing::KernelCopy g_rangeCopy = RangeCopy;
+pkd_testing::KernelCopy g_sendCopy = SendCopy;
+
+// Copies n bytes from `in` at offset `at` to the end of `out`: by the
+// kernel where it can (copy_file_range within a file system, sendfile
+// across two), else through one large buffer. A kernel copy that fails or
+// gives nothing before the end hands the rest to the next way: some file
+// systems copy nothing though the file has bytes, and only a plain read
+// tells that from a source that ended early.
 bool CopyRange(int in, off_t at, int out, uint64_t n, CopyFault& fault) {
-  off_t pos = at;
-  bool kernel = true;
-  while (n > 0) {
-    if (kernel) {
+  int64_t pos = at;
+  for (pkd_testing::KernelCopy copy : {g_rangeCopy, g_sendCopy}) {
+    while (n > 0) {
       size_t chunk = n > (uint64_t(1) << 30) ? size_t(1) << 30 : static_cast<size_t>(n);
-      ssize_t r = ::copy_file_range(in, &pos, out, nullptr, chunk, 0);
-      if (r > 0) {
-        n -= static_cast<uint64_t>(r);
-        continue;
-      }
+      long r = copy(in, &pos, out, chunk);
       if (r < 0 && errno == EINTR) continue;
-      if (r == 0) return fault.Set(CopyFault::kRead, 0);  // the source ended early
-      // Not supported here, or failed: the copy by hand tells which side.
-      kernel = false;
+      if (r <= 0) break;
+      n -= static_cast<uint64_t>(r);
     }
-    static thread_local std::vector<uint8_t> buf(size_t(4) << 20);
+  }
+  static thread_local std::vector<uint8_t> buf(size_t(4) << 20);
+  while (n > 0) {
     size_t chunk = n > buf.size() ? buf.size() : static_cast<size_t>(n);
     errno = 0;
-    if (!ReadExact(in, buf.data(), chunk, pos)) return fault.Set(CopyFault::kRead, errno);
+    if (!ReadExact(in, buf.data(), chunk, static_cast<off_t>(pos))) return fault.Set(CopyFault::kRead, errno);
     errno = 0;
     if (!WriteExact(out, buf.data(), chunk)) return fault.Set(CopyFault::kWrite, errno ? errno : ENOSPC);
-    pos += static_cast<off_t>(chunk);
+    pos += static_cast<int64_t>(chunk);
     n -= chunk;
   }
   return true;
@@ -400,6 +419,11 @@ std::vector<uint8_t> Directory(const char* word, const std::vector<PKD_Source>& 
   return ::Directory(word, members, nameSize);
 }
 }  // namespace pkd_internal
+
+void pkd_testing::SetKernelCopies(KernelCopy range, KernelCopy send) {
+  g_rangeCopy = range ? range : RangeCopy;
+  g_sendCopy = send ? send : SendCopy;
+}
 
 // ===== names and extensions ===================================================
 

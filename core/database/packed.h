@@ -125,6 +125,15 @@ std::string PKD_Extension(const char* path);
 // replaced by ext (given with its dot); the path and ext when it has none.
 std::string PKD_WithExtension(const char* path, const char* ext);
 
+// Tests stand in for the kernel's two file-to-file copies (copy_file_range
+// and sendfile, called as copy(in, &at, out, n)) to show what a file system
+// that copies short, nothing or not at all makes of a pack; nullptr puts
+// the kernel's back.
+namespace pkd_testing {
+using KernelCopy = long (*)(int in, int64_t* at, int out, size_t n);
+void SetKernelCopies(KernelCopy range, KernelCopy send);
+}  // namespace pkd_testing
+
 namespace kmd2_fuzz {
 int FuzzOne(const uint8_t* data, size_t size);
 }

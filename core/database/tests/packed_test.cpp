@@ -6,7 +6,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -357,6 +359,68 @@ TEST_F(Packed, AFailedPackLeavesTheOldPackedFileWhole) {
   EXPECT_EQ(script::History().back().caption, "TkmdCon");
   EXPECT_EQ(script::History().back().text, "ﾌｧｲﾙが保存できません");
   EXPECT_EQ(script::History().back().type & MB_ICONMASK, MB_ICONSTOP);
+}
+
+// Stand-ins for the kernel's copies: one that copies nothing, one that is
+// refused, and one that copies a little at a time and then is refused, as a
+// copy across two file systems is.
+long CopiesNothing(int, int64_t*, int, size_t) { return 0; }
+long Refused(int, int64_t*, int, size_t) {
+  errno = EXDEV;
+  return -1;
+}
+long ShortThenRefused(int in, int64_t* at, int out, size_t n) {
+  static int calls = 0;
+  if (++calls % 4 == 0) return Refused(in, at, out, n);
+  std::vector<uint8_t> b(std::min<size_t>(n, 700));
+  ssize_t r = pread(in, b.data(), b.size(), *at);
+  if (r > 0) *at += r;
+  return r > 0 ? static_cast<long>(write(out, b.data(), static_cast<size_t>(r))) : r;
+}
+std::string g_shrink;  // the member the next stand-in cuts short
+long ShrinksTheSource(int in, int64_t* at, int out, size_t n) {
+  struct stat st;
+  if (fstat(in, &st) == 0 && st.st_size == 5000) {
+    EXPECT_EQ(truncate(g_shrink.c_str(), 100), 0);
+    return 0;
+  }
+  return ShortThenRefused(in, at, out, n);
+}
+
+// Where the kernel copies short, nothing or not at all, packing and
+// unpacking take the next way and give the same bytes; a source that really
+// ended early still fails the pack.
+TEST_F(Packed, ACopyTheKernelCannotFinishIsFinishedAnotherWay) {
+  SaveWithCompanions();
+  ASSERT_EQ(PKD_CompressKMD2(W("plan.kmd").c_str(), W("want.kmd2").c_str()), 0);
+  const std::vector<uint8_t> want = ReadFile(H("want.kmd2"));
+  struct Case {
+    const char* name;
+    pkd_testing::KernelCopy range, send;
+  } cases[] = {
+      {"the range copy gives nothing", CopiesNothing, nullptr},
+      {"the range copy copies short, then is refused", ShortThenRefused, Refused},
+      {"neither kernel copy does anything", Refused, CopiesNothing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pkd_testing::SetKernelCopies(c.range, c.send);
+    EXPECT_EQ(PKD_CompressKMD2(W("plan.kmd").c_str(), W("got.kmd2").c_str()), 0) << PKD_Problem();
+    EXPECT_EQ(ReadFile(H("got.kmd2")), want);
+    char project[256];
+    ASSERT_EQ(PKD_ExpandKMD2(W("want.kmd2").c_str(), project, 1), 0) << PKD_Problem();
+    std::string folder = Host(project).substr(0, Host(project).size() - 9);
+    EXPECT_EQ(ReadFile(folder + "/plan.kmd"), ReadFile(H("plan.kmd")));
+    EXPECT_EQ(ReadFile(folder + "/a.bmp"), Bytes(5000, 1));
+    EXPECT_EQ(ReadFile(folder + "/b.bmp"), Bytes(300, 2));
+    PKD_DeleteTempKMD2(W("want.kmd2").c_str());
+  }
+  g_shrink = H("pics/a.bmp");
+  pkd_testing::SetKernelCopies(ShrinksTheSource, CopiesNothing);
+  EXPECT_EQ(PKD_CompressKMD2(W("plan.kmd").c_str(), W("want.kmd2").c_str()), -1);
+  pkd_testing::SetKernelCopies(nullptr, nullptr);
+  EXPECT_EQ(PKD_Problem(), "the member cannot be read (the file ended early): " + W("pics/a.bmp"));
+  EXPECT_EQ(ReadFile(H("want.kmd2")), want);
 }
 
 TEST_F(Packed, AnUnpackingThatFailsLeavesNoFolderAndNoCopy) {
