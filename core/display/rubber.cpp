@@ -389,6 +389,42 @@ struct BandPoints {
 };
 BandPoints* g_bandPoints = nullptr;
 
+// The line ends of a moved rubber list packed apart from its records, made
+// at its first drawing: a list moved as a whole is drawn unchanged at every
+// pointer move, and its records lie a few cache lines apart. Kind 1 starts
+// a polyline and 2 goes on with it; 0 is any other record, drawn from the
+// list.
+struct PackedPoint {
+  double x, y;
+  int32_t kind, pad;
+};
+struct PackedList {
+  const CAD_FileData* file = nullptr;
+  LONG count = -1;
+  uint64_t digest[2] = {0, 0};
+  std::vector<PackedPoint> points;
+};
+
+const PackedPoint* PackedOf(const CAD_FileData& f, C_DIM& list) {
+  static auto* packed = new PackedList;
+  PackedList& p = *packed;
+  const LONG n = list.Count();
+  if (p.file == &f && p.count == n && p.digest[0] == f.m_rubberDigest[0] && p.digest[1] == f.m_rubberDigest[1])
+    return p.points.data();
+  p.points.resize(size_t(n));
+  cad::InOrder<CAD_RubberRec> records(list);
+  for (LONG i = 0; i < n; ++i) {
+    const CAD_RubberRec* r = records.At(i);
+    PackedPoint& q = p.points[size_t(i)];
+    q.kind = r && (r->Kind == 1 || r->Kind == 2) && Finite(*r) ? r->Kind : 0;
+    q.x = r ? r->Value[0] : 0.0, q.y = r ? r->Value[1] : 0.0;
+  }
+  p.file = &f;
+  p.count = n;
+  p.digest[0] = f.m_rubberDigest[0], p.digest[1] = f.m_rubberDigest[1];
+  return p.points.data();
+}
+
 }  // namespace
 
 void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, bool rubberList) {
@@ -402,6 +438,7 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
   if (rubberList) ShiftOf(*this, &dx, &dy);
   const bool shifted = dx != 0.0 || dy != 0.0;
   double moved[6];
+  const PackedPoint* packed = shifted ? PackedOf(*this, list) : nullptr;
   // Read in place: a list holds a record for every segment of a preview.
   cad::InOrder<CAD_RubberRec> records(list);
   // Markers may stand far beyond the view (a mirror's, the selection's
@@ -416,6 +453,24 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
     for (int k = 0; k < 4; ++k) cull[k] = w.m_viewRect[k] + (k < 2 ? -8 : 8) * pixel;
   }
   for (LONG i = from; i < to; ++i) {
+    if (packed && packed[i].kind != 0) {
+      // What the records' kinds 1 and 2 below do.
+      const PackedPoint& p = packed[i];
+      const double x = p.x + dx, y = p.y + dy;
+      if (p.kind == 1) {
+        w.FlushPolyBuffer();
+        w.PolyMoveTo(x, y);
+      } else {
+        w.PolyLineTo(x, y);
+      }
+      lastX = x, lastY = y;
+      hasLast = true;
+      if (BandPoints* b = g_bandPoints) {
+        b->x1 = std::min(b->x1, x), b->x2 = std::max(b->x2, x);
+        b->y1 = std::min(b->y1, y), b->y2 = std::max(b->y2, y);
+      }
+      continue;
+    }
     const CAD_RubberRec* at = records.At(i);
     if (!at || at->Kind == 0 || at->Kind > 14 || !Finite(*at)) continue;
     const CAD_RubberRec& r = *at;
