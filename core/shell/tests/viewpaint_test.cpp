@@ -200,8 +200,8 @@ class ViewPaint : public ShellTest {
     return seen;
   }
   // 300 polylines of four segments in objects of five over the view's lower
-  // half; the cells' size.
-  void AddLinkPasteObjects(int x1, int y1, int x2, int y2, double* w, double* h) {
+  // half, those of its lower half selected and copied; the cells' size.
+  void CopyLinkPasteObjects(int x1, int y1, int x2, int y2, double* w, double* h) {
     CAD_FileData& f = *plan_.f;
     *w = (x2 - x1) / 30.0, *h = (y2 - y1) / 20.0;
     for (int n = 0; n < 300; ++n) {
@@ -216,6 +216,10 @@ class ViewPaint : public ShellTest {
     f.SetCurObject(0);
     f.SetUndo();
     FullRepaint();
+    f.SelectObjectRect(x1, y1, x2, y1 + 10 * *h, 1);
+    ASSERT_GE(f.CountSelectObject(), 50);
+    CLI_ExecTkmdCommand(214);  // copy
+    Drain();
   }
   // The controller runs the edit and repaints its changes.
   void Run(const std::function<int()>& edit) {
@@ -567,11 +571,8 @@ TEST_F(ViewPaint, ALinkPasteBandLeavesThePixelsOfOneDrawnOnTheView) {
   const RECT c = Shown(&x1, &y1, &x2, &y2);
   CAD_FileData& f = *plan_.f;
   double w, h;
-  AddLinkPasteObjects(x1, y1, x2, y2, &w, &h);
-  f.SelectObjectRect(x1, y1, x2, y1 + 10 * h, 1);
-  ASSERT_GE(f.CountSelectObject(), 50);
-  CLI_ExecTkmdCommand(214);  // copy
-  Drain();
+  CopyLinkPasteObjects(x1, y1, x2, y2, &w, &h);
+  if (HasFatalFailure()) return;
   auto run = [&](LONG copyFrom) {
     return MovedBand(copyFrom, [&] {
       Current();
@@ -596,10 +597,8 @@ TEST_F(ViewPaint, AMovedLinkPasteBandShowsThePixelsOfOneRecordedThere) {
   const RECT c = Shown(&x1, &y1, &x2, &y2);
   CAD_FileData& f = *plan_.f;
   double w, h;
-  AddLinkPasteObjects(x1, y1, x2, y2, &w, &h);
-  f.SelectObjectRect(x1, y1, x2, y1 + 10 * h, 1);
-  CLI_ExecTkmdCommand(214);  // copy
-  Drain();
+  CopyLinkPasteObjects(x1, y1, x2, y2, &w, &h);
+  if (HasFatalFailure()) return;
   Current();
   std::vector<std::vector<EDT_Element>> elements;
   for (const auto& prims : EDT_ReadBuffer().ObjectPrims)
