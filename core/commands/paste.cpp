@@ -11,6 +11,10 @@
 #include "core/api/objects.h"
 #include "core/api/planlayer.h"
 #include "core/classlib/progbar.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/windowdata.h"
+#include "core/display/rubber.h"
 #include "core/geometry/sge_positions.h"
 
 CAD_PasteComClass PasteCom;
@@ -202,6 +206,7 @@ bool CAD_LinkPasteComClass::SourceHere() const {
 int CAD_LinkPasteComClass::Init() {
   m_shown.clear();
   m_read = false;
+  m_banded = false;
   m_keepExtent = true;
   m_extentRead = false;
   m_mirrors = false;
@@ -216,16 +221,46 @@ int CAD_LinkPasteComClass::LButtonDownMove(double x, double y) {
   return LButtonUpMove(m_px, m_py);
 }
 
+CAD_LinkPasteComClass::Band CAD_LinkPasteComClass::BandNow() const {
+  const EDT_Transform t = PlacementAt(0, 0, true);
+  Band b;
+  b.file = CurFile;
+  b.window = CurWindow ? CurWindow->GetWindowId() : -1;
+  b.windowAngle = CurWindow ? CurWindow->GetDrawAngle() : 0.0;
+  b.angle = t.Angle, b.dx = m_dx, b.dy = m_dy;
+  b.mirrorX = t.MirrorX, b.mirrorY = t.MirrorY;
+  return b;
+}
+
 int CAD_LinkPasteComClass::LButtonUpMove(double x, double y) {
-  if (!SourceHere()) return 0;
-  EDT_Transform t = PlacementAt(x, y, true);
+  if (!SourceHere() || !CurFile) return 0;
   if (!m_read) {
     for (const auto& prims : EDT_ReadBuffer().ObjectPrims)
       for (LONG p : prims) m_shown.push_back(EDT_ReadCopyPrimElements(p));
     m_read = true;
   }
-  EDT_RubberElementLists(m_shown, t);
-  MarkPlacements(x, y);
+  // Every move shows the same shape at another place: it is recorded once
+  // about the base point (0, 0), put back at each move the list was cleared
+  // for, and moved to the base point of the pointer.
+  const Band now = BandNow();
+  CAD_FileData& f = *CurFile;
+  if (!(m_banded && m_band == now && f.RestoreRubber(m_bandRecords, m_bandDigest))) {
+    m_banded = false;
+    if (f.CountRubber() != 0) {
+      // Another's records stand in the list: the band recorded at its place.
+      EDT_RubberElementLists(m_shown, PlacementAt(x, y, true));
+      MarkPlacements(x, y);
+      return 0;
+    }
+    // The pointer where the base point (the pointer plus the drag) is 0.
+    EDT_RubberElementLists(m_shown, PlacementAt(-m_dx, -m_dy, true));
+    MarkPlacements(-m_dx, -m_dy);
+    m_band = now;
+    m_banded = true;
+    m_bandRecords = f.CountRubber();
+    m_bandDigest[0] = f.m_rubberDigest[0], m_bandDigest[1] = f.m_rubberDigest[1];
+  }
+  CAD_ShiftRubber(f, x + m_dx, y + m_dy);
   return 0;
 }
 

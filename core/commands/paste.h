@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "core/api/drawcom.h"
@@ -85,6 +86,25 @@ class CAD_LinkPasteComClass : public CAD_PasteComClass {
   // waits, and every move shows all of them.
   std::vector<std::vector<EDT_Element>> m_shown;
   bool m_read = false;
+  // The band recorded last about the base point (0, 0), and what it was
+  // recorded for: a move under the same turn, drag and window puts the
+  // records back and moves them to the pointer rather than recording the
+  // prims again.
+  struct Band {
+    const void* file = nullptr;
+    LONG window = -1;
+    double windowAngle = 0, angle = 0, dx = 0, dy = 0;
+    int mirrorX = 0, mirrorY = 0;
+    bool operator==(const Band& o) const {
+      return file == o.file && window == o.window && windowAngle == o.windowAngle && angle == o.angle && dx == o.dx &&
+             dy == o.dy && mirrorX == o.mirrorX && mirrorY == o.mirrorY;
+    }
+  };
+  Band BandNow() const;
+  Band m_band;
+  bool m_banded = false;
+  LONG m_bandRecords = 0;
+  uint64_t m_bandDigest[2] = {0, 0};
 };
 
 extern CAD_PasteComClass PasteCom;

@@ -22,6 +22,7 @@
 #include "core/geometry/sge_split.h"
 #include "core/display/keptpicture.h"
 #include "core/display/outputprim.h"
+#include "core/display/rubber.h"
 #include "platform/base/sjis.h"
 #include "platform/windows.h"
 
@@ -89,7 +90,49 @@ bool Finite(const CAD_RubberRec& r) {
   return ((v[0] * 0.0 + v[1] * 0.0) + (v[2] * 0.0 + v[3] * 0.0)) + (v[4] * 0.0 + v[5] * 0.0) == 0.0;
 }
 
+// The offset of the rubber list last moved as a whole, and the list it was
+// given for: it holds while that list stands as it was (any record added or
+// a clear changes its count or digest).
+struct RubberShift {
+  const CAD_FileData* file = nullptr;
+  LONG count = 0;
+  uint64_t digest[2] = {0, 0};
+  double dx = 0, dy = 0;
+};
+RubberShift g_shift;
+
+// The offset the file's rubber list is drawn moved by; (0, 0) unmoved.
+void ShiftOf(const CAD_FileData& f, double* dx, double* dy) {
+  const RubberShift& s = g_shift;
+  if (s.file == &f && s.count == f.CountRubber() && s.digest[0] == f.m_rubberDigest[0] &&
+      s.digest[1] == f.m_rubberDigest[1]) {
+    *dx = s.dx, *dy = s.dy;
+  } else {
+    *dx = *dy = 0.0;
+  }
+}
+
+// A record's values moved by the offset: its point, and a box's or a ray's
+// second point.
+const double* Shifted(const CAD_RubberRec& r, double dx, double dy, double* out) {
+  std::memcpy(out, r.Value, sizeof r.Value);
+  out[0] += dx, out[1] += dy;
+  if (r.Kind == 4 || r.Kind == 14) out[2] += dx, out[3] += dy;
+  return out;
+}
+
 }  // namespace
+
+void CAD_ShiftRubber(CAD_FileData& f, double dx, double dy) {
+  // Turned as RubberPoint turns a point: the turn is linear, so the moved
+  // records are the turned points moved.
+  const double a = DrawAngle();
+  if (a != 0.0) Turn(0.0, 0.0, -a, &dx, &dy);
+  g_shift.file = &f;
+  g_shift.count = f.CountRubber();
+  g_shift.digest[0] = f.m_rubberDigest[0], g_shift.digest[1] = f.m_rubberDigest[1];
+  g_shift.dx = dx, g_shift.dy = dy;
+}
 
 // ---------------------------------------------------------------------------
 // Recorders
@@ -103,7 +146,14 @@ bool CAD_FileData::RubberPoint(double* x, double* y, double scale) {
 }
 
 bool CAD_FileData::GetRubberRecord(int list, LONG index, CAD_RubberRec* out) {
-  return out && cad::Get(list == 0 ? m_rubbers : m_markers, index, *out);
+  if (!out || !cad::Get(list == 0 ? m_rubbers : m_markers, index, *out)) return false;
+  double dx = 0, dy = 0;
+  if (list == 0) ShiftOf(*this, &dx, &dy);
+  if (dx != 0.0 || dy != 0.0) {
+    double moved[6];
+    std::memcpy(out->Value, Shifted(*out, dx, dy, moved), sizeof moved);
+  }
+  return true;
 }
 
 LONG CAD_FileData::MoveRubber(double x, double y, int list, double scale) {
@@ -299,6 +349,7 @@ LONG CAD_FileData::ExternalFrameRubber(double cx, double cy, double width, doubl
 // The list keeps its memory: a preview clears and fills it again at every
 // pointer move.
 void CAD_FileData::ClearRubber() {
+  if (g_shift.file == this) g_shift = RubberShift{};
   m_clearedRubbers = m_rubbers.Count();
   m_clearedDigest[0] = m_rubberDigest[0], m_clearedDigest[1] = m_rubberDigest[1];
   m_clearedTexts = m_rubberTexts;
@@ -338,6 +389,42 @@ struct BandPoints {
 };
 BandPoints* g_bandPoints = nullptr;
 
+// The line ends of a moved rubber list packed apart from its records, made
+// at its first drawing: a list moved as a whole is drawn unchanged at every
+// pointer move, and its records lie a few cache lines apart. Kind 1 starts
+// a polyline and 2 goes on with it; 0 is any other record, drawn from the
+// list.
+struct PackedPoint {
+  double x, y;
+  int32_t kind, pad;
+};
+struct PackedList {
+  const CAD_FileData* file = nullptr;
+  LONG count = -1;
+  uint64_t digest[2] = {0, 0};
+  std::vector<PackedPoint> points;
+};
+
+const PackedPoint* PackedOf(const CAD_FileData& f, C_DIM& list) {
+  static auto* packed = new PackedList;
+  PackedList& p = *packed;
+  const LONG n = list.Count();
+  if (p.file == &f && p.count == n && p.digest[0] == f.m_rubberDigest[0] && p.digest[1] == f.m_rubberDigest[1])
+    return p.points.data();
+  p.points.resize(size_t(n));
+  cad::InOrder<CAD_RubberRec> records(list);
+  for (LONG i = 0; i < n; ++i) {
+    const CAD_RubberRec* r = records.At(i);
+    PackedPoint& q = p.points[size_t(i)];
+    q.kind = r && (r->Kind == 1 || r->Kind == 2) && Finite(*r) ? r->Kind : 0;
+    q.x = r ? r->Value[0] : 0.0, q.y = r ? r->Value[1] : 0.0;
+  }
+  p.file = &f;
+  p.count = n;
+  p.digest[0] = f.m_rubberDigest[0], p.digest[1] = f.m_rubberDigest[1];
+  return p.points.data();
+}
+
 }  // namespace
 
 void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, bool rubberList) {
@@ -347,6 +434,11 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
   bool hasLast = false;
   if (from < 0) from = 0;
   if (to > list.Count()) to = list.Count();
+  double dx = 0, dy = 0;
+  if (rubberList) ShiftOf(*this, &dx, &dy);
+  const bool shifted = dx != 0.0 || dy != 0.0;
+  double moved[6];
+  const PackedPoint* packed = shifted ? PackedOf(*this, list) : nullptr;
   // Read in place: a list holds a record for every segment of a preview.
   cad::InOrder<CAD_RubberRec> records(list);
   // Markers may stand far beyond the view (a mirror's, the selection's
@@ -361,10 +453,28 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
     for (int k = 0; k < 4; ++k) cull[k] = w.m_viewRect[k] + (k < 2 ? -8 : 8) * pixel;
   }
   for (LONG i = from; i < to; ++i) {
+    if (packed && packed[i].kind != 0) {
+      // What the records' kinds 1 and 2 below do.
+      const PackedPoint& p = packed[i];
+      const double x = p.x + dx, y = p.y + dy;
+      if (p.kind == 1) {
+        w.FlushPolyBuffer();
+        w.PolyMoveTo(x, y);
+      } else {
+        w.PolyLineTo(x, y);
+      }
+      lastX = x, lastY = y;
+      hasLast = true;
+      if (BandPoints* b = g_bandPoints) {
+        b->x1 = std::min(b->x1, x), b->x2 = std::max(b->x2, x);
+        b->y1 = std::min(b->y1, y), b->y2 = std::max(b->y2, y);
+      }
+      continue;
+    }
     const CAD_RubberRec* at = records.At(i);
     if (!at || at->Kind == 0 || at->Kind > 14 || !Finite(*at)) continue;
     const CAD_RubberRec& r = *at;
-    const double* v = r.Value;
+    const double* v = shifted ? Shifted(r, dx, dy, moved) : r.Value;
     switch (r.Kind) {
       case 1:
       case 11:
@@ -515,6 +625,7 @@ struct RubberView {
   uint64_t digest[2] = {0, 0};
   LONG windowId = 0, width = 0, height = 0, layer = -1;
   double zoom = 0, offsetX = 0, offsetY = 0, angle = 0, ratio = 0, scale = 0;
+  double shift[2] = {0, 0};
   COLORREF color = 0;
   // The device's settings that the drawing reads.
   int backMode = 0;
@@ -527,6 +638,7 @@ struct RubberView {
     v.count = f.CountRubber();
     v.digest[0] = f.m_rubberDigest[0];
     v.digest[1] = f.m_rubberDigest[1];
+    ShiftOf(f, &v.shift[0], &v.shift[1]);
     v.windowId = w.GetWindowId();
     v.width = w.m_clientWidth;
     v.height = w.m_clientHeight;
@@ -545,9 +657,10 @@ struct RubberView {
   }
   bool operator==(const RubberView& o) const {
     return file == o.file && count == o.count && digest[0] == o.digest[0] && digest[1] == o.digest[1] &&
-           windowId == o.windowId && width == o.width && height == o.height && layer == o.layer && zoom == o.zoom &&
-           offsetX == o.offsetX && offsetY == o.offsetY && angle == o.angle && ratio == o.ratio && scale == o.scale &&
-           color == o.color && backMode == o.backMode && back == o.back && brush == o.brush;
+           shift[0] == o.shift[0] && shift[1] == o.shift[1] && windowId == o.windowId && width == o.width &&
+           height == o.height && layer == o.layer && zoom == o.zoom && offsetX == o.offsetX && offsetY == o.offsetY &&
+           angle == o.angle && ratio == o.ratio && scale == o.scale && color == o.color && backMode == o.backMode &&
+           back == o.back && brush == o.brush;
   }
 };
 

@@ -11,6 +11,7 @@
 
 #include "bench/floorplan.h"
 #include "bench/viewpixels.h"
+#include "core/classlib/gdi.h"
 #include "core/api/command.h"
 #include "core/api/copybuf.h"
 #include "core/api/drawing.h"
@@ -36,6 +37,7 @@
 #include "core/shell/shell.h"
 #include "core/shell/tests/shellfixture.h"
 #include "core/shell/viewctl.h"
+#include "platform/gdi/tests/canvas.h"
 
 namespace {
 
@@ -196,6 +198,28 @@ class ViewPaint : public ShellTest {
     EDT_RubberMax = keptMax;
     EXPECT_GT(records, copyFrom == 1 ? 1000 : 0) << "the band is not a large one";
     return seen;
+  }
+  // 300 polylines of four segments in objects of five over the view's lower
+  // half, those of its lower half selected and copied; the cells' size.
+  void CopyLinkPasteObjects(int x1, int y1, int x2, int y2, double* w, double* h) {
+    CAD_FileData& f = *plan_.f;
+    *w = (x2 - x1) / 30.0, *h = (y2 - y1) / 20.0;
+    for (int n = 0; n < 300; ++n) {
+      if (n % 5 == 0) f.SetCurObject(f.InsertObject(0));
+      const LONG prim = f.InsertPrim();
+      f.SetCurPrim(prim);
+      const double x = x1 + (n % 30) * *w, y = y1 + (n / 30) * *h;
+      f.AppendPoint(POINT_DATA | POINT_MOVE, x, y);
+      for (int k = 1; k <= 4; ++k) f.AppendPoint(POINT_DATA | POINT_LINE, x + k * *w * 0.2, y + (k % 2) * *h * 0.5);
+      f.RefreshPrimExtent(prim);
+    }
+    f.SetCurObject(0);
+    f.SetUndo();
+    FullRepaint();
+    f.SelectObjectRect(x1, y1, x2, y1 + 10 * *h, 1);
+    ASSERT_GE(f.CountSelectObject(), 50);
+    CLI_ExecTkmdCommand(214);  // copy
+    Drain();
   }
   // The controller runs the edit and repaints its changes.
   void Run(const std::function<int()>& edit) {
@@ -546,23 +570,9 @@ TEST_F(ViewPaint, ALinkPasteBandLeavesThePixelsOfOneDrawnOnTheView) {
   int x1, y1, x2, y2;
   const RECT c = Shown(&x1, &y1, &x2, &y2);
   CAD_FileData& f = *plan_.f;
-  const double w = (x2 - x1) / 30.0, h = (y2 - y1) / 20.0;
-  for (int n = 0; n < 300; ++n) {
-    if (n % 5 == 0) f.SetCurObject(f.InsertObject(0));
-    const LONG prim = f.InsertPrim();
-    f.SetCurPrim(prim);
-    const double x = x1 + (n % 30) * w, y = y1 + (n / 30) * h;
-    f.AppendPoint(POINT_DATA | POINT_MOVE, x, y);
-    for (int k = 1; k <= 4; ++k) f.AppendPoint(POINT_DATA | POINT_LINE, x + k * w * 0.2, y + (k % 2) * h * 0.5);
-    f.RefreshPrimExtent(prim);
-  }
-  f.SetCurObject(0);
-  f.SetUndo();
-  FullRepaint();
-  f.SelectObjectRect(x1, y1, x2, y1 + 10 * h, 1);
-  ASSERT_GE(f.CountSelectObject(), 50);
-  CLI_ExecTkmdCommand(214);  // copy
-  Drain();
+  double w, h;
+  CopyLinkPasteObjects(x1, y1, x2, y2, &w, &h);
+  if (HasFatalFailure()) return;
   auto run = [&](LONG copyFrom) {
     return MovedBand(copyFrom, [&] {
       Current();
@@ -576,6 +586,96 @@ TEST_F(ViewPaint, ALinkPasteBandLeavesThePixelsOfOneDrawnOnTheView) {
     });
   };
   ExpectBandsAlike(run, {"first move", "second", "third", "fourth", "uncovered and moved", "taken off"});
+}
+
+// Link paste records its band once and moves it with the pointer: at every
+// place the band moved there shows the pixels of the band recorded there,
+// at whole, fractional and negative places and half a pixel off, turned by
+// the paste's angle, dragged to an edge, in a turned view.
+TEST_F(ViewPaint, AMovedLinkPasteBandShowsThePixelsOfOneRecordedThere) {
+  int x1, y1, x2, y2;
+  const RECT c = Shown(&x1, &y1, &x2, &y2);
+  CAD_FileData& f = *plan_.f;
+  double w, h;
+  CopyLinkPasteObjects(x1, y1, x2, y2, &w, &h);
+  if (HasFatalFailure()) return;
+  Current();
+  std::vector<std::vector<EDT_Element>> elements;
+  for (const auto& prims : EDT_ReadBuffer().ObjectPrims)
+    for (LONG p : prims) elements.push_back(EDT_ReadCopyPrimElements(p));
+  ASSERT_GE(elements.size(), 50u);
+
+  // The band drawn by exclusive-or on black, the pixels it left.
+  Canvas canvas(int(c.right), int(c.bottom), RGB(0, 0, 0));
+  C_GDI gdi;
+  gdi.DC(canvas.dc);
+  gdi.Init();
+  const LONG kept = CAD_RubberCopyRecords;
+  CAD_RubberCopyRecords = std::numeric_limits<LONG>::max();
+  auto drawn = [&] {
+    C_GDI* const before = CurGdi;
+    CurGdi = &gdi;
+    canvas.Fill(RGB(0, 0, 0));
+    f.ShowRubberList();
+    CurGdi = before;
+    return std::vector<uint32_t>(canvas.px, canvas.px + size_t(canvas.w) * size_t(canvas.h));
+  };
+  const double pixel = (x2 - x1) / double(c.right);
+  const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
+  const double places[][2] = {{0, 0},
+                              {40, -25},
+                              {-75, 18},
+                              {0.5, -0.25},
+                              {13.37, -7.91},
+                              {-0.3, 0.7},
+                              {-101.125, -55.6},
+                              {1 / 3.0, -2 / 7.0},
+                              {pixel / 2, 0},
+                              {0, -1.5 * pixel},
+                              {-2.5 * pixel, 3.5 * pixel}};
+  struct Case {
+    const char* what;
+    double angle, viewAngle, dx, dy;
+  } cases[] = {
+      {"straight", 0, 0, 0, 0},
+      {"turned by the paste", 33.3, 0, 0, 0},
+      {"dragged to an edge", 0, 0, -w, h / 2},
+      {"in a turned view", 15, 0.35, 0, 0},
+  };
+  LinkPasteCom.SetAngle(0);
+  CLI_ExecTkmdCommand(218);  // link paste
+  Drain();
+  ASSERT_EQ(CommandState.Command, &LinkPasteCom);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Current();
+    CurWindow->SetDrawAngle(k.viewAngle);
+    LinkPasteCom.SetAngle(k.angle);
+    for (const auto& at : places) {
+      SCOPED_TRACE(::testing::Message() << "at (" << at[0] << ", " << at[1] << ")");
+      const double px = cx + at[0], py = cy + at[1];
+      LinkPasteCom.m_dx = k.dx, LinkPasteCom.m_dy = k.dy;
+      // A move recorded or put back, then one put back and moved, as the
+      // view's moves clear the list before each.
+      for (int i = 0; i < 2; ++i) {
+        f.ClearRubber();
+        LinkPasteCom.LButtonUpMove(px, py);
+      }
+      const std::vector<uint32_t> moved = drawn();
+      f.ClearRubber();
+      EDT_RubberElementLists(elements, LinkPasteCom.PlacementAt(px, py, true));
+      LinkPasteCom.MarkPlacements(px, py);
+      const std::vector<uint32_t> inPlace = drawn();
+      EXPECT_GT(Differ(inPlace, std::vector<uint32_t>(inPlace.size(), 0)), 0u) << "nothing was drawn";
+      EXPECT_EQ(Differ(moved, inPlace), 0u);
+    }
+  }
+  CurWindow->SetDrawAngle(0);
+  LinkPasteCom.SetAngle(0);
+  LinkPasteCom.m_dx = LinkPasteCom.m_dy = 0;
+  f.ClearRubber();
+  CAD_RubberCopyRecords = kept;
+  ViewControl.EndCommand(0);
 }
 
 // The mirror command's axis: a vertical line three quarters across, not

@@ -1,0 +1,12 @@
+// Moving a recorded rubber list as a whole.
+#pragma once
+
+class CAD_FileData;
+
+// The project's rubber list as it now stands drawn moved by (dx, dy),
+// turned like a recorded point, until a record is added or the list is
+// cleared: a preview that follows the pointer with one unchanging shape
+// records it once about its base point and moves it at every pointer move.
+// The offset is added to the records' points before the view maps them, so
+// a moved list rounds to the device as the same records made at the place.
+void CAD_ShiftRubber(CAD_FileData& f, double dx, double dy);
