@@ -1334,6 +1334,11 @@ class CAD_FileData {
   // What the last ClearRubber took off, for RestoreRubber.
   LONG m_clearedRubbers = 0, m_clearedTexts = 0;
   uint64_t m_clearedDigest[2] = {0, 0};
+  // The rubber list's first m_rubberShiftEnd records are drawn moved by
+  // m_rubberShift (CAD_ShiftRubber); records added after them are not.
+  // A clear ends it.
+  LONG m_rubberShiftEnd = 0;
+  double m_rubberShift[2] = {0, 0};
   // The block of the rubber list's last record, where the records after it
   // go until the block is full: a preview appends one for every segment.
   char* m_rubberBlock = nullptr;

@@ -90,26 +90,13 @@ bool Finite(const CAD_RubberRec& r) {
   return ((v[0] * 0.0 + v[1] * 0.0) + (v[2] * 0.0 + v[3] * 0.0)) + (v[4] * 0.0 + v[5] * 0.0) == 0.0;
 }
 
-// The offset of the rubber list last moved as a whole, and the list it was
-// given for: it holds while that list stands as it was (any record added or
-// a clear changes its count or digest).
-struct RubberShift {
-  const CAD_FileData* file = nullptr;
-  LONG count = 0;
-  uint64_t digest[2] = {0, 0};
-  double dx = 0, dy = 0;
-};
-RubberShift g_shift;
-
-// The offset the file's rubber list is drawn moved by; (0, 0) unmoved.
-void ShiftOf(const CAD_FileData& f, double* dx, double* dy) {
-  const RubberShift& s = g_shift;
-  if (s.file == &f && s.count == f.CountRubber() && s.digest[0] == f.m_rubberDigest[0] &&
-      s.digest[1] == f.m_rubberDigest[1]) {
-    *dx = s.dx, *dy = s.dy;
-  } else {
-    *dx = *dy = 0.0;
-  }
+// How many of the rubber list's first records are drawn moved, and by
+// what: the records the list held when it was moved as a whole, whatever
+// was added after them (drawn where they were given).
+LONG ShiftOf(const CAD_FileData& f, double* dx, double* dy) {
+  const LONG end = f.m_rubberShiftEnd > 0 && f.m_rubberShiftEnd <= f.CountRubber() ? f.m_rubberShiftEnd : 0;
+  *dx = end ? f.m_rubberShift[0] : 0.0, *dy = end ? f.m_rubberShift[1] : 0.0;
+  return *dx != 0.0 || *dy != 0.0 ? end : 0;
 }
 
 // A record's values moved by the offset: its point, and a box's or a ray's
@@ -128,10 +115,8 @@ void CAD_ShiftRubber(CAD_FileData& f, double dx, double dy) {
   // records are the turned points moved.
   const double a = DrawAngle();
   if (a != 0.0) Turn(0.0, 0.0, -a, &dx, &dy);
-  g_shift.file = &f;
-  g_shift.count = f.CountRubber();
-  g_shift.digest[0] = f.m_rubberDigest[0], g_shift.digest[1] = f.m_rubberDigest[1];
-  g_shift.dx = dx, g_shift.dy = dy;
+  f.m_rubberShiftEnd = f.CountRubber();
+  f.m_rubberShift[0] = dx, f.m_rubberShift[1] = dy;
 }
 
 // ---------------------------------------------------------------------------
@@ -148,8 +133,7 @@ bool CAD_FileData::RubberPoint(double* x, double* y, double scale) {
 bool CAD_FileData::GetRubberRecord(int list, LONG index, CAD_RubberRec* out) {
   if (!out || !cad::Get(list == 0 ? m_rubbers : m_markers, index, *out)) return false;
   double dx = 0, dy = 0;
-  if (list == 0) ShiftOf(*this, &dx, &dy);
-  if (dx != 0.0 || dy != 0.0) {
+  if (list == 0 && index < ShiftOf(*this, &dx, &dy)) {
     double moved[6];
     std::memcpy(out->Value, Shifted(*out, dx, dy, moved), sizeof moved);
   }
@@ -177,6 +161,14 @@ bool ContinuesAt(C_DIM& list, const CAD_RubberRec* known, double x, double y) {
   return std::fabs(last->Value[0] - x) <= kSame && std::fabs(last->Value[1] - y) <= kSame;
 }
 
+// Whether the rubber list's last record is drawn moved (CAD_ShiftRubber):
+// a segment added after it starts afresh, where it was given.
+bool EndsMoved(const CAD_FileData& f) {
+  double dx = 0, dy = 0;
+  const LONG end = ShiftOf(f, &dx, &dy);
+  return end > 0 && end == f.CountRubber();
+}
+
 }  // namespace
 
 LONG CAD_FileData::LineRubber2(double x1, double y1, double x2, double y2, int list, double scale) {
@@ -188,7 +180,8 @@ LONG CAD_FileData::LineRubber2(double x1, double y1, double x2, double y2, int l
     Turn(0.0, 0.0, -a, &x2, &y2);
   }
   x1 *= scale, y1 *= scale, x2 *= scale, y2 *= scale;
-  if (!ContinuesAt(list == 0 ? m_rubbers : m_markers,
+  if ((list == 0 && EndsMoved(*this)) ||
+      !ContinuesAt(list == 0 ? m_rubbers : m_markers,
                    list == 0 ? RubberInBlock(m_rubbers.Count() - 1) : MarkerInBlock(m_markers.Count() - 1), x1, y1))
     AddRubberRecord(list, 1, x1, y1, 0, 0, 0, 0, nullptr, 1);
   return AddRubberRecord(list, 2, x2, y2, 0, 0, 0, 0, nullptr, 1);
@@ -196,7 +189,8 @@ LONG CAD_FileData::LineRubber2(double x1, double y1, double x2, double y2, int l
 
 LONG CAD_FileData::DotLineRubber(double x1, double y1, double x2, double y2, int list, double scale) {
   RubberPoint(&x1, &y1, scale);
-  if (!ContinuesAt(list == 0 ? m_rubbers : m_markers,
+  if ((list == 0 && EndsMoved(*this)) ||
+      !ContinuesAt(list == 0 ? m_rubbers : m_markers,
                    list == 0 ? RubberInBlock(m_rubbers.Count() - 1) : MarkerInBlock(m_markers.Count() - 1), x1, y1))
     AddRubberRecord(list, 1, x1, y1, 0, 0, 0, 0, nullptr, 1);
   RubberPoint(&x2, &y2, scale);
@@ -349,7 +343,7 @@ LONG CAD_FileData::ExternalFrameRubber(double cx, double cy, double width, doubl
 // The list keeps its memory: a preview clears and fills it again at every
 // pointer move.
 void CAD_FileData::ClearRubber() {
-  if (g_shift.file == this) g_shift = RubberShift{};
+  m_rubberShiftEnd = 0;
   m_clearedRubbers = m_rubbers.Count();
   m_clearedDigest[0] = m_rubberDigest[0], m_clearedDigest[1] = m_rubberDigest[1];
   m_clearedTexts = m_rubberTexts;
@@ -435,8 +429,8 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
   if (from < 0) from = 0;
   if (to > list.Count()) to = list.Count();
   double dx = 0, dy = 0;
-  if (rubberList) ShiftOf(*this, &dx, &dy);
-  const bool shifted = dx != 0.0 || dy != 0.0;
+  const LONG shiftEnd = rubberList ? ShiftOf(*this, &dx, &dy) : 0;
+  const bool shifted = shiftEnd > 0;
   double moved[6];
   const PackedPoint* packed = shifted ? PackedOf(*this, list) : nullptr;
   // Read in place: a list holds a record for every segment of a preview.
@@ -453,7 +447,7 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
     for (int k = 0; k < 4; ++k) cull[k] = w.m_viewRect[k] + (k < 2 ? -8 : 8) * pixel;
   }
   for (LONG i = from; i < to; ++i) {
-    if (packed && packed[i].kind != 0) {
+    if (packed && i < shiftEnd && packed[i].kind != 0) {
       // What the records' kinds 1 and 2 below do.
       const PackedPoint& p = packed[i];
       const double x = p.x + dx, y = p.y + dy;
@@ -474,7 +468,7 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
     const CAD_RubberRec* at = records.At(i);
     if (!at || at->Kind == 0 || at->Kind > 14 || !Finite(*at)) continue;
     const CAD_RubberRec& r = *at;
-    const double* v = shifted ? Shifted(r, dx, dy, moved) : r.Value;
+    const double* v = shifted && i < shiftEnd ? Shifted(r, dx, dy, moved) : r.Value;
     switch (r.Kind) {
       case 1:
       case 11:
@@ -626,6 +620,7 @@ struct RubberView {
   LONG windowId = 0, width = 0, height = 0, layer = -1;
   double zoom = 0, offsetX = 0, offsetY = 0, angle = 0, ratio = 0, scale = 0;
   double shift[2] = {0, 0};
+  LONG shiftEnd = 0;
   COLORREF color = 0;
   // The device's settings that the drawing reads.
   int backMode = 0;
@@ -638,7 +633,7 @@ struct RubberView {
     v.count = f.CountRubber();
     v.digest[0] = f.m_rubberDigest[0];
     v.digest[1] = f.m_rubberDigest[1];
-    ShiftOf(f, &v.shift[0], &v.shift[1]);
+    v.shiftEnd = ShiftOf(f, &v.shift[0], &v.shift[1]);
     v.windowId = w.GetWindowId();
     v.width = w.m_clientWidth;
     v.height = w.m_clientHeight;
@@ -657,7 +652,7 @@ struct RubberView {
   }
   bool operator==(const RubberView& o) const {
     return file == o.file && count == o.count && digest[0] == o.digest[0] && digest[1] == o.digest[1] &&
-           shift[0] == o.shift[0] && shift[1] == o.shift[1] && windowId == o.windowId && width == o.width &&
+           shift[0] == o.shift[0] && shift[1] == o.shift[1] && shiftEnd == o.shiftEnd && windowId == o.windowId && width == o.width &&
            height == o.height && layer == o.layer && zoom == o.zoom && offsetX == o.offsetX && offsetY == o.offsetY &&
            angle == o.angle && ratio == o.ratio && scale == o.scale && color == o.color && backMode == o.backMode &&
            back == o.back && brush == o.brush;

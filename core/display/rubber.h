@@ -4,8 +4,8 @@
 class CAD_FileData;
 
 // The project's rubber list as it now stands drawn moved by (dx, dy),
-// turned like a recorded point, until a record is added or the list is
-// cleared: a preview that follows the pointer with one unchanging shape
+// turned like a recorded point, until the list is cleared (records added
+// after it are drawn where they are given): a preview that follows the pointer with one unchanging shape
 // records it once about its base point and moves it at every pointer move.
 // The offset is added to the records' points before the view maps them, so
 // a moved list rounds to the device as the same records made at the place.

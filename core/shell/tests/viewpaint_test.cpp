@@ -668,6 +668,27 @@ TEST_F(ViewPaint, AMovedLinkPasteBandShowsThePixelsOfOneRecordedThere) {
       const std::vector<uint32_t> inPlace = drawn();
       EXPECT_GT(Differ(inPlace, std::vector<uint32_t>(inPlace.size(), 0)), 0u) << "nothing was drawn";
       EXPECT_EQ(Differ(moved, inPlace), 0u);
+      // Records added after a moved list stand where they are given, and a
+      // segment from its last record's stored point does not go on from it.
+      for (int i = 0; i < 2; ++i) {
+        f.ClearRubber();
+        LinkPasteCom.LButtonUpMove(px, py);
+      }
+      const auto* last = reinterpret_cast<const CAD_RubberRec*>(f.m_rubbers.Ptr(f.CountRubber() - 1));
+      ASSERT_NE(last, nullptr);
+      const double from[2] = {last->Value[0], last->Value[1]};
+      auto addMore = [&] {
+        f.LineRubber2(from[0], from[1], px + 30 * pixel, py - 20 * pixel, 0, 1.0);
+        f.LineRubber2(px - 9 * pixel, py + 4 * pixel, px + 25 * pixel, py + 11 * pixel, 0, 1.0);
+        f.RectRubber(px - 12 * pixel, py - 6 * pixel, px + 14 * pixel, py + 9 * pixel, 0, 1.0);
+      };
+      addMore();
+      const std::vector<uint32_t> movedMore = drawn();
+      f.ClearRubber();
+      EDT_RubberElementLists(elements, LinkPasteCom.PlacementAt(px, py, true));
+      LinkPasteCom.MarkPlacements(px, py);
+      addMore();
+      EXPECT_EQ(Differ(movedMore, drawn()), 0u) << "with records added after the move";
     }
   }
   CurWindow->SetDrawAngle(0);
