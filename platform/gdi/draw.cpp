@@ -742,6 +742,24 @@ inline void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueS
     StrokeSetUp(dc, p, n, closed, continueStyle);
 }
 
+// A line from (x0, y0), the current position left at its end (LineTo's
+// drawing). The start is given apart from the position:
+// read back as one word right after MoveToEx's two stores, the position
+// would wait for them (a store cannot be forwarded to a wider load).
+__attribute__((always_inline)) inline void LineFrom(DCObj& dc, int x0, int y0, int x, int y) {
+  // The usual line, straight into the walk.
+  const ThinPen tp = ThinSolid(dc);
+  if (tp.lp) {
+    ThinSolidLine(dc, *tp.lp, x0 + tp.shiftX, y0 + tp.shiftY, x + tp.shiftX, y + tp.shiftY, tp.raw, tp.xorPen,
+                  &dc.st.penStylePos);
+  } else {
+    const POINT p[2] = {POINT{x0, y0}, POINT{x, y}};
+    StrokeSetUp(dc, p, 2, false, true);
+  }
+  dc.st.pos.x = x;
+  dc.st.pos.y = y;
+}
+
 // ---- shapes in a bounding box ----
 // Per row, the pixels whose centres lie inside a rounded rectangle of the
 // box [l, r) x [t, b) with corner ellipses of rx, ry (an ellipse when they
@@ -1108,6 +1126,35 @@ const KeptEllipse* KeptEllipseOf(int w, int h, bool fill) {
   return k.get();
 }
 
+// An ellipse of a thin solid pen copied onto the picture, hollow or of a
+// plain brush, small and wholly inside the one rectangle of clip: the spans
+// kept for its size stored at once (false, drawing nothing, for any other).
+// DrawShape's pixels for it, without its inks and shapes made first, which
+// cost a paint's many small circles more than their pixels.
+bool QuickEllipse(DCObj& dc, int l, int t, int r, int b) {
+  const DCState& st = dc.st;
+  if (st.rop2 != R2_COPYPEN) return false;
+  const ThinPen tp = ThinSolid(dc);
+  if (!tp.lp) return false;
+  const DCObj::LinePixels& lp = *tp.lp;
+  int64_t x0 = l + tp.shiftX, x1 = r + tp.shiftX, y0 = t + tp.shiftY, y1 = b + tp.shiftY;
+  if (x0 > x1) std::swap(x0, x1);
+  if (y0 > y1) std::swap(y0, y1);
+  if (x0 < lp.left || y0 < lp.top || uint64_t(x1 - lp.left) > lp.w || uint64_t(y1 - lp.top) > lp.h) return false;
+  const BrushObj* brush = st.brush.get();
+  const bool fill = brush && brush->style != BS_NULL;
+  uint32_t fillRaw = 0;
+  if (fill && !PlainBrushRaw(dc, st.bitmap->s, brush, fillRaw)) return false;
+  const KeptEllipse* kept = KeptEllipseOf(int(x1 - x0), int(y1 - y0), fill);
+  if (!kept) return false;
+  uint32_t* const corner = lp.base + y0 * lp.stride + x0;
+  for (uint16_t i = 0; i < kept->count; ++i) {
+    const KeptEllipse::Span& sp = kept->spans[i];
+    Fill32(corner + sp.y * lp.stride + sp.a, sp.n, sp.fill ? fillRaw : tp.raw);
+  }
+  return true;
+}
+
 void DrawShape(DCObj& dc, const ShapeCall& sc) {
   Raster r;
   if (!MakeRaster(dc, r)) return;
@@ -1429,12 +1476,7 @@ BOOL Execute(DCObj& dc, const Call& c) {
       dc.st.pos = POINT{c.a[0], c.a[1]};
       dc.st.penStylePos = 0;
       return TRUE;
-    case Op::LineTo: {
-      POINT p[2] = {dc.st.pos, POINT{c.a[0], c.a[1]}};
-      Stroke(dc, p, 2, false, true);
-      dc.st.pos = p[1];
-      return TRUE;
-    }
+    case Op::LineTo: LineFrom(dc, dc.st.pos.x, dc.st.pos.y, c.a[0], c.a[1]); return TRUE;
     case Op::Polyline: Stroke(dc, c.pts, c.n, false, false); return TRUE;
     case Op::PolylineTo: {
       std::vector<POINT> p;
@@ -1475,6 +1517,8 @@ BOOL Execute(DCObj& dc, const Call& c) {
       return TRUE;
     }
     case Op::Ellipse:
+      if (QuickEllipse(dc, c.a[0], c.a[1], c.a[2], c.a[3])) return TRUE;
+      [[fallthrough]];
     case Op::Arc:
     case Op::Pie:
     case Op::Chord: {
@@ -1581,30 +1625,13 @@ BOOL GetCurrentPositionEx(HDC h, LPPOINT pos) {
   return TRUE;
 }
 
-namespace {
-
-// LineTo on a context that records nothing.
-__attribute__((always_inline)) inline void LineFromPosition(DCObj& dc, int x, int y) {
-  POINT p[2] = {dc.st.pos, POINT{x, y}};
-  // The usual line, straight into the walk.
-  const ThinPen tp = ThinSolid(dc);
-  if (tp.lp)
-    ThinSolidLine(dc, *tp.lp, p[0].x + tp.shiftX, p[0].y + tp.shiftY, x + tp.shiftX, y + tp.shiftY, tp.raw, tp.xorPen,
-                  &dc.st.penStylePos);
-  else
-    StrokeSetUp(dc, p, 2, false, true);
-  dc.st.pos = p[1];
-}
-
-}  // namespace
-
 // Lines and polylines are most of what a paint draws: a context that
 // records nothing draws them at once.
 BOOL LineTo(HDC h, int x, int y) {
   DCObj* dc = DCAt(h);
   if (!dc) return FALSE;
   if (!dc->recorder) {
-    LineFromPosition(*dc, x, y);
+    LineFrom(*dc, dc->st.pos.x, dc->st.pos.y, x, y);
     return TRUE;
   }
   return dc->recorder->RecordPoint(*dc, Op::LineTo, x, y);
@@ -1615,9 +1642,8 @@ BOOL TekumaMoveLine(HDC h, int x0, int y0, int x1, int y1) {
   if (!dc) return FALSE;
   if (!dc->recorder) {
     // MoveToEx's, then LineTo's.
-    dc->st.pos = POINT{x0, y0};
     dc->st.penStylePos = 0;
-    LineFromPosition(*dc, x1, y1);
+    LineFrom(*dc, x0, y0, x1, y1);
     return TRUE;
   }
   return dc->recorder->RecordLine(*dc, x0, y0, x1, y1);
@@ -1699,7 +1725,12 @@ BOOL Box(HDC h, Op op, int l, int t, int r, int b, int a4 = 0, int a5 = 0, int a
 
 BOOL Rectangle(HDC h, int l, int t, int r, int b) { return Box(h, Op::Rectangle, l, t, r, b); }
 BOOL RoundRect(HDC h, int l, int t, int r, int b, int w, int hh) { return Box(h, Op::RoundRect, l, t, r, b, w, hh); }
-BOOL Ellipse(HDC h, int l, int t, int r, int b) { return Box(h, Op::Ellipse, l, t, r, b); }
+BOOL Ellipse(HDC h, int l, int t, int r, int b) {
+  // A paint's small circles drawn at once, without a call made for them.
+  DCObj* dc = DCAt(h);
+  if (dc && !dc->recorder && QuickEllipse(*dc, l, t, r, b)) return TRUE;
+  return Box(h, Op::Ellipse, l, t, r, b);
+}
 BOOL Arc(HDC h, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   return Box(h, Op::Arc, l, t, r, b, xs, ys, xe, ye);
 }

@@ -822,6 +822,71 @@ TEST(Shapes, SmallEllipsesAndArcsDrawWhatTheirRowScanDraws) {
   DeleteObject(brush);
 }
 
+// Small ellipses drawn from their kept spans under every state that goes
+// into their pixels: each state draws on the quick picture (one rectangle
+// of clip) what the row scan draws on the picture clipped in two pieces.
+TEST(Shapes, SmallEllipsesFollowTheContextsState) {
+  const int W = 120, H = 50;
+  Canvas fast(W, H), slow(W, H);
+  ASSERT_TRUE(ClipAllButLastPixel(slow));
+  HPEN thin = CreatePen(PS_SOLID, 1, RGB(20, 40, 200)), wide = CreatePen(PS_SOLID, 2, RGB(20, 40, 200));
+  HPEN dashed = CreatePen(PS_DASH, 1, RGB(20, 40, 200));
+  HBRUSH solid = CreateSolidBrush(RGB(200, 120, 0)), hatched = CreateHatchBrush(HS_DIAGCROSS, RGB(0, 150, 0));
+  struct State {
+    const char* name;
+    std::function<void(HDC)> set;
+  } states[] = {
+      {"thin pen, hollow", [&](HDC) {}},
+      {"thin pen, solid brush", [&](HDC dc) { SelectObject(dc, solid); }},
+      {"window origin moved", [&](HDC dc) { SetWindowOrgEx(dc, 7, -3, nullptr); }},
+      {"viewport origin moved", [&](HDC dc) { SetViewportOrgEx(dc, -5, 4, nullptr); }},
+      {"scaled mapping",
+       [&](HDC dc) {
+         SetMapMode(dc, MM_ANISOTROPIC);
+         SetWindowExtEx(dc, 2, 2, nullptr);
+         SetViewportExtEx(dc, 3, 3, nullptr);
+       }},
+      {"exclusive-or", [&](HDC dc) { SetROP2(dc, R2_XORPEN); }},
+      {"inverted copy", [&](HDC dc) { SetROP2(dc, R2_NOTCOPYPEN); }},
+      {"hatched brush", [&](HDC dc) { SelectObject(dc, hatched); }},
+      {"context's brush",
+       [&](HDC dc) {
+         SelectObject(dc, GetStockObject(DC_BRUSH));
+         SetDCBrushColor(dc, RGB(90, 10, 160));
+       }},
+      {"context's pen",
+       [&](HDC dc) {
+         SelectObject(dc, GetStockObject(DC_PEN));
+         SetDCPenColor(dc, RGB(160, 10, 90));
+       }},
+      {"wide pen", [&](HDC dc) { SelectObject(dc, wide); }},
+      {"dashed pen", [&](HDC dc) { SelectObject(dc, dashed); }},
+  };
+  const POINT places[] = {{3, 4}, {60, 20}, {-4, 10}, {110, 40}, {50, -6}};
+  for (const State& st : states) {
+    for (Canvas* cv : {&fast, &slow}) {
+      const int saved = SaveDC(cv->dc);
+      SelectObject(cv->dc, thin);
+      SelectObject(cv->dc, GetStockObject(NULL_BRUSH));
+      st.set(cv->dc);
+      for (int size = 0; size <= 25; ++size)
+        for (const POINT& at : places) Ellipse(cv->dc, at.x + size, at.y, at.x + 2 * size, at.y + size);
+      RestoreDC(cv->dc, saved);
+    }
+    int differ = 0, drawn = 0;
+    for (int i = 0; i + 1 < W * H; ++i) differ += fast.px[i] != slow.px[i], drawn += fast.px[i] != 0xFFFFFFu;
+    EXPECT_EQ(differ, 0) << st.name;
+    EXPECT_GT(drawn, 100) << st.name;
+    fast.Fill(kWhite);
+    slow.Fill(kWhite);
+  }
+  DeleteObject(thin);
+  DeleteObject(wide);
+  DeleteObject(dashed);
+  DeleteObject(solid);
+  DeleteObject(hatched);
+}
+
 // A context keeps its pen's set-up from one line to the next. Each change of
 // state that goes into it must be seen by the next line: a context that drew
 // before the change draws what a fresh one with the change made first draws,
