@@ -118,14 +118,14 @@ __attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t 
   // The remainder counted towards the side the minor coordinate moves
   // to: a line going the other way rounds its halves the same way.
   int64_t rem = dMinor >= 0 ? n : n - 1;
+  // The minor step taken by a mask, not a branch: a slanted line's steps
+  // follow its slope, which a predictor cannot guess from line to line.
   for (int64_t t = 0; t < n; t++) {
     put(px);
-    px += majorPtr;
     rem += astep;
-    if (rem >= den) {
-      rem -= den;
-      px += minorPtr;
-    }
+    const int64_t over = -int64_t(rem >= den);
+    rem -= den & over;
+    px += majorPtr + (minorPtr & over);
   }
   return n;
 }
