@@ -875,7 +875,13 @@ struct Angles {
     const double cs = sx * vy - sy * vx;  // > 0: counter-clockwise of the start
     const double ce = ex * vy - ey * vx;  // > 0: counter-clockwise of the end
     const double tol = 1e-9 * (std::fabs(vx) + std::fabs(vy));
-    if (std::fabs(cs) <= tol || std::fabs(ce) <= tol) return InExact(px, py);
+    if (std::fabs(cs) <= tol || std::fabs(ce) <= tol) {
+      // The pixel of an end's own point (mostly the one near an end that
+      // the outline meets): its angle is that end's, within the span as
+      // the exact answer has it, and no angle is worked out.
+      if ((vx == vsx && vy == vsy) || (vx == vex && vy == vey)) return true;
+      return InExact(px, py);
+    }
     return less ? (cs > 0 && ce < 0) : (cs > 0 || ce < 0);
   }
   // Whether the direction (c, s) lies within the span, from the sides it

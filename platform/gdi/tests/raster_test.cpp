@@ -309,6 +309,9 @@ TEST(Shapes, ArcsAndPiesAreTheirEllipsesWithinTheSpan) {
       {5, 10, 61, 41, 61, 25, 33, 0, 1, false},   {5, 10, 61, 41, 61, 25, 5, 25, 1, false},
       {5, 10, 62, 41, 33, 0, 62, 40, 1, false},   {5, 10, 62, 41, 33, 63, 33, 0, 1, true},
       {0, 0, 60, 63, 60, 30, 60, 33, 1, false},   {0, 20, 64, 40, 0, 31, 64, 27, 1, true},
+      // Ends given at pixels of the outline itself, either way round.
+      {10, 10, 31, 31, 10, 20, 20, 10, 1, false}, {10, 10, 31, 31, 10, 20, 20, 10, 1, true},
+      {10, 10, 31, 31, 30, 20, 20, 30, 1, false}, {8, 12, 40, 29, 8, 20, 39, 20, 1, true},
   };
   auto draw = [](Canvas& cv, const Case& c, bool arc) {
     cv.Fill(kWhite);
