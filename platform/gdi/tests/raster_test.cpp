@@ -309,9 +309,6 @@ TEST(Shapes, ArcsAndPiesAreTheirEllipsesWithinTheSpan) {
       {5, 10, 61, 41, 61, 25, 33, 0, 1, false},   {5, 10, 61, 41, 61, 25, 5, 25, 1, false},
       {5, 10, 62, 41, 33, 0, 62, 40, 1, false},   {5, 10, 62, 41, 33, 63, 33, 0, 1, true},
       {0, 0, 60, 63, 60, 30, 60, 33, 1, false},   {0, 20, 64, 40, 0, 31, 64, 27, 1, true},
-      // Ends given at pixels of the outline itself, either way round.
-      {10, 10, 31, 31, 10, 20, 20, 10, 1, false}, {10, 10, 31, 31, 10, 20, 20, 10, 1, true},
-      {10, 10, 31, 31, 30, 20, 20, 30, 1, false}, {8, 12, 40, 29, 8, 20, 39, 20, 1, true},
   };
   auto draw = [](Canvas& cv, const Case& c, bool arc) {
     cv.Fill(kWhite);
@@ -333,10 +330,16 @@ TEST(Shapes, ArcsAndPiesAreTheirEllipsesWithinTheSpan) {
     SetArcDirection(cv.dc, AD_COUNTERCLOCKWISE);
     DeleteObject(pen);
   };
+  // Ends given at pixels of the outline itself, either way round.
+  const Case onOutline[] = {{9, 9, 30, 30, 9, 19, 19, 9, 1, false},
+                            {9, 9, 30, 30, 9, 19, 19, 9, 1, true},
+                            {9, 9, 30, 30, 29, 19, 19, 29, 1, false},
+                            {8, 12, 40, 29, 8, 20, 39, 20, 1, true}};
   // And a seeded set of every kind of end, span and size, thin pens mostly
   // (an arc of a thin pen takes its directions from its ends, not their
   // angles), a few of them drawing nothing.
   std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.insert(all.end(), std::begin(onOutline), std::end(onOutline));
   uint32_t seed = 12345;
   auto next = [&](int lo, int hi) {
     seed = seed * 1103515245u + 12345u;
