@@ -1405,6 +1405,72 @@ void FitRay(const ShapeCall& sc, int64_t x, int64_t y, int& ox, int& oy) {
   oy = (int)y;
 }
 
+// A small arc of a thin solid pen copied onto the picture whose clip is one
+// rectangle: its circle's kept spans, within the rows and columns its
+// directions hold, cut by them, stored at once (false, drawing nothing, for
+// any other). DrawShape's pixels for it, without the inks and shapes it
+// makes first.
+bool QuickArc(DCObj& dc, const int* a) {
+  const DCState& st = dc.st;
+  if (st.rop2 != R2_COPYPEN) return false;
+  const ThinPen tp = ThinSolid(dc);
+  if (!tp.lp) return false;
+  const DCObj::LinePixels& lp = *tp.lp;
+  int64_t v[8];
+  for (int k = 0; k < 8; ++k) {
+    v[k] = a[k] + (k % 2 ? tp.shiftY : tp.shiftX);
+    // Where the box would be fitted or a ray brought nearer: DrawShape's way.
+    if (std::llabs(v[k]) > kShapeLimit) return false;
+  }
+  const int l = int(std::min(v[0], v[2])), r = int(std::max(v[0], v[2]));
+  const int t = int(std::min(v[1], v[3])), b = int(std::max(v[1], v[3]));
+  const KeptEllipse* kept = KeptEllipseOf(r - l, b - t, false);
+  if (!kept) return false;
+  Angles ang;
+  ang.cx = (l + r) / 2.0;
+  ang.cy = (t + b) / 2.0;
+  double v0[2] = {int(v[4]) + 0.5 - ang.cx, -(int(v[5]) + 0.5 - ang.cy)};
+  double v1[2] = {int(v[6]) + 0.5 - ang.cx, -(int(v[7]) + 0.5 - ang.cy)};
+  if (st.arcDir == AD_CLOCKWISE) std::swap(v0, v1);
+  ang.Ends(v0[0], v0[1], v1[0], v1[1]);
+  if (!ang.PrepareFromEnds()) {
+    ang.Angle();
+    ang.Prepare();
+  }
+  // The rows and columns its directions hold, within the clip.
+  const int boxL = int(lp.left), boxT = int(lp.top), boxR = int(lp.left + int64_t(lp.w)),
+            boxB = int(lp.top + int64_t(lp.h));
+  int y0 = std::max(t - 1, boxT), y1 = std::min(b + 1, boxB);
+  const double orx = (r - l) / 2.0, ory = (b - t) / 2.0;
+  const double rOut = std::max(orx, ory) + 1, rIn = std::max(0.0, std::min(orx, ory) - 1.5);
+  int64_t bx0, by0, bx1, by1;
+  ang.Bounds(rIn, rOut, bx0, by0, bx1, by1);
+  auto within = [](int64_t x, int lo, int hi) { return (int)std::min<int64_t>(std::max<int64_t>(x, lo), hi); };
+  y0 = within(by0, y0, std::max(y0, y1));
+  y1 = within(by1 + 1, y0, std::max(y0, y1));
+  const int sx0 = within(bx0, boxL, boxR), sx1 = within(bx1 + 1, sx0, boxR);
+  const uint32_t raw = tp.raw;
+  for (uint16_t i = 0; i < kept->count; ++i) {
+    const KeptEllipse::Span& sp = kept->spans[i];
+    const int y = t + sp.y;
+    if (y < y0 || y >= y1) continue;
+    const int from = std::max(l + sp.a, sx0), to = std::min(l + sp.a + sp.n, sx1);
+    if (from >= to) continue;
+    uint32_t* const row = lp.base + ptrdiff_t(y) * lp.stride;
+    auto put = [&](int x0, int x1) {
+      if (x1 - x0 >= 16)
+        FillRows32(row + x0, 0, 1, x1 - x0, raw);
+      else
+        Fill32(row + x0, x1 - x0, raw);
+    };
+    if (to - from <= 8)
+      ang.RunsOf(from, to, y, put);
+    else
+      ang.Runs(y, from, to, put);
+  }
+  return true;
+}
+
 // Fills a device rectangle (bitmap coordinates) with a brush, raster operation copy.
 void FillDeviceRect(DCObj& dc, const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const BrushObj* brush) {
   if (x0 > x1) std::swap(x0, x1);
@@ -1523,11 +1589,11 @@ BOOL Execute(DCObj& dc, const Call& c) {
       return TRUE;
     }
     case Op::Ellipse:
-      if (QuickEllipse(dc, c.a[0], c.a[1], c.a[2], c.a[3])) return TRUE;
-      [[fallthrough]];
     case Op::Arc:
     case Op::Pie:
     case Op::Chord: {
+      if (c.op == Op::Ellipse ? QuickEllipse(dc, c.a[0], c.a[1], c.a[2], c.a[3]) : c.op == Op::Arc && QuickArc(dc, c.a))
+        return TRUE;
       ShapeCall sc;
       NormBox(dc, c.a[0], c.a[1], c.a[2], c.a[3], sc);
       sc.ellipse = true;
@@ -1738,6 +1804,10 @@ BOOL Ellipse(HDC h, int l, int t, int r, int b) {
   return Box(h, Op::Ellipse, l, t, r, b);
 }
 BOOL Arc(HDC h, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  // A paint's small arcs drawn at once, as its circles are.
+  DCObj* dc = DCAt(h);
+  const int a[8] = {l, t, r, b, xs, ys, xe, ye};
+  if (dc && !dc->recorder && QuickArc(*dc, a)) return TRUE;
   return Box(h, Op::Arc, l, t, r, b, xs, ys, xe, ye);
 }
 BOOL Pie(HDC h, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {

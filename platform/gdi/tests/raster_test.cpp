@@ -828,11 +828,12 @@ TEST(Shapes, SmallEllipsesAndArcsDrawWhatTheirRowScanDraws) {
   DeleteObject(brush);
 }
 
-// Small ellipses drawn from their kept spans under every state that goes
-// into their pixels: each state draws on the quick picture (one rectangle
-// of clip) what the row scan draws on the picture clipped in two pieces.
+// Small ellipses and arcs drawn from their kept spans under every state
+// that goes into their pixels: each state draws on the quick picture (one
+// rectangle of clip) what the row scan draws on the picture clipped in two
+// pieces.
 TEST(Shapes, SmallEllipsesFollowTheContextsState) {
-  const int W = 120, H = 50;
+  const int W = 200, H = 50;
   Canvas fast(W, H), slow(W, H);
   ASSERT_TRUE(ClipAllButLastPixel(slow));
   HPEN thin = CreatePen(PS_SOLID, 1, RGB(20, 40, 200)), wide = CreatePen(PS_SOLID, 2, RGB(20, 40, 200));
@@ -853,6 +854,7 @@ TEST(Shapes, SmallEllipsesFollowTheContextsState) {
          SetViewportExtEx(dc, 3, 3, nullptr);
        }},
       {"exclusive-or", [&](HDC dc) { SetROP2(dc, R2_XORPEN); }},
+      {"clockwise", [&](HDC dc) { SetArcDirection(dc, AD_CLOCKWISE); }},
       {"inverted copy", [&](HDC dc) { SetROP2(dc, R2_NOTCOPYPEN); }},
       {"hatched brush", [&](HDC dc) { SelectObject(dc, hatched); }},
       {"context's brush",
@@ -868,7 +870,7 @@ TEST(Shapes, SmallEllipsesFollowTheContextsState) {
       {"wide pen", [&](HDC dc) { SelectObject(dc, wide); }},
       {"dashed pen", [&](HDC dc) { SelectObject(dc, dashed); }},
   };
-  const POINT places[] = {{3, 4}, {60, 20}, {-4, 10}, {110, 40}, {50, -6}};
+  const POINT places[] = {{3, 4}, {60, 20}, {-4, 10}, {150, 40}, {100, -6}};
   for (const State& st : states) {
     for (Canvas* cv : {&fast, &slow}) {
       const int saved = SaveDC(cv->dc);
@@ -876,7 +878,12 @@ TEST(Shapes, SmallEllipsesFollowTheContextsState) {
       SelectObject(cv->dc, GetStockObject(NULL_BRUSH));
       st.set(cv->dc);
       for (int size = 0; size <= 25; ++size)
-        for (const POINT& at : places) Ellipse(cv->dc, at.x + size, at.y, at.x + 2 * size, at.y + size);
+        for (const POINT& at : places) {
+          Ellipse(cv->dc, at.x + size, at.y, at.x + 2 * size, at.y + size);
+          // And an arc of a third of a turn beside it.
+          const int l = at.x + 2 * size + 2, cx = l + size / 2, cy = at.y + size / 2;
+          Arc(cv->dc, l, at.y, l + size, at.y + size, cx + 10, cy - 3, cx - 6, cy - 9);
+        }
       RestoreDC(cv->dc, saved);
     }
     int differ = 0, drawn = 0;
