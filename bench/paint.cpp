@@ -753,11 +753,21 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
     SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
     for (const Logged& e : log) Replay(canvas.dc, e);
   };
+  // The replay with every call swallowed: the log's walk and the entry
+  // points alone, what the replay costs beyond the device's own drawing.
+  auto replaySwallowed = [&](int times) {
+    dcObj->recorder = std::make_unique<Swallower>();
+    const double t = Best(times, replay);
+    dcObj->recorder.reset();
+    return t;
+  };
   if (o.replayOnly) {
     gdi.Init();
-    return std::printf("replay %.2f ms\n", BestAfter(
-                                               runs, [&] { canvas.Clear(); }, replay) *
-                                               1e3),
+    const double t = BestAfter(
+        runs, [&] { canvas.Clear(); }, replay);
+    const double tSwallowed = replaySwallowed(runs);
+    return std::printf("replay %.2f ms, its calls swallowed %.2f ms: the device's drawing %.2f ms\n", t * 1e3,
+                       tSwallowed * 1e3, (t - tSwallowed) * 1e3),
            0;
   }
   // Each kind against cairo, each side given only the calls of that kind.
@@ -822,9 +832,10 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
   }
   const gdi_impl::DeferStats after = gdi_impl::DeferredStats();
   // The paint's own work, in turns with the replay again.
-  double tReplayOwn = 1e9;
+  double tReplayOwn = 1e9, tReplaySwallowed = 1e9;
   for (int i = 0; i < runs; ++i) {
     tOwn = std::min(tOwn, ownWork(1));
+    tReplaySwallowed = std::min(tReplaySwallowed, replaySwallowed(1));
     tReplayOwn = std::min(tReplayOwn, Time([&] {
                             canvas.Clear();
                             replay();
@@ -847,6 +858,9 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
   std::printf("full paint on one thread         %8.2f ms   one thread / replay %.2f (at most 1.3: %s)\n",
               tOneThread * 1e3, tOneThread / tReplay, tOneThread / tReplay <= 1.3 ? "met" : "NOT met");
   std::printf("paint, calls swallowed           %8.2f ms   own work / replay %.2f\n", tOwn * 1e3, tOwn / tReplayOwn);
+  // What of the replay is the log's walk and the calls' entry, not drawing.
+  std::printf("replay, calls swallowed          %8.2f ms   the device's drawing alone %.2f ms\n",
+              tReplaySwallowed * 1e3, (tReplayOwn - tReplaySwallowed) * 1e3);
   std::printf("first paint after the load       %8.2f ms   first / replay %.2f (extents measured, hatching cut)\n",
               tFirst * 1e3, tFirst / tReplay);
   std::printf(

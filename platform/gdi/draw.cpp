@@ -118,14 +118,14 @@ __attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t 
   // The remainder counted towards the side the minor coordinate moves
   // to: a line going the other way rounds its halves the same way.
   int64_t rem = dMinor >= 0 ? n : n - 1;
+  // The minor step taken by a mask, not a branch: a slanted line's steps
+  // follow its slope, which a predictor cannot guess from line to line.
   for (int64_t t = 0; t < n; t++) {
     put(px);
-    px += majorPtr;
     rem += astep;
-    if (rem >= den) {
-      rem -= den;
-      px += minorPtr;
-    }
+    const int64_t over = -int64_t(rem >= den);
+    rem -= den & over;
+    px += majorPtr + (minorPtr & over);
   }
   return n;
 }
@@ -742,6 +742,24 @@ inline void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueS
     StrokeSetUp(dc, p, n, closed, continueStyle);
 }
 
+// A line from (x0, y0), the current position left at its end (LineTo's
+// drawing). The start is given apart from the position:
+// read back as one word right after MoveToEx's two stores, the position
+// would wait for them (a store cannot be forwarded to a wider load).
+__attribute__((always_inline)) inline void LineFrom(DCObj& dc, int x0, int y0, int x, int y) {
+  // The usual line, straight into the walk.
+  const ThinPen tp = ThinSolid(dc);
+  if (tp.lp) {
+    ThinSolidLine(dc, *tp.lp, x0 + tp.shiftX, y0 + tp.shiftY, x + tp.shiftX, y + tp.shiftY, tp.raw, tp.xorPen,
+                  &dc.st.penStylePos);
+  } else {
+    const POINT p[2] = {POINT{x0, y0}, POINT{x, y}};
+    StrokeSetUp(dc, p, 2, false, true);
+  }
+  dc.st.pos.x = x;
+  dc.st.pos.y = y;
+}
+
 // ---- shapes in a bounding box ----
 // Per row, the pixels whose centres lie inside a rounded rectangle of the
 // box [l, r) x [t, b) with corner ellipses of rx, ry (an ellipse when they
@@ -857,7 +875,13 @@ struct Angles {
     const double cs = sx * vy - sy * vx;  // > 0: counter-clockwise of the start
     const double ce = ex * vy - ey * vx;  // > 0: counter-clockwise of the end
     const double tol = 1e-9 * (std::fabs(vx) + std::fabs(vy));
-    if (std::fabs(cs) <= tol || std::fabs(ce) <= tol) return InExact(px, py);
+    if (std::fabs(cs) <= tol || std::fabs(ce) <= tol) {
+      // The pixel of an end's own point (mostly the one near an end that
+      // the outline meets): its angle is that end's, within the span as
+      // the exact answer has it, and no angle is worked out.
+      if ((vx == vsx && vy == vsy) || (vx == vex && vy == vey)) return true;
+      return InExact(px, py);
+    }
     return less ? (cs > 0 && ce < 0) : (cs > 0 || ce < 0);
   }
   // Whether the direction (c, s) lies within the span, from the sides it
@@ -1108,6 +1132,35 @@ const KeptEllipse* KeptEllipseOf(int w, int h, bool fill) {
   return k.get();
 }
 
+// An ellipse of a thin solid pen copied onto the picture, hollow or of a
+// plain brush, small and wholly inside the one rectangle of clip: the spans
+// kept for its size stored at once (false, drawing nothing, for any other).
+// DrawShape's pixels for it, without its inks and shapes made first, which
+// cost a paint's many small circles more than their pixels.
+bool QuickEllipse(DCObj& dc, int l, int t, int r, int b) {
+  const DCState& st = dc.st;
+  if (st.rop2 != R2_COPYPEN) return false;
+  const ThinPen tp = ThinSolid(dc);
+  if (!tp.lp) return false;
+  const DCObj::LinePixels& lp = *tp.lp;
+  int64_t x0 = l + tp.shiftX, x1 = r + tp.shiftX, y0 = t + tp.shiftY, y1 = b + tp.shiftY;
+  if (x0 > x1) std::swap(x0, x1);
+  if (y0 > y1) std::swap(y0, y1);
+  if (x0 < lp.left || y0 < lp.top || uint64_t(x1 - lp.left) > lp.w || uint64_t(y1 - lp.top) > lp.h) return false;
+  const BrushObj* brush = st.brush.get();
+  const bool fill = brush && brush->style != BS_NULL;
+  uint32_t fillRaw = 0;
+  if (fill && !PlainBrushRaw(dc, st.bitmap->s, brush, fillRaw)) return false;
+  const KeptEllipse* kept = KeptEllipseOf(int(x1 - x0), int(y1 - y0), fill);
+  if (!kept) return false;
+  uint32_t* const corner = lp.base + y0 * lp.stride + x0;
+  for (uint16_t i = 0; i < kept->count; ++i) {
+    const KeptEllipse::Span& sp = kept->spans[i];
+    Fill32(corner + sp.y * lp.stride + sp.a, sp.n, sp.fill ? fillRaw : tp.raw);
+  }
+  return true;
+}
+
 void DrawShape(DCObj& dc, const ShapeCall& sc) {
   Raster r;
   if (!MakeRaster(dc, r)) return;
@@ -1352,6 +1405,72 @@ void FitRay(const ShapeCall& sc, int64_t x, int64_t y, int& ox, int& oy) {
   oy = (int)y;
 }
 
+// A small arc of a thin solid pen copied onto the picture whose clip is one
+// rectangle: its circle's kept spans, within the rows and columns its
+// directions hold, cut by them, stored at once (false, drawing nothing, for
+// any other). DrawShape's pixels for it, without the inks and shapes it
+// makes first.
+bool QuickArc(DCObj& dc, const int* a) {
+  const DCState& st = dc.st;
+  if (st.rop2 != R2_COPYPEN) return false;
+  const ThinPen tp = ThinSolid(dc);
+  if (!tp.lp) return false;
+  const DCObj::LinePixels& lp = *tp.lp;
+  int64_t v[8];
+  for (int k = 0; k < 8; ++k) {
+    v[k] = a[k] + (k % 2 ? tp.shiftY : tp.shiftX);
+    // Where the box would be fitted or a ray brought nearer: DrawShape's way.
+    if (std::llabs(v[k]) > kShapeLimit) return false;
+  }
+  const int l = int(std::min(v[0], v[2])), r = int(std::max(v[0], v[2]));
+  const int t = int(std::min(v[1], v[3])), b = int(std::max(v[1], v[3]));
+  const KeptEllipse* kept = KeptEllipseOf(r - l, b - t, false);
+  if (!kept) return false;
+  Angles ang;
+  ang.cx = (l + r) / 2.0;
+  ang.cy = (t + b) / 2.0;
+  double v0[2] = {int(v[4]) + 0.5 - ang.cx, -(int(v[5]) + 0.5 - ang.cy)};
+  double v1[2] = {int(v[6]) + 0.5 - ang.cx, -(int(v[7]) + 0.5 - ang.cy)};
+  if (st.arcDir == AD_CLOCKWISE) std::swap(v0, v1);
+  ang.Ends(v0[0], v0[1], v1[0], v1[1]);
+  if (!ang.PrepareFromEnds()) {
+    ang.Angle();
+    ang.Prepare();
+  }
+  // The rows and columns its directions hold, within the clip.
+  const int boxL = int(lp.left), boxT = int(lp.top), boxR = int(lp.left + int64_t(lp.w)),
+            boxB = int(lp.top + int64_t(lp.h));
+  int y0 = std::max(t - 1, boxT), y1 = std::min(b + 1, boxB);
+  const double orx = (r - l) / 2.0, ory = (b - t) / 2.0;
+  const double rOut = std::max(orx, ory) + 1, rIn = std::max(0.0, std::min(orx, ory) - 1.5);
+  int64_t bx0, by0, bx1, by1;
+  ang.Bounds(rIn, rOut, bx0, by0, bx1, by1);
+  auto within = [](int64_t x, int lo, int hi) { return (int)std::min<int64_t>(std::max<int64_t>(x, lo), hi); };
+  y0 = within(by0, y0, std::max(y0, y1));
+  y1 = within(by1 + 1, y0, std::max(y0, y1));
+  const int sx0 = within(bx0, boxL, boxR), sx1 = within(bx1 + 1, sx0, boxR);
+  const uint32_t raw = tp.raw;
+  for (uint16_t i = 0; i < kept->count; ++i) {
+    const KeptEllipse::Span& sp = kept->spans[i];
+    const int y = t + sp.y;
+    if (y < y0 || y >= y1) continue;
+    const int from = std::max(l + sp.a, sx0), to = std::min(l + sp.a + sp.n, sx1);
+    if (from >= to) continue;
+    uint32_t* const row = lp.base + ptrdiff_t(y) * lp.stride;
+    auto put = [&](int x0, int x1) {
+      if (x1 - x0 >= 16)
+        FillRows32(row + x0, 0, 1, x1 - x0, raw);
+      else
+        Fill32(row + x0, x1 - x0, raw);
+    };
+    if (to - from <= 8)
+      ang.RunsOf(from, to, y, put);
+    else
+      ang.Runs(y, from, to, put);
+  }
+  return true;
+}
+
 // Fills a device rectangle (bitmap coordinates) with a brush, raster operation copy.
 void FillDeviceRect(DCObj& dc, const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const BrushObj* brush) {
   if (x0 > x1) std::swap(x0, x1);
@@ -1429,12 +1548,7 @@ BOOL Execute(DCObj& dc, const Call& c) {
       dc.st.pos = POINT{c.a[0], c.a[1]};
       dc.st.penStylePos = 0;
       return TRUE;
-    case Op::LineTo: {
-      POINT p[2] = {dc.st.pos, POINT{c.a[0], c.a[1]}};
-      Stroke(dc, p, 2, false, true);
-      dc.st.pos = p[1];
-      return TRUE;
-    }
+    case Op::LineTo: LineFrom(dc, dc.st.pos.x, dc.st.pos.y, c.a[0], c.a[1]); return TRUE;
     case Op::Polyline: Stroke(dc, c.pts, c.n, false, false); return TRUE;
     case Op::PolylineTo: {
       std::vector<POINT> p;
@@ -1478,6 +1592,8 @@ BOOL Execute(DCObj& dc, const Call& c) {
     case Op::Arc:
     case Op::Pie:
     case Op::Chord: {
+      if (c.op == Op::Ellipse ? QuickEllipse(dc, c.a[0], c.a[1], c.a[2], c.a[3]) : c.op == Op::Arc && QuickArc(dc, c.a))
+        return TRUE;
       ShapeCall sc;
       NormBox(dc, c.a[0], c.a[1], c.a[2], c.a[3], sc);
       sc.ellipse = true;
@@ -1581,30 +1697,13 @@ BOOL GetCurrentPositionEx(HDC h, LPPOINT pos) {
   return TRUE;
 }
 
-namespace {
-
-// LineTo on a context that records nothing.
-__attribute__((always_inline)) inline void LineFromPosition(DCObj& dc, int x, int y) {
-  POINT p[2] = {dc.st.pos, POINT{x, y}};
-  // The usual line, straight into the walk.
-  const ThinPen tp = ThinSolid(dc);
-  if (tp.lp)
-    ThinSolidLine(dc, *tp.lp, p[0].x + tp.shiftX, p[0].y + tp.shiftY, x + tp.shiftX, y + tp.shiftY, tp.raw, tp.xorPen,
-                  &dc.st.penStylePos);
-  else
-    StrokeSetUp(dc, p, 2, false, true);
-  dc.st.pos = p[1];
-}
-
-}  // namespace
-
 // Lines and polylines are most of what a paint draws: a context that
 // records nothing draws them at once.
 BOOL LineTo(HDC h, int x, int y) {
   DCObj* dc = DCAt(h);
   if (!dc) return FALSE;
   if (!dc->recorder) {
-    LineFromPosition(*dc, x, y);
+    LineFrom(*dc, dc->st.pos.x, dc->st.pos.y, x, y);
     return TRUE;
   }
   return dc->recorder->RecordPoint(*dc, Op::LineTo, x, y);
@@ -1615,9 +1714,8 @@ BOOL TekumaMoveLine(HDC h, int x0, int y0, int x1, int y1) {
   if (!dc) return FALSE;
   if (!dc->recorder) {
     // MoveToEx's, then LineTo's.
-    dc->st.pos = POINT{x0, y0};
     dc->st.penStylePos = 0;
-    LineFromPosition(*dc, x1, y1);
+    LineFrom(*dc, x0, y0, x1, y1);
     return TRUE;
   }
   return dc->recorder->RecordLine(*dc, x0, y0, x1, y1);
@@ -1699,8 +1797,17 @@ BOOL Box(HDC h, Op op, int l, int t, int r, int b, int a4 = 0, int a5 = 0, int a
 
 BOOL Rectangle(HDC h, int l, int t, int r, int b) { return Box(h, Op::Rectangle, l, t, r, b); }
 BOOL RoundRect(HDC h, int l, int t, int r, int b, int w, int hh) { return Box(h, Op::RoundRect, l, t, r, b, w, hh); }
-BOOL Ellipse(HDC h, int l, int t, int r, int b) { return Box(h, Op::Ellipse, l, t, r, b); }
+BOOL Ellipse(HDC h, int l, int t, int r, int b) {
+  // A paint's small circles drawn at once, without a call made for them.
+  DCObj* dc = DCAt(h);
+  if (dc && !dc->recorder && QuickEllipse(*dc, l, t, r, b)) return TRUE;
+  return Box(h, Op::Ellipse, l, t, r, b);
+}
 BOOL Arc(HDC h, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  // A paint's small arcs drawn at once, as its circles are.
+  DCObj* dc = DCAt(h);
+  const int a[8] = {l, t, r, b, xs, ys, xe, ye};
+  if (dc && !dc->recorder && QuickArc(*dc, a)) return TRUE;
   return Box(h, Op::Arc, l, t, r, b, xs, ys, xe, ye);
 }
 BOOL Pie(HDC h, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {

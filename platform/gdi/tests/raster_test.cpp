@@ -330,10 +330,16 @@ TEST(Shapes, ArcsAndPiesAreTheirEllipsesWithinTheSpan) {
     SetArcDirection(cv.dc, AD_COUNTERCLOCKWISE);
     DeleteObject(pen);
   };
+  // Ends given at pixels of the outline itself, either way round.
+  const Case onOutline[] = {{9, 9, 30, 30, 9, 19, 19, 9, 1, false},
+                            {9, 9, 30, 30, 9, 19, 19, 9, 1, true},
+                            {9, 9, 30, 30, 29, 19, 19, 29, 1, false},
+                            {8, 12, 40, 29, 8, 20, 39, 20, 1, true}};
   // And a seeded set of every kind of end, span and size, thin pens mostly
   // (an arc of a thin pen takes its directions from its ends, not their
   // angles), a few of them drawing nothing.
   std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.insert(all.end(), std::begin(onOutline), std::end(onOutline));
   uint32_t seed = 12345;
   auto next = [&](int lo, int hi) {
     seed = seed * 1103515245u + 12345u;
@@ -820,6 +826,78 @@ TEST(Shapes, SmallEllipsesAndArcsDrawWhatTheirRowScanDraws) {
   }
   DeleteObject(pen);
   DeleteObject(brush);
+}
+
+// Small ellipses and arcs drawn from their kept spans under every state
+// that goes into their pixels: each state draws on the quick picture (one
+// rectangle of clip) what the row scan draws on the picture clipped in two
+// pieces.
+TEST(Shapes, SmallEllipsesFollowTheContextsState) {
+  const int W = 200, H = 50;
+  Canvas fast(W, H), slow(W, H);
+  ASSERT_TRUE(ClipAllButLastPixel(slow));
+  HPEN thin = CreatePen(PS_SOLID, 1, RGB(20, 40, 200)), wide = CreatePen(PS_SOLID, 2, RGB(20, 40, 200));
+  HPEN dashed = CreatePen(PS_DASH, 1, RGB(20, 40, 200));
+  HBRUSH solid = CreateSolidBrush(RGB(200, 120, 0)), hatched = CreateHatchBrush(HS_DIAGCROSS, RGB(0, 150, 0));
+  struct State {
+    const char* name;
+    std::function<void(HDC)> set;
+  } states[] = {
+      {"thin pen, hollow", [&](HDC) {}},
+      {"thin pen, solid brush", [&](HDC dc) { SelectObject(dc, solid); }},
+      {"window origin moved", [&](HDC dc) { SetWindowOrgEx(dc, 7, -3, nullptr); }},
+      {"viewport origin moved", [&](HDC dc) { SetViewportOrgEx(dc, -5, 4, nullptr); }},
+      {"scaled mapping",
+       [&](HDC dc) {
+         SetMapMode(dc, MM_ANISOTROPIC);
+         SetWindowExtEx(dc, 2, 2, nullptr);
+         SetViewportExtEx(dc, 3, 3, nullptr);
+       }},
+      {"exclusive-or", [&](HDC dc) { SetROP2(dc, R2_XORPEN); }},
+      {"clockwise", [&](HDC dc) { SetArcDirection(dc, AD_CLOCKWISE); }},
+      {"inverted copy", [&](HDC dc) { SetROP2(dc, R2_NOTCOPYPEN); }},
+      {"hatched brush", [&](HDC dc) { SelectObject(dc, hatched); }},
+      {"context's brush",
+       [&](HDC dc) {
+         SelectObject(dc, GetStockObject(DC_BRUSH));
+         SetDCBrushColor(dc, RGB(90, 10, 160));
+       }},
+      {"context's pen",
+       [&](HDC dc) {
+         SelectObject(dc, GetStockObject(DC_PEN));
+         SetDCPenColor(dc, RGB(160, 10, 90));
+       }},
+      {"wide pen", [&](HDC dc) { SelectObject(dc, wide); }},
+      {"dashed pen", [&](HDC dc) { SelectObject(dc, dashed); }},
+  };
+  const POINT places[] = {{3, 4}, {60, 20}, {-4, 10}, {150, 40}, {100, -6}};
+  for (const State& st : states) {
+    for (Canvas* cv : {&fast, &slow}) {
+      const int saved = SaveDC(cv->dc);
+      SelectObject(cv->dc, thin);
+      SelectObject(cv->dc, GetStockObject(NULL_BRUSH));
+      st.set(cv->dc);
+      for (int size = 0; size <= 25; ++size)
+        for (const POINT& at : places) {
+          Ellipse(cv->dc, at.x + size, at.y, at.x + 2 * size, at.y + size);
+          // And an arc of a third of a turn beside it.
+          const int l = at.x + 2 * size + 2, cx = l + size / 2, cy = at.y + size / 2;
+          Arc(cv->dc, l, at.y, l + size, at.y + size, cx + 10, cy - 3, cx - 6, cy - 9);
+        }
+      RestoreDC(cv->dc, saved);
+    }
+    int differ = 0, drawn = 0;
+    for (int i = 0; i + 1 < W * H; ++i) differ += fast.px[i] != slow.px[i], drawn += fast.px[i] != 0xFFFFFFu;
+    EXPECT_EQ(differ, 0) << st.name;
+    EXPECT_GT(drawn, 100) << st.name;
+    fast.Fill(kWhite);
+    slow.Fill(kWhite);
+  }
+  DeleteObject(thin);
+  DeleteObject(wide);
+  DeleteObject(dashed);
+  DeleteObject(solid);
+  DeleteObject(hatched);
 }
 
 // A context keeps its pen's set-up from one line to the next. Each change of
