@@ -21,7 +21,13 @@
 //     speed); both are flushed to disk (fsync), as every save of the engine
 //     is. Written once into the build folder and once into tmpfs
 //     (/dev/shm), where the flush costs nothing and the writer's own work
-//     is the whole difference.
+//     is the whole difference. There both sides spend about the same in
+//     the system (the pages a write(2) allocates and clears, the replaced
+//     file's pages freed at the rename), and the way the bytes are written
+//     does not lessen it: write(2) of 64 KB to 4 MB pieces costs the same,
+//     one 40 MB write a little more, fallocate first about 1.4 times as
+//     much, and ftruncate with mmap of the file (its pages faulted in by
+//     MADV_POPULATE_WRITE) about 1.7 times.
 //     With two processors or more the engine's save writes behind with a
 //     helper thread, and the file it replaces is let go by another; the
 //     line after each write figure says which.
