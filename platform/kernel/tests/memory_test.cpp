@@ -118,6 +118,65 @@ TEST_F(GlobalMemoryTest, LargeBlocksKeepContentsAndZeroTheirGrowth) {
   EXPECT_EQ(memfault::LiveBlocks(), before);
 }
 
+// Zero-filled memory reads zero however it was had: fresh from the system
+// (a mapping, a pooled piece never given out) or taken again after a block
+// of the same size was freed dirty, at its making and as it grows, in its
+// place or moved, past bytes a shrink left behind.
+TEST_F(GlobalMemoryTest, ZeroInitReadsZeroForFreshAndReusedMemory) {
+  const size_t kb = 1024, mb = kb * kb;
+  struct Case {
+    const char* name;
+    size_t size, grown;
+  };
+  const Case cases[] = {
+      {"heap", 1000, 3000},
+      {"pooled, grown within the pool", 40 * kb, 300 * kb},
+      {"pooled, grown into a mapping", 40 * kb, 5 * mb},
+      {"pooled into a piece freed dirty", 48 * kb, 96 * kb},
+      {"mapping", 5 * mb, 9 * mb},
+  };
+  auto allZero = [](const char* p, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i)
+      if (p[i] != 0) return false;
+    return true;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = memfault::LiveBlocks();
+    // Dirty blocks of the sizes about to be taken, freed: their memory is
+    // the first a later block may be given.
+    for (size_t n : {c.size, c.grown}) {
+      HGLOBAL d = GlobalAlloc(GMEM_MOVEABLE, n);
+      ASSERT_NE(d, nullptr);
+      std::memset(GlobalLock(d), 0xA5, n);
+      GlobalUnlock(d);
+      GlobalFree(d);
+    }
+    HGLOBAL h = GlobalAlloc(GHND, c.size);
+    ASSERT_NE(h, nullptr);
+    char* p = static_cast<char*>(GlobalLock(h));
+    ASSERT_TRUE(allZero(p, 0, c.size));
+    std::memset(p, 0x5A, c.size);
+    GlobalUnlock(h);
+    // Shrunk, then grown back past the old size and on.
+    ASSERT_EQ(GlobalReAlloc(h, c.size / 2, GMEM_ZEROINIT), h);
+    ASSERT_EQ(GlobalReAlloc(h, c.size, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
+    p = static_cast<char*>(GlobalLock(h));
+    EXPECT_TRUE(allZero(p, c.size / 2, c.size));
+    std::memset(p + c.size / 2, 0x77, c.size / 2);
+    GlobalUnlock(h);
+    ASSERT_EQ(GlobalReAlloc(h, c.size / 2, GMEM_ZEROINIT), h);
+    ASSERT_EQ(GlobalReAlloc(h, c.grown, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
+    EXPECT_EQ(GlobalSize(h), c.grown);
+    p = static_cast<char*>(GlobalLock(h));
+    for (size_t i = 0; i < c.size / 2; i += 97) ASSERT_EQ(p[i], 0x5A) << i;
+    EXPECT_TRUE(allZero(p, c.size / 2, c.grown));
+    GlobalUnlock(h);
+    GlobalFree(h);
+    EXPECT_EQ(memfault::LiveBlocks(), before);
+  }
+}
+
 // A heap object whose only pointer lies in a large block, before and after
 // the block grows into a new place, is not taken for a leak.
 TEST_F(GlobalMemoryTest, HeapObjectsHeldOnlyByLargeBlocksAreNoLeaks) {
