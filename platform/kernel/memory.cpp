@@ -212,10 +212,10 @@ HGLOBAL Alloc(UINT flags, size_t bytes) {
   size_t held = bytes ? bytes : 1;
   size_t mapped = 0, piece = 0;
   bool fresh = false;
-  char* p = held >= kMapAt              ? MapZeroed(held, &mapped)
-            : held >= kPoolFrom         ? TakePiece(h, held, &piece, &fresh)
-            : (flags & GMEM_ZEROINIT)   ? static_cast<char*>(std::calloc(held, 1))
-                                        : static_cast<char*>(std::malloc(held));
+  char* p = held >= kMapAt            ? MapZeroed(held, &mapped)
+            : held >= kPoolFrom       ? TakePiece(h, held, &piece, &fresh)
+            : (flags & GMEM_ZEROINIT) ? static_cast<char*>(std::calloc(held, 1))
+                                      : static_cast<char*>(std::malloc(held));
   if (!p) {
     ++h.failed;
     return nullptr;
@@ -266,7 +266,8 @@ HGLOBAL ReAlloc(HGLOBAL mem, size_t bytes, UINT flags) {
       }
     }
     if (bytes <= b->piece) {
-      if (zero && bytes > b->size && b->zeroFrom > b->size) std::memset(b->p + b->size, 0, std::min(bytes, b->zeroFrom) - b->size);
+      if (zero && bytes > b->size && b->zeroFrom > b->size)
+        std::memset(b->p + b->size, 0, std::min(bytes, b->zeroFrom) - b->size);
       b->zeroFrom = std::max(b->zeroFrom, bytes);
       h.bytes = h.bytes - b->size + bytes;
       b->size = bytes;

@@ -127,13 +127,15 @@ TEST_F(GlobalMemoryTest, ZeroInitReadsZeroForFreshAndReusedMemory) {
   struct Case {
     const char* name;
     size_t size, grown;
+    bool dirtyFirst;  // blocks of both sizes made dirty and freed first
   };
   const Case cases[] = {
-      {"heap", 1000, 3000},
-      {"pooled, grown within the pool", 40 * kb, 300 * kb},
-      {"pooled, grown into a mapping", 40 * kb, 5 * mb},
-      {"pooled into a piece freed dirty", 48 * kb, 96 * kb},
-      {"mapping", 5 * mb, 9 * mb},
+      {"heap", 1000, 3000, true},
+      {"pooled, grown within the pool", 40 * kb, 300 * kb, true},
+      {"pooled, grown into a mapping", 40 * kb, 5 * mb, true},
+      {"pooled into a piece freed dirty", 48 * kb, 96 * kb, true},
+      {"pooled, fresh and grown where it stands", 700 * kb, 1400 * kb, false},
+      {"mapping", 5 * mb, 9 * mb, true},
   };
   auto allZero = [](const char* p, size_t from, size_t to) {
     for (size_t i = from; i < to; ++i)
@@ -146,6 +148,7 @@ TEST_F(GlobalMemoryTest, ZeroInitReadsZeroForFreshAndReusedMemory) {
     // Dirty blocks of the sizes about to be taken, freed: their memory is
     // the first a later block may be given.
     for (size_t n : {c.size, c.grown}) {
+      if (!c.dirtyFirst) break;
       HGLOBAL d = GlobalAlloc(GMEM_MOVEABLE, n);
       ASSERT_NE(d, nullptr);
       std::memset(GlobalLock(d), 0xA5, n);
