@@ -254,12 +254,14 @@ HGLOBAL ReAlloc(HGLOBAL mem, size_t bytes, UINT flags) {
   if (!b) return nullptr;
   if (flags & GMEM_MODIFY) return mem;
   const bool zero = (flags & GMEM_ZEROINIT) != 0;
+  bool allowed = false;  // the growth has been counted as an allocation
   if (b->piece && (bytes <= b->piece || ((!b->fixed || (flags & GMEM_MOVEABLE)) && bytes < kMapAt))) {
     // A pooled block grows in its piece, or with it at its region's end;
     // only bytes not known zero are filled.
     const size_t piece = b->piece;
     if (bytes > piece) {
       if (!MayAllocate(h, bytes)) return nullptr;
+      allowed = true;
       if (GrowPiece(h, *b, bytes)) {
         Unwatch(b->p, piece);
         Watch(b->p, b->piece);
@@ -283,7 +285,7 @@ HGLOBAL ReAlloc(HGLOBAL mem, size_t bytes, UINT flags) {
   }
   bool mayMove = (flags & GMEM_MOVEABLE) || (!b->fixed && b->locks == 0);
   if (!mayMove) return nullptr;
-  if (!MayAllocate(h, bytes)) return nullptr;
+  if (!allowed && !MayAllocate(h, bytes)) return nullptr;
   char* p = nullptr;
   size_t mapped = 0, piece = 0;
   bool fresh = false;
