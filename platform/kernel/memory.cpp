@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -89,6 +90,20 @@ struct Region {
   size_t used = 0;
 };
 
+// A piece's bytes past its block's size, and pieces not given out, are
+// poisoned for the address sanitizer, which then reports an access past a
+// pooled block's end or after its free as it does for blocks of the heap.
+void Expose(const char* p, size_t piece, size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_POISON_MEMORY_REGION(p, piece);
+  ASAN_UNPOISON_MEMORY_REGION(p, std::min(size, piece));
+#else
+  (void)p;
+  (void)piece;
+  (void)size;
+#endif
+}
+
 // A region of kRegion bytes on a large page's boundary; null when none.
 char* MapRegion() {
   const size_t length = kRegion + kLargePage;
@@ -100,6 +115,7 @@ char* MapRegion() {
   const size_t tail = static_cast<size_t>(p + length - (base + kRegion));
   if (tail) munmap(base + kRegion, tail);
   madvise(base, kRegion, MADV_HUGEPAGE);
+  Expose(base, kRegion, 0);
   return base;
 }
 
@@ -110,6 +126,7 @@ void GivePiece(Heap& h, char* p, size_t piece);
 
 void Release(Heap& h, const Block& b) {
   if (b.piece) {
+    Expose(b.p, b.piece, 0);
     Unwatch(b.p, b.piece);
     GivePiece(h, b.p, b.piece);
   } else if (b.mapped) {
@@ -222,6 +239,7 @@ HGLOBAL Alloc(UINT flags, size_t bytes) {
   }
   Block b;
   if (piece) {
+    Expose(p, piece, held);
     if ((flags & GMEM_ZEROINIT) && !fresh) std::memset(p, 0, held);
     // A fresh piece is zero past what is given out; the rest of a piece
     // taken again holds what its last block left there.
@@ -268,6 +286,7 @@ HGLOBAL ReAlloc(HGLOBAL mem, size_t bytes, UINT flags) {
       }
     }
     if (bytes <= b->piece) {
+      Expose(b->p, b->piece, bytes);
       if (zero && bytes > b->size && b->zeroFrom > b->size)
         std::memset(b->p + b->size, 0, std::min(bytes, b->zeroFrom) - b->size);
       b->zeroFrom = std::max(b->zeroFrom, bytes);
@@ -307,6 +326,7 @@ HGLOBAL ReAlloc(HGLOBAL mem, size_t bytes, UINT flags) {
     fresh = bytes >= kMapAt;
     p = bytes >= kMapAt ? MapZeroed(bytes, &mapped) : TakePiece(h, bytes, &piece, &fresh);
     if (p) {
+      if (piece) Expose(p, piece, bytes);
       std::memcpy(p, b->p, b->size);
       if (b->piece)
         Release(h, *b);

@@ -8,6 +8,8 @@
 
 // The leak checker's own call, there when the program runs under it.
 extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
+// The address sanitizer's, likewise: whether a byte may not be touched.
+extern "C" int __asan_address_is_poisoned(const volatile void* address) __attribute__((weak));
 
 class GlobalMemoryTest : public ::testing::Test {
  protected:
@@ -177,6 +179,42 @@ TEST_F(GlobalMemoryTest, ZeroInitReadsZeroForFreshAndReusedMemory) {
     GlobalUnlock(h);
     GlobalFree(h);
     EXPECT_EQ(memfault::LiveBlocks(), before);
+  }
+}
+
+// Under the address sanitizer a pooled block is checked as one of the heap
+// is: its bytes past its size (made, shrunk, grown in its piece or moved
+// into one) and a freed block's bytes are poisoned, so that an access there
+// is reported, while every byte within its size may be used.
+TEST_F(GlobalMemoryTest, PooledBlocksPoisonWhatLiesPastTheirSize) {
+  if (!__asan_address_is_poisoned) {
+    GTEST_SKIP() << "the check is the address sanitizer's";
+  }
+  const size_t kb = 1024;
+  struct Case {
+    const char* name;
+    size_t size, resized;  // resized 0: left as made
+  };
+  const Case cases[] = {
+      {"as made", 40 * kb, 0},
+      {"shrunk", 100 * kb, 60 * kb + 3},
+      {"grown in its piece", 40 * kb, 41 * kb},
+      {"moved into a piece", 1000, 300 * kb},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, c.size);
+    ASSERT_NE(h, nullptr);
+    if (c.resized) {
+      ASSERT_EQ(GlobalReAlloc(h, c.resized, GMEM_MOVEABLE), h);
+    }
+    const size_t size = GlobalSize(h);
+    char* p = static_cast<char*>(GlobalLock(h));
+    for (size_t i : {size_t(0), size / 2, size - 1}) EXPECT_FALSE(__asan_address_is_poisoned(p + i)) << i;
+    EXPECT_TRUE(__asan_address_is_poisoned(p + size));
+    GlobalUnlock(h);
+    GlobalFree(h);
+    EXPECT_TRUE(__asan_address_is_poisoned(p));
   }
 }
 
