@@ -937,7 +937,27 @@ TEST(NeedsRecoding, FoundWhereverItStandsInTheFile) {
         EXPECT_EQ(DXF_NeedsRecoding(bytes.data(), bytes.size(), nullptr), c.shiftJis);
         // Bytes after the given size are no part of it.
         EXPECT_FALSE(DXF_NeedsRecoding(bytes.data(), at, "CP1252"));
+        // Nor does a CR before it hide it from the look.
+        const std::string led = "\r" + bytes;
+        size_t cr = 7;
+        EXPECT_EQ(DXF_NeedsRecoding(led.data(), led.size(), nullptr, &cr), c.shiftJis);
       }
+}
+
+// The same look finds the first CR, wherever it stands in a step, when
+// nothing is to be recoded: the file's size when it holds none.
+TEST(NeedsRecoding, FindsTheFirstCr) {
+  for (size_t at = 0; at < 40; ++at)
+    for (const char* after : {"", "\r", "ab\r\ncd", "\xE9"}) {
+      std::string bytes = std::string(at, 'a') + "\r" + after;
+      SCOPED_TRACE(std::to_string(at) + " " + after);
+      size_t cr = 0;
+      ASSERT_FALSE(DXF_NeedsRecoding(bytes.data(), bytes.size(), nullptr, &cr));
+      EXPECT_EQ(cr, at);
+      cr = 0;
+      ASSERT_FALSE(DXF_NeedsRecoding(bytes.data(), at, nullptr, &cr));
+      EXPECT_EQ(cr, at);
+    }
 }
 
 }  // namespace
