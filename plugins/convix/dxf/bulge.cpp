@@ -19,9 +19,12 @@ int DXF_ReadVertex(FILE* file, DXF_Vertex* vertex, int polylineFlags) {
   char value[kDxfValueSize];
   const char* text = value;
   while (DXF_ReadGroup(file, 0, &code, value, &text) == 0) {
-    if (code == 10) vertex->X = DXF_DoubleOf(text, value);
-    else if (code == 20) vertex->Y = DXF_DoubleOf(text, value);
-    else if (code == 42) vertex->Bulge = DXF_DoubleOf(text, value);
+    if (code == 10)
+      vertex->X = DXF_DoubleOf(text, value);
+    else if (code == 20)
+      vertex->Y = DXF_DoubleOf(text, value);
+    else if (code == 42)
+      vertex->Bulge = DXF_DoubleOf(text, value);
     else if (code == 70) {
       const int flags = DXF_Int(value);
       if ((polylineFlags == 2 && flags != 1) || (polylineFlags == 4 && flags != 8)) return -1;

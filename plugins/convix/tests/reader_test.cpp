@@ -167,9 +167,24 @@ TEST_F(Reader, PairsOfEveryWidthReadExactlyUpToTheFilesLastByte) {
 // value alone does (the line end and the pairs after it are no part of it),
 // where the long way takes it too, and with CR LF line ends.
 TEST_F(Reader, CoordinatesReadInPlaceAsTheirValuesAlone) {
-  const char* const forms[] = {"0",   "-0.5",   "12.0", "7.",      ".5",      "-.5",     "12abc",
-                               "1E5", "2.5E-3", "-7.25e", "  12.25", "+3",   "",        "-",
-                               "1e309", "0x10", "123456789012345", "0.1234567890123456",
+  const char* const forms[] = {"0",
+                               "-0.5",
+                               "12.0",
+                               "7.",
+                               ".5",
+                               "-.5",
+                               "12abc",
+                               "1E5",
+                               "2.5E-3",
+                               "-7.25e",
+                               "  12.25",
+                               "+3",
+                               "",
+                               "-",
+                               "1e309",
+                               "0x10",
+                               "123456789012345",
+                               "0.1234567890123456",
                                "6.123233995736766e-17"};
   const auto bits = [](double d) {
     uint64_t b;
