@@ -8,6 +8,8 @@
 
 // The leak checker's own call, there when the program runs under it.
 extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
+// The address sanitizer's, likewise: whether a byte may not be touched.
+extern "C" int __asan_address_is_poisoned(const volatile void* address) __attribute__((weak));
 
 class GlobalMemoryTest : public ::testing::Test {
  protected:
@@ -116,6 +118,104 @@ TEST_F(GlobalMemoryTest, LargeBlocksKeepContentsAndZeroTheirGrowth) {
   GlobalFree(moved);
   GlobalFree(h);
   EXPECT_EQ(memfault::LiveBlocks(), before);
+}
+
+// Zero-filled memory reads zero however it was had: fresh from the system
+// (a mapping, a pooled piece never given out) or taken again after a block
+// of the same size was freed dirty, at its making and as it grows, in its
+// place or moved, past bytes a shrink left behind.
+TEST_F(GlobalMemoryTest, ZeroInitReadsZeroForFreshAndReusedMemory) {
+  const size_t kb = 1024, mb = kb * kb;
+  struct Case {
+    const char* name;
+    size_t size, grown;
+    bool dirtyFirst;  // blocks of both sizes made dirty and freed first
+  };
+  const Case cases[] = {
+      {"heap", 1000, 3000, true},
+      {"pooled, grown within the pool", 40 * kb, 300 * kb, true},
+      {"pooled, grown into a mapping", 40 * kb, 5 * mb, true},
+      {"pooled into a piece freed dirty", 48 * kb, 96 * kb, true},
+      {"pooled, fresh and grown where it stands", 700 * kb, 1400 * kb, false},
+      {"mapping", 5 * mb, 9 * mb, true},
+  };
+  auto allZero = [](const char* p, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i)
+      if (p[i] != 0) return false;
+    return true;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = memfault::LiveBlocks();
+    // Dirty blocks of the sizes about to be taken, freed: their memory is
+    // the first a later block may be given.
+    for (size_t n : {c.size, c.grown}) {
+      if (!c.dirtyFirst) break;
+      HGLOBAL d = GlobalAlloc(GMEM_MOVEABLE, n);
+      ASSERT_NE(d, nullptr);
+      std::memset(GlobalLock(d), 0xA5, n);
+      GlobalUnlock(d);
+      GlobalFree(d);
+    }
+    HGLOBAL h = GlobalAlloc(GHND, c.size);
+    ASSERT_NE(h, nullptr);
+    char* p = static_cast<char*>(GlobalLock(h));
+    ASSERT_TRUE(allZero(p, 0, c.size));
+    std::memset(p, 0x5A, c.size);
+    GlobalUnlock(h);
+    // Shrunk, then grown back past the old size and on.
+    ASSERT_EQ(GlobalReAlloc(h, c.size / 2, GMEM_ZEROINIT), h);
+    ASSERT_EQ(GlobalReAlloc(h, c.size, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
+    p = static_cast<char*>(GlobalLock(h));
+    EXPECT_TRUE(allZero(p, c.size / 2, c.size));
+    std::memset(p + c.size / 2, 0x77, c.size / 2);
+    GlobalUnlock(h);
+    ASSERT_EQ(GlobalReAlloc(h, c.size / 2, GMEM_ZEROINIT), h);
+    ASSERT_EQ(GlobalReAlloc(h, c.grown, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
+    EXPECT_EQ(GlobalSize(h), c.grown);
+    p = static_cast<char*>(GlobalLock(h));
+    for (size_t i = 0; i < c.size / 2; i += 97) ASSERT_EQ(p[i], 0x5A) << i;
+    EXPECT_TRUE(allZero(p, c.size / 2, c.grown));
+    GlobalUnlock(h);
+    GlobalFree(h);
+    EXPECT_EQ(memfault::LiveBlocks(), before);
+  }
+}
+
+// Under the address sanitizer a pooled block is checked as one of the heap
+// is: its bytes past its size (made, shrunk, grown in its piece or moved
+// into one) and a freed block's bytes are poisoned, so that an access there
+// is reported, while every byte within its size may be used.
+TEST_F(GlobalMemoryTest, PooledBlocksPoisonWhatLiesPastTheirSize) {
+  if (!__asan_address_is_poisoned) {
+    GTEST_SKIP() << "the check is the address sanitizer's";
+  }
+  const size_t kb = 1024;
+  struct Case {
+    const char* name;
+    size_t size, resized;  // resized 0: left as made
+  };
+  const Case cases[] = {
+      {"as made", 40 * kb, 0},
+      {"shrunk", 100 * kb, 60 * kb + 3},
+      {"grown in its piece", 40 * kb, 41 * kb},
+      {"moved into a piece", 1000, 300 * kb},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, c.size);
+    ASSERT_NE(h, nullptr);
+    if (c.resized) {
+      ASSERT_EQ(GlobalReAlloc(h, c.resized, GMEM_MOVEABLE), h);
+    }
+    const size_t size = GlobalSize(h);
+    char* p = static_cast<char*>(GlobalLock(h));
+    for (size_t i : {size_t(0), size / 2, size - 1}) EXPECT_FALSE(__asan_address_is_poisoned(p + i)) << i;
+    EXPECT_TRUE(__asan_address_is_poisoned(p + size));
+    GlobalUnlock(h);
+    GlobalFree(h);
+    EXPECT_TRUE(__asan_address_is_poisoned(p));
+  }
 }
 
 // A heap object whose only pointer lies in a large block, before and after

@@ -17,10 +17,14 @@ int DXF_ReadVertex(FILE* file, DXF_Vertex* vertex, int polylineFlags) {
   *vertex = DXF_Vertex{0, 0, 0};
   int code = 0;
   char value[kDxfValueSize];
-  while (DXF_ReadGroup(file, 0, &code, value) == 0) {
-    if (code == 10) vertex->X = DXF_Double(value);
-    else if (code == 20) vertex->Y = DXF_Double(value);
-    else if (code == 42) vertex->Bulge = DXF_Double(value);
+  const char* text = value;
+  while (DXF_ReadGroup(file, 0, &code, value, &text) == 0) {
+    if (code == 10)
+      vertex->X = DXF_DoubleOf(text, value);
+    else if (code == 20)
+      vertex->Y = DXF_DoubleOf(text, value);
+    else if (code == 42)
+      vertex->Bulge = DXF_DoubleOf(text, value);
     else if (code == 70) {
       const int flags = DXF_Int(value);
       if ((polylineFlags == 2 && flags != 1) || (polylineFlags == 4 && flags != 8)) return -1;

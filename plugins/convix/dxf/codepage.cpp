@@ -151,15 +151,29 @@ const char* DXF_CodePageOfHeader(const char* data, size_t size) {
   return DXF_IconvNameOf(HeaderValue(data, head, "$DWGCODEPAGE").c_str());
 }
 
-bool DXF_NeedsRecoding(const char* data, size_t size, const char* iconvName) {
+bool DXF_NeedsRecoding(const char* data, size_t size, const char* iconvName, size_t* firstCr) {
   // One pass over the whole file, sixteen bytes at a time: a byte past
   // ASCII (when the page is not Shift-JIS) or a backslash that opens an
   // escape. MTEXT codes put a backslash in most of its records, so the
-  // backslashes are found by the same look as the high bytes.
+  // backslashes are found by the same look as the high bytes; so is the
+  // first CR, until it is met.
   const char* const end = data + size;
   const char* p = data;
+  const char* cr = nullptr;
 #if defined(__SSE2__)
   const __m128i slash = _mm_set1_epi8('\\');
+  if (firstCr)
+    for (const __m128i crs = _mm_set1_epi8('\r'); end - p >= 16; p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      if (iconvName && _mm_movemask_epi8(v) != 0) return true;
+      for (unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, slash))); m; m &= m - 1)
+        if (Escape(p + __builtin_ctz(m), end) >= 0) return true;
+      if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))) {
+        cr = p + __builtin_ctz(m);
+        p += 16;
+        break;
+      }
+    }
   for (; end - p >= 16; p += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     if (iconvName && _mm_movemask_epi8(v) != 0) return true;
@@ -170,7 +184,9 @@ bool DXF_NeedsRecoding(const char* data, size_t size, const char* iconvName) {
   for (; p < end; ++p) {
     if (iconvName && static_cast<unsigned char>(*p) >= 0x80) return true;
     if (*p == '\\' && Escape(p, end) >= 0) return true;
+    if (*p == '\r' && !cr) cr = p;
   }
+  if (firstCr) *firstCr = cr ? static_cast<size_t>(cr - data) : size;
   return false;
 }
 

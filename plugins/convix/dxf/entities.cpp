@@ -334,12 +334,13 @@ void DXF_ParseLine(FILE* file, DXF_LineRec& r) {
   double* const p = r.p;
   int code = 0;
   char value[kDxfValueSize];
-  while (DXF_ReadGroup(file, 0, &code, value) == 0) {
+  const char* text = value;
+  while (DXF_ReadGroup(file, 0, &code, value, &text) == 0) {
     switch (code) {
-      case 10: p[0] = DXF_Double(value); break;
-      case 20: p[1] = DXF_Double(value); break;
-      case 11: p[2] = DXF_Double(value); break;
-      case 21: p[3] = DXF_Double(value); break;
+      case 10: p[0] = DXF_DoubleOf(text, value); break;
+      case 20: p[1] = DXF_DoubleOf(text, value); break;
+      case 11: p[2] = DXF_DoubleOf(text, value); break;
+      case 21: p[3] = DXF_DoubleOf(text, value); break;
       default: t.Take(code, value);
     }
   }

@@ -17,7 +17,14 @@
 
 namespace {
 
-bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+// A record name in a reader's value buffer against a name, its end
+// included: the buffer holds a name's width, so the bytes are compared at
+// once (each vertex of a polyline asks twice).
+template <size_t N>
+bool Is(const char (&value)[kDxfValueSize], const char (&name)[N]) {
+  static_assert(N <= kDxfValueSize, "a name within the buffer");
+  return std::memcmp(value, name, N) == 0;
+}
 
 // What both readers do once the vertices are read.
 void Finish(int mode, void* parent, long object, DXF_EntityTexts& t, std::vector<DXF_Vertex>& v, double width) {

@@ -200,17 +200,22 @@ void Settle() {
 // The piece of a file looked through for CR at a time, ahead of the read:
 // the read then finds those bytes in the cache.
 constexpr size_t kLookAhead = size_t(64) << 10;
+// Notes the bytes before `scanned` as looked through, a CR at `scanned`
+// when crFound.
+void Scanned(dxf_pairs::MemFile& m, size_t scanned, bool crFound) {
+  m.scanned = scanned;
+  m.crFound = crFound;
+  // A pair's sixteen bytes lie before the first byte not looked through;
+  // past the file's end lies the padding, which holds no CR.
+  m.lfBelow = !m.crFound && m.scanned == m.size ? SIZE_MAX : m.scanned >= kPad ? m.scanned - (kPad - 1) : 0;
+}
 // Looks through the bytes past what was looked through, up to a piece past
 // the read's position, and moves lfBelow; stops for good at a CR.
 void LookAhead(dxf_pairs::MemFile& m) {
   if (m.crFound || m.scanned >= m.size || m.pos < m.lfBelow) return;
   const size_t to = std::min(m.size, std::max(m.scanned, m.pos) + kLookAhead);
   const void* cr = std::memchr(m.data + m.scanned, '\r', to - m.scanned);
-  m.scanned = cr ? static_cast<size_t>(static_cast<const char*>(cr) - m.data) : to;
-  m.crFound = cr != nullptr;
-  // A pair's sixteen bytes lie before the first byte not looked through;
-  // past the file's end lies the padding, which holds no CR.
-  m.lfBelow = !m.crFound && m.scanned == m.size ? SIZE_MAX : m.scanned >= kPad ? m.scanned - (kPad - 1) : 0;
+  Scanned(m, cr ? static_cast<size_t>(static_cast<const char*>(cr) - m.data) : to, cr != nullptr);
 }
 void Arm() {
   if (g_fastFile == dxf_pairs::NoFile()) return;
@@ -874,12 +879,16 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
     return nullptr;
   }
   std::fclose(raw);
-  // Texts of another code page, and escapes, become Shift-JIS once here.
+  // Texts of another code page, and escapes, become Shift-JIS once here;
+  // the same look through the bytes finds their first CR, if it finds
+  // nothing to recode.
+  size_t firstCr = SIZE_MAX;
   {
     const char* in = mapped ? mapped.get() : bytes->data();
     const char* page = DXF_CodePageOfHeader(in, held);
     g_fileCodePage = page;
-    if (DXF_NeedsRecoding(in, held, page)) {
+    if (DXF_NeedsRecoding(in, held, page, &firstCr)) {
+      firstCr = SIZE_MAX;
       long unmapped = 0;
       const std::string text = DXF_Recode(in, held, page, &unmapped);
       if (whole) CVX_NoteUnmappedCharacters(unmapped);
@@ -910,6 +919,7 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
   FlushReport();
   const char* data = mapped ? mapped.get() : bytes->data();
   g_open.emplace_back(f, data, held, std::move(bytes), std::move(mapped));
+  if (firstCr != SIZE_MAX) Scanned(g_open.back(), firstCr, firstCr < held);
   return f;
 }
 

@@ -133,8 +133,13 @@ inline const char* FindLineEnd(const char* p, const char* end) {
 // goes the full way. A pair of code 0 that opens the next record is left
 // where it is: the next call reads it again, which costs less than keeping
 // a copy of it.
-inline __attribute__((always_inline)) int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value) {
+// With `text`, *text is where the value may be read as a number: its place
+// in the file when it came the short way below the first CR (its line end
+// after it), otherwise `value`. A number's parse then waits for no copy.
+inline __attribute__((always_inline)) int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value,
+                                                        const char** text = nullptr) {
   using namespace dxf_pairs;
+  if (text) *text = value;
   if (__builtin_expect(file != g_fast.file || !code || !value, 0)) return ReadFully(file, acceptZero, code, value);
   MemFile* const mem = g_fast.mem;
   // A position is never past the file's end: the code line's four bytes
@@ -163,6 +168,7 @@ inline __attribute__((always_inline)) int DXF_ReadGroup(FILE* file, int acceptZe
       const unsigned n = static_cast<unsigned>(__builtin_ctz(later));
       std::memcpy(value, b + 4, kPad);
       value[n] = '\0';
+      if (text) *text = b + 4;
       const size_t next = start + 5 + n;
       mem->pos = next;
       *code = parsed;
@@ -344,8 +350,9 @@ double RealSlow(const char* text);
 // would give (and a fraction of one zero leaves the digits before it, the
 // quotient of n·10 by 10 being n). Any other form (an exponent, a
 // hexadecimal float, blanks or a plus first) goes the long way.
-inline double DXF_Double(const char* text) {
-  if (__builtin_expect(!text, 0)) return 0.0;
+// The number `text` begins with, where `ended` is the same value ended by
+// its zero (as DXF_ReadGroup gives them): the long way reads `ended`.
+inline double DXF_DoubleOf(const char* text, const char* ended) {
   const bool negative = *text == '-';
   const char* const p = text + negative;
   uint64_t digits = 0;
@@ -374,7 +381,11 @@ inline double DXF_Double(const char* text) {
     const double v = static_cast<double>(digits) / dxf_pairs::kTen[fraction];
     return negative ? -v : v;
   }
-  return dxf_pairs::RealSlow(text);
+  return dxf_pairs::RealSlow(ended);
+}
+inline double DXF_Double(const char* text) {
+  if (__builtin_expect(!text, 0)) return 0.0;
+  return DXF_DoubleOf(text, text);
 }
 // Copies a value into a 40-byte field, cut on a character boundary.
 void DXF_CopyName(char (&field)[40], const char* value);

@@ -162,6 +162,59 @@ TEST_F(Reader, PairsOfEveryWidthReadExactlyUpToTheFilesLastByte) {
   }
 }
 
+// The coordinates of lines and vertices are read as numbers where they lie
+// in the file when their pairs come the short way: each form reads as its
+// value alone does (the line end and the pairs after it are no part of it),
+// where the long way takes it too, and with CR LF line ends.
+TEST_F(Reader, CoordinatesReadInPlaceAsTheirValuesAlone) {
+  const char* const forms[] = {"0",
+                               "-0.5",
+                               "12.0",
+                               "7.",
+                               ".5",
+                               "-.5",
+                               "12abc",
+                               "1E5",
+                               "2.5E-3",
+                               "-7.25e",
+                               "  12.25",
+                               "+3",
+                               "",
+                               "-",
+                               "1e309",
+                               "0x10",
+                               "123456789012345",
+                               "0.1234567890123456",
+                               "6.123233995736766e-17"};
+  const auto bits = [](double d) {
+    uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+  };
+  for (const std::string end : {"\n", "\r\n"})
+    for (const char* v : forms) {
+      SCOPED_TRACE(std::string("\"") + v + (end.size() > 1 ? "\", CR LF" : "\""));
+      const uint64_t want = bits(DXF_Double(v));
+      const auto pairs = [&](std::initializer_list<const char*> codes) {
+        std::string text;
+        for (const char* code : codes) text += code + end + v + end;
+        return text + "  0" + end + "EOF" + end;
+      };
+      FILE* f = Open("inplace.dxf", pairs({" 10", " 20", " 11", " 21"}));
+      ASSERT_NE(f, nullptr);
+      DXF_LineRec line;
+      DXF_ParseLine(f, line);
+      for (double p : line.p) EXPECT_EQ(bits(p), want);
+      DXF_CloseFile(f);
+      f = Open("inplace.dxf", pairs({" 10", " 20", " 42"}));
+      ASSERT_NE(f, nullptr);
+      DXF_Vertex vertex{};
+      ASSERT_EQ(DXF_ReadVertex(f, &vertex, 0), 0);
+      for (double p : {vertex.X, vertex.Y, vertex.Bulge}) EXPECT_EQ(bits(p), want);
+      DXF_CloseFile(f);
+    }
+}
+
 TEST_F(Reader, PairsReadAlikeWhereverTheFileFirstHoldsACr) {
   // The bytes are looked through for CR ahead of the read, a piece at a
   // time; pairs before, about and after the first CR, and across the
@@ -937,7 +990,27 @@ TEST(NeedsRecoding, FoundWhereverItStandsInTheFile) {
         EXPECT_EQ(DXF_NeedsRecoding(bytes.data(), bytes.size(), nullptr), c.shiftJis);
         // Bytes after the given size are no part of it.
         EXPECT_FALSE(DXF_NeedsRecoding(bytes.data(), at, "CP1252"));
+        // Nor does a CR before it hide it from the look.
+        const std::string led = "\r" + bytes;
+        size_t cr = 7;
+        EXPECT_EQ(DXF_NeedsRecoding(led.data(), led.size(), nullptr, &cr), c.shiftJis);
       }
+}
+
+// The same look finds the first CR, wherever it stands in a step, when
+// nothing is to be recoded: the file's size when it holds none.
+TEST(NeedsRecoding, FindsTheFirstCr) {
+  for (size_t at = 0; at < 40; ++at)
+    for (const char* after : {"", "\r", "ab\r\ncd", "\xE9"}) {
+      std::string bytes = std::string(at, 'a') + "\r" + after;
+      SCOPED_TRACE(std::to_string(at) + " " + after);
+      size_t cr = 0;
+      ASSERT_FALSE(DXF_NeedsRecoding(bytes.data(), bytes.size(), nullptr, &cr));
+      EXPECT_EQ(cr, at);
+      cr = 0;
+      ASSERT_FALSE(DXF_NeedsRecoding(bytes.data(), at, nullptr, &cr));
+      EXPECT_EQ(cr, at);
+    }
 }
 
 }  // namespace
