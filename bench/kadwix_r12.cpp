@@ -239,7 +239,25 @@ const char* CompareDigest(const std::string& path, uint64_t h) {
 
 }  // namespace
 
+// One fresh process's opening, walk and end timed apart (for profiling:
+// `bench_kadwix_r12 --phases FILE`).
+int Phases(const std::string& path) {
+  short h = -1;
+  const double open = Seconds([&] { h = CDBStartFileReading(winpath::ToWindows(path).c_str(), nullptr); });
+  if (h < 0) return 1;
+  long n = 0;
+  CDB_ENTITY e;
+  const double walk = Seconds([&] {
+    for (int32_t id = CDBFirstEntity(h, -1); id >= 0; id = CDBNextEntity(h))
+      if (CDBGetCurrentEntity(h, &e) >= 0) ++n, KDW_FreeEntityCopy(&e);
+  });
+  const double end = Seconds([&] { CDBEndOperation(h); });
+  std::printf("open %.1f ms   walk %.1f ms (%ld entities)   end %.1f ms\n", open * 1e3, walk * 1e3, n, end * 1e3);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], "--phases") == 0) return Phases(argv[2]);
   if (argc > 2 && std::strcmp(argv[1], "--walk") == 0) {
     const long n = kadwixbench::Walk(argv[2]);
     std::printf("%ld\n", n);

@@ -119,7 +119,7 @@ TEST(R12EntityPool, DrawingEndDestroysTheObjectsThatOwnMemory) {
     add(CDB_TEXT, nullptr, nullptr, value);
     add(CDB_TEXT, nullptr, nullptr, value);
     EXPECT_EQ(pool->Owners(), 4u);
-    EXPECT_EQ(pool->Live(), 104u);
+    EXPECT_EQ(pool->Live() - pool->LiveApart(), 104u);
     // An owner destroyed is no longer noted; the one that took its place
     // still is.
     delete list->RemoveAt(100);
