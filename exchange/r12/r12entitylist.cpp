@@ -13,7 +13,8 @@ CR12EntityList::~CR12EntityList() {
   // Most objects free nothing: their space only goes back to the pool.
   for (int i = 0; i < m_entities.GetSize(); ++i) {
     auto* e = static_cast<CR12Entity*>(m_entities[i]);
-    if (e && e->OwnsNothing()) e->LetGo();
+    if (e && e->OwnsNothing())
+      e->LetGo();
     else delete e;
   }
   m_entities.RemoveAll();
