@@ -124,6 +124,8 @@ class CR12Entity : public CR12Object {
   // arrays (unless viewing); handle and extended data stay the object's.
   virtual void CopyOut(CDB_ENTITY* out);
   CDB_COMMON_ENTITY_type* GetCommon() { return &Rec()->common; }
+  // Whether the record is kept compact now (MakeCompact).
+  bool IsCompact() const { return !m_rec; }
   // A compact record's type is the object's type code.
   int16_t GetType() const { return m_rec ? m_rec->common.type : m_typeCode; }
   int16_t TypeCode() const { return m_typeCode; }
