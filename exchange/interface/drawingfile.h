@@ -1,7 +1,8 @@
 // The file object of every drawing the library opens or writes.
 //
 // Reading: a stretch of the file stands in one read buffer (20480 bytes at
-// first, grown only for a larger single request and never beyond the file);
+// first, grown only for a larger single request or a reader's reserve,
+// ReserveReadBuffer, and never beyond the file);
 // Read, ReadLine and ReadObjectRecord serve from it. Invariant while open:
 // buffer start <= buffer end, buffer end - buffer start <= buffer size - 1,
 // and the buffer holds exactly the file's bytes between the two. The read

@@ -277,7 +277,8 @@ TEST(R12EntityPool, ReadRecordsKeptCompactHandOutWhatWholeOnesDo) {
       {"extended data", line + "1001\nACAD\n1000\nx\n", false},
       {"text", "0\nTEXT\n5\n2A\n8\nL2\n38\n4.5\n10\n1\n20\n2\n40\n2.5\n1\nabc\n50\n30\n", true},
       {"insert", "0\nINSERT\n8\nL1\n2\nB\n10\n5\n20\n6\n41\n2\n", true},
-      {"polyline", "0\nPOLYLINE\n8\nL1\n66\n1\n70\n1\n0\nVERTEX\n8\nL1\n10\n1\n20\n1\n42\n0.5\n0\nSEQEND\n8\nL1\n", true, 3},
+      {"polyline", "0\nPOLYLINE\n8\nL1\n66\n1\n70\n1\n0\nVERTEX\n8\nL1\n10\n1\n20\n1\n42\n0.5\n0\nSEQEND\n8\nL1\n",
+       true, 3},
   };
   std::string dxf =
       "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n"
