@@ -330,6 +330,10 @@ bool CR12Entity::IsOwnName(const char* name) const {
 
 int CR12Entity::ReadDxf(char* name) {
   if (!IsOwnName(name) || !m_drawing) return 0;
+  return ReadDxfGroups(name);
+}
+
+int CR12Entity::ReadDxfGroups(char* name) {
   Rec();  // the groups go into the whole record
   short code;
   char value[kDxfValueSize];

@@ -95,6 +95,9 @@ class CR12Entity : public CR12Object {
   // 1; 0 when the name is not the class's (nothing read); -1 when the
   // input ended inside the entity.
   virtual int ReadDxf(char* name);
+  // ReadDxf of an object made by that very name (KDW_NewR12EntityByName):
+  // the name is not compared again.
+  int ReadDxfOfItsName(char* name) { return m_drawing ? ReadDxfGroups(name) : 0; }
   // The entity's groups to the DXF output of d (the drawing being saved,
   // which a block merged from a reference is not the maker of): 0 and its
   // name, the common groups, the type's groups (defaults mostly left out),
@@ -229,6 +232,8 @@ class CR12Entity : public CR12Object {
  protected:
   // The class's own entity name(s) (case ignored).
   bool IsOwnName(const char* name) const;
+  // ReadDxf past the name's test.
+  int ReadDxfGroups(char* name);
   // The type's own fields of a DWG record, as its field list
   // (r12entityfields.h) gives them; false when they do not fit.
   virtual bool DwgFields(CR12DwgData& d, const unsigned char* header, int zPresent);

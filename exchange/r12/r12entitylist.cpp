@@ -98,7 +98,8 @@ int CR12EntityList::ReadDxfEntities() {
   short code;
   char name[kDxfValueSize];
   if (!m_drawing->ReadDxfGroup(&code, name)) return 0;
-  while (sjis::CompareNoCase(name, "ENDSEC") != 0) {
+  // An entity's name ends the section only when it starts with an E.
+  while ((name[0] | 0x20) != 'e' || sjis::CompareNoCase(name, "ENDSEC") != 0) {
     CR12Entity* e = KDW_NewR12EntityByName(m_drawing, name);
     if (!e) {
       // A type of a later release: its groups are passed over.
@@ -109,7 +110,7 @@ int CR12EntityList::ReadDxfEntities() {
     auto* viewport = e->GetType() == CDB_VIEWPORT ? static_cast<CR12EntViewport*>(e) : nullptr;
     if (viewport) m_drawing->Viewports().Append(viewport);
     int16_t type = e->GetType();
-    int r = e->ReadDxf(name);
+    int r = e->ReadDxfOfItsName(name);
     e->SetTypeCode(type);
     TakeRead(e, viewport, viewing);
     if (r != 1) return 0;
