@@ -17,7 +17,8 @@
 //    to the smaller stays near 2 when nothing is quadratic.
 //
 // Run by hand, pinned: taskset -c 9,10 build/release/bin/bench_kadwix_r12
-// [--no-peers] (the files are made once, in the build tree, by the fixture
+// [--no-peers] (--phases FILE and --resave FOLDER FILE... for profiling and
+// for comparing two builds' saves) (the files are made once, in the build tree, by the fixture
 // writer and python3-ezdxf, which takes a few minutes).
 #include <sys/stat.h>
 
@@ -33,6 +34,7 @@
 #include "bench/benchutil.h"
 #include "bench/kadwixwalk.h"
 #include "exchange/interface/cdb.h"
+#include "exchange/interface/cdbwrite.h"
 #include "exchange/r12/r12drawing.h"
 #include "platform/kernel/cpus.h"
 #include "platform/kernel/paths.h"
@@ -239,7 +241,47 @@ const char* CompareDigest(const std::string& path, uint64_t h) {
 
 }  // namespace
 
+// One fresh process's opening, walk and end timed apart (for profiling:
+// `bench_kadwix_r12 --phases FILE`).
+int Phases(const std::string& path) {
+  short h = -1;
+  const double open = Seconds([&] { h = CDBStartFileReading(winpath::ToWindows(path).c_str(), nullptr); });
+  if (h < 0) return 1;
+  long n = 0;
+  CDB_ENTITY e;
+  const double walk = Seconds([&] {
+    for (int32_t id = CDBFirstEntity(h, -1); id >= 0; id = CDBNextEntity(h))
+      if (CDBGetCurrentEntity(h, &e) >= 0) ++n, KDW_FreeEntityCopy(&e);
+  });
+  const double end = Seconds([&] { CDBEndOperation(h); });
+  std::printf("open %.1f ms   walk %.1f ms (%ld entities)   end %.1f ms\n", open * 1e3, walk * 1e3, n, end * 1e3);
+  return 0;
+}
+
+// Each file read and saved as text DXF, binary DXF and DWG into a folder
+// (`bench_kadwix_r12 --resave FOLDER FILE...`): two builds' saves of the
+// same drawings compared byte for byte.
+int Resave(int argc, char** argv) {
+  int failed = 0;
+  for (int i = 3; i < argc; ++i) {
+    const std::string in = argv[i];
+    const std::string base = std::string(argv[2]) + "/" + in.substr(in.rfind('/') + 1);
+    for (int form = 0; form < 3; ++form) {
+      const short h = CDBStartFileReading(winpath::ToWindows(in).c_str(), nullptr);
+      if (h < 0) break;  // a file the library refuses has nothing to save
+      const std::string out = base + (form == 0 ? ".a.dxf" : form == 1 ? ".b.dxf" : ".dwg");
+      const short r = form == 2 ? CDBSaveAsDWG(h, winpath::ToWindows(out).c_str())
+                                : CDBSaveAsDXF(h, winpath::ToWindows(out).c_str(), form);
+      if (r != 0) std::printf("%s: not saved (%d)\n", out.c_str(), r), failed = 1;
+      CDBEndOperation(h);
+    }
+  }
+  return failed;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], "--phases") == 0) return Phases(argv[2]);
+  if (argc > 2 && std::strcmp(argv[1], "--resave") == 0) return Resave(argc, argv);
   if (argc > 2 && std::strcmp(argv[1], "--walk") == 0) {
     const long n = kadwixbench::Walk(argv[2]);
     std::printf("%ld\n", n);

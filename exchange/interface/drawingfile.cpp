@@ -238,6 +238,12 @@ int CDrawingFile::GrowBuffer(int32_t size) {
   return 1;
 }
 
+int CDrawingFile::ReserveReadBuffer(int32_t size) {
+  const int64_t want = std::min<int64_t>(size, int64_t(m_fileLength) + 1);
+  if (!m_buffer || want <= m_bufSize) return 1;
+  return GrowBuffer(int32_t(want));
+}
+
 LONG CDrawingFile::Seek(LONG offset, UINT from) {
   // A failed write behind fails the next flush.
   WaitBehind();

@@ -1,7 +1,8 @@
 // The file object of every drawing the library opens or writes.
 //
 // Reading: a stretch of the file stands in one read buffer (20480 bytes at
-// first, grown only for a larger single request and never beyond the file);
+// first, grown only for a larger single request or a reader's reserve,
+// ReserveReadBuffer, and never beyond the file);
 // Read, ReadLine and ReadObjectRecord serve from it. Invariant while open:
 // buffer start <= buffer end, buffer end - buffer start <= buffer size - 1,
 // and the buffer holds exactly the file's bytes between the two. The read
@@ -249,6 +250,11 @@ class CDrawingFile : public kadwix::CFile {
   unsigned char m_trailer[128];  // the DWG R12 opener's trailer block
 
   int32_t BufferSize() const { return m_bufSize; }
+  // A read buffer of `size` bytes (never more than the file holds) for a
+  // reader that goes through a large file in order: a read call for every
+  // 20 KiB costs the kernel a call and a seek each. What stood buffered is
+  // read again. 1, or 0 when the buffer cannot be had.
+  int ReserveReadBuffer(int32_t size);
   int32_t BufferStart() const { return m_bufStart; }
   int32_t BufferEnd() const { return m_bufEnd; }
   uint32_t LastRequest() const { return m_lastRequest; }

@@ -103,7 +103,7 @@ int CR12Block::ReadDxf(char* name) {
     }
     if (e->ClassType() == CDB_VIEWPORT) m_drawing->Viewports().Append(static_cast<CR12EntViewport*>(e));
     int16_t type = e->GetType();
-    int r = e->ReadDxf(name);
+    int r = e->ReadDxfOfItsName(name);
     e->SetTypeCode(type);
     m_entities->Add(e);
     if (r != 1) return 0;

@@ -11,6 +11,8 @@
 #include "tools/fuzz/fuzz.h"
 
 namespace {
+// The read buffer of a drawing file: a read call about every 256 KiB.
+constexpr int32_t kReadBuffer = 256 * 1024;
 
 enum : short { KDW_ERR_SEEK = -403, KDW_ERR_NOT_OPEN = -406, KDW_ERR_CLOSE = -407 };
 
@@ -64,7 +66,7 @@ void CR12Drawing::EndEntitiesAtOnce() {
     if (!r || CR12EntityPool::PoolOf(r.get()) != pool) return;
     ++held;
   }
-  if (held != pool->Live()) return;
+  if (held + pool->LiveApart() != pool->Live()) return;
   pool->EndAll([](void* o) { delete static_cast<CR12Entity*>(o); });
   for (CR12EntityList* l : lists)
     if (l) l->DropAll();
@@ -122,6 +124,8 @@ int CR12Drawing::OpenDWG(const char* name, CDB_OPEN_MODE mode) {
   }
   m_fileName = name;
   m_input->m_inEntities = 0;
+  // The entities section, most of a DWG file, is read through in order.
+  m_input->ReserveReadBuffer(kReadBuffer);
   m_blockRecords.clear();
   const int32_t length = m_input->GetFileLength();
   if (length != 0) {
@@ -225,6 +229,8 @@ int CR12Drawing::OpenDXF(const char* name, CDB_OPEN_MODE mode) {
     }
   }
   m_input->m_inEntities = 0;
+  // A DXF file is read through in order.
+  m_input->ReserveReadBuffer(kReadBuffer);
   return 1;
 }
 

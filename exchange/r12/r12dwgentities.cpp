@@ -191,6 +191,7 @@ int16_t CR12Entity::ReadDwg(char* nextType) {
   unsigned char h[8];
   CDrawingFile* f = m_drawing ? m_drawing->GetInputFile() : nullptr;
   if (!f) return 0;
+  Rec();  // the fields go into the whole record
   const unsigned char* block = nullptr;
   int16_t status = ReadDwgHeader(m_drawing, h, false, m_classType, &m_drawing->DwgRecordData(), &block);
   if (status != 1) return status;
@@ -202,6 +203,7 @@ int16_t CR12Entity::ReadDwg(char* nextType) {
   if (!ReadDwgCommon(&z, h, d)) return 0;
   if (!DwgFields(d, h, z) || !d.ok) return 0;
   m_decoded = true;
+  MakeCompact();
   // The next record's type straight from the read buffer when its header
   // stands there whole and it is a plain record inside the section: what
   // the peek below answers, without taking the header and giving it back.

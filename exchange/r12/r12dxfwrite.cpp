@@ -352,7 +352,9 @@ KDW_DXF_INLINE void WriteFields(Groups<kBinary>& g, CR12Drawing* d, const CDB_EN
 // entity to entity.
 template <bool kBinary>
 int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inEntities, int nextType) {
-  CDB_ENTITY* rec = object->GetRecord();  // INSERT and DIMENSION resolve their block here
+  // INSERT and DIMENSION resolve their block here; a compact object gives
+  // a working copy.
+  CDB_ENTITY* rec = object->RecordToWrite();
   const int16_t type = rec->common.type;
   if (type == CDB_ENDBLK && inEntities) return 1;
   // A 3DLINE is written as the LINE it is.
@@ -476,7 +478,7 @@ int WriteList(CR12Drawing* d, CR12EntityList* list, bool inEntities) {
     if (!WriteEntity(g, d, e, inEntities, nextType)) return 0;
     if ((type == CDB_INSERT && nextType == CDB_ATTRIB) || (type == CDB_POLYLINE && nextType == CDB_VERTEX)) {
       open = type;
-      const char* n = NameAt(d, KDW_R12_LAYER, e->GetRecord()->common.layer);
+      const char* n = NameAt(d, KDW_R12_LAYER, e->RecordToWrite()->common.layer);
       openLayer = n ? n : "0";
       openLength = n ? KDW_R12WholeEscapesLength(n) : 1;
     } else if (type == CDB_SEQEND) {

@@ -3,6 +3,7 @@
 #include "exchange/r12/r12entityfields.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -34,11 +35,101 @@ void Free(char*& t) {
 
 // ---------------------------------------------------------------- base
 
-CR12Entity::CR12Entity(CR12Drawing* drawing, int16_t type, CDB_ENTITY* record, size_t recordSize)
-    : m_drawing(drawing), m_rec(record), m_typeCode(type), m_classType(type), m_recordSize(uint16_t(recordSize)) {}
+CR12Entity::CR12Entity(CR12Drawing* drawing, int16_t type, unsigned char* tail, size_t recordSize)
+    : m_drawing(drawing),
+      m_rec(NewRecord(drawing, recordSize)),
+      m_tail(tail),
+      m_typeCode(type),
+      m_classType(type),
+      m_recordSize(uint16_t(recordSize)) {}
+
+CDB_ENTITY* CR12Entity::NewRecord(CR12Drawing* drawing, size_t n) {
+  // Reading makes and compacts one record an entity: the space freed goes
+  // to the pool's list of its size and serves the next entity, still in
+  // the caches.
+  void* p = CR12EntityPool::AllocateApart(drawing ? drawing->EntityPool() : nullptr, n);
+  std::memset(p, 0, n);
+  return static_cast<CDB_ENTITY*>(p);
+}
+
+namespace {
+constexpr size_t kCommon = sizeof(CDB_COMMON_ENTITY_type);
+static_assert(kCommon == 224 && offsetof(CDB_COMMON_ENTITY_type, layer) == 16 &&
+                  offsetof(CDB_COMMON_ENTITY_type, reserved2) == 24 &&
+                  offsetof(CDB_COMMON_ENTITY_type, elevation) == 80 && offsetof(CDB_COMMON_ENTITY_type, color) == 96 &&
+                  offsetof(CDB_COMMON_ENTITY_type, extrusion) == 120,
+              "the compact record's words stand where the common part has them");
+constexpr uint64_t kOneBits = 0x3FF0000000000000ull;  // 1.0, the extrusion's default z
+}  // namespace
+
+void CR12Entity::MakeCompact() {
+  if (!m_rec || m_disowned) return;
+  switch (m_classType) {
+    case CDB_VIEWPORT:
+    case CDB_BLOCK:
+    case CDB_DIMENSION: return;
+    default: break;
+  }
+  const char* r = reinterpret_cast<const char*>(m_rec);
+  auto w = [r](size_t i) {
+    uint64_t v;
+    std::memcpy(&v, r + 8 * i, 8);
+    return v;
+  };
+  // Word 0 the type (and padding), 1 the handle, 2 layer and line type, 3-5
+  // the handle room, 10 elevation, 12 colour: the rest must be as a fresh
+  // record has them (the extrusion's z 1.0, word 17).
+  uint64_t rest = w(6) | w(7) | w(8) | w(9) | w(11) | w(13) | w(14) | w(15) | w(16);
+  for (size_t i = 18; i < kCommon / 8; ++i) rest |= w(i);
+  if (rest || w(0) != uint64_t(uint16_t(m_typeCode)) || w(17) != kOneBits) return;
+  char* h = m_rec->common.handle;
+  m_compact.layerWord = w(2);
+  m_compact.elevation = w(10);
+  m_compact.colorWord = w(12);
+  std::memcpy(m_compact.room, m_rec->common.reserved2, kHandleRoom);
+  m_compact.handle = h == m_rec->common.reserved2 ? m_compact.room : h;
+  std::memcpy(m_tail, reinterpret_cast<const char*>(m_rec) + kCommon, m_recordSize - kCommon);
+  CR12EntityPool::FreeApart(m_rec);
+  m_rec = nullptr;
+}
+
+void CR12Entity::FillRecord(CDB_ENTITY* out, bool ownRoom) const {
+  // A fresh common part stored from a constant, then the kept words over
+  // it (a zeroed array on the stack would be cleared by a string store and
+  // read back through a stall).
+  static constexpr uint64_t kFresh[kCommon / 8] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kOneBits};
+  char* o = reinterpret_cast<char*>(out);
+  std::memcpy(o, kFresh, kCommon);
+  const uint64_t type = uint16_t(m_typeCode);
+  std::memcpy(o, &type, 8);
+  std::memcpy(o + 16, &m_compact.layerWord, 8);
+  std::memcpy(o + 80, &m_compact.elevation, 8);
+  std::memcpy(o + 96, &m_compact.colorWord, 8);
+  char* room = const_cast<char*>(m_compact.room);
+  if (ownRoom) std::memcpy(out->common.reserved2, room, kHandleRoom);
+  out->common.handle = m_compact.handle != room ? m_compact.handle : ownRoom ? out->common.reserved2 : room;
+  const size_t n = RecordBytes(m_typeCode);
+  if (n > kCommon) std::memcpy(o + kCommon, m_tail, n - kCommon);
+}
+
+CDB_ENTITY* CR12Entity::Expand() {
+  CDB_ENTITY* rec = NewRecord(m_drawing, m_recordSize);
+  // The type's bytes past its record size (a 3DLINE's of a LINE) as well.
+  FillRecord(rec, true);
+  std::memcpy(reinterpret_cast<char*>(rec) + kCommon, m_tail, m_recordSize - kCommon);
+  m_compact.handle = nullptr;
+  return m_rec = rec;
+}
+
+CDB_ENTITY* CR12Entity::WriteCopy() {
+  static thread_local CDB_ENTITY copy;
+  FillRecord(&copy, false);
+  ResolveCompact(&copy);
+  return &copy;
+}
 
 void CR12Entity::InitRecord(int16_t type) {
-  // The storage is zero (its owner value-initialises it).
+  // The record is zero (NewRecord).
   CDB_COMMON_ENTITY_type& c = m_rec->common;
   c.type = type;
   c.ltype = -1;
@@ -74,21 +165,35 @@ size_t CR12Entity::RecordBytes(int type) const {
 
 CR12Entity::~CR12Entity() {
   CR12EntityPool::ForgetOwner(this, &m_ownerSlot);
+  if (!m_rec) {
+    // Compact (never disowned: Disown makes the record whole first): the
+    // type's texts in its bytes and a handle of its own.
+    if (const KDW_R12EntityKind* kind = KDW_R12EntityFields(m_classType))
+      for (int i = 0; i < kind->textCount; ++i) {
+        char* t;
+        std::memcpy(&t, m_tail + kind->fields[kind->textFields[i]].member - kCommon, sizeof t);
+        delete[] t;
+      }
+    if (m_compact.handle != m_compact.room) delete[] m_compact.handle;
+    return;
+  }
   // A record handed to a receiver is the receiver's.
-  if (m_disowned) return;
-  KDW_FreeEntityTexts(m_rec, m_classType);
-  delete[] m_rec->common.eed;
-  FreeHandle();
+  if (!m_disowned) {
+    KDW_FreeEntityTexts(m_rec, m_classType);
+    delete[] m_rec->common.eed;
+    FreeHandle();
+  }
+  CR12EntityPool::FreeApart(m_rec);
 }
 
 void CR12Entity::FreeHandle() {
-  char*& h = m_rec->common.handle;
+  char*& h = Rec()->common.handle;
   if (h != HandleRoom()) delete[] h;
   h = nullptr;
 }
 
 void CR12Entity::SetHandle(const char* text, size_t n) {
-  FreeHandle();
+  FreeHandle();  // the record whole
   if (n < kHandleRoom) {
     std::memcpy(HandleRoom(), text, n);
     HandleRoom()[n] = 0;
@@ -147,6 +252,7 @@ void CR12Entity::CopyTexts(CDB_ENTITY* out) {
 
 void CR12Entity::AttachEed(unsigned char* block, int16_t size) {
   if (!block) return;
+  Rec();
   delete[] m_rec->common.eed;
   m_rec->common.eed = block;
   m_rec->common.eed_size = size;
@@ -224,6 +330,11 @@ bool CR12Entity::IsOwnName(const char* name) const {
 
 int CR12Entity::ReadDxf(char* name) {
   if (!IsOwnName(name) || !m_drawing) return 0;
+  return ReadDxfGroups(name);
+}
+
+int CR12Entity::ReadDxfGroups(char* name) {
+  Rec();  // the groups go into the whole record
   short code;
   char value[kDxfValueSize];
   KDW_DxfNumber number;
@@ -253,6 +364,7 @@ int CR12Entity::ReadDxf(char* name) {
     if (!m_drawing->ReadDxfGroupNumber(&code, value, &number)) return -1;
   }
   DxfDone();
+  MakeCompact();
   std::memcpy(name, value, std::strlen(value) + 1);
   return 1;
 }
@@ -281,6 +393,11 @@ __attribute__((always_inline)) inline bool CR12Entity::FieldGroup(const KDW_R12E
 
 void CR12Entity::CopyOut(CDB_ENTITY* out) {
   if (!out) return;
+  if (!m_rec) {
+    FillRecord(out, false);
+    if (!Viewing()) CopyTexts(out);
+    return;
+  }
   std::memcpy(static_cast<void*>(out), m_rec, RecordBytes(m_rec->common.type));
   ClearHandleRoom(out);
   if (!Viewing()) CopyTexts(out);
@@ -384,12 +501,20 @@ bool CR12EntInsert::Group(short code, const char* v) {
   return FieldGroup(kR12Insert, code, v);
 }
 CDB_ENTITY* CR12EntInsert::GetRecord() {
-  if (!m_namePending) m_rec->insert.block = TableIndex(KDW_R12_BLOCK, KDW_XT_BLOCK, m_blockName.c_str());
-  return m_rec;
+  if (!m_namePending) Rec()->insert.block = TableIndex(KDW_R12_BLOCK, KDW_XT_BLOCK, m_blockName.c_str());
+  return Rec();
+}
+void CR12EntInsert::ResolveCompact(CDB_ENTITY* copy) {
+  if (m_namePending) return;
+  const int16_t block = TableIndex(KDW_R12_BLOCK, KDW_XT_BLOCK, m_blockName.c_str());
+  copy->insert.block = block;
+  const size_t at = size_t(reinterpret_cast<char*>(&copy->insert.block) - reinterpret_cast<char*>(copy));
+  std::memcpy(m_tail + at - kCommon, &block, sizeof block);
 }
 void CR12EntInsert::CopyOut(CDB_ENTITY* out) {
-  GetRecord();
+  if (m_rec) GetRecord();
   CR12Entity::CopyOut(out);
+  if (out && !m_rec) ResolveCompact(out);
 }
 
 CR12EntDimension::CR12EntDimension(CR12Drawing* d) : CR12EntityOf(d, CDB_DIMENSION) {}

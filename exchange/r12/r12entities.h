@@ -95,6 +95,9 @@ class CR12Entity : public CR12Object {
   // 1; 0 when the name is not the class's (nothing read); -1 when the
   // input ended inside the entity.
   virtual int ReadDxf(char* name);
+  // ReadDxf of an object made by that very name (KDW_NewR12EntityByName):
+  // the name is not compared again.
+  int ReadDxfOfItsName(char* name) { return m_drawing ? ReadDxfGroups(name) : 0; }
   // The entity's groups to the DXF output of d (the drawing being saved,
   // which a block merged from a reference is not the maker of): 0 and its
   // name, the common groups, the type's groups (defaults mostly left out),
@@ -110,21 +113,28 @@ class CR12Entity : public CR12Object {
   // at the first failed group.
   int WriteDxfCommon(CDB_ENTITY* record);
   // The record (INSERT and DIMENSION first resolve their block by name).
-  virtual CDB_ENTITY* GetRecord() { return m_rec; }
+  // A compact object is made whole again for good (Expand).
+  virtual CDB_ENTITY* GetRecord() { return Rec(); }
   // GetRecord without the call for the classes that resolve nothing (all
-  // but INSERT and DIMENSION): for the walks of a save.
+  // but INSERT and DIMENSION): for the walks of a save. A compact object
+  // gives a working copy of its record instead (one a thread, valid until
+  // the next), so that a save leaves it compact.
   CDB_ENTITY* RecordToWrite() {
+    if (!m_rec) return WriteCopy();
     return m_classType == CDB_INSERT || m_classType == CDB_DIMENSION ? GetRecord() : m_rec;
   }
   // The type's bytes to the caller, with fresh copies of its texts and
   // arrays (unless viewing); handle and extended data stay the object's.
   virtual void CopyOut(CDB_ENTITY* out);
-  CDB_COMMON_ENTITY_type* GetCommon() { return &m_rec->common; }
-  int16_t GetType() const { return m_rec->common.type; }
+  CDB_COMMON_ENTITY_type* GetCommon() { return &Rec()->common; }
+  // Whether the record is kept compact now (MakeCompact).
+  bool IsCompact() const { return !m_rec; }
+  // A compact record's type is the object's type code.
+  int16_t GetType() const { return m_rec ? m_rec->common.type : m_typeCode; }
   int16_t TypeCode() const { return m_typeCode; }
   void SetTypeCode(int16_t t) {
     m_typeCode = t;
-    m_rec->common.type = t;
+    if (m_rec) m_rec->common.type = t;
   }
   // The record for a receiver that keeps it (a new block holding the
   // record's bytes): the object frees nothing it points at from now on
@@ -148,6 +158,11 @@ class CR12Entity : public CR12Object {
       default: break;
     }
     if (m_disowned) return true;
+    // A compact record has no extended data. A whole one apart is space of
+    // the object's own pool (LetGo), unless the object came to another
+    // drawing and made it whole there.
+    if (!m_rec) return !m_compact.handle || m_compact.handle == m_compact.room;
+    if (CR12EntityPool::PoolOf(m_rec) != CR12EntityPool::PoolOf(this)) return false;
     const CDB_COMMON_ENTITY_type& c = m_rec->common;
     return !c.eed && (!c.handle || c.handle == HandleRoom());
   }
@@ -158,6 +173,12 @@ class CR12Entity : public CR12Object {
   // objects made by new (a block reads its start into one on the stack).
   void NoteIfOwning() {
     if (!m_ownerSlot && !OwnsNothing()) CR12EntityPool::NoteOwner(this, &m_ownerSlot);
+  }
+  // The space of an object that owns nothing (OwnsNothing) back to the
+  // pool without its destructor: the object and its record apart.
+  void LetGo() {
+    if (m_rec) CR12EntityPool::FreeApart(m_rec);
+    CR12EntityPool::Forget(this);
   }
   // Takes the extended data block (owned from now on).
   void AttachEed(unsigned char* block, int16_t size);
@@ -211,6 +232,8 @@ class CR12Entity : public CR12Object {
  protected:
   // The class's own entity name(s) (case ignored).
   bool IsOwnName(const char* name) const;
+  // ReadDxf past the name's test.
+  int ReadDxfGroups(char* name);
   // The type's own fields of a DWG record, as its field list
   // (r12entityfields.h) gives them; false when they do not fit.
   virtual bool DwgFields(CR12DwgData& d, const unsigned char* header, int zPresent);
@@ -233,11 +256,12 @@ class CR12Entity : public CR12Object {
   // KDW_FreeEntityTexts).
   virtual void CopyTexts(CDB_ENTITY* out);
 
-  // The record stands in the class's own storage of `recordSize` bytes
-  // (its type's record, not the whole union: an object per entity of a
-  // drawing is kept, so their size is most of the memory a reading takes);
-  // it is not touched before InitRecord.
-  CR12Entity(CR12Drawing* drawing, int16_t type, CDB_ENTITY* record, size_t recordSize);
+  // The whole record (`recordSize` bytes, its type's record, not the whole
+  // union) stands apart in the drawing's pool, zeroed; `tail` is the
+  // class's room for the type's bytes after the common part while the
+  // object is compact (MakeCompact). An object per entity of a drawing is
+  // kept, so their size is most of the memory a reading takes.
+  CR12Entity(CR12Drawing* drawing, int16_t type, unsigned char* tail, size_t recordSize);
   // The record zeroed but for its type and the defaults of every entity.
   void InitRecord(int16_t type);
   // After a plain record's bytes were copied in: the type it came as and
@@ -257,7 +281,9 @@ class CR12Entity : public CR12Object {
   bool Common(short code, const char* value);
 
   CR12Drawing* m_drawing;
+  // The whole record, apart in the pool; null while the object is compact.
   CDB_ENTITY* m_rec;
+  unsigned char* m_tail;
   int16_t m_typeCode;
   int16_t m_classType;
   uint16_t m_recordSize;
@@ -268,8 +294,40 @@ class CR12Entity : public CR12Object {
   // own or in the object: an object per entity is kept, so every byte of
   // it counts. Records given out carry those bytes as zeros.
   static constexpr size_t kHandleRoom = 24;
-  char* HandleRoom() const { return m_rec->common.reserved2; }
+  char* HandleRoom() const { return m_rec ? m_rec->common.reserved2 : const_cast<char*>(m_compact.room); }
   static void ClearHandleRoom(CDB_ENTITY* out) { std::memset(out->common.reserved2, 0, kHandleRoom); }
+  // A read entity's record kept compact: of the common part only the
+  // fields a reader fills for most entities (layer and line type, colour,
+  // elevation, the handle and its room) and then the type's own bytes
+  // (m_tail). A record with any other common field set (thickness, line
+  // type scale, paper space, an extrusion other than the default, extended
+  // data, invisibility, any reserved byte) stays whole, and so do
+  // VIEWPORT, BLOCK and DIMENSION. The common part is 224 bytes of which
+  // most entities use a quarter: kept whole, a large drawing's records take
+  // twice the fresh memory the kernel must clear.
+  // Set by MakeCompact, read only while m_rec is null.
+  struct CompactCommon {
+    uint64_t layerWord;  // bytes 16-23: layer, reserved, line type
+    uint64_t elevation;  // bytes 80-87
+    uint64_t colorWord;  // bytes 96-103: colour and padding
+    char* handle;        // null, `room`, or a text of the object's own
+    char room[kHandleRoom];
+  } m_compact;
+  // The record's bytes: the whole record apart again (any change in place
+  // goes through it), or a copy for a caller.
+  CDB_ENTITY* Rec() { return m_rec ? m_rec : Expand(); }
+  CDB_ENTITY* Expand();
+  // The compact record into out (its type's bytes): the handle in the
+  // object's room, out's own room zero, as a copy handed out has it; with
+  // ownRoom the room's bytes copied and the handle pointing in out's room.
+  void FillRecord(CDB_ENTITY* out, bool ownRoom) const;
+  CDB_ENTITY* WriteCopy();
+  // A compact INSERT's block index resolved by its name into the copy
+  // given out and the object's bytes, as GetRecord resolves a whole one.
+  virtual void ResolveCompact(CDB_ENTITY*) {}
+  // After a read: the record made compact when it can be (see above).
+  void MakeCompact();
+  static CDB_ENTITY* NewRecord(CR12Drawing* drawing, size_t n);
   void FreeHandle();
   // The handle text in place of the one before: a short one in the
   // record's room (no heap text, so the object may own nothing).
@@ -278,23 +336,24 @@ class CR12Entity : public CR12Object {
 
 // An entity class whose record is a `Record`: it lives in the object, so
 // one allocation of about the type's size holds an entity.
+// An entity class whose record is a `Record`: the object holds room for
+// the type's bytes after the common part, for when it is compact.
 template <class Record>
 class CR12EntityOf : public CR12Entity {
  protected:
-  CR12EntityOf(CR12Drawing* d, int16_t type)
-      : CR12Entity(d, type, reinterpret_cast<CDB_ENTITY*>(&m_typed), sizeof(Record)), m_typed() {
-    InitRecord(type);
-  }
+  CR12EntityOf(CR12Drawing* d, int16_t type) : CR12Entity(d, type, m_tailBytes, sizeof(Record)) { InitRecord(type); }
   // An object of a caller's plain record (KDW_NewR12EntityOfRecord): the
   // bytes are taken as they are, not zeroed first to be overwritten.
   CR12EntityOf(CR12Drawing* d, int16_t type, const CDB_ENTITY& from)
-      : CR12Entity(d, type, reinterpret_cast<CDB_ENTITY*>(&m_typed), sizeof(Record)) {
-    std::memcpy(static_cast<void*>(&m_typed), &from, sizeof(Record));
+      : CR12Entity(d, type, m_tailBytes, sizeof(Record)) {
+    std::memcpy(static_cast<void*>(m_rec), &from, sizeof(Record));
     TakePlainRecord(from);
+    MakeCompact();
   }
 
  private:
-  Record m_typed;
+  static constexpr size_t kTail = sizeof(Record) - sizeof(CDB_COMMON_ENTITY_type);
+  alignas(8) unsigned char m_tailBytes[kTail ? kTail : 1];
 };
 
 static_assert(sizeof(CDB_COMMON_ENTITY_type::reserved2) >= 24, "the handle room fits the common part's reserved bytes");
@@ -381,6 +440,7 @@ class CR12EntInsert : public CR12EntityOf<CDB_INSERT_ENTITY_type> {
  public:
   explicit CR12EntInsert(CR12Drawing* d);
   CDB_ENTITY* GetRecord() override;
+  void ResolveCompact(CDB_ENTITY* copy) override;
   // A copied-in record keeps its own block index.
   void CopyIn(const CDB_ENTITY* record) override;
   void CopyOut(CDB_ENTITY* out) override;

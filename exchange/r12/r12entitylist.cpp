@@ -13,7 +13,8 @@ CR12EntityList::~CR12EntityList() {
   // Most objects free nothing: their space only goes back to the pool.
   for (int i = 0; i < m_entities.GetSize(); ++i) {
     auto* e = static_cast<CR12Entity*>(m_entities[i]);
-    if (e && e->OwnsNothing()) CR12EntityPool::Forget(e);
+    if (e && e->OwnsNothing())
+      e->LetGo();
     else delete e;
   }
   m_entities.RemoveAll();
@@ -97,7 +98,8 @@ int CR12EntityList::ReadDxfEntities() {
   short code;
   char name[kDxfValueSize];
   if (!m_drawing->ReadDxfGroup(&code, name)) return 0;
-  while (sjis::CompareNoCase(name, "ENDSEC") != 0) {
+  // An entity's name ends the section only when it starts with an E.
+  while ((name[0] | 0x20) != 'e' || sjis::CompareNoCase(name, "ENDSEC") != 0) {
     CR12Entity* e = KDW_NewR12EntityByName(m_drawing, name);
     if (!e) {
       // A type of a later release: its groups are passed over.
@@ -108,7 +110,7 @@ int CR12EntityList::ReadDxfEntities() {
     auto* viewport = e->GetType() == CDB_VIEWPORT ? static_cast<CR12EntViewport*>(e) : nullptr;
     if (viewport) m_drawing->Viewports().Append(viewport);
     int16_t type = e->GetType();
-    int r = e->ReadDxf(name);
+    int r = e->ReadDxfOfItsName(name);
     e->SetTypeCode(type);
     TakeRead(e, viewport, viewing);
     if (r != 1) return 0;

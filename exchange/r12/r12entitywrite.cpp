@@ -10,7 +10,7 @@
 
 void CR12Entity::AddDwgSize(int16_t* size, unsigned char* head) {
   if (!size || !head) return;
-  KDW_R12AddDwgSize(*GetRecord(), size, head);
+  KDW_R12AddDwgSize(*RecordToWrite(), size, head);
 }
 
 int CR12Entity::WriteDwg(int32_t* position) {
@@ -34,7 +34,8 @@ void CR12Entity::CopyIn(const CDB_ENTITY* record) {
   // type would leave them unowned.
   const int16_t type = record->common.type;
   if (type != m_classType && !(m_classType == CDB_LINE && type == CDB_3DLINE)) return;
-  CR12Entity::SetRecord(m_rec, record, HandleRoom(), kHandleRoom);
+  CDB_ENTITY* whole = Rec();
+  CR12Entity::SetRecord(whole, record, HandleRoom(), kHandleRoom);
   m_typeCode = type;
 }
 

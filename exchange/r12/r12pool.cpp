@@ -199,6 +199,18 @@ void CR12EntityPool::Give(Header* h) {
   m_free[sizeClass] = h;
 }
 
+void* CR12EntityPool::AllocateApart(CR12EntityPool* pool, size_t n) {
+  void* p = Allocate(pool, n);
+  if (CR12EntityPool* q = PoolOf(p)) ++q->m_apart;
+  return p;
+}
+
+void CR12EntityPool::FreeApart(void* p) {
+  if (!p) return;
+  if (CR12EntityPool* q = PoolOf(p)) --q->m_apart;
+  Free(p);
+}
+
 void CR12EntityPool::Free(void* p) {
   if (!p) return;
   Header* h = static_cast<Header*>(p) - 1;
@@ -245,4 +257,5 @@ void CR12EntityPool::EndAll(void (*destroy)(void*)) {
     }
   }
   m_live = 0;
+  m_apart = 0;
 }

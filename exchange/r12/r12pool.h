@@ -20,6 +20,12 @@ class CR12EntityPool {
   static void* Allocate(CR12EntityPool* pool, size_t n);
   // Space that Allocate gave.
   static void Free(void* p);
+  // Space an object keeps apart from itself (an entity's whole record):
+  // counted apart as well, so that a drawing's end can tell whether its
+  // lists hold every object of the pool (Live less LiveApart).
+  static void* AllocateApart(CR12EntityPool* pool, size_t n);
+  static void FreeApart(void* p);
+  size_t LiveApart() const { return m_apart; }
   // Like Free, for an object whose destructor does nothing at all, so that
   // a drawing's end need not call it.
   static void Forget(void* p) { Free(p); }
@@ -73,6 +79,7 @@ class CR12EntityPool {
   char* m_end = nullptr;
   void* m_free[kClasses] = {};
   size_t m_live = 0;
+  size_t m_apart = 0;
   struct Owner {
     void* object;
     uint32_t* slot;

@@ -11,6 +11,7 @@
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r12/r12entities.h"
 #include "exchange/r12/r12pool.h"
+#include "exchange/r12/tests/r12fixture.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST(R12EntityPool, DrawingEndDestroysTheObjectsThatOwnMemory) {
     add(CDB_TEXT, nullptr, nullptr, value);
     add(CDB_TEXT, nullptr, nullptr, value);
     EXPECT_EQ(pool->Owners(), 4u);
-    EXPECT_EQ(pool->Live(), 104u);
+    EXPECT_EQ(pool->Live() - pool->LiveApart(), 104u);
     // An owner destroyed is no longer noted; the one that took its place
     // still is.
     delete list->RemoveAt(100);
@@ -249,6 +250,87 @@ TEST(R12EntityPool, PlainRecordsTakenStraightAsCopiedIn) {
     other.common.type = int16_t(type);
     EXPECT_EQ(KDW_NewR12EntityOfRecord(drawing.get(), other), nullptr) << type;
   }
+}
+
+// A read entity keeps its record compact unless a rarer common field is
+// set; either way it hands out the record it has once made whole (every
+// byte; texts and handle by content), and a change through the whole
+// record stays.
+TEST(R12EntityPool, ReadRecordsKeptCompactHandOutWhatWholeOnesDo) {
+  r12test::NoControlFile nc;
+  r12test::TempFolder t;
+  const std::string line = "0\nLINE\n8\nL1\n10\n1.5\n20\n2\n30\n0\n11\n3\n21\n4\n31\n0\n";
+  struct Case {
+    const char* what;
+    std::string groups;
+    bool compact;
+    int entities = 1;
+  } cases[] = {
+      {"plain", line + "5\n1F\n", true},
+      {"handle of 23 characters", line + "5\n" + std::string(23, 'A') + "\n", true},
+      {"handle of 30 characters", line + "5\n" + std::string(30, 'B') + "\n", true},
+      {"colour, line type by block", line + "62\n3\n6\nBYBLOCK\n", true},
+      {"thickness", line + "39\n2.5\n", false},
+      {"thickness -0", line + "39\n-0.0\n", false},
+      {"extrusion", line + "210\n0\n220\n0\n230\n-1\n", false},
+      {"paper space", line + "67\n1\n", false},
+      {"extended data", line + "1001\nACAD\n1000\nx\n", false},
+      {"text", "0\nTEXT\n5\n2A\n8\nL2\n38\n4.5\n10\n1\n20\n2\n40\n2.5\n1\nabc\n50\n30\n", true},
+      {"insert", "0\nINSERT\n8\nL1\n2\nB\n10\n5\n20\n6\n41\n2\n", true},
+      {"polyline", "0\nPOLYLINE\n8\nL1\n66\n1\n70\n1\n0\nVERTEX\n8\nL1\n10\n1\n20\n1\n42\n0.5\n0\nSEQEND\n8\nL1\n",
+       true, 3},
+  };
+  std::string dxf =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nAPPID\n70\n1\n0\nAPPID\n2\nACAD\n70\n0\n0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n30\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n";
+  for (const Case& c : cases) dxf += c.groups;
+  dxf += "0\nENDSEC\n0\nEOF\n";
+  CR12Drawing d(nullptr, 0);
+  ASSERT_EQ(d.OpenDXF(t.Put("c.dxf", dxf).c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(d.LoadDXF(), 1) << d.GetError();
+  CR12EntityList* list = d.GetEntityList();
+  // A record's bytes with its texts and handle by content.
+  const auto bytes = [](CDB_ENTITY r) {
+    const int type = r.common.type;
+    std::string s = std::string(r.common.handle ? r.common.handle : "-") + "|";
+    r.common.handle = nullptr;
+    if (r.common.eed) s += std::string(reinterpret_cast<char*>(r.common.eed), size_t(r.common.eed_size)) + "|";
+    r.common.eed = nullptr;
+    if (type == CDB_TEXT) {
+      s += std::string(r.text.value ? r.text.value : "-") + "|";
+      r.text.value = nullptr;
+    }
+    return s + std::string(reinterpret_cast<const char*>(&r), KDW_EntityRecordSize(type));
+  };
+  size_t at = 0;
+  for (const Case& c : cases) {
+    for (int n = 0; n < c.entities; ++n) {
+      SCOPED_TRACE(std::string(c.what) + " entity " + std::to_string(n));
+      ASSERT_LT(int32_t(at), list->Count());
+      CR12Entity* e = list->GetAt(int32_t(at++));
+      EXPECT_EQ(e->IsCompact(), c.compact);
+      CDB_ENTITY before, after;
+      std::memset(static_cast<void*>(&before), 0x5A, sizeof before);
+      std::memset(static_cast<void*>(&after), 0xA5, sizeof after);
+      e->CopyOut(&before);
+      ASSERT_NE(e->GetRecord(), nullptr);
+      EXPECT_FALSE(e->IsCompact());
+      e->CopyOut(&after);
+      EXPECT_EQ(bytes(before), bytes(after));
+      KDW_FreeEntityCopy(&before);
+      KDW_FreeEntityCopy(&after);
+    }
+  }
+  // A change in place of a record made whole is the record's from then on.
+  CR12Entity* first = list->GetAt(0);
+  first->GetCommon()->color = 5;
+  CDB_ENTITY out;
+  first->CopyOut(&out);
+  EXPECT_EQ(out.common.color, 5);
+  EXPECT_STREQ(out.common.handle, "1F");
+  KDW_FreeEntityCopy(&out);
 }
 
 }  // namespace
