@@ -1,5 +1,25 @@
 # Shared build helpers.
 
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+# A library's own symbols bound to its own definitions at link time, its
+# variables alone left open (cmake/datasymbols.py lists them from the
+# objects before each link): calls between the library's files go straight
+# to the function instead of through a table entry, and a program's start
+# looks up none of its functions, vtables and type descriptions by name
+# (a thousand of the core library's, before). Nothing replaces a library's
+# function by a definition of the same name elsewhere (hooks are set
+# explicitly).
+function(tekuma_bind_locally target)
+  set(list ${CMAKE_CURRENT_BINARY_DIR}/${target}.variables)
+  set(objects ${CMAKE_CURRENT_BINARY_DIR}/${target}.objects)
+  file(GENERATE OUTPUT ${objects} CONTENT "$<JOIN:$<TARGET_OBJECTS:${target}>,\n>\n")
+  add_custom_command(TARGET ${target} PRE_LINK
+    COMMAND ${Python3_EXECUTABLE} ${TEKUMA_CMAKE_DIR}/datasymbols.py ${list} ${CMAKE_NM} ${objects} VERBATIM)
+  target_link_options(${target} PRIVATE -Wl,--dynamic-list=${list})
+endfunction()
+
+set(TEKUMA_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 include(CheckLinkerFlag)
 check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" TEKUMA_HAVE_PACKED_RELOCATIONS)
 

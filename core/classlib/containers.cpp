@@ -1,5 +1,6 @@
 #include "core/classlib/containers.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -667,12 +668,27 @@ void C_MEMORY::Clear() {
 
 // ---------------------------------------------------------------- LINK, LIST
 
-LINK::LINK(int size) {
-  m_size = size > 0 ? size : 0;
-  m_item = static_cast<char*>(std::calloc(m_size ? size_t(m_size) : 1, 1));
+namespace {
+// The item's place in a link's block, aligned as malloc aligns.
+constexpr size_t kLinkHead =
+    (sizeof(LINK) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+}  // namespace
+
+LINK* LINK::Make(int size) {
+  const size_t bytes = size > 0 ? size_t(size) : 1;
+  void* block = std::calloc(1, kLinkHead + bytes);
+  if (!block) return nullptr;
+  LINK* link = new (block) LINK;
+  link->m_size = size > 0 ? size : 0;
+  link->m_item = static_cast<char*>(block) + kLinkHead;
+  return link;
 }
 
-LINK::~LINK() { std::free(m_item); }
+void LINK::Free(LINK* link) {
+  if (!link) return;
+  link->~LINK();
+  std::free(link);
+}
 
 void LINK::Set(LINK* next, void* data, int size) {
   m_next = next;
@@ -710,9 +726,8 @@ LIST& LIST::operator=(LIST&& other) noexcept {
 
 bool LIST::Spare() {
   if (m_last) return true;
-  LINK* spare = new (std::nothrow) LINK(m_size);
-  if (!spare || !spare->m_item) {
-    delete spare;
+  LINK* spare = LINK::Make(m_size);
+  if (!spare) {
     Error.MemoryFull();
     return false;
   }
@@ -728,9 +743,8 @@ void LIST::Init(int size) {
 
 void LIST::Add(void* item) {
   if (!Spare()) return;
-  LINK* spare = new (std::nothrow) LINK(m_size);
-  if (!spare || !spare->m_item) {
-    delete spare;
+  LINK* spare = LINK::Make(m_size);
+  if (!spare) {
     Error.MemoryFull();
     return;
   }
@@ -750,7 +764,7 @@ void LIST::Del(void* item) {
         prev->m_next = l->m_next;
       else
         m_first = l->m_next;
-      delete l;
+      LINK::Free(l);
       --m_count;
       Touch();
       return;
@@ -777,7 +791,7 @@ void LIST::Term() {
   LINK* l = m_first;
   while (l) {
     LINK* next = l->m_next;
-    delete l;
+    LINK::Free(l);
     l = next;
   }
   m_first = m_last = nullptr;

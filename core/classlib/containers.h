@@ -240,8 +240,11 @@ class C_MEMORY : public C_DIM {
 
 class LINK {
  public:
-  explicit LINK(int size);
-  ~LINK();
+  // A link and its zeroed item of `size` bytes in one block (one allocation
+  // a link: the dialogs' bindings made at start are a thousand of them);
+  // null when memory is short. Links are made and freed only this way.
+  static LINK* Make(int size);
+  static void Free(LINK* link);
   LINK(const LINK&) = delete;
   LINK& operator=(const LINK&) = delete;
 
@@ -254,6 +257,10 @@ class LINK {
   LINK* m_next = nullptr;
   char* m_item = nullptr;
   int32_t m_size = 0;  // bytes of m_item
+
+ private:
+  LINK() = default;
+  ~LINK() = default;
 };
 
 // A heap list of copies of fixed-size items. The last link is always an

@@ -49,7 +49,30 @@ LIST* CLIB_SubClassList() { return &subClasses; }
 
 // ---- C_CONTROL -------------------------------------------------------------
 
-C_CONTROL::C_CONTROL() : m_lists(CLIB_ListsFor(this)) {}
+C_CONTROL::C_CONTROL() = default;
+
+C_CONTROL::C_CONTROL(const C_CONTROL& o)
+    : m_window(o.m_window),
+      m_hwnd(o.m_hwnd),
+      m_id(o.m_id),
+      m_selfEvent(o.m_selfEvent),
+      m_lists((o.Lists(), o.m_lists)),
+      m_tabId(o.m_tabId),
+      m_tabItem(o.m_tabItem),
+      m_newFlag(o.m_newFlag) {}
+
+C_CONTROL& C_CONTROL::operator=(const C_CONTROL& o) {
+  m_window = o.m_window;
+  m_hwnd = o.m_hwnd;
+  m_id = o.m_id;
+  m_selfEvent = o.m_selfEvent;
+  o.Lists();
+  m_lists = o.m_lists;
+  m_tabId = o.m_tabId;
+  m_tabItem = o.m_tabItem;
+  m_newFlag = o.m_newFlag;
+  return *this;
+}
 
 C_CONTROL::~C_CONTROL() {
   // A window still subclassed for this object gets its own procedure back,
@@ -85,7 +108,7 @@ int C_CONTROL::EventProc(long control, unsigned int code) {
   auto* c = reinterpret_cast<C_CONTROL*>(control);
   unsigned int id = c ? unsigned(c->Id()) : 0;
   int result = 1;
-  LIST& events = m_lists->event;
+  LIST& events = Lists().event;
   for (LINK* l = events.m_first; l && l != events.m_last; l = l->Next()) {
     auto* item = static_cast<CLIB_EventItem*>(l->Get());
     if (item && (item->code == code || item->code == 0)) result = item->Call(number, id, control);
@@ -248,17 +271,17 @@ void C_CONTROL::SetCaption(char* text) {
 // ---- Instances -------------------------------------------------------------
 
 void C_CONTROL::InitInstances(int words) {
-  if (m_window && m_window->Type() == CLIB_MDIWINDOW) m_lists->instance.Init(CLIB_InstanceSize(words));
+  if (m_window && m_window->Type() == CLIB_MDIWINDOW) Lists().instance.Init(CLIB_InstanceSize(words));
 }
 
 int C_CONTROL::InstanceWords() const {
-  int size = m_lists->instance.m_size;
+  int size = Lists().instance.m_size;
   if (size <= int(offsetof(CLIB_InstanceRecord, words))) return 0;
   return (size - int(offsetof(CLIB_InstanceRecord, words))) / int(sizeof(int32_t));
 }
 
 CLIB_InstanceRecord* C_CONTROL::FindInstance(HWND child) {
-  LIST& list = m_lists->instance;
+  LIST& list = Lists().instance;
   if (list.m_size < CLIB_InstanceSize(0)) return nullptr;
   for (LINK* l = list.m_first; l && l != list.m_last; l = l->Next()) {
     auto* r = static_cast<CLIB_InstanceRecord*>(l->Get());
@@ -268,7 +291,7 @@ CLIB_InstanceRecord* C_CONTROL::FindInstance(HWND child) {
 }
 
 void C_CONTROL::AddInstance(HWND child, HWND window, const int32_t* words, int count) {
-  LIST& list = m_lists->instance;
+  LIST& list = Lists().instance;
   if (list.m_size < CLIB_InstanceSize(0)) return;
   std::vector<char> bytes(size_t(list.m_size), 0);
   CLIB_InstanceRecord head{};
@@ -282,7 +305,7 @@ void C_CONTROL::AddInstance(HWND child, HWND window, const int32_t* words, int c
 }
 
 void C_CONTROL::RemoveInstance(HWND child) {
-  LIST& list = m_lists->instance;
+  LIST& list = Lists().instance;
   CLIB_InstanceRecord* r = FindInstance(child);
   if (!r) return;
   std::vector<char> bytes(size_t(list.m_size));

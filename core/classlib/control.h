@@ -90,8 +90,8 @@ class C_CONTROL {
  public:
   C_CONTROL();
   // A copy shares the original's lists; both may be destroyed safely.
-  C_CONTROL(const C_CONTROL& other) = default;
-  C_CONTROL& operator=(const C_CONTROL& other) = default;
+  C_CONTROL(const C_CONTROL& other);
+  C_CONTROL& operator=(const C_CONTROL& other);
   // Virtual, so that the owner may delete a control it was given to own.
   virtual ~C_CONTROL();
 
@@ -141,7 +141,7 @@ class C_CONTROL {
   // Draws the CLIB_FrameStyle bits of style on the client rectangle; the pen
   // selected last stays selected in dc.
   virtual void Frame(HDC dc, unsigned long style);
-  virtual LIST* Event() { return &m_lists->event; }
+  virtual LIST* Event() { return &Lists().event; }
   // Runs every binding whose code is code or 0, in list order, with
   // (owner's number, control id of control, control); the last answer, 1
   // when none ran.
@@ -164,7 +164,14 @@ class C_CONTROL {
   int SelfEvent() const { return m_selfEvent; }
   void NewFlag(int f) { m_newFlag = f; }
   int NewFlag() const { return m_newFlag; }
-  LIST* Control() { return &m_lists->instance; }
+  LIST* Control() { return &Lists().instance; }
+  // The lists, fetched from the registry at their first use: of the
+  // controls the dialogs declare at namespace scope only those bound to
+  // make any at the program's start.
+  CLIB_OwnerLists& Lists() const {
+    if (!m_lists) m_lists = CLIB_ListsFor(this);
+    return *m_lists;
+  }
   // The window rectangle's corner in the owner's client coordinates, and
   // its extent; 0 without a window.
   int Left();
@@ -190,7 +197,7 @@ class C_CONTROL {
   HWND m_hwnd = nullptr;
   uint32_t m_id = 0;
   int32_t m_selfEvent = 0;
-  std::shared_ptr<CLIB_OwnerLists> m_lists;
+  mutable std::shared_ptr<CLIB_OwnerLists> m_lists;  // through Lists()
   int32_t m_tabId = -1;
   int32_t m_tabItem = -1;
   int32_t m_newFlag = 0;

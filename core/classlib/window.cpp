@@ -102,7 +102,7 @@ void CLIB_ForgetLists(const void* owner, const CLIB_OwnerLists* lists) {
   if (!registry) return;
   auto& r = *registry;
   auto it = r.find(owner);
-  if (it != r.end() && it->second.get() == lists) r.erase(it);
+  if (it != r.end() && (!lists || it->second.get() == lists)) r.erase(it);
 }
 
 // ---- C_WNDCLASS ---------------------------------------------------------------
@@ -157,17 +157,33 @@ HDC PaintDc = nullptr;
 HWND PaintWindow = nullptr;
 }  // namespace
 
-C_WINDOW::C_WINDOW()
-    : m_left(CW_USEDEFAULT),
-      m_top(CW_USEDEFAULT),
-      m_width(CW_USEDEFAULT),
-      m_height(CW_USEDEFAULT),
-      m_lists(CLIB_ListsFor(this)) {}
+C_WINDOW::C_WINDOW() : m_left(CW_USEDEFAULT), m_top(CW_USEDEFAULT), m_width(CW_USEDEFAULT), m_height(CW_USEDEFAULT) {}
 
-C_WINDOW::C_WINDOW(const C_WINDOW& o) = default;
+C_WINDOW::C_WINDOW(const C_WINDOW& o)
+    : m_class(o.m_class),
+      m_crtFlag(o.m_crtFlag),
+      m_winNo(o.m_winNo),
+      m_type(o.m_type),
+      m_hwnd(o.m_hwnd),
+      m_title(o.m_title),
+      m_style(o.m_style),
+      m_left(o.m_left),
+      m_top(o.m_top),
+      m_width(o.m_width),
+      m_height(o.m_height),
+      m_clientW(o.m_clientW),
+      m_clientH(o.m_clientH),
+      m_wordMail(o.m_wordMail),
+      m_longMail(o.m_longMail),
+      m_parent(o.m_parent),
+      m_parameter(o.m_parameter),
+      m_menu(o.m_menu),
+      m_lists((o.Lists(), o.m_lists)) {}
 
 C_WINDOW& C_WINDOW::operator=(const C_WINDOW& o) {
   if (this == &o) return *this;
+  Lists();
+  o.Lists();
   std::shared_ptr<CLIB_OwnerLists> mine = m_lists;
   m_class = o.m_class;
   m_crtFlag = o.m_crtFlag;
@@ -213,7 +229,7 @@ void C_WINDOW::Init(unsigned int type, unsigned int number) {
 
 template <class F>
 void C_WINDOW::EachControl(F f) {
-  for (LINK* l = m_lists->control.m_first; l && l != m_lists->control.m_last; l = l->Next()) {
+  for (LINK* l = Lists().control.m_first; l && l != Lists().control.m_last; l = l->Next()) {
     auto* item = static_cast<CLIB_ControlItem*>(l->Get());
     if (item && item->control) f(*item);
   }
@@ -221,7 +237,7 @@ void C_WINDOW::EachControl(F f) {
 
 template <class F>
 void C_WINDOW::EachTool(F f) {
-  for (LINK* l = m_lists->tool.m_first; l && l != m_lists->tool.m_last; l = l->Next()) {
+  for (LINK* l = Lists().tool.m_first; l && l != Lists().tool.m_last; l = l->Next()) {
     auto* item = static_cast<CLIB_ControlItem*>(l->Get());
     if (item && item->control) f(*item);
   }
@@ -319,7 +335,7 @@ void C_WINDOW::Update() {
 }
 
 int C_WINDOW::Input() {
-  for (LINK* l = m_lists->control.m_first; l && l != m_lists->control.m_last; l = l->Next()) {
+  for (LINK* l = Lists().control.m_first; l && l != Lists().control.m_last; l = l->Next()) {
     auto* item = static_cast<CLIB_ControlItem*>(l->Get());
     if (item && item->control && item->control->Input() == 0) return 0;
   }
@@ -335,7 +351,7 @@ void C_WINDOW::Init() {
 }
 
 int C_WINDOW::Error() {
-  for (LINK* l = m_lists->control.m_first; l && l != m_lists->control.m_last; l = l->Next()) {
+  for (LINK* l = Lists().control.m_first; l && l != Lists().control.m_last; l = l->Next()) {
     auto* item = static_cast<CLIB_ControlItem*>(l->Get());
     if (item && item->control && item->control->Error() == 0) return 0;
   }
@@ -462,7 +478,7 @@ void C_WINDOW::Placement(int* flags, int* show, int* left, int* top, int* right,
 }
 
 int C_WINDOW::EventProc(unsigned int number, unsigned int code, long param) {
-  LIST& events = m_lists->event;
+  LIST& events = Lists().event;
   for (LINK* l = events.m_first; l && l != events.m_last; l = l->Next()) {
     auto* item = static_cast<CLIB_EventItem*>(l->Get());
     if (item && item->code == code) return item->Call(number, code, param);
@@ -471,7 +487,7 @@ int C_WINDOW::EventProc(unsigned int number, unsigned int code, long param) {
 }
 
 void C_WINDOW::ControlProc(HWND hwnd, unsigned int msg, unsigned int wParam, long lParam) {
-  if (CLIB_RouteToControls(*m_lists, hwnd, msg, wParam, lParam)) return;
+  if (CLIB_RouteToControls(Lists(), hwnd, msg, wParam, lParam)) return;
   EachControl([&](CLIB_ControlItem& i) { i.control->DefCntrProc(hwnd, msg, wParam, lParam); });
 }
 
@@ -490,12 +506,12 @@ void C_WINDOW::ControlInit2(HWND dialog) {
     auto* item = static_cast<CLIB_ControlItem*>(list.Get(list.Count() - 1));
     return item ? item->control : nullptr;
   };
-  if (C_CONTROL* c = last(m_lists->control)) c->Init(dialog);
-  if (C_CONTROL* c = last(m_lists->tool)) c->Init(dialog);
+  if (C_CONTROL* c = last(Lists().control)) c->Init(dialog);
+  if (C_CONTROL* c = last(Lists().tool)) c->Init(dialog);
 }
 
 void C_WINDOW::ControlTerm() {
-  for (LIST* list : {&m_lists->control, &m_lists->tool}) {
+  for (LIST* list : {&Lists().control, &Lists().tool}) {
     for (int i = 0; i < list->Count();) {
       auto* item = static_cast<CLIB_ControlItem*>(list->Get(i));
       C_CONTROL* c = item ? item->control : nullptr;
@@ -557,7 +573,7 @@ void C_WINDOW::ControlVisible(int tab, int page) {
 }
 
 HBRUSH C_WINDOW::ColorProc(HWND hwnd, unsigned int msg, unsigned int wParam, long lParam) {
-  for (LINK* l = m_lists->control.m_first; l && l != m_lists->control.m_last; l = l->Next()) {
+  for (LINK* l = Lists().control.m_first; l && l != Lists().control.m_last; l = l->Next()) {
     auto* item = static_cast<CLIB_ControlItem*>(l->Get());
     if (!item || !item->control || item->kind != CLIB_CK_TEXT) continue;
     if (HBRUSH b = item->control->CntrColorProc(hwnd, msg, wParam, lParam)) return b;

@@ -216,9 +216,15 @@ class C_WINDOW {
   char* Parameter() const { return m_parameter; }
   C_MENU* Menu() const { return m_menu; }
   C_WNDCLASS& Class() { return m_class; }
-  LIST* Event() { return &m_lists->event; }
-  LIST* Control() { return &m_lists->control; }
-  LIST* Tool() { return &m_lists->tool; }
+  LIST* Event() { return &Lists().event; }
+  LIST* Control() { return &Lists().control; }
+  LIST* Tool() { return &Lists().tool; }
+  // The lists, fetched from the registry at their first use: a window
+  // nothing binds to before it opens makes none at the program's start.
+  CLIB_OwnerLists& Lists() const {
+    if (!m_lists) m_lists = CLIB_ListsFor(this);
+    return *m_lists;
+  }
 
   // ---- non-virtual members
   void Init();
@@ -311,7 +317,7 @@ class C_WINDOW {
   C_WINDOW* m_parent = nullptr;
   char* m_parameter = nullptr;
   C_MENU* m_menu = nullptr;
-  std::shared_ptr<CLIB_OwnerLists> m_lists;
+  mutable std::shared_ptr<CLIB_OwnerLists> m_lists;  // through Lists()
 
  private:
   template <class F>

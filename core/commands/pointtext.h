@@ -55,6 +55,7 @@ class CAD_TextComClass : public DRW_StepComClass {
   CAD_TextComClass() {
     m_fields = {DRW_Typed("角度", &m_angle)};
     m_presetAngle = &m_angle, m_takesPickedAngle = true;
+    m_text[0] = '\0';
   }
   int Init() override;
   int Exec() override;
@@ -70,7 +71,10 @@ class CAD_TextComClass : public DRW_StepComClass {
   double m_x = 0, m_y = 0;
   double m_angle = 0;
   uint16_t m_align = 34;  // centred both ways
-  char m_text[kBufferSize] = {};
+  // A string: only its terminator is set. The command lives at namespace
+  // scope, where the buffer is zero already; zeroed by the constructor it
+  // was sixteen pages written at every program's start.
+  char m_text[kBufferSize];
 };
 
 extern CAD_PointComClass PointCom;

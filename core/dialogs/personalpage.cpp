@@ -99,7 +99,12 @@ struct PageState {
   std::map<int, HBITMAP> commandImages;  // the command list's pictures by id
   bool refreshPosted = false;
 };
-PageState g;
+// Made when the page first opens: at namespace scope its records were six
+// pages written at every program's start.
+PageState& Page() {
+  static PageState page;
+  return page;
+}
 std::string g_paramFolder;  // kept across showings
 C_FILE g_paramChooser;
 
@@ -127,10 +132,10 @@ HBITMAP CommandBitmap(int id) {
 }
 
 HBITMAP CachedCommandBitmap(int id) {
-  auto it = g.commandImages.find(id);
-  if (it != g.commandImages.end()) return it->second;
+  auto it = Page().commandImages.find(id);
+  if (it != Page().commandImages.end()) return it->second;
   HBITMAP b = CommandBitmap(id);
-  g.commandImages[id] = b;
+  Page().commandImages[id] = b;
   return b;
 }
 
@@ -150,45 +155,45 @@ std::string ImageKey(const CAD_UserCommandStruct& s) {
 // pictures. Only what changed is touched: a button moved or given a new
 // image repaints the page, and the page's paint asks for this again.
 void LayOutSlots() {
-  HWND mark = GetDlgItem(g.page, kGridMark);
+  HWND mark = GetDlgItem(Page().page, kGridMark);
   if (!mark) return;
   RECT m{};
   GetWindowRect(mark, &m);
-  MapWindowPoints(nullptr, g.page, reinterpret_cast<POINT*>(&m), 2);
+  MapWindowPoints(nullptr, Page().page, reinterpret_cast<POINT*>(&m), 2);
   const int cell = int(kButtonSize * 0.88);
   const int left = m.left, top = int(m.top * 0.5);
   for (int k = 0; k < kSlots; ++k) {
-    HWND b = g.buttons[k];
+    HWND b = Page().buttons[k];
     if (!b) continue;
     RECT want{left + cell * (k % 5), top + cell * (k / 5), 0, 0};
     want.right = want.left + cell;
     want.bottom = want.top + cell;
     RECT now{};
     GetWindowRect(b, &now);
-    MapWindowPoints(nullptr, g.page, reinterpret_cast<POINT*>(&now), 2);
+    MapWindowPoints(nullptr, Page().page, reinterpret_cast<POINT*>(&now), 2);
     if (!EqualRect(&now, &want)) MoveWindow(b, want.left, want.top, cell, cell, TRUE);
-    const std::string key = ImageKey(g.slots[k]);
-    if (key == g.imageKeys[k] && (g.images[k] || !g.slots[k].CommandId)) continue;
-    HBITMAP image = SlotImage(g.slots[k]);
+    const std::string key = ImageKey(Page().slots[k]);
+    if (key == Page().imageKeys[k] && (Page().images[k] || !Page().slots[k].CommandId)) continue;
+    HBITMAP image = SlotImage(Page().slots[k]);
     SendMessageA(b, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
-    if (g.images[k] && g.images[k] != image) DeleteObject(g.images[k]);
-    g.images[k] = image;
-    g.imageKeys[k] = key;
+    if (Page().images[k] && Page().images[k] != image) DeleteObject(Page().images[k]);
+    Page().images[k] = image;
+    Page().imageKeys[k] = key;
   }
 }
 
 // ---- Controls -----------------------------------------------------------------
 
-void Enable(int id, bool on) { EnableWindow(GetDlgItem(g.page, id), on ? TRUE : FALSE); }
+void Enable(int id, bool on) { EnableWindow(GetDlgItem(Page().page, id), on ? TRUE : FALSE); }
 
 void WriteFields() {
-  SetDlgItemTextA(g.page, kPrompt, g.prompt);
-  SetDlgItemTextA(g.page, kBalloon, g.balloon);
-  SetDlgItemTextA(g.page, kParams, g.params);
+  SetDlgItemTextA(Page().page, kPrompt, Page().prompt);
+  SetDlgItemTextA(Page().page, kBalloon, Page().balloon);
+  SetDlgItemTextA(Page().page, kParams, Page().params);
 }
 
 void ShowSelected(int k, bool on) {
-  HWND b = k >= 0 && k < kSlots ? g.buttons[k] : nullptr;
+  HWND b = k >= 0 && k < kSlots ? Page().buttons[k] : nullptr;
   if (!b) return;
   if (APP_ShellType == 1)
     SendMessageA(b, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -196,25 +201,23 @@ void ShowSelected(int k, bool on) {
     SendMessageA(b, BM_SETSTATE, on ? TRUE : FALSE, 0);
 }
 
-void ClearTexts() {
-  g.prompt[0] = g.balloon[0] = g.params[0] = g.iconFile[0] = '\0';
-}
+void ClearTexts() { Page().prompt[0] = Page().balloon[0] = Page().params[0] = Page().iconFile[0] = '\0'; }
 
 // Slot 1 to 40 selected, 0 none.
 void SelectSlot(int n) {
   for (int k = 0; k < kSlots; ++k) ShowSelected(k, false);
-  g.slot = -1;
+  Page().slot = -1;
   if (n >= 1 && n <= kSlots) {
-    g.slot = n - 1;
-    ShowSelected(g.slot, true);
-    const CAD_UserCommandStruct& s = g.slots[g.slot];
-    Bounded(g.prompt, sizeof g.prompt, s.Prompt);
-    Bounded(g.balloon, sizeof g.balloon, s.Balloon);
-    Bounded(g.params, sizeof g.params, s.Params);
-    Bounded(g.iconFile, sizeof g.iconFile, s.Bitmap);
+    Page().slot = n - 1;
+    ShowSelected(Page().slot, true);
+    const CAD_UserCommandStruct& s = Page().slots[Page().slot];
+    Bounded(Page().prompt, sizeof Page().prompt, s.Prompt);
+    Bounded(Page().balloon, sizeof Page().balloon, s.Balloon);
+    Bounded(Page().params, sizeof Page().params, s.Params);
+    Bounded(Page().iconFile, sizeof Page().iconFile, s.Bitmap);
   }
-  SetFocus(GetDlgItem(g.page, kGroupList));
-  const CAD_UserCommandStruct* s = g.slot >= 0 ? &g.slots[g.slot] : nullptr;
+  SetFocus(GetDlgItem(Page().page, kGroupList));
+  const CAD_UserCommandStruct* s = Page().slot >= 0 ? &Page().slots[Page().slot] : nullptr;
   const bool used = s && s->CommandId != 0;
   Enable(kRemove, used);
   Enable(kIconChange, used);
@@ -223,12 +226,12 @@ void SelectSlot(int n) {
   Enable(kStore, s && s->Type != 0);
   Enable(kParams, s && s->Type == 2);
   Enable(kParamFile, s && s->Type == 2);
-  Enable(kAdd, s && g.command >= 0);
+  Enable(kAdd, s && Page().command >= 0);
   WriteFields();
 }
 
 void Deselect() {
-  g.slot = -1;
+  Page().slot = -1;
   ClearTexts();
   SelectSlot(0);
   LayOutSlots();
@@ -236,26 +239,26 @@ void Deselect() {
 
 // The commands of the group, less the ones no slot may take.
 void BuildLists() {
-  for (auto& l : g.lists) l.clear();
+  for (auto& l : Page().lists) l.clear();
   for (const CAD_CustmCommandStruct& c : CustmData.Commands()) {
     if (!c.Id || Excluded(c.Name)) continue;
     for (int i = 0; i < 10; ++i) {
       if (c.Group != kGroups[i]) continue;
       if (kGroups[i] == 11 && (c.Id == 1217 || c.Id == 1218 || c.Id == 1219)) continue;
-      g.lists[i].push_back(c);
+      Page().lists[i].push_back(c);
     }
   }
 }
 
 void ChangeGroup(int index) {
-  if (index < 0 || index >= 10 || index == g.group) return;
-  g.group = index;
-  HWND list = GetDlgItem(g.page, kCommandList);
+  if (index < 0 || index >= 10 || index == Page().group) return;
+  Page().group = index;
+  HWND list = GetDlgItem(Page().page, kCommandList);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
-  g.command = -1;
+  Page().command = -1;
   for (int k = 0; k < kSlots; ++k) ShowSelected(k, false);
-  g.slot = -1;
-  for (const CAD_CustmCommandStruct& c : g.lists[index]) {
+  Page().slot = -1;
+  for (const CAD_CustmCommandStruct& c : Page().lists[index]) {
     if (std::strcmp(c.Name, "ｺﾏﾝﾄﾞﾄｸﾞﾙ") == 0) continue;
     const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.Name));
     if (at >= 0) SendMessageA(list, LB_SETITEMDATA, WPARAM(at), LPARAM(c.Id));
@@ -266,9 +269,9 @@ void ChangeGroup(int index) {
 }
 
 void SelectCommand() {
-  const LRESULT at = SendDlgItemMessageA(g.page, kCommandList, LB_GETCURSEL, 0, 0);
-  g.command = at >= 0 ? int(at) : -1;
-  Enable(kAdd, g.slot >= 0 && g.command >= 0);
+  const LRESULT at = SendDlgItemMessageA(Page().page, kCommandList, LB_GETCURSEL, 0, 0);
+  Page().command = at >= 0 ? int(at) : -1;
+  Enable(kAdd, Page().slot >= 0 && Page().command >= 0);
 }
 
 void FillFromCommand(CAD_UserCommandStruct& s, int id) {
@@ -288,21 +291,23 @@ C_DIALOGBOX g_dialog(31206, DialogProc, "CUST_PERSONALBOX");
 C_WINDOW* Owner() { return &g_dialog; }
 
 void Add() {
-  if (g.slot < 0 || g.command < 0) return;
-  CAD_UserCommandStruct& at = g.slots[g.slot];
+  if (Page().slot < 0 || Page().command < 0) return;
+  CAD_UserCommandStruct& at = Page().slots[Page().slot];
   int answer = kSlotOverwrite;
   if (at.CommandId) answer = DLG_AskSlotOverwrite(Owner());
   if (answer == kSlotInsert) {
-    if (g.slots[kSlots - 1].CommandId &&
-        Owner()->QuestionYN("ﾊﾟｰｿﾅﾙﾎﾞｯｸｽの最後尾に既にｱｲｺﾝが登録されています。挿入すると最後尾のｱｲｺﾝが消えてしまいます。"
-                            "よろしいですか？",
-                            1, nullptr) != IDYES)
+    if (Page().slots[kSlots - 1].CommandId &&
+        Owner()->QuestionYN(
+            "ﾊﾟｰｿﾅﾙﾎﾞｯｸｽの最後尾に既にｱｲｺﾝが登録されています。挿入すると最後尾のｱｲｺﾝが消えてしまいます。"
+            "よろしいですか？",
+            1, nullptr) != IDYES)
       answer = kSlotCancel;
     else
-      std::memmove(&g.slots[g.slot + 1], &g.slots[g.slot], sizeof(CAD_UserCommandStruct) * size_t(kSlots - 1 - g.slot));
+      std::memmove(&Page().slots[Page().slot + 1], &Page().slots[Page().slot],
+                   sizeof(CAD_UserCommandStruct) * size_t(kSlots - 1 - Page().slot));
   }
   if (answer != kSlotCancel) {
-    const int id = int(SendDlgItemMessageA(g.page, kCommandList, LB_GETITEMDATA, WPARAM(g.command), 0));
+    const int id = int(SendDlgItemMessageA(Page().page, kCommandList, LB_GETITEMDATA, WPARAM(Page().command), 0));
     CAD_UserCommandStruct s{};
     s.Type = 0;
     FillFromCommand(s, id);
@@ -313,29 +318,30 @@ void Add() {
 }
 
 void Remove() {
-  if (g.slot < 0) return;
+  if (Page().slot < 0) return;
   if (Owner()->QuestionYN("削除するｱｲｺﾝより後ろのｱｲｺﾝを前に詰めますか？", 1, nullptr) == IDYES) {
-    std::memmove(&g.slots[g.slot], &g.slots[g.slot + 1], sizeof(CAD_UserCommandStruct) * size_t(kSlots - 1 - g.slot));
-    g.slots[kSlots - 1] = CAD_UserCommandStruct{};
+    std::memmove(&Page().slots[Page().slot], &Page().slots[Page().slot + 1],
+                 sizeof(CAD_UserCommandStruct) * size_t(kSlots - 1 - Page().slot));
+    Page().slots[kSlots - 1] = CAD_UserCommandStruct{};
   } else {
-    g.slots[g.slot] = CAD_UserCommandStruct{};
+    Page().slots[Page().slot] = CAD_UserCommandStruct{};
   }
   Deselect();
 }
 
 void StoreTexts() {
-  if (g.slot >= 0) {
-    GetDlgItemTextA(g.page, kPrompt, g.prompt, sizeof g.prompt);
-    GetDlgItemTextA(g.page, kBalloon, g.balloon, sizeof g.balloon);
-    GetDlgItemTextA(g.page, kParams, g.params, sizeof g.params);
-    CAD_UserCommandStruct& s = g.slots[g.slot];
-    Bounded(s.Prompt, sizeof s.Prompt, g.prompt);
-    Bounded(s.Balloon, sizeof s.Balloon, g.balloon);
-    Bounded(s.Params, sizeof s.Params, g.params);
+  if (Page().slot >= 0) {
+    GetDlgItemTextA(Page().page, kPrompt, Page().prompt, sizeof Page().prompt);
+    GetDlgItemTextA(Page().page, kBalloon, Page().balloon, sizeof Page().balloon);
+    GetDlgItemTextA(Page().page, kParams, Page().params, sizeof Page().params);
+    CAD_UserCommandStruct& s = Page().slots[Page().slot];
+    Bounded(s.Prompt, sizeof s.Prompt, Page().prompt);
+    Bounded(s.Balloon, sizeof s.Balloon, Page().balloon);
+    Bounded(s.Params, sizeof s.Params, Page().params);
     // A registered command takes the texts too, its parameter whole; at OK,
     // so that Cancel leaves it as it was.
     if (s.CommandId > 0 && API_PluginCommand(unsigned(s.CommandId)))
-      g.pluginTexts[uint32_t(s.CommandId)] = PluginTexts{g.prompt, g.balloon, g.params};
+      Page().pluginTexts[uint32_t(s.CommandId)] = PluginTexts{Page().prompt, Page().balloon, Page().params};
   }
   SelectSlot(0);
   LayOutSlots();
@@ -349,25 +355,25 @@ void ChooseParamFile() {
   g_paramChooser.OpenTitle("ﾊﾟﾗﾒﾀの選択");
   g_paramChooser.OpenFlags(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
   if (!g_paramChooser.OpenDialog(Owner(), 0)) return;
-  Bounded(g.params, sizeof g.params, g_paramChooser.FileName());
+  Bounded(Page().params, sizeof Page().params, g_paramChooser.FileName());
   g_paramFolder = g_paramChooser.Directory() ? g_paramChooser.Directory() : "";
-  SetDlgItemTextA(g.page, kParams, g.params);
+  SetDlgItemTextA(Page().page, kParams, Page().params);
 }
 
 void ChangeIcon() {
-  const int kept = g.slot;
-  if (kept >= 0 && DLG_ChooseSlotIcon(Owner(), g.iconFile) == 1) {
-    g.slot = kept;
-    Bounded(g.slots[kept].Bitmap, sizeof g.slots[kept].Bitmap, g.iconFile);
+  const int kept = Page().slot;
+  if (kept >= 0 && DLG_ChooseSlotIcon(Owner(), Page().iconFile) == 1) {
+    Page().slot = kept;
+    Bounded(Page().slots[kept].Bitmap, sizeof Page().slots[kept].Bitmap, Page().iconFile);
   }
   SelectSlot(0);
   LayOutSlots();
 }
 
 void Defaults() {
-  for (CAD_UserCommandStruct& s : g.slots) s = CAD_UserCommandStruct{};
+  for (CAD_UserCommandStruct& s : Page().slots) s = CAD_UserCommandStruct{};
   for (const DefaultSlot& d : kDefaultSlots) {
-    CAD_UserCommandStruct& s = g.slots[d.slot - 1];
+    CAD_UserCommandStruct& s = Page().slots[d.slot - 1];
     s.CommandId = s.IconId = d.command;
     s.Type = d.type;
     Bounded(s.Prompt, sizeof s.Prompt, d.prompt);
@@ -401,13 +407,13 @@ void DrawCommandItem(const DRAWITEMSTRUCT& di) {
 }
 
 void Init(HWND page) {
-  g.page = page;
+  Page().page = page;
   // 2. The slot buttons.
   const DWORD kind = APP_ShellType == 1 ? DWORD(BS_AUTORADIOBUTTON | BS_PUSHLIKE) : DWORD(BS_PUSHBUTTON);
   HINSTANCE module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(page, GWLP_HINSTANCE));
   for (int k = 0; k < kSlots; ++k)
-    g.buttons[k] = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_BITMAP | kind, 0, 0, 0, 0, page,
-                                   reinterpret_cast<HMENU>(intptr_t(kFirstSlot + k)), module, nullptr);
+    Page().buttons[k] = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_BITMAP | kind, 0, 0, 0, 0, page,
+                                        reinterpret_cast<HMENU>(intptr_t(kFirstSlot + k)), module, nullptr);
   // 3. and 4.
   BuildLists();
   SendDlgItemMessageA(page, kCommandList, LB_SETITEMHEIGHT, 0, std::max(kButtonSize, kImageSize + 1));
@@ -421,11 +427,11 @@ void Init(HWND page) {
     if (at >= 0) SendMessageA(groups, CB_SETITEMDATA, WPARAM(at), LPARAM(id));
   }
   SendMessageA(groups, CB_SETCURSEL, 0, 0);
-  g.group = -1;
+  Page().group = -1;
   ChangeGroup(0);
   // 6.
-  std::memcpy(g.slots, API_UserCommands(), sizeof g.slots);
-  for (CAD_UserCommandStruct& s : g.slots)
+  std::memcpy(Page().slots, API_UserCommands(), sizeof Page().slots);
+  for (CAD_UserCommandStruct& s : Page().slots)
     if (s.CommandId)
       FillFromCommand(s, s.CommandId);
     else
@@ -435,7 +441,7 @@ void Init(HWND page) {
   SendDlgItemMessageA(page, kBalloon, EM_LIMITTEXT, 30, 0);
   SendDlgItemMessageA(page, kParams, EM_LIMITTEXT, 128, 0);
   LayOutSlots();
-  g.command = -1;
+  Page().command = -1;
   ClearTexts();
   SelectSlot(0);
   for (int id : {int(kAdd), int(kRemove), int(kPrompt), int(kBalloon), int(kParams), int(kIconChange),
@@ -445,21 +451,21 @@ void Init(HWND page) {
 
 void ReleaseImages() {
   for (int k = 0; k < kSlots; ++k) {
-    if (g.buttons[k] && IsWindow(g.buttons[k])) SendMessageA(g.buttons[k], BM_SETIMAGE, IMAGE_BITMAP, 0);
-    if (g.images[k]) DeleteObject(g.images[k]);
-    g.images[k] = nullptr;
-    g.imageKeys[k].clear();
-    g.buttons[k] = nullptr;
+    if (Page().buttons[k] && IsWindow(Page().buttons[k])) SendMessageA(Page().buttons[k], BM_SETIMAGE, IMAGE_BITMAP, 0);
+    if (Page().images[k]) DeleteObject(Page().images[k]);
+    Page().images[k] = nullptr;
+    Page().imageKeys[k].clear();
+    Page().buttons[k] = nullptr;
   }
-  for (auto& c : g.commandImages)
+  for (auto& c : Page().commandImages)
     if (c.second) DeleteObject(c.second);
-  g.commandImages.clear();
+  Page().commandImages.clear();
 }
 
 bool FieldFocused() {
   HWND f = GetFocus();
-  return f && (f == GetDlgItem(g.page, kPrompt) || f == GetDlgItem(g.page, kBalloon) ||
-               f == GetDlgItem(g.page, kParams));
+  return f && (f == GetDlgItem(Page().page, kPrompt) || f == GetDlgItem(Page().page, kBalloon) ||
+               f == GetDlgItem(Page().page, kParams));
 }
 
 INT_PTR CALLBACK PageProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -467,8 +473,8 @@ INT_PTR CALLBACK PageProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_INITDIALOG: Init(h); return FALSE;
     case WM_PAINT:
       // Once a paint has asked, until the refresh has run.
-      if (!g.refreshPosted) {
-        g.refreshPosted = true;
+      if (!Page().refreshPosted) {
+        Page().refreshPosted = true;
         PostMessageA(h, WM_COMMAND, kRefresh, 0);
       }
       return FALSE;
@@ -490,7 +496,7 @@ INT_PTR CALLBACK PageProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_COMMAND: {
       const int id = LOWORD(w), code = HIWORD(w);
       if (id == kRefresh && l == 0) {
-        g.refreshPosted = false;
+        Page().refreshPosted = false;
         if (FieldFocused()) return TRUE;
         LayOutSlots();
         SetFocus(GetDlgItem(h, kGroupList));
@@ -584,14 +590,14 @@ void DLG_WritePersonalSection(const CAD_UserCommandStruct* slots) {
 }
 
 void DLG_PersonalPageReset() {
-  if (g.page && IsWindow(g.page)) DestroyWindow(g.page);
+  if (Page().page && IsWindow(Page().page)) DestroyWindow(Page().page);
   ReleaseImages();
-  g.page = nullptr;
-  g.pluginTexts.clear();
-  g.refreshPosted = false;
+  Page().page = nullptr;
+  Page().pluginTexts.clear();
+  Page().refreshPosted = false;
 }
 
-HWND DLG_PersonalPage() { return g.page && IsWindow(g.page) ? g.page : nullptr; }
+HWND DLG_PersonalPage() { return Page().page && IsWindow(Page().page) ? Page().page : nullptr; }
 
 C_DIALOGBOX& DLG_PersonalPageDialog() { return g_dialog; }
 INT_PTR CALLBACK DLG_PersonalPageProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DialogProc(h, m, w, l); }
@@ -602,8 +608,8 @@ int DLG_PersonalPageOk() {
   // The slots replace the shell's records; the commands that need their
   // own record (the parts library's) get it now, as a start would give it.
   CAD_UserCommandStruct* shell = API_UserCommands();
-  std::memcpy(shell, g.slots, sizeof g.slots);
-  for (const auto& t : g.pluginTexts)
+  std::memcpy(shell, Page().slots, sizeof Page().slots);
+  for (const auto& t : Page().pluginTexts)
     if (CAD_PluginCommandStruct* c = API_PluginCommand(t.first)) {
       Bounded(c->Prompt, sizeof c->Prompt, t.second.prompt.c_str());
       Bounded(c->ToolTip, sizeof c->ToolTip, t.second.tip.c_str());
@@ -619,6 +625,6 @@ int DLG_PersonalPageOk() {
   API_UpdateMenuMask(0);
   API_UpdateMenuMask(1);
   API_ResetPersonalBox(boxShown);
-  g.pluginTexts.clear();
+  Page().pluginTexts.clear();
   return 1;
 }

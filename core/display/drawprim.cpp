@@ -31,8 +31,12 @@ constexpr double kSame = 1e-5;
 // user-interface thread, one prim at a time). The arrays only grow, so that
 // painting allocates nothing once they have the size the drawing needs.
 struct PaintScratch {
+  // Only the text's terminator is set: the scratch lives at namespace
+  // scope, where the rest is zero already; zeroed by the constructor it was
+  // eight pages written at every program's start.
+  PaintScratch() { text[0] = '\0'; }
   CAD_OutlinePath outline;
-  char text[CAD_PRIM_TEXT_SIZE] = {};
+  char text[CAD_PRIM_TEXT_SIZE];
   std::vector<double> splineX, splineY;
   int splineCount = 0;
   std::vector<double> curveX, curveY;

@@ -315,15 +315,15 @@ INT_PTR PlanProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return d->Box().DefWndProc(h, m, unsigned(w), long(l));
 }
 
-PlanDialog g_opening(0, PlanProc<0>);
-PlanDialog g_hinged(1, PlanProc<1>);
-PlanDialog g_swing(2, PlanProc<2>);
-PlanDialog g_sliding(3, PlanProc<3>);
-PlanDialog g_folding(4, PlanProc<4>);
-PlanDialog g_fixed(5, PlanProc<5>);
-PlanDialog g_revolving(6, PlanProc<6>);
+// Built when one is first asked for: at namespace scope their fields and
+// bindings were made at every program's start.
+void BuildPlans() {
+  static PlanDialog opening(0, PlanProc<0>), hinged(1, PlanProc<1>), swing(2, PlanProc<2>), sliding(3, PlanProc<3>),
+      folding(4, PlanProc<4>), fixed(5, PlanProc<5>), revolving(6, PlanProc<6>);
+}
 
 PlanDialog* PlanFor(int id) {
+  BuildPlans();
   for (PlanDialog* d : g_plans)
     if (d && d->Serves(id)) return d;
   return nullptr;

@@ -198,17 +198,16 @@ INT_PTR Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return g_dialogs[N]->Box().DefWndProc(h, m, unsigned(w), long(l));
 }
 
-SizeDialog g_wall(0, Proc<0>);
-SizeDialog g_squarePlane(1, Proc<1>);
-SizeDialog g_squareBulk(2, Proc<2>);
-SizeDialog g_round(3, Proc<3>);
-SizeDialog g_columnSection(4, Proc<4>);
-SizeDialog g_girderPlane(5, Proc<5>);
-SizeDialog g_girderSection(6, Proc<6>);
-SizeDialog g_slabPlane(7, Proc<7>);
-SizeDialog g_slabSection(8, Proc<8>);
+// Built when one is first asked for: at namespace scope their fields and
+// bindings were made at every program's start.
+void BuildDialogs() {
+  static SizeDialog wall(0, Proc<0>), squarePlane(1, Proc<1>), squareBulk(2, Proc<2>), round(3, Proc<3>),
+      columnSection(4, Proc<4>), girderPlane(5, Proc<5>), girderSection(6, Proc<6>), slabPlane(7, Proc<7>),
+      slabSection(8, Proc<8>);
+}
 
 SizeDialog* Find(const char* templateName, int instance) {
+  BuildDialogs();
   for (SizeDialog* d : g_dialogs) {
     if (!d || std::strcmp(d->GetForm().templateName, templateName) != 0) continue;
     if (instance-- > 0) continue;

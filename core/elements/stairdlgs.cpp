@@ -304,11 +304,12 @@ template <int N>
 INT_PTR StairProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return g_stairs[N]->Box().DefWndProc(h, m, unsigned(w), long(l));
 }
-StairDialog g_turning(0, StairProc<0>);
-StairDialog g_rounded(1, StairProc<1>);
-StairDialog g_straight(2, StairProc<2>);
+// Built when one is first asked for: at namespace scope their fields and
+// bindings were made at every program's start.
+void BuildStairs() { static StairDialog turning(0, StairProc<0>), rounded(1, StairProc<1>), straight(2, StairProc<2>); }
 
 StairDialog* StairDialogOf(int command) {
+  BuildStairs();
   for (StairDialog* d : g_stairs)
     if (d && d->Form().command == command) return d;
   return nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,34 @@ TEST(ControlBase, RegistrationFillsTheOwnersLists) {
   text.made = reinterpret_cast<HWND>(1);
   text.CreateMCI(reinterpret_cast<HWND>(2));
   EXPECT_EQ(text.Control()->Count(), 0);
+}
+
+// A control's lists are made when first asked for; the paths that meet a
+// control whose lists were never asked for: a copy still shares them, and
+// bindings made on a control that is gone do not reach the next one made in
+// its place.
+TEST(ControlBase, ListsAskedForLateAreSharedAndForgotten) {
+  C_WINDOW owner;
+  owner.Init(CLIB_MAINWINDOW, 3);
+  Probe original(&owner, 40);
+  Probe copy(original);
+  C_EVENT onOriginal(&original, First, unsigned(CLIB_EV_CLICKED));
+  calls.clear();
+  EXPECT_EQ(copy.EventProc(0, CLIB_EV_CLICKED), 5);
+  EXPECT_EQ(copy.Event(), original.Event());
+  Probe assigned(&owner, 41);
+  assigned = original;
+  EXPECT_EQ(assigned.Event(), original.Event());
+
+  alignas(Probe) unsigned char place[sizeof(Probe)];
+  auto* first = new (place) Probe(&owner, 42);
+  C_EVENT onFirst(first, Every, 0u);
+  first->~Probe();
+  auto* second = new (place) Probe(&owner, 43);
+  calls.clear();
+  EXPECT_EQ(second->EventProc(0, CLIB_EV_CLICKED), 1);
+  EXPECT_TRUE(calls.empty());
+  second->~Probe();
 }
 
 TEST(ControlBase, WithoutAWindowNothingHappens) {

@@ -142,8 +142,8 @@ TEST_F(RouteTest, ControlTakenOutDuringTheMessageIsNotCalled) {
 }
 
 TEST_F(RouteTest, OtherMessagesAreLeftToTheWalk) {
-  EXPECT_FALSE(CLIB_RouteToControls(*Host.m_lists, Host.Hwnd(), WM_LBUTTONDOWN, 0, 0));
-  EXPECT_TRUE(CLIB_RouteToControls(*Host.m_lists, Host.Hwnd(), WM_VSCROLL, 0, 0));
+  EXPECT_FALSE(CLIB_RouteToControls(Host.Lists(), Host.Hwnd(), WM_LBUTTONDOWN, 0, 0));
+  EXPECT_TRUE(CLIB_RouteToControls(Host.Lists(), Host.Hwnd(), WM_VSCROLL, 0, 0));
 }
 
 }  // namespace
