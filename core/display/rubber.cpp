@@ -652,10 +652,10 @@ struct RubberView {
   }
   bool operator==(const RubberView& o) const {
     return file == o.file && count == o.count && digest[0] == o.digest[0] && digest[1] == o.digest[1] &&
-           shift[0] == o.shift[0] && shift[1] == o.shift[1] && shiftEnd == o.shiftEnd && windowId == o.windowId && width == o.width &&
-           height == o.height && layer == o.layer && zoom == o.zoom && offsetX == o.offsetX && offsetY == o.offsetY &&
-           angle == o.angle && ratio == o.ratio && scale == o.scale && color == o.color && backMode == o.backMode &&
-           back == o.back && brush == o.brush;
+           shift[0] == o.shift[0] && shift[1] == o.shift[1] && shiftEnd == o.shiftEnd && windowId == o.windowId &&
+           width == o.width && height == o.height && layer == o.layer && zoom == o.zoom && offsetX == o.offsetX &&
+           offsetY == o.offsetY && angle == o.angle && ratio == o.ratio && scale == o.scale && color == o.color &&
+           backMode == o.backMode && back == o.back && brush == o.brush;
   }
 };
 
