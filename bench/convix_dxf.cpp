@@ -653,8 +653,11 @@ int main(int argc, char** argv) {
                 (p + tablesNow).wall > 0 ? t.wall / (p + tablesNow).wall : 0.0);
   }
   const bool same = Same(fromFile, fromCalls);
-  std::printf("%-52s %10.3f s   against the import's %.3f s (%.3f s the import alone inside it)\n",
-              "ezdxf.readfile, whole fresh process (median of 3)", ezdxf.theirs, ezdxf.ours, importAlone);
+  if (withEzdxf)
+    std::printf("%-52s %10.3f s   against the import's %.3f s (%.3f s the import alone inside it)\n",
+                "ezdxf.readfile, whole fresh process (median of 3)", ezdxf.theirs, ezdxf.ours, importAlone);
+  else
+    std::printf("ezdxf.readfile: not run (--no-ezdxf)\n");
   std::printf("%-52s %10.3f s   (%.3f s of processor)   %ld prims   progress window %s\n",
               "import through the converter", read.wall, read.cpu, static_cast<long>(imported),
               progress ? "refreshed" : "NOT SHOWN");
