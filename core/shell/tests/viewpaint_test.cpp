@@ -173,6 +173,27 @@ class ViewPaint : public ShellTest {
     FullRepaint();
     EXPECT_EQ(Differ(throughCopy.back(), Pixels()), 0u) << "the band left pixels behind";
   }
+  // A paste's band against one drawn on the view throughout: each run
+  // starts from the same picture with the selection made again by `select`
+  // (the paste let it go), then `command` through the menu's routing, its
+  // band shown from the second move on.
+  void ExpectPasteBandsAlike(const std::function<void()>& select, int command, const CAD_DrawComClass* com) {
+    RECT c;
+    GetClientRect(view_->m_hWnd, &c);
+    auto run = [&](LONG copyFrom) {
+      return MovedBand(copyFrom, [&] {
+        Current();
+        select();
+        Move(1, 1);
+        FullRepaint();
+        CLI_ExecTkmdCommand(command);
+        Drain();
+        EXPECT_EQ(CommandState.Command, com) << "command " << command << " did not start";
+        Move(c.right / 2 - 9, c.bottom / 2 - 5);
+      });
+    };
+    ExpectBandsAlike(run, {"first move", "second", "third", "fourth", "uncovered and moved", "taken off"});
+  }
   // One run of a band that changes at every move, every copy shown and the
   // band drawn through the view's copy from copyFrom records: start shows
   // it, then four moves (atMove after each, when given) and
@@ -542,24 +563,11 @@ INSTANTIATE_TEST_SUITE_P(ViewPaint, ChangingBand, ::testing::Bool(), [](const ::
 // end a full repaint's.
 TEST_F(ViewPaint, APasteBandWithItsMarksLeavesThePixelsOfOneDrawnOnTheView) {
   int x1, y1, x2, y2;
-  const RECT c = Shown(&x1, &y1, &x2, &y2);
+  Shown(&x1, &y1, &x2, &y2);
   ASSERT_GT(plan_.f->SelectPrimRect(x1, y1, x2, (y1 + y2) / 2, 1), 0);
   CLI_ExecTkmdCommand(214);  // copy
   Drain();
-  auto run = [&](LONG copyFrom) {
-    return MovedBand(copyFrom, [&] {
-      // Both runs start from the same picture: the paste let the selection go.
-      Current();
-      plan_.f->SelectPrimRect(x1, y1, x2, (y1 + y2) / 2, 1);
-      Move(1, 1);
-      FullRepaint();
-      CLI_ExecTkmdCommand(217);  // paste
-      Drain();
-      EXPECT_EQ(CommandState.Command, &PasteCom) << "paste did not start";
-      Move(c.right / 2 - 9, c.bottom / 2 - 5);  // the band shows from the second move on
-    });
-  };
-  ExpectBandsAlike(run, {"first move", "second", "third", "fourth", "uncovered and moved", "taken off"});
+  ExpectPasteBandsAlike([&] { plan_.f->SelectPrimRect(x1, y1, x2, (y1 + y2) / 2, 1); }, 217, &PasteCom);
 }
 
 // Link paste's band is every copied object's prims placed at once, with the
@@ -568,24 +576,11 @@ TEST_F(ViewPaint, APasteBandWithItsMarksLeavesThePixelsOfOneDrawnOnTheView) {
 // throughout, and the band's end a full repaint's.
 TEST_F(ViewPaint, ALinkPasteBandLeavesThePixelsOfOneDrawnOnTheView) {
   int x1, y1, x2, y2;
-  const RECT c = Shown(&x1, &y1, &x2, &y2);
-  CAD_FileData& f = *plan_.f;
+  Shown(&x1, &y1, &x2, &y2);
   double w, h;
   CopyLinkPasteObjects(x1, y1, x2, y2, &w, &h);
   if (HasFatalFailure()) return;
-  auto run = [&](LONG copyFrom) {
-    return MovedBand(copyFrom, [&] {
-      Current();
-      f.SelectObjectRect(x1, y1, x2, y1 + 10 * h, 1);
-      Move(1, 1);
-      FullRepaint();
-      CLI_ExecTkmdCommand(218);  // link paste
-      Drain();
-      EXPECT_EQ(CommandState.Command, &LinkPasteCom) << "link paste did not start";
-      Move(c.right / 2 - 9, c.bottom / 2 - 5);  // the band shows from the second move on
-    });
-  };
-  ExpectBandsAlike(run, {"first move", "second", "third", "fourth", "uncovered and moved", "taken off"});
+  ExpectPasteBandsAlike([&] { plan_.f->SelectObjectRect(x1, y1, x2, y1 + 10 * h, 1); }, 218, &LinkPasteCom);
 }
 
 // Link paste records its band once and moves it with the pointer: at every
