@@ -300,7 +300,8 @@ void C_WINDOW::Center() {
   // still hold a creation default such as CW_USEDEFAULT.
   int64_t rl = ref->m_left, rt = ref->m_top, rw = ref->m_width, rh = ref->m_height;
   RECT r;
-  if (ref->m_hwnd && GetWindowRect(ref->m_hwnd, &r)) rl = r.left, rt = r.top, rw = r.right - r.left, rh = r.bottom - r.top;
+  if (ref->m_hwnd && GetWindowRect(ref->m_hwnd, &r))
+    rl = r.left, rt = r.top, rw = r.right - r.left, rh = r.bottom - r.top;
   if (m_hwnd && GetWindowRect(m_hwnd, &r)) m_width = r.right - r.left, m_height = r.bottom - r.top;
   int x = static_cast<int>(rl + (rw - m_width) / 2);
   int y = static_cast<int>(rt + (rh - m_height) / 2);

@@ -45,19 +45,21 @@ enum : int {
   kRefresh = 90,  // posted by a paint: lay the slot buttons out again
 };
 constexpr int kSlots = kPersonalSlots;
-constexpr int kButtonSize = 24;    // the tool bar's button
-constexpr int kImageSize = 16;     // the tool bar's button image
+constexpr int kButtonSize = 24;  // the tool bar's button
+constexpr int kImageSize = 16;   // the tool bar's button image
 constexpr int kMissingPicture = 169;
 constexpr int kFirstCopyId = 6000;  // commands registered at run time
 constexpr const char kSection[] = "Personal";
 
 // The groups the page offers, in list order.
 constexpr int kGroups[10] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 11};
-// Entries no slot may take.
+// Entries no slot may take (laid out by hand, in rows of four).
+// clang-format off
 const char* const kExcluded[] = {"新規作成",          "開く",        "閉じる",     "ﾌｧｲﾙ入出力",
                                  "削除",              "終了",        "登録/ｸﾞﾙｰﾌﾟ部品ﾗｲﾌﾞﾗﾘ", "登録/部品ﾗｲﾌﾞﾗﾘ",
                                  "登録/建具部品登録", "部品配置",    "プラス１",   "並べて表示",
                                  "重ねて表示",        "ｻｰﾊﾞ上ﾌｧｲﾙを開く"};
+// clang-format on
 
 struct DefaultSlot {
   int slot, command, type;
@@ -444,8 +446,8 @@ void Init(HWND page) {
   Page().command = -1;
   ClearTexts();
   SelectSlot(0);
-  for (int id : {int(kAdd), int(kRemove), int(kPrompt), int(kBalloon), int(kParams), int(kIconChange),
-                 int(kParamFile), int(kStore)})
+  for (int id : {int(kAdd), int(kRemove), int(kPrompt), int(kBalloon), int(kParams), int(kIconChange), int(kParamFile),
+                 int(kStore)})
     Enable(id, false);
 }
 
@@ -490,9 +492,7 @@ INT_PTR CALLBACK PageProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         return TRUE;
       }
       return FALSE;
-    case WM_DESTROY:
-      ReleaseImages();
-      return FALSE;
+    case WM_DESTROY: ReleaseImages(); return FALSE;
     case WM_COMMAND: {
       const int id = LOWORD(w), code = HIWORD(w);
       if (id == kRefresh && l == 0) {

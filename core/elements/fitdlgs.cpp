@@ -230,7 +230,8 @@ class PlanDialog {
     }
     if (m_form.style == TwoWidths) {
       for (int p = 0; p < 4; ++p)
-        if (m_copies[p].Width <= 0.01 && m_copies[p].Width2 <= 0.01) return fail("開口幅１又は開口幅２%s", kPositive, w + p);
+        if (m_copies[p].Width <= 0.01 && m_copies[p].Width2 <= 0.01)
+          return fail("開口幅１又は開口幅２%s", kPositive, w + p);
       for (int p = 0; p < 4; ++p) {
         const ELM_FitPlaneRec& c = m_copies[p];
         if (c.Width <= -0.01) return fail("開口幅１%s", kPositive, w + p);
@@ -282,8 +283,7 @@ class PlanDialog {
     if (!d) return 1;
     for (int p = 0; p < 4; ++p) {
       int v[6] = {};
-      const int got =
-          std::sscanf(d->m_form.factory[p], "%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
+      const int got = std::sscanf(d->m_form.factory[p], "%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
       for (int j = 0; j < got && j < int(d->m_form.factoryOrder.size()); ++j) {
         const Field f = d->m_form.factoryOrder[size_t(j)];
         if (double* x = DoubleOf(d->m_copies[p], f)) *x = v[j];
@@ -345,6 +345,8 @@ struct SectKind {
   std::vector<std::pair<int, int>> labels;
 };
 
+// Laid out by hand, a kind to a row.
+// clang-format off
 const SectKind kKinds[] = {
     {509, "開口", 2, false, false, "%d,%d,%d", {0, 2, 3}, {"0,800,1800", "0,900,2000", "1,800,1900", "1,1000,2000"},
      {{10, 93}, {40, 93}}},
@@ -359,6 +361,7 @@ const SectKind kKinds[] = {
     {519, "ガラリ", 3, false, true, "%d,%d,%d,%d", {0, 2, 3, 4},
      {"0,600,600,12", "0,1200,1200,24", "1,800,400,16", "2,600,1800,12"}, {{10, 93}, {35, 93}, {60, 93}}},
 };
+// clang-format on
 
 const SectKind* KindOf(int id) {
   for (const SectKind& k : kKinds)
@@ -401,7 +404,7 @@ std::vector<std::vector<Seg>> Sketches(int id) {
       for (int k = 0; k < 4; ++k) {
         const int x1 = 10 + 15 * k - 6, x2 = x1 + 12;
         Sketch& d = add();
-        d.Rect(x1, 20, x2, 80);                                               // the frame
+        d.Rect(x1, 20, x2, 80);                                                                          // the frame
         d.Line(x1 + 2, 80, x1 + 2, 22), d.Line(x1 + 2, 22, x2 - 2, 22), d.Line(x2 - 2, 22, x2 - 2, 80);  // the leaf
         if (k == 1) d.Rect(x1 + 4, 26, x2 - 4, 76);
         if (k == 2 || k == 3) d.Rect(x1 + 4, 26, x2 - 4, 48);
@@ -415,8 +418,8 @@ std::vector<std::vector<Seg>> Sketches(int id) {
       b.Rect(19, 20, 33, 80), b.Rect(20, 21, 26, 79), b.Rect(26, 21, 32, 79);
       b.Line(20, 50, 26, 50), b.Line(26, 50, 32, 50);
       b.Line(21, 30, 24, 27), b.Line(27, 30, 30, 27), b.Line(21, 60, 24, 57), b.Line(27, 60, 30, 57);  // glass
-      b.Line(18, 80, 34, 80);                                                                         // the sill
-      Sketch& c = add();  // three sashes
+      b.Line(18, 80, 34, 80);                                                                          // the sill
+      Sketch& c = add();                                                                               // three sashes
       c.Rect(38, 20, 58, 80), c.Rect(39, 21, 45, 79), c.Rect(45, 21, 51, 79), c.Rect(51, 21, 57, 79);
       Sketch& d = add();  // four sashes
       d.Rect(63, 20, 93, 80);
@@ -476,8 +479,7 @@ std::vector<std::vector<Seg>> Sketches(int id) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   std::vector<std::vector<Seg>> out;
   for (const Sketch& s : t) out.push_back(s.s);
@@ -526,7 +528,8 @@ int SectLoad(unsigned, unsigned, long) {
   static const char* const kTypes[4] = {"タイプ１", "タイプ２", "タイプ３", "タイプ４"};
   for (int p = 0; p < 4; ++p) {
     SetDlgItemTextA(dlg, 1147 + p, crt_format("%s%s", k->name, kDigits[p]).c_str());
-    for (int i = 0; i < k->types; ++i) SendDlgItemMessageA(dlg, 1066 + p, CB_INSERTSTRING, WPARAM(i), LPARAM(kTypes[i]));
+    for (int i = 0; i < k->types; ++i)
+      SendDlgItemMessageA(dlg, 1066 + p, CB_INSERTSTRING, WPARAM(i), LPARAM(kTypes[i]));
   }
   SectLists(dlg);
   if (!k->divisions) {

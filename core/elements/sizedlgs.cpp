@@ -41,6 +41,8 @@ struct Form {
 
 const Form kWall = {"ATTR_WALL_PLANE", 2, {{0, "壁厚%s"}, {-1, nullptr}}, {"100,60", "120,60", "150,60", "180,60"}};
 const char* const kPartitionFactory[4] = {"65,0", "75,0", "90,0", "100,0"};
+// Laid out by hand, a form to a row.
+// clang-format off
 const Form kForms[] = {
     kWall,
     {"ATTR_SCOL_PLANE", 4, {{0, "Ｘ方向寸法%s"}, {1, "Ｙ方向寸法%s"}},
@@ -55,6 +57,7 @@ const Form kForms[] = {
     {"ATTR_SLAB_PLANE", 1, {{0, "床厚%s"}, {-1, nullptr}}, {"120", "150", "180", "200"}},
     {"ATTR_SLAB_SECT", 2, {{0, "床厚%s"}, {-1, nullptr}}, {"120,0", "150,0", "180,0", "200,0"}},
 };
+// clang-format on
 constexpr int kCount = sizeof kForms / sizeof kForms[0];
 constexpr unsigned kFirstNumber = 1450;
 

@@ -343,8 +343,8 @@ TEST_F(Packed, AFailedPackLeavesTheOldPackedFileWhole) {
   EXPECT_EQ(result, -1);
   EXPECT_EQ(ReadFile(H("big.kmd2")), Bytes(77, 7));
   // The reason names what failed: writing the packed file, not the member.
-  EXPECT_EQ(PKD_Problem(), std::string("the packed file cannot be written (") + std::strerror(EFBIG) +
-                               "): " + W("big.kmd2"));
+  EXPECT_EQ(PKD_Problem(),
+            std::string("the packed file cannot be written (") + std::strerror(EFBIG) + "): " + W("big.kmd2"));
   for (auto& e : fs::directory_iterator(root_))
     EXPECT_EQ(e.path().filename().string().find("big.kmd2."), std::string::npos) << e.path();
   // A member name that a directory entry cannot hold fails before writing.
@@ -435,18 +435,26 @@ TEST_F(Packed, AnUnpackingThatFailsLeavesNoFolderAndNoCopy) {
   WriteCompound(W("emptybar.kmc"), &emptyFirstBar);
   WriteFile(H("bar.kmd2"), Kmd2("TKMD2 HEADER", {{"p.kmd", 10}, {"q|r.txt", 10}}, data));
   WriteFile(H("ff.kmd2"), Kmd2("TKMD2 HEADER", {{"p\xFF.kmd", 10}}, data));
+  auto kmd2 = [&](const char* name, int all) {
+    char p[256];
+    return PKD_ExpandKMD2(W(name).c_str(), p, all);
+  };
+  auto kmc = [&](const char* name, int all) {
+    char p[256];
+    return PKD_ExpandKMC(W(name).c_str(), p, all);
+  };
   struct Case {
     const char* name;
     std::function<int()> open;
   } cases[] = {
-      {"kmd2 with a bar", [&] { char p[256]; return PKD_ExpandKMD2(W("bar.kmd2").c_str(), p, 1); }},
-      {"kmd2 project of a byte no text has", [&] { char p[256]; return PKD_ExpandKMD2(W("ff.kmd2").c_str(), p, 0); }},
+      {"kmd2 with a bar", [&] { return kmd2("bar.kmd2", 1); }},
+      {"kmd2 project of a byte no text has", [&] { return kmd2("ff.kmd2", 0); }},
       {"kmd2 information", [&] { return PKD_InfoLoad2(W("bar.kmd2").c_str()); }},
       {"kmd2 information of the project", [&] { return PKD_InfoLoad2(W("ff.kmd2").c_str()); }},
-      {"kmc with a bar", [&] { char p[256]; return PKD_ExpandKMC(W("bar.kmc").c_str(), p, 1); }},
-      {"kmc project of a byte no text has", [&] { char p[256]; return PKD_ExpandKMC(W("ff.kmc").c_str(), p, 1); }},
+      {"kmc with a bar", [&] { return kmc("bar.kmc", 1); }},
+      {"kmc project of a byte no text has", [&] { return kmc("ff.kmc", 1); }},
       {"kmc information", [&] { return PKD_InfoLoadC(W("bar.kmc").c_str()); }},
-      {"kmc project without bytes", [&] { char p[256]; return PKD_ExpandKMC(W("empty.kmc").c_str(), p, 1); }},
+      {"kmc project without bytes", [&] { return kmc("empty.kmc", 1); }},
       {"kmc project without bytes and with a bar", [&] { return PKD_InfoLoadC(W("emptybar.kmc").c_str()); }},
   };
   for (const Case& c : cases) {
