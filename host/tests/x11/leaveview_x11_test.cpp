@@ -33,14 +33,6 @@ using namespace x11app;
 
 bool MenusClosed() { return x11test::MenuWindows().empty(); }
 
-// The pointer moved to a point of the view (in the view's own coordinates),
-// done once the view took the move there.
-Step PointerTo(Session& s, const char* what, POINT view) {
-  const POINT at = s.InView(view.x, view.y);
-  return Step{what, [at] { return "xdotool mousemove --window $W " + N(at.x) + " " + N(at.y); },
-              [view] { return ViewInput.lastX == view.x && ViewInput.lastY == view.y; }};
-}
-
 void CommandStepsShowWhatAFullRepaintShows(Session& s) {
   LineAndAxis at;
   ASSERT_TRUE(PutLineAndAxis(s, &at));

@@ -26,6 +26,7 @@
 #include "core/database/records.h"
 #include "core/api/frame.h"
 #include "core/api/planlayer.h"
+#include "core/api/state.h"
 #include "core/database/windowdata.h"
 #include "core/shell/dialogbars.h"
 #include "core/shell/globals.h"
@@ -601,6 +602,12 @@ Step ClicksInView(Session& s, const std::string& what, const std::vector<POINT>&
     clicks += "xdotool mousemove --window $W " + N(at.x) + " " + N(at.y) + " sleep 0.2 click 1; sleep 0.2; ";
   }
   return Step{what, [clicks] { return clicks; }, std::move(done)};
+}
+
+Step PointerTo(Session& s, const char* what, POINT view) {
+  const POINT at = s.InView(view.x, view.y);
+  return Step{what, [at] { return "xdotool mousemove --window $W " + N(at.x) + " " + N(at.y); },
+              [view] { return ViewInput.lastX == view.x && ViewInput.lastY == view.y; }};
 }
 
 bool DrawByMenu(Session& s, const char* barText, const std::vector<const char*>& path,

@@ -172,6 +172,9 @@ std::vector<Step> MenuPathSteps(Session& s, const char* barText, const std::vect
 // Clicks at points of the view, in one step ending when `done` holds.
 Step ClicksInView(Session& s, const std::string& what, const std::vector<POINT>& viewPoints,
                   std::function<bool()> done);
+// The pointer moved to a point of the view (in the view's own
+// coordinates), done once the view took the move there.
+Step PointerTo(Session& s, const char* what, POINT view);
 // A command chosen through the menus and its points clicked in the view;
 // `done` ends it (by default: one more prim in the drawing).
 bool DrawByMenu(Session& s, const char* barText, const std::vector<const char*>& path,
