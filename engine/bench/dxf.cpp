@@ -28,6 +28,19 @@
 //     one 40 MB write a little more, fallocate first about 1.4 times as
 //     much, and ftruncate with mmap of the file (its pages faulted in by
 //     MADV_POPULATE_WRITE) about 1.7 times.
+//     Of the writer's own work, these were measured against the writer as
+//     it is (pinned to one processor, in turns) and changed nothing beyond
+//     the runs' spread of some 3 %: the fixed form's line made as words of
+//     digits (the whole digits counted from the bit length, no loop) and
+//     stored in the window and in the memo alike, instead of copied there
+//     from the window just stored; a point's two or three groups written
+//     with one check of the room and the place kept local between them;
+//     the zero and the memo's lines taken inline at every real; the memo's
+//     places asked for ahead of a point; 1,024 or 2,048 memo places in
+//     place of 4,096. Making every fixed-form line instead of copying the
+//     memo's made a save some 9 ms longer (about 9 ns a real): a memo hit
+//     is much cheaper than the shortest exact making of the line, and the
+//     misses (coordinates met once) are a line made either way.
 //     With two processors or more the engine's save writes behind with a
 //     helper thread, and the file it replaces is let go by another; the
 //     line after each write figure says which.
