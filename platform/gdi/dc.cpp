@@ -506,6 +506,10 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
       return old;
     }
   }
+  // A deferred paint's pens and brushes go straight to the paint, which
+  // keeps them (nearly every prim selects one).
+  if ((o->kind == Kind::Pen || o->kind == Kind::Brush) && dc->recorder && dc->recorder->keepsSelection)
+    return dc->recorder->KeepSelected(*dc, o);
   return SelectAny(h, dc, obj, o);
 }
 
