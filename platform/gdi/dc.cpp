@@ -520,7 +520,8 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
   // selects the hollow brush and back).
   if (!dc->recorder && (o->kind == Kind::Pen || o->kind == Kind::Brush)) {
     HGDIOBJ old = nullptr;
-    if (o->kind == Kind::Pen ? QuickSelect(*dc, dc->st.pen, obj, o, &old) : QuickSelect(*dc, dc->st.brush, obj, o, &old))
+    if (o->kind == Kind::Pen ? QuickSelect(*dc, dc->st.pen, obj, o, &old)
+                             : QuickSelect(*dc, dc->st.brush, obj, o, &old))
       return old;
   }
   // A deferred paint's pens and brushes go straight to the paint, which
