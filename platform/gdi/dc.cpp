@@ -487,25 +487,47 @@ __attribute__((noinline)) HGDIOBJ SelectAny(HDC h, DCObj* dc, HGDIOBJ obj, const
 
 }  // namespace
 
+namespace {
+
+// SelectObject of a pen or brush o into the state's field without a call
+// of the general way: selected already, or held in its pin while the
+// field points without a count. False where the general way is needed.
+template <class T>
+inline bool QuickSelect(DCObj& dc, std::shared_ptr<T>& field, HGDIOBJ obj, const std::shared_ptr<Object>& o,
+                        HGDIOBJ* old) {
+  const T* was = field.get();
+  if (was == o.get()) {
+    *old = obj;
+    return true;
+  }
+  if (dc.pins[o->serial % DCObj::kPins] != o || field.use_count() != 0) return false;
+  *old = was ? (HGDIOBJ)was->handle : nullptr;
+  field = std::shared_ptr<T>(std::shared_ptr<T>(), static_cast<T*>(o.get()));
+  return true;
+}
+
+}  // namespace
+
 HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
   DCObj* dc = DCAt(h);
   if (!dc) return nullptr;
   const std::shared_ptr<Object>* held = Cached(obj);
   if (!held) return nullptr;
   const std::shared_ptr<Object>& o = *held;
-  // The most of a paint's selections: a pen the context holds in its pin
-  // already, in place of one its state points at without a count (what
-  // Pinned gives it), with nothing recorded.
-  if (o->kind == Kind::Pen && !dc->recorder) {
-    DCState& s = dc->st;
-    const PenObj* was = s.pen.get();
-    if (was == o.get()) return obj;
-    if (dc->pins[o->serial % DCObj::kPins] == o && s.pen.use_count() == 0) {
-      const HGDIOBJ old = was ? (HGDIOBJ)was->handle : nullptr;
-      s.pen = std::shared_ptr<PenObj>(std::shared_ptr<PenObj>(), static_cast<PenObj*>(o.get()));
+  // The most of a paint's selections: a pen or brush the context holds in
+  // its pin already, in place of one its state points at without a count
+  // (what Pinned gives it), with nothing recorded (a circle's outline
+  // selects the hollow brush and back).
+  if (!dc->recorder && (o->kind == Kind::Pen || o->kind == Kind::Brush)) {
+    HGDIOBJ old = nullptr;
+    if (o->kind == Kind::Pen ? QuickSelect(*dc, dc->st.pen, obj, o, &old)
+                             : QuickSelect(*dc, dc->st.brush, obj, o, &old))
       return old;
-    }
   }
+  // A deferred paint's pens and brushes go straight to the paint, which
+  // keeps them (nearly every prim selects one).
+  if ((o->kind == Kind::Pen || o->kind == Kind::Brush) && dc->recorder && dc->recorder->keepsSelection)
+    return dc->recorder->KeepSelected(*dc, o);
   return SelectAny(h, dc, obj, o);
 }
 

@@ -235,6 +235,46 @@ TEST(DeviceContext, SelectedObjectsOutliveTheirHandles) {
   SelectObject(cv.dc, GetStockObject(WHITE_BRUSH));
 }
 
+// A brush selected back and forth, as a circle's outline selects the
+// hollow brush and then the fill's again: each selection answers the one
+// before and the next figure is filled by the one selected, also once the
+// fill's handle is deleted while it lies between selections.
+TEST(DeviceContext, BrushesSelectedInTurnAnswerAndFillByTheLast) {
+  Canvas cv(12, 8);
+  const HGDIOBJ hollow = GetStockObject(NULL_BRUSH);
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  const HGDIOBJ first = SelectObject(cv.dc, green);
+  struct Step {
+    HGDIOBJ brush;
+    COLORREF inside;  // at the rectangle's middle
+  } steps[] = {
+      {hollow, RGB(255, 255, 255)}, {green, RGB(0, 255, 0)}, {hollow, RGB(255, 255, 255)},
+      {red, RGB(255, 0, 0)},        {green, RGB(0, 255, 0)}, {red, RGB(255, 0, 0)},
+  };
+  HGDIOBJ was = green;
+  for (const Step& s : steps) {
+    EXPECT_EQ(SelectObject(cv.dc, s.brush), was);
+    cv.Fill(RGB(255, 255, 255));
+    Rectangle(cv.dc, 0, 0, 12, 8);
+    EXPECT_EQ(cv.At(6, 4), s.inside);
+    EXPECT_EQ(cv.At(0, 0), RGB(0, 0, 0));  // the pen's outline either way
+    was = s.brush;
+  }
+  // Deleted while selected, the red brush fills until another comes.
+  DeleteObject(red);
+  cv.Fill(RGB(255, 255, 255));
+  Rectangle(cv.dc, 0, 0, 12, 8);
+  EXPECT_EQ(cv.At(6, 4), RGB(255, 0, 0));
+  for (const HGDIOBJ b : {hollow, GetStockObject(WHITE_BRUSH), hollow}) SelectObject(cv.dc, b);
+  EXPECT_EQ(SelectObject(cv.dc, green), hollow);
+  cv.Fill(RGB(255, 255, 255));
+  Rectangle(cv.dc, 0, 0, 12, 8);
+  EXPECT_EQ(cv.At(6, 4), RGB(0, 255, 0));
+  SelectObject(cv.dc, first);
+  DeleteObject(green);
+}
+
 // A context on part of a bitmap whose reach does not begin at its origin (a
 // child window partly outside its parent's client): a clip set on it is
 // taken from what it reaches, and the clip box says the same.
