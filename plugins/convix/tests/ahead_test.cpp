@@ -97,7 +97,11 @@ L Records(int n, bool heads) {
         rec("SEQEND", {});
         break;
       case 7: rec("3DFACE", {"8", layer, "10", x, "20", y}); break;
-      case 8: rec("INSERT", {"8", layer, "2", "B", "10", x, "20", y, "41", "2", "42", "-1"}); break;
+      case 8:
+        rec("INSERT", {"8", layer, "2", "B", "10", x, "20", y, "41", "2", "42", "-1"});
+        // An attribute no insert reads: placed by the last insert.
+        rec("ATTRIB", {"8", layer, "10", "1", "20", "2", "40", "1", "1", "A" + x, "2", "T"});
+        break;
       case 9:
         rec("ELLIPSE", {"8", layer, "10", x, "20", y, "11", "3", "21", "1", "40", "0.5", "41", "0", "42", "3"});
         break;
