@@ -18,7 +18,7 @@
 //    fresh process, the median of five pair ratios: at most 1.5 times as
 //    long; a child forked from the prepared process printed beside it.
 //
-// Run by hand: build/release/bin/bench_convix_dxf [--no-ezdxf | --import FILE] (the file is made once,
+// Run by hand: build/release/bin/bench_convix_dxf [--no-ezdxf | --import FILE [--alone]] (the file is made once,
 // in the build tree, which takes python3-ezdxf a few minutes).
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -539,6 +539,9 @@ int main(int argc, char** argv) {
   // forked from the same prepared process, cold alike as a person's first
   // import of a session is. Every ratio is shown.
   if (importOnly) {
+    // --import FILE --alone: the same import without the helper thread, to
+    // compare the two on the same processors.
+    if (argc > 3 && std::strcmp(argv[3], "--alone") == 0) DXF_SetReadAhead(-1);
     LONG n = 0;
     bool shown = false;
     PerfControl("enable");

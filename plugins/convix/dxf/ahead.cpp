@@ -21,9 +21,10 @@ long g_parsedAhead = 0;
 // Below this the thread's start costs more than it saves.
 constexpr size_t kMinBytes = size_t(1) << 20;
 // Records a batch holds, and batches parsed and not yet drawn: the helper
-// waits when it is that far ahead.
-constexpr size_t kBatchRecords = 4096;
-constexpr size_t kMaxBatches = 6;
+// waits when it is that far ahead. The first batches are smaller, so that
+// the importing thread waits little for its first records.
+constexpr size_t kFirstBatchRecords = 128, kBatchRecords = 512;
+constexpr size_t kMaxBatches = 4;
 
 enum class Kind : unsigned char { kOther, kLine, kPoint, kCircle, kArc, kText, kAttrib, kInsert };
 struct Record {
@@ -97,7 +98,8 @@ class Ahead {
     std::unique_ptr<Batch> batch;
     try {
       batch = Fresh();
-      while (batch && Parse(*batch)) {
+      for (size_t limit = kFirstBatchRecords; batch && Parse(*batch, limit);
+           limit = limit < kBatchRecords ? limit * 2 : kBatchRecords) {
         if (!Hand(batch)) break;
         batch = Fresh();
       }
@@ -150,12 +152,12 @@ class Ahead {
     return true;
   }
 
-  // Parses records into the batch until it is full (true) or the helper
-  // must stop: the section's end, a pair for the full way (false).
-  bool Parse(Batch& b) {
+  // Parses records into the batch until it holds `limit` (true) or the
+  // helper must stop: the section's end, a pair for the full way (false).
+  bool Parse(Batch& b, size_t limit) {
     int code = 0;
     char value[kDxfValueSize];
-    while (b.records.size() < kBatchRecords) {
+    while (b.records.size() < limit) {
       const size_t at = mem_.pos;
       if (DXF_ReadGroup(file_, 1, &code, value) != 0) return false;
       if (code != 0) continue;
@@ -201,8 +203,33 @@ void DrawCopy(std::vector<R>& forms, unsigned index, Draw draw) {
 
 // Draws a batch's records where they stand; false once the section or the
 // file ended.
+// Where a record's form lies (null for the others).
+const void* FormOf(const Batch& b, const Record& r) {
+  switch (r.kind) {
+    case Kind::kLine: return &b.lines[r.index];
+    case Kind::kPoint: return &b.points[r.index];
+    case Kind::kCircle: return &b.circles[r.index];
+    case Kind::kArc: return &b.arcs[r.index];
+    case Kind::kText:
+    case Kind::kAttrib: return &b.texts[r.index];
+    case Kind::kInsert: return &b.inserts[r.index];
+    case Kind::kOther: break;
+  }
+  return nullptr;
+}
+
 bool DrawBatch(FILE* file, Batch& b) {
-  for (const Record& r : b.records) {
+  constexpr size_t kAhead = 4;
+  for (size_t i = 0; i < b.records.size(); ++i) {
+    // The helper wrote the forms on its processor: the lines of one a few
+    // records on are asked for while this one is drawn.
+    if (i + kAhead < b.records.size())
+      if (const char* f = static_cast<const char*>(FormOf(b, b.records[i + kAhead]))) {
+        __builtin_prefetch(f);
+        __builtin_prefetch(f + 64);
+        __builtin_prefetch(f + 128);
+      }
+    const Record& r = b.records[i];
     if (DXF_AtEnd()) return false;
     size_t pos = static_cast<size_t>(DXF_Position(file));
     // Records before it that the helper did not see as such (pairs a
