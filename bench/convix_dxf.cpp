@@ -17,6 +17,9 @@
 //    turns with the engine's read and walk of the same file as a whole
 //    fresh process, the median of five pair ratios: at most 1.5 times as
 //    long; a child forked from the prepared process printed beside it.
+//    On two processors the import's records are parsed ahead by a helper
+//    thread (the lines say threads 2); --import FILE --alone imports
+//    without it, to compare the two on the same processors.
 //
 // Run by hand: build/release/bin/bench_convix_dxf [--no-ezdxf | --import FILE [--alone]] (the file is made once,
 // in the build tree, which takes python3-ezdxf a few minutes).
