@@ -32,14 +32,8 @@ struct Record {
   unsigned index;     // into the batch's forms of its kind
   size_t start, end;  // its "0" pair's position; after its pairs (parsed kinds)
 };
-struct Batch {
+struct Batch : DXF_ParsedForms {
   std::vector<Record> records;
-  std::vector<DXF_LineRec> lines;
-  std::vector<DXF_PointRec> points;
-  std::vector<DXF_CircleRec> circles;
-  std::vector<DXF_ArcRec> arcs;
-  std::vector<DXF_TextRec> texts;  // texts and attributes
-  std::vector<DXF_InsertParsed> inserts;
   void Clear() {
     records.clear(), lines.clear(), points.clear(), circles.clear(), arcs.clear(), texts.clear(), inserts.clear();
   }
