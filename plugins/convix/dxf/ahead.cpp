@@ -39,6 +39,34 @@ struct Batch : DXF_ParsedForms {
   }
 };
 
+// The kind of a record by its name, read from a value buffer (of
+// kDxfValueSize bytes: a name's length, its end included, may be compared
+// at once).
+Kind KindOf(const char* v) {
+  switch (v[0]) {
+    case 'A':
+      if (std::memcmp(v, "ARC", 4) == 0) return Kind::kArc;
+      if (std::memcmp(v, "ATTRIB", 7) == 0) return Kind::kAttrib;
+      break;
+    case 'C':
+      if (std::memcmp(v, "CIRCLE", 7) == 0) return Kind::kCircle;
+      break;
+    case 'I':
+      if (std::memcmp(v, "INSERT", 7) == 0) return Kind::kInsert;
+      break;
+    case 'L':
+      if (std::memcmp(v, "LINE", 5) == 0) return Kind::kLine;
+      break;
+    case 'P':
+      if (std::memcmp(v, "POINT", 6) == 0) return Kind::kPoint;
+      break;
+    case 'T':
+      if (std::memcmp(v, "TEXT", 5) == 0) return Kind::kText;
+      break;
+  }
+  return Kind::kOther;
+}
+
 class Ahead {
  public:
   Ahead(FILE* file, const dxf_pairs::MemFile& mem) : file_(file), mem_(mem) {
@@ -112,9 +140,15 @@ class Ahead {
 
   std::unique_ptr<Batch> Fresh() {
     std::lock_guard<std::mutex> g(lock_);
-    if (free_.empty()) return std::make_unique<Batch>();
-    std::unique_ptr<Batch> b = std::move(free_.back());
-    free_.pop_back();
+    // The batch drawn longest ago: its lines have left the importing
+    // thread's caches, and are not fetched from there to be written again.
+    if (free_.size() < kMaxBatches) {
+      auto b = std::make_unique<Batch>();
+      b->records.reserve(kBatchRecords);
+      return b;
+    }
+    std::unique_ptr<Batch> b = std::move(free_.front());
+    free_.pop_front();
     return b;
   }
 
@@ -156,23 +190,18 @@ class Ahead {
       if (DXF_ReadGroup(file_, 1, &code, value) != 0) return false;
       if (code != 0) continue;
       bool kept = true;
-      if (std::strcmp(value, "LINE") == 0)
-        kept = Keep(b, Kind::kLine, b.lines, at, DXF_ParseLine);
-      else if (std::strcmp(value, "POINT") == 0)
-        kept = Keep(b, Kind::kPoint, b.points, at, DXF_ParsePoint);
-      else if (std::strcmp(value, "CIRCLE") == 0)
-        kept = Keep(b, Kind::kCircle, b.circles, at, DXF_ParseCircle);
-      else if (std::strcmp(value, "ARC") == 0)
-        kept = Keep(b, Kind::kArc, b.arcs, at, DXF_ParseArc);
-      else if (std::strcmp(value, "TEXT") == 0)
-        kept = Keep(b, Kind::kText, b.texts, at, DXF_ParseText);
-      else if (std::strcmp(value, "ATTRIB") == 0)
-        kept = Keep(b, Kind::kAttrib, b.texts, at, DXF_ParseText);
-      else if (std::strcmp(value, "INSERT") == 0)
-        kept = Keep(b, Kind::kInsert, b.inserts, at, DXF_ParseInsert);
-      else {
-        b.records.push_back(Record{Kind::kOther, 0, at, 0});
-        if (std::strcmp(value, "ENDSEC") == 0) return false;
+      switch (KindOf(value)) {
+        case Kind::kLine: kept = Keep(b, Kind::kLine, b.lines, at, DXF_ParseLine); break;
+        case Kind::kPoint: kept = Keep(b, Kind::kPoint, b.points, at, DXF_ParsePoint); break;
+        case Kind::kCircle: kept = Keep(b, Kind::kCircle, b.circles, at, DXF_ParseCircle); break;
+        case Kind::kArc: kept = Keep(b, Kind::kArc, b.arcs, at, DXF_ParseArc); break;
+        case Kind::kText: kept = Keep(b, Kind::kText, b.texts, at, DXF_ParseText); break;
+        case Kind::kAttrib: kept = Keep(b, Kind::kAttrib, b.texts, at, DXF_ParseText); break;
+        case Kind::kInsert: kept = Keep(b, Kind::kInsert, b.inserts, at, DXF_ParseInsert); break;
+        case Kind::kOther:
+          b.records.push_back(Record{Kind::kOther, 0, at, 0});
+          if (std::memcmp(value, "ENDSEC", 7) == 0) return false;
+          break;
       }
       if (!kept) return false;
     }
@@ -184,7 +213,7 @@ class Ahead {
   std::mutex lock_;
   std::condition_variable ready_, room_;
   std::deque<std::unique_ptr<Batch>> full_;
-  std::vector<std::unique_ptr<Batch>> free_;
+  std::deque<std::unique_ptr<Batch>> free_;
   std::unique_ptr<Batch> taken_;
   bool finished_ = false, quit_ = false, helperWaits_ = false;
   std::thread thread_;
