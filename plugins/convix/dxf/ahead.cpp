@@ -219,13 +219,6 @@ class Ahead {
   std::thread thread_;
 };
 
-template <class R, class Draw>
-void DrawCopy(std::vector<R>& forms, unsigned index, Draw draw) {
-  draw(forms[index]);
-}
-
-// Draws a batch's records where they stand; false once the section or the
-// file ended.
 // Where a record's form lies (null for the others).
 const void* FormOf(const Batch& b, const Record& r) {
   switch (r.kind) {
@@ -241,6 +234,8 @@ const void* FormOf(const Batch& b, const Record& r) {
   return nullptr;
 }
 
+// Draws a batch's records where they stand; false once the section or the
+// file ended.
 bool DrawBatch(FILE* file, Batch& b) {
   constexpr size_t kAhead = 4;
   for (size_t i = 0; i < b.records.size(); ++i) {
