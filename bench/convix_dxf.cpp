@@ -17,8 +17,11 @@
 //    turns with the engine's read and walk of the same file as a whole
 //    fresh process, the median of five pair ratios: at most 1.5 times as
 //    long; a child forked from the prepared process printed beside it.
+//    On two processors the import's records are parsed ahead by a helper
+//    thread (the lines say threads 2); --import FILE --alone imports
+//    without it, to compare the two on the same processors.
 //
-// Run by hand: build/release/bin/bench_convix_dxf [--no-ezdxf | --import FILE] (the file is made once,
+// Run by hand: build/release/bin/bench_convix_dxf [--no-ezdxf | --import FILE [--alone]] (the file is made once,
 // in the build tree, which takes python3-ezdxf a few minutes).
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -53,6 +56,7 @@
 #include "platform/kernel/module.h"
 #include "platform/kernel/paths.h"
 #include "plugins/convix/convix.h"
+#include "plugins/convix/dxf/ahead.h"
 #include "plugins/convix/dxf/reader.h"
 #include "plugins/convix/progress.h"
 
@@ -361,6 +365,7 @@ struct ChildRun {
   long prims = 0;
   bool progress = false;
   uint64_t digest = 0;
+  int threads = 1;  // the import's: two when records were parsed ahead
   bool done = false;
 };
 
@@ -537,13 +542,16 @@ int main(int argc, char** argv) {
   // forked from the same prepared process, cold alike as a person's first
   // import of a session is. Every ratio is shown.
   if (importOnly) {
+    // --import FILE --alone: the same import without the helper thread, to
+    // compare the two on the same processors.
+    if (argc > 3 && std::strcmp(argv[3], "--alone") == 0) DXF_SetReadAhead(-1);
     LONG n = 0;
     bool shown = false;
     PerfControl("enable");
     const Time t = Import(importOnly, &n, &shown, nullptr);
     PerfControl("disable");
-    std::printf("import %.4f s, %ld prims, %ld pages first touched, resident %ld KB\n", t.wall, static_cast<long>(n),
-                t.faults, ResidentKB());
+    std::printf("import %.4f s, %ld prims, %ld pages first touched, resident %ld KB, records parsed ahead %ld\n",
+                t.wall, static_cast<long>(n), t.faults, ResidentKB(), DXF_CountParsedAhead());
     std::fflush(stdout);
     benchutil::RemoveFolder(config);
     _exit(0);
@@ -558,9 +566,11 @@ int main(int argc, char** argv) {
     ChildRun r;
     Made made;
     LONG n = 0;
+    const long ahead = DXF_CountParsedAhead();
     r.time = Import(path, &n, &r.progress, &made);
     r.prims = n;
     r.digest = made.digest;
+    r.threads = DXF_CountParsedAhead() > ahead ? 2 : 1;
     return r;
   });
   std::remove(fontList.c_str());
@@ -593,9 +603,11 @@ int main(int argc, char** argv) {
       LONG n = 0;
       bool shown = false;
       Made made;
+      const long ahead = DXF_CountParsedAhead();
       r.time = Import(file, &n, &shown, &made);
       r.prims = n;
       r.digest = made.digest;
+      r.threads = DXF_CountParsedAhead() > ahead ? 2 : 1;
       return r;
     });
     // The same first import in a fresh process of its own (this program
@@ -614,12 +626,12 @@ int main(int argc, char** argv) {
     }
     const double e = Median(engine), et = Median(engineTurns), f = Median(fresh), r = Median(ratios);
     std::printf(
-        "%s\n  first import in a fresh child %.3f s (%ld prims, digest %016llx, %ld pages first touched; threads 1)   "
+        "%s\n  first import in a fresh child %.3f s (%ld prims, digest %016llx, %ld pages first touched; threads %d)   "
         "engine read and walk, "
         "whole process %.3f s   import / engine %5.2f (forked child against whole processes: beside the figure "
         "below)   processors (affinity): %d\n",
-        file.c_str(), first.time.wall, first.prims, static_cast<unsigned long long>(first.digest), first.time.faults, e,
-        e > 0 ? first.time.wall / e : 0.0, kernel::ProcessorCount());
+        file.c_str(), first.time.wall, first.prims, static_cast<unsigned long long>(first.digest), first.time.faults,
+        first.threads, e, e > 0 ? first.time.wall / e : 0.0, kernel::ProcessorCount());
     std::printf(
         "  first import in a fresh process (median of 5 in turns with the engine) %.4f s   engine %.4f s   "
         "import / engine, median of the turns' ratios %5.2f (at most 1.5: %s)\n",
@@ -666,8 +678,10 @@ int main(int argc, char** argv) {
               same ? "the same prims, layers, fonts and styles" : "NOT THE SAME");
   std::printf("%-52s %10.3f s   and %.3f s the prims alone\n", "  of which its layers, fonts and line styles",
               tables.wall, prims.wall);
-  std::printf("processors (affinity): %d   threads: 1 (the import runs on the interface thread)\n",
-              kernel::ProcessorCount());
+  std::printf("processors (affinity): %d   threads: %s\n", kernel::ProcessorCount(),
+              DXF_CountParsedAhead() > 0
+                  ? "2 (the import on the interface thread, its records parsed ahead by a helper)"
+                  : "1 (the import runs on the interface thread)");
   std::printf("digest of the imported prims: %016llx   pages first touched: %ld importing, %ld inserting\n",
               static_cast<unsigned long long>(fromFile.digest), read.faults, insert.faults);
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
@@ -693,9 +707,9 @@ int main(int argc, char** argv) {
         coldInsert.time.cpu, coldInsert.prims, coldRead.time.faults, coldInsert.time.faults);
     std::printf(
         "  import / insertion %8.2f (at most 2)   (first runs in fresh children; by processor time %.2f; "
-        "processors (affinity): %d, threads: 1)   old measure %.2f\n",
+        "processors (affinity): %d, threads: %d)   old measure %.2f\n",
         ratio(coldRead.time.wall, coldInsert.time.wall), ratio(coldRead.time.cpu, coldInsert.time.cpu),
-        kernel::ProcessorCount(), ratio(read.wall, insert.wall));
+        kernel::ProcessorCount(), coldRead.threads, ratio(read.wall, insert.wall));
   } else {
     std::printf("first runs in children: NOT MEASURED (a child did not answer)\n");
   }

@@ -56,17 +56,11 @@ struct Entry {
 // The parsed records of one block are held up to about this size (a record
 // takes about twice its text): a larger block is read again at each replay.
 constexpr size_t kMaxParsedBytes = size_t(32) << 20;
-struct Parsed {
+struct Parsed : DXF_ParsedForms {
   bool known = false;   // whether the records were looked at
   bool cached = false;  // whether they are replayed from here
   size_t bytes = 0;     // held by the records
   std::vector<Entry> order;
-  std::vector<DXF_LineRec> lines;
-  std::vector<DXF_PointRec> points;
-  std::vector<DXF_CircleRec> circles;
-  std::vector<DXF_ArcRec> arcs;
-  std::vector<DXF_TextRec> texts;  // texts and attributes
-  std::vector<DXF_InsertParsed> inserts;
   std::vector<std::string> lost;  // kinds no reader takes, counted at each replay
 };
 std::unordered_map<const DXF_NamedBlock*, Parsed> g_parsed;

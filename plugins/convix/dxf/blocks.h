@@ -12,8 +12,10 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 #include "plugins/convix/dxf/bulge.h"
+#include "plugins/convix/dxf/entities.h"
 
 struct DXF_InsertRec {
   double X, Y;            // the insertion point
@@ -113,6 +115,16 @@ struct DXF_InsertParsed {
   long Columns = 1, Rows = 1;
 };
 void DXF_ParseInsert(FILE* file, DXF_InsertParsed& r);
+// The forms of records parsed once, by kind, each kind in its order: a
+// block's for its replays, a batch of the records parsed ahead.
+struct DXF_ParsedForms {
+  std::vector<DXF_LineRec> lines;
+  std::vector<DXF_PointRec> points;
+  std::vector<DXF_CircleRec> circles;
+  std::vector<DXF_ArcRec> arcs;
+  std::vector<DXF_TextRec> texts;  // texts and attributes
+  std::vector<DXF_InsertParsed> inserts;
+};
 // The name of the block whose BLOCK_RECORD has the handle (as the BLOCKS
 // section gave it), or null.
 const char* DXF_BlockOfRecord(const char* handle);

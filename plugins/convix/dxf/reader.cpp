@@ -22,6 +22,7 @@
 #include "platform/base/sjis.h"
 #include "platform/kernel/stdfile.h"
 #include "plugins/convix/convix.h"
+#include "plugins/convix/dxf/ahead.h"
 #include "plugins/convix/dxf/blocks.h"
 #include "plugins/convix/dxf/codepage.h"
 #include "plugins/convix/dxf/entities.h"
@@ -168,7 +169,7 @@ std::vector<OpenFile> g_open;
 OpenFile* g_last = nullptr;
 // The short way is open to the last file looked for, in memory, with no
 // pair held back.
-FILE*& g_fastFile = dxf_pairs::g_fast.file;
+inline FILE*& FastFile() { return dxf_pairs::g_fast.file; }
 
 // The bytes read since the progress window last heard, while it would only
 // add them to its count: every pair is reported, and a call for each would
@@ -218,7 +219,7 @@ void LookAhead(dxf_pairs::MemFile& m) {
   Scanned(m, cr ? static_cast<size_t>(static_cast<const char*>(cr) - m.data) : to, cr != nullptr);
 }
 void Arm() {
-  if (g_fastFile == dxf_pairs::NoFile()) return;
+  if (FastFile() == dxf_pairs::NoFile()) return;
   dxf_pairs::MemFile& m = *dxf_pairs::g_fast.mem;
   LookAhead(m);
   g_from = m.pos;
@@ -242,7 +243,7 @@ OpenFile* Find(FILE* f) {
   for (OpenFile& o : g_open)
     if (o.file == f) {
       Settle();
-      g_fastFile = dxf_pairs::NoFile();
+      FastFile() = dxf_pairs::NoFile();
       g_last = &o;
       dxf_pairs::g_fast.mem = g_last;
       return g_last;
@@ -500,7 +501,7 @@ inline int Hand(FILE* file, bool push, int parsed, long bytes, int* code) {
   *code = parsed;
   if (!push) return 0;
   g_pushed.file = file;
-  g_fastFile = dxf_pairs::NoFile();
+  FastFile() = dxf_pairs::NoFile();
   g_pushed.code = parsed;
   g_pushed.bytes = bytes;
   return -1;
@@ -556,8 +557,8 @@ __attribute__((noinline)) int ReadStreamGroup(FILE* file, int acceptZero, int* c
 
 namespace dxf_pairs {
 
-Fast g_fast = {NoFile(), nullptr, 0};
 constexpr CodeHeads g_heads;
+__thread Fast g_fast = {reinterpret_cast<FILE*>(const_cast<CodeHeads*>(&g_heads)), nullptr, 0, false, false};
 
 // The bytes of a pair that the progress gathering cannot take.
 int Reported(int bytes) {
@@ -568,6 +569,10 @@ int Reported(int bytes) {
 }
 
 int ReadFully(FILE* file, int acceptZero, int* code, char* value) {
+  if (__builtin_expect(g_fast.ahead, 0)) {
+    g_fast.stopped = true;
+    return -99;
+  }
   if (!file || !code || !value) return -1;
   const Settled settled;
   if (g_pushed.file == file) {
@@ -614,11 +619,11 @@ int ReadFully(FILE* file, int acceptZero, int* code, char* value) {
   if (push && codeRead) {
     mem->pos = start;
     *code = 0;
-    g_fastFile = file;
+    FastFile() = file;
     return -1;
   }
   const int handed = Hand(file, push, parsed, bytes, code);
-  if (!g_pushed.file) g_fastFile = file;
+  if (!g_pushed.file) FastFile() = file;
   return handed;
 }
 
@@ -915,7 +920,7 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
   }
   Settle();
   g_last = nullptr;
-  g_fastFile = dxf_pairs::NoFile();
+  FastFile() = dxf_pairs::NoFile();
   FlushReport();
   const char* data = mapped ? mapped.get() : bytes->data();
   g_open.emplace_back(f, data, held, std::move(bytes), std::move(mapped));
@@ -930,7 +935,7 @@ void DXF_CloseFile(FILE* file) {
   if (g_pushed.file == file) g_pushed.file = nullptr;
   std::fclose(file);
   g_last = nullptr;
-  g_fastFile = dxf_pairs::NoFile();
+  FastFile() = dxf_pairs::NoFile();
   for (size_t i = 0; i < g_open.size(); ++i)
     if (g_open[i].file == file) {
       const char* mapped = g_open[i].mapped.get();
@@ -1016,7 +1021,7 @@ int DXF_ReadFile() {
       DXF_ReadBlocks(f);
     else if (std::strcmp(value, "ENTITIES") == 0) {
       ReserveForEntities(CVX_FileBytesLeft(f));
-      DXF_ReadEntities(f, DXF_READ_TOP, nullptr, 0);
+      DXF_ReadTopEntities(f);
     } else if (std::strcmp(value, "OBJECTS") == 0)
       DXF_ReadObjects(f);
     if (g_atEnd) break;
@@ -1149,15 +1154,19 @@ bool DXF_MayHoldGraphics(const char* name) {
   return false;
 }
 
-void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
+namespace {
+// The pairs up to the next record and that record, read as DXF_ReadEntities
+// reads them: false at the section's end (ENDSEC, in a replay ENDBLK) or
+// the file's.
+inline __attribute__((always_inline)) bool ReadRecord(FILE* file, int mode, void* parent, long object) {
   int code = 0;
   char value[kDxfValueSize];
   while (!g_atEnd && DXF_ReadGroup(file, 1, &code, value) == 0) {
     if (code != 0) continue;
-    if (value[0] == 'E' && Same(value, "ENDSEC")) return;
+    if (value[0] == 'E' && Same(value, "ENDSEC")) return false;
     if (value[0] == 'E' && Same(value, "ENDBLK")) {
-      if (mode == DXF_READ_INSERT || mode == DXF_READ_ANON_INSERT) return;
-      continue;
+      if (mode == DXF_READ_INSERT || mode == DXF_READ_ANON_INSERT) return false;
+      return true;
     }
     if (const EntityReader reader = ReaderOf<true>(value)) {
       DXF_SkipRecordHead(file);
@@ -1166,7 +1175,44 @@ void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
       DXF_SkipRecordHead(file);
       DXF_ReadGraphicsOf(value, mode, file, parent, object);
     }
+    return true;
   }
+  return false;
+}
+}  // namespace
+
+void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
+  while (ReadRecord(file, mode, parent, object)) {
+  }
+}
+
+bool DXF_ReadEntityRecord(FILE* file) { return ReadRecord(file, DXF_READ_TOP, nullptr, 0); }
+
+const dxf_pairs::MemFile* DXF_MemoryOf(FILE* file) {
+  if (!file || g_pushed.file == file) return nullptr;
+  const Settled settled;
+  return Find(file);
+}
+
+long DXF_Position(FILE* file) {
+  if (file == FastFile()) return static_cast<long>(dxf_pairs::g_fast.mem->pos);
+  return DXF_Tell(file);
+}
+
+void DXF_PassParsed(FILE* file, size_t to) {
+  // The short way counts what it passes from the positions: moved on, the
+  // next count takes in these bytes as if their pairs had been read.
+  if (file == FastFile()) {
+    if (to > dxf_pairs::g_fast.mem->pos && to <= dxf_pairs::g_fast.mem->size) dxf_pairs::g_fast.mem->pos = to;
+    return;
+  }
+  OpenFile* mem = Find(file);
+  if (!mem || to <= mem->pos || to > mem->size) return;
+  const Settled settled;
+  if (g_pushed.file == file) g_pushed.file = nullptr;
+  const size_t from = mem->pos;
+  mem->pos = to;
+  Report(static_cast<long>(to - from));
 }
 
 void DXF_SetFileId(long id) { DXF_ConvertState.TargetProject = static_cast<int32_t>(id); }

@@ -56,12 +56,23 @@ struct Fast {
   // from the positions when the count is next looked at, so a pair costs
   // one comparison.
   size_t until;
+  // Set on a thread that parses records ahead of the importing thread
+  // (ahead.cpp): it reads the short way only, and a pair the short way
+  // cannot take ends its parse (`stopped`) instead of going the full way,
+  // whose state is the importing thread's.
+  bool ahead;
+  bool stopped;
 };
-extern Fast g_fast DXF_PAIRS_HIDDEN;
-// No stream's address (that of the state itself): with it in g_fast.file
+// Each thread's own: a thread parsing ahead reads the same bytes with a
+// position of its own. Initialised by a constant, so no access pays for a
+// first-use check.
+extern __thread Fast g_fast DXF_PAIRS_HIDDEN __attribute__((tls_model("initial-exec")));
+struct CodeHeads;
+extern const CodeHeads g_heads DXF_PAIRS_HIDDEN;
+// No stream's address (that of the code table): with it in g_fast.file
 // no file, not even a null one, goes the short way, so the way is chosen
 // by one comparison.
-inline FILE* NoFile() { return reinterpret_cast<FILE*>(&g_fast); }
+inline FILE* NoFile() { return reinterpret_cast<FILE*>(const_cast<CodeHeads*>(&g_heads)); }
 // The first two characters of a code line right-aligned in three, as the
 // code less its units: "  " 0, " 4" 40, "10" 100; and its third, as the
 // units. Anything else is kBadCodePart, so that a code line passes when the sum of
