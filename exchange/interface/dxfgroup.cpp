@@ -831,6 +831,18 @@ int KDW_ReadDxfGroupBinary(CDrawingFile* file, int kind, short* code, char* valu
       const BinaryValue v = BinaryValueOf(c);
       if (v == kTextValue) {
         const int32_t room = n - at < kDxfValueSize ? n - at : kDxfValueSize;
+        // A short text (a name, a handle) with its zero among the next
+        // sixteen bytes: found and copied, zero and all, in one step.
+        if (room >= 16) {
+          const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+          if (const unsigned zeros = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_setzero_si128())))) {
+            const int32_t length = __builtin_ctz(zeros);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(value), w);
+            *code = static_cast<short>(c);
+            file->Skip(at + length + 1, 1);
+            return 1;
+          }
+        }
         if (const void* zero = std::memchr(p + at, 0, size_t(room))) {
           const int32_t length = int32_t(static_cast<const unsigned char*>(zero) - (p + at));
           std::memcpy(value, p + at, size_t(length));
