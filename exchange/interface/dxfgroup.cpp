@@ -922,8 +922,27 @@ namespace {
 // them and its LF (or CR LF) at p: its bytes with the LF, or 0 for any
 // other line. The numbers are KDW_DxfReal's and KDW_DxfInteger's of the
 // text (their plain path).
-int32_t AsciiNumberValue(const unsigned char* p, KDW_DxfNumber* number) {
+// The number of a plain line of `end` bytes at p: m / 10^decimals (m of at
+// most 15 digits), its sign put in by its bit, `whole` the integer.
+// Always divided, by 1 for a whole number (exact, as is 0 over any power):
+// a test for zeros and whole numbers costs more in mispredicted branches
+// than the division.
+inline __attribute__((always_inline)) void PutPlainNumber(KDW_DxfNumber* number, uint64_t m, int32_t decimals,
+                                                          bool negative, int64_t whole, const unsigned char* p,
+                                                          int32_t end) {
   static const double kPow[16] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  uint64_t bits;
+  const double v = double(m) / kPow[decimals];
+  std::memcpy(&bits, &v, 8);
+  bits |= uint64_t(negative) << 63;
+  number->real = number->whole = true;
+  std::memcpy(&number->value, &bits, 8);
+  number->integer = int32_t(negative ? -whole : whole);
+  number->bytes = reinterpret_cast<const char*>(p);
+  number->length = end;
+}
+
+int32_t AsciiNumberValue(const unsigned char* p, KDW_DxfNumber* number) {
   static const uint64_t kTen[16] = {1ull,
                                     10ull,
                                     100ull,
@@ -973,15 +992,7 @@ int32_t AsciiNumberValue(const unsigned char* p, KDW_DxfNumber* number) {
         const int32_t decimals = points ? end - point - 1 : 0;
         const uint64_t whole = DecimalDigits(p + sign, point - sign);
         const uint64_t m = whole * kTen[decimals] + DecimalDigits(p + point + 1, decimals);
-        uint64_t bits;
-        const double v = double(m) / kPow[decimals];
-        std::memcpy(&bits, &v, 8);
-        bits |= uint64_t(sign) << 63;
-        number->real = number->whole = true;
-        std::memcpy(&number->value, &bits, 8);
-        number->integer = int32_t(sign ? -int64_t(whole) : int64_t(whole));
-        number->bytes = reinterpret_cast<const char*>(p);
-        number->length = end;
+        PutPlainNumber(number, m, decimals, sign != 0, int64_t(whole), p, end);
         return lf + 1;
       }
     }
@@ -1006,18 +1017,7 @@ int32_t AsciiNumberValue(const unsigned char* p, KDW_DxfNumber* number) {
   const int32_t end = k;
   if (p[k] == '\r') ++k;
   if (p[k] != '\n') return 0;
-  // Always divided, by 1 for a whole number (exact, as is 0 over any
-  // power): a test for zeros and whole numbers costs more in mispredicted
-  // branches than the division; the sign is put in by its bit.
-  uint64_t bits;
-  const double v = double(m) / kPow[decimals];
-  std::memcpy(&bits, &v, 8);
-  bits |= uint64_t(negative) << 63;
-  number->real = number->whole = true;
-  std::memcpy(&number->value, &bits, 8);
-  number->integer = int32_t(negative ? -whole : whole);
-  number->bytes = reinterpret_cast<const char*>(p);
-  number->length = end;
+  PutPlainNumber(number, m, decimals, negative, whole, p, end);
   return k + 1;
 }
 }  // namespace
