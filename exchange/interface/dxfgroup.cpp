@@ -634,8 +634,10 @@ int KDW_ReadDxfGroupAscii(CDrawingFile* file, short* code, char* value) {
 
 namespace {
 // *caret is left true unless the value is known to hold no caret (the
-// usual group, whose bytes the copy looked at).
-int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret, KDW_DxfNumber* number) {
+// usual group, whose bytes the copy looked at). Inlined into both group
+// readers: a call less for every group.
+inline __attribute__((always_inline)) int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret,
+                                                            KDW_DxfNumber* number) {
   // Most groups stand whole in the read buffer: parsed there, giving what
   // the line reader gives.
   int n;
