@@ -18,7 +18,8 @@
 //
 // Run by hand, pinned: taskset -c 9,10 build/release/bin/bench_kadwix_r12
 // [--no-peers] (--phases FILE and --resave FOLDER FILE... for profiling and
-// for comparing two builds' saves) (the files are made once, in the build tree, by the fixture
+// for comparing two builds' saves; --digest FILE for the records' digest
+// against the one kept beside FILE) (the files are made once, in the build tree, by the fixture
 // writer and python3-ezdxf, which takes a few minutes).
 #include <sys/stat.h>
 
@@ -282,6 +283,13 @@ int Resave(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], "--phases") == 0) return Phases(argv[2]);
   if (argc > 2 && std::strcmp(argv[1], "--resave") == 0) return Resave(argc, argv);
+  if (argc > 2 && std::strcmp(argv[1], "--digest") == 0) {
+    Digest digest;
+    const long n = Walk(argv[2], &digest);
+    std::printf("%ld entities, records digest %016llx: %s\n", n, static_cast<unsigned long long>(digest.h),
+                CompareDigest(std::string(argv[2]) + ".digest", digest.h));
+    return n < 0 ? 1 : 0;
+  }
   if (argc > 2 && std::strcmp(argv[1], "--walk") == 0) {
     const long n = kadwixbench::Walk(argv[2]);
     std::printf("%ld\n", n);

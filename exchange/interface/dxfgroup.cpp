@@ -1,5 +1,7 @@
 #include "exchange/interface/dxfgroup.h"
 
+#include <emmintrin.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -617,19 +619,6 @@ enum BinaryValue { kNoValue, kTextValue, kLongValue, kShortValue, kByteValue, kR
 BinaryValue BinaryValueOf(int c);
 bool HoldsNumber(int code);
 
-// Eight bytes of the read buffer as one word, the first byte lowest.
-uint64_t Word8(const unsigned char* p) {
-  uint64_t w;
-  std::memcpy(&w, p, 8);
-  return w;
-}
-// The high bit of each byte of w that equals b. Bytes above the first
-// match may be marked too (a borrow runs on), never one below it, so the
-// lowest mark and whether any mark lies below a given byte are exact.
-uint64_t BytesEqual(uint64_t w, unsigned char b) {
-  const uint64_t x = w ^ (0x0101010101010101ull * b);
-  return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-}
 int32_t AsciiNumberValue(const unsigned char* p, KDW_DxfNumber* number);
 // With `number`, a value of a code that holds numbers comes as a number
 // where it is plain decimal digits (number->real and whole set, no text).
@@ -645,8 +634,10 @@ int KDW_ReadDxfGroupAscii(CDrawingFile* file, short* code, char* value) {
 
 namespace {
 // *caret is left true unless the value is known to hold no caret (the
-// usual group, whose bytes the copy looked at).
-int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret, KDW_DxfNumber* number) {
+// usual group, whose bytes the copy looked at). Inlined into both group
+// readers: a call less for every group.
+inline __attribute__((always_inline)) int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret,
+                                                            KDW_DxfNumber* number) {
   // Most groups stand whole in the read buffer: parsed there, giving what
   // the line reader gives.
   int n;
@@ -690,24 +681,23 @@ int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret,
         const int32_t limit = n - k < kDxfValueSize - 1 ? n - k : kDxfValueSize - 1;
         int32_t i = 0;
         bool cr = false, hat = false;
-        // Eight bytes a step while they stand within the limit: copied
+        // Sixteen bytes a step while they stand within the limit: copied
         // whole (the value buffer holds them), the LF, CRs and carets
         // found by their marks; the last few bytes one by one.
         const unsigned char* v = p + k;
-        for (; i + 8 <= limit; i += 8) {
-          const uint64_t w = Word8(v + i);
-          std::memcpy(value + i, &w, 8);
-          uint64_t below = ~uint64_t{0};
-          const uint64_t lf = BytesEqual(w, '\n');
-          if (lf) below = (lf & (0 - lf)) - 1;
-          cr |= (BytesEqual(w, '\r') & below) != 0;
-          hat |= (BytesEqual(w, '^') & below) != 0;
+        for (; i + 16 <= limit; i += 16) {
+          const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(value + i), w);
+          const unsigned lf = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('\n'))));
+          const unsigned below = lf ? (lf & (0 - lf)) - 1 : 0xFFFFu;
+          cr |= (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('\r')))) & below) != 0;
+          hat |= (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('^')))) & below) != 0;
           if (lf) {
-            i += __builtin_ctzll(lf) >> 3;
+            i += __builtin_ctz(lf);
             break;
           }
         }
-        if (i + 8 > limit)
+        if (i + 16 > limit)
           for (unsigned char b; i < limit && (b = v[i]) != '\n'; ++i) {
             cr |= b == '\r';
             hat |= b == '^';
@@ -843,6 +833,18 @@ int KDW_ReadDxfGroupBinary(CDrawingFile* file, int kind, short* code, char* valu
       const BinaryValue v = BinaryValueOf(c);
       if (v == kTextValue) {
         const int32_t room = n - at < kDxfValueSize ? n - at : kDxfValueSize;
+        // A short text (a name, a handle) with its zero among the next
+        // sixteen bytes: found and copied, zero and all, in one step.
+        if (room >= 16) {
+          const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+          if (const unsigned zeros = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_setzero_si128())))) {
+            const int32_t length = __builtin_ctz(zeros);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(value), w);
+            *code = static_cast<short>(c);
+            file->Skip(at + length + 1, 1);
+            return 1;
+          }
+        }
         if (const void* zero = std::memchr(p + at, 0, size_t(room))) {
           const int32_t length = int32_t(static_cast<const unsigned char*>(zero) - (p + at));
           std::memcpy(value, p + at, size_t(length));
@@ -895,12 +897,108 @@ int KDW_ReadDxfGroup(CDrawingFile* file, int kind, short* code, char* value) {
 }
 
 namespace {
+// The number of the k digits (0 to 15) at p; the bytes up to p + 16 may be
+// read. Eight digits at a time: their bytes, the first the highest place,
+// moved up so that the places they leave are zeros, then paired, and the
+// pairs paired, by multiplications.
+inline __attribute__((always_inline)) uint64_t EightDigits(const unsigned char* p, int32_t k) {
+  if (k == 0) return 0;
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  // A digit byte never borrows; the bytes above the digits are moved out.
+  w = (w - 0x3030303030303030ull) << (8 * (8 - k));
+  w = w * 10 + (w >> 8);
+  w = (((w & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+       (((w >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
+      32;
+  return uint32_t(w);
+}
+inline __attribute__((always_inline)) uint64_t DecimalDigits(const unsigned char* p, int32_t k) {
+  if (k <= 8) return EightDigits(p, k);
+  return EightDigits(p, k - 8) * 100000000 + EightDigits(p + k - 8, 8);
+}
+}  // namespace
+
+namespace {
 // A value line of spaces, a sign, at most 15 digits with a point among
 // them and its LF (or CR LF) at p: its bytes with the LF, or 0 for any
 // other line. The numbers are KDW_DxfReal's and KDW_DxfInteger's of the
 // text (their plain path).
-int32_t AsciiNumberValue(const unsigned char* p, KDW_DxfNumber* number) {
+// The number of a plain line of `end` bytes at p: m / 10^decimals (m of at
+// most 15 digits), its sign put in by its bit, `whole` the integer.
+// Always divided, by 1 for a whole number (exact, as is 0 over any power):
+// a test for zeros and whole numbers costs more in mispredicted branches
+// than the division.
+inline __attribute__((always_inline)) void PutPlainNumber(KDW_DxfNumber* number, uint64_t m, int32_t decimals,
+                                                          bool negative, int64_t whole, const unsigned char* p,
+                                                          int32_t end) {
   static const double kPow[16] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  uint64_t bits;
+  const double v = double(m) / kPow[decimals];
+  std::memcpy(&bits, &v, 8);
+  bits |= uint64_t(negative) << 63;
+  number->real = number->whole = true;
+  std::memcpy(&number->value, &bits, 8);
+  number->integer = int32_t(negative ? -whole : whole);
+  number->bytes = reinterpret_cast<const char*>(p);
+  number->length = end;
+}
+
+int32_t AsciiNumberValue(const unsigned char* p, KDW_DxfNumber* number) {
+  static const uint64_t kTen[16] = {1ull,
+                                    10ull,
+                                    100ull,
+                                    1000ull,
+                                    10000ull,
+                                    100000ull,
+                                    1000000ull,
+                                    10000000ull,
+                                    100000000ull,
+                                    1000000000ull,
+                                    10000000000ull,
+                                    100000000000ull,
+                                    1000000000000ull,
+                                    10000000000000ull,
+                                    100000000000000ull,
+                                    1000000000000000ull};
+  // The usual line first, its sixteen bytes classified at once: a minus or
+  // not, then digits and at most one point up to the (CR) LF, which stands
+  // among them. The digits are converted eight at a time; every other line
+  // (spaces, a plus, an exponent, a longer one) takes the loop below,
+  // which gives the same for these.
+  {
+    // "0.0", a third of the numbers of a flat drawing (every z), by its four
+    // bytes.
+    uint32_t first;
+    std::memcpy(&first, p, 4);
+    if (first == ('0' | '.' << 8 | '0' << 16 | uint32_t('\n') << 24)) {
+      number->real = number->whole = true;
+      number->value = 0.0;
+      number->integer = 0;
+      number->bytes = reinterpret_cast<const char*>(p);
+      number->length = 3;
+      return 4;
+    }
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned lfs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('\n'))));
+    if (__builtin_expect(lfs != 0, 1)) {
+      const int32_t lf = __builtin_ctz(lfs);
+      const int32_t end = lf > 0 && p[lf - 1] == '\r' ? lf - 1 : lf;
+      const int32_t sign = p[0] == '-';
+      const __m128i t = _mm_sub_epi8(b, _mm_set1_epi8('0'));
+      const unsigned digits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(9)), t)));
+      const unsigned range = ((1u << end) - 1) & ~((1u << sign) - 1);
+      const unsigned points = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('.')))) & range;
+      if (((digits | points) & range) == range && (points & (points - 1)) == 0 && (digits & range) != 0) {
+        const int32_t point = points ? __builtin_ctz(points) : end;
+        const int32_t decimals = points ? end - point - 1 : 0;
+        const uint64_t whole = DecimalDigits(p + sign, point - sign);
+        const uint64_t m = whole * kTen[decimals] + DecimalDigits(p + point + 1, decimals);
+        PutPlainNumber(number, m, decimals, sign != 0, int64_t(whole), p, end);
+        return lf + 1;
+      }
+    }
+  }
   int32_t k = 0;
   while (k < 8 && (p[k] == ' ' || p[k] == '\t')) ++k;
   const bool negative = p[k] == '-';
@@ -921,18 +1019,7 @@ int32_t AsciiNumberValue(const unsigned char* p, KDW_DxfNumber* number) {
   const int32_t end = k;
   if (p[k] == '\r') ++k;
   if (p[k] != '\n') return 0;
-  // Always divided, by 1 for a whole number (exact, as is 0 over any
-  // power): a test for zeros and whole numbers costs more in mispredicted
-  // branches than the division; the sign is put in by its bit.
-  uint64_t bits;
-  const double v = double(m) / kPow[decimals];
-  std::memcpy(&bits, &v, 8);
-  bits |= uint64_t(negative) << 63;
-  number->real = number->whole = true;
-  std::memcpy(&number->value, &bits, 8);
-  number->integer = int32_t(negative ? -whole : whole);
-  number->bytes = reinterpret_cast<const char*>(p);
-  number->length = end;
+  PutPlainNumber(number, m, decimals, negative, whole, p, end);
   return k + 1;
 }
 }  // namespace

@@ -672,6 +672,56 @@ TEST(DxfCoding, NumberReaderGivesTheTextReadersNumbers) {
     }
 }
 
+// Awkward numbers, each in every code form, standing at every place
+// against the read buffer's ends (a text group of one more byte each time
+// moves them on): the number reader gives what the text reader's value
+// converts to, bit for bit, wherever the line is cut between two fills.
+TEST(DxfCoding, AwkwardNumbersAcrossTheReadBuffersEnds) {
+  TempFolder t;
+  const char* values[] = {"0.0",
+                          "-0.0",
+                          "-0",
+                          "0.",
+                          "-.0",
+                          "1.0",
+                          "3.75",
+                          "-1234.5",
+                          "12345678",
+                          "123456789",
+                          "-12345678.9",
+                          "1234567890.12345",
+                          "0.123456789012345",
+                          "9007199254740993",
+                          "0.30000000000000004",
+                          "1.7976931348623157e308",
+                          "4.9e-324",
+                          "2.5E-3",
+                          "1e22",
+                          "1e23",
+                          "+7.5",
+                          "  8.25",
+                          "\t-9.125",
+                          "10 ",
+                          "1.2.3",
+                          "--1",
+                          "-",
+                          "0x10",
+                          "99999999999999999999",
+                          "00000000000000000001.5"};
+  std::string ascii;
+  for (int shift = 0; ascii.size() < 3 * CDrawingFile::kFirstBufferSize; ++shift) {
+    ascii += "  1\n" + std::string(size_t(shift % 61), 'x') + "\n";
+    for (const char* v : values) {
+      const char* eol = shift % 2 ? "\r\n" : "\n";
+      ascii += std::string(shift % 3 == 0 ? " 10" : shift % 3 == 1 ? "  40" : "1070") + eol + v + eol;
+    }
+  }
+  ascii += "  0\nEOF\n";
+  int numbers = 0;
+  EXPECT_EQ(NumbersAgreeWithTexts(t.Put("awkward.dxf", ascii), KDW_FILE_ASCII_DXF, &numbers), "");
+  EXPECT_GT(numbers, 1000);
+}
+
 // The ASCII reader against a model of the line reader: the code as the
 // text's leading number, the value as its line's first 511 bytes without
 // their CRs, cut at a zero byte, its caret escapes undone. Code lines of
