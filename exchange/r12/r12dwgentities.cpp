@@ -1,6 +1,7 @@
 // DWG R12 entity records: the record header (deleted records and jumps
 // followed), the common optional fields, each type's fields, the section's
 // and the blocks' loops. Every field is read inside its record's data.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -128,6 +129,27 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
   uint8_t extra = 0;
   unsigned char* eed = nullptr;
   int16_t eedSize = 0;
+  const bool flatTypes = type == CDB_LINE || type == CDB_POINT || type == CDB_3DLINE || type == CDB_3DFACE;
+  *zPresent = flatTypes ? !(flags & 4) : 0;
+  // Most records carry colour, line type and elevation at most: those
+  // read with one check of the record's length.
+  if (!(flags & (8 | 16 | 32 | 64))) {
+    const size_t need = (flags & 1) + ((flags & 2) ? 2u : 0u) + (!flatTypes && (flags & 4) ? 8u : 0u);
+    if (const unsigned char* q = need ? d.Take(need) : d.p + d.at) {
+      c.color = (flags & 1) ? int16_t(*q++) : int16_t(-1);
+      c.ltype = -1;
+      if (flags & 2) c.ltype = Le16(q), q += 2;
+      if (!flatTypes && (flags & 4)) std::memcpy(&c.elevation, q, 8);
+      c.type = int16_t(type);
+      int32_t* off = m_drawing->GetXrefOffsets();
+      c.layer = int16_t(Le16(h + 4) + (off ? off[KDW_XT_LAYER] : 0));
+      if (c.ltype == 32766)
+        c.ltype = -2;
+      else if (c.ltype != -1)
+        c.ltype = int16_t(c.ltype + (off ? off[KDW_XT_LTYPE] : 0));
+      return true;
+    }
+  }
   if (flags & 64) extra = ReadByte(d);
   if (extra & 2) {
     int16_t n = ReadShort(d);
@@ -141,8 +163,6 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
   }
   c.color = (flags & 1) ? int16_t(ReadByte(d)) : int16_t(-1);
   c.ltype = (flags & 2) ? ReadShort(d) : int16_t(-1);
-  const bool flatTypes = type == CDB_LINE || type == CDB_POINT || type == CDB_3DLINE || type == CDB_3DFACE;
-  *zPresent = flatTypes ? !(flags & 4) : 0;
   if (!flatTypes && (flags & 4)) c.elevation = ReadDouble(d);
   if (flags & 8) c.thickness = ReadDouble(d);
   if (flags & 32) {
@@ -272,6 +292,13 @@ int CR12EntityList::ReadDwgEntities() {
   if (Count()) return 0;
   if (!SeekEntities()) return -1;
   m_drawing->ResetJumps();
+  // Room for the section's records at the least a record takes with a
+  // point (a pointer each; the pages past those used are never touched),
+  // so that the list is not copied as it grows.
+  if (CDrawingFile* f = m_drawing->GetInputFile()) {
+    const int64_t bytes = std::min(int64_t(m_drawing->Locator(1)) - m_drawing->Locator(0), int64_t(f->ReadLength()));
+    if (bytes > 0) m_entities.SetSize(0, int(bytes / 24 + 1));
+  }
   unsigned char h[8];
   int16_t status = CR12Entity::ReadDwgHeader(m_drawing, h, true, 0, nullptr);
   if (status == -2) return 1;  // a section without records

@@ -48,7 +48,18 @@ CDB_ENTITY* CR12Entity::NewRecord(CR12Drawing* drawing, size_t n) {
   // to the pool's list of its size and serves the next entity, still in
   // the caches.
   void* p = CR12EntityPool::AllocateApart(drawing ? drawing->EntityPool() : nullptr, n);
-  std::memset(p, 0, n);
+  // Cleared by vector stores, not the string store a memset of the type's
+  // constant size compiles to: the compaction reads the words back soon
+  // after, and a load cannot take its bytes from a string store under way
+  // (it waits for the store to finish).
+  typedef uint64_t Words __attribute__((vector_size(32), aligned(8), may_alias));
+  char* q = static_cast<char*>(p);
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    *reinterpret_cast<Words*>(q + i) = Words{};
+    asm("" : : "r"(q) : "memory");  // the stores kept as they are, not made a memset again
+  }
+  for (; i < n; ++i) q[i] = 0;
   return static_cast<CDB_ENTITY*>(p);
 }
 

@@ -56,7 +56,7 @@ struct CR12DwgData {
     return v;
   }
   double Angle() { return Double() * (180.0 / M_PI); }  // radians in the file, degrees in the record
-  void Point(double* xyz, int withZ) {
+  __attribute__((always_inline)) void Point(double* xyz, int withZ) {
     // One check for the two or three numbers.
     const bool wasOk = ok;
     const unsigned char* q = Take(withZ ? 24 : 16);
