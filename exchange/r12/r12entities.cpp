@@ -71,6 +71,17 @@ static_assert(kCommon == 224 && offsetof(CDB_COMMON_ENTITY_type, layer) == 16 &&
                   offsetof(CDB_COMMON_ENTITY_type, extrusion) == 120,
               "the compact record's words stand where the common part has them");
 constexpr uint64_t kOneBits = 0x3FF0000000000000ull;  // 1.0, the extrusion's default z
+// A type's bytes after the common part (a few dozen) copied in sixteen-byte
+// steps inline: a call to memcpy for each record cost more than the copy.
+inline void CopyTail(char* to, const char* from, size_t n) {
+  typedef uint64_t Pair __attribute__((vector_size(16), aligned(1), may_alias));
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    *reinterpret_cast<Pair*>(to + i) = *reinterpret_cast<const Pair*>(from + i);
+    asm("" : : "r"(to) : "memory");  // kept as steps, not made a memcpy again
+  }
+  for (; i < n; ++i) to[i] = from[i];
+}
 }  // namespace
 
 void CR12Entity::MakeCompact() {
@@ -99,7 +110,7 @@ void CR12Entity::MakeCompact() {
   m_compact.colorWord = w(12);
   std::memcpy(m_compact.room, m_rec->common.reserved2, kHandleRoom);
   m_compact.handle = h == m_rec->common.reserved2 ? m_compact.room : h;
-  std::memcpy(m_tail, reinterpret_cast<const char*>(m_rec) + kCommon, m_recordSize - kCommon);
+  CopyTail(reinterpret_cast<char*>(m_tail), reinterpret_cast<const char*>(m_rec) + kCommon, m_recordSize - kCommon);
   CR12EntityPool::FreeApart(m_rec);
   m_rec = nullptr;
 }
@@ -120,7 +131,7 @@ void CR12Entity::FillRecord(CDB_ENTITY* out, bool ownRoom) const {
   if (ownRoom) std::memcpy(out->common.reserved2, room, kHandleRoom);
   out->common.handle = m_compact.handle != room ? m_compact.handle : ownRoom ? out->common.reserved2 : room;
   const size_t n = RecordBytes(m_typeCode);
-  if (n > kCommon) std::memcpy(o + kCommon, m_tail, n - kCommon);
+  if (n > kCommon) CopyTail(o + kCommon, reinterpret_cast<const char*>(m_tail), n - kCommon);
 }
 
 CDB_ENTITY* CR12Entity::Expand() {
