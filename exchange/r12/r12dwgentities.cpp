@@ -131,6 +131,17 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
   int16_t eedSize = 0;
   const bool flatTypes = type == CDB_LINE || type == CDB_POINT || type == CDB_3DLINE || type == CDB_3DFACE;
   *zPresent = flatTypes ? !(flags & 4) : 0;
+  // The type, and the layer and line type of a reference's drawing moved
+  // past the host's records.
+  auto finish = [&] {
+    c.type = int16_t(type);
+    int32_t* off = m_drawing->GetXrefOffsets();
+    c.layer = int16_t(Le16(h + 4) + (off ? off[KDW_XT_LAYER] : 0));
+    if (c.ltype == 32766)
+      c.ltype = -2;
+    else if (c.ltype != -1)
+      c.ltype = int16_t(c.ltype + (off ? off[KDW_XT_LTYPE] : 0));
+  };
   // Most records carry colour, line type and elevation at most: those
   // read with one check of the record's length.
   if (!(flags & (8 | 16 | 32 | 64))) {
@@ -140,13 +151,7 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
       c.ltype = -1;
       if (flags & 2) c.ltype = Le16(q), q += 2;
       if (!flatTypes && (flags & 4)) std::memcpy(&c.elevation, q, 8);
-      c.type = int16_t(type);
-      int32_t* off = m_drawing->GetXrefOffsets();
-      c.layer = int16_t(Le16(h + 4) + (off ? off[KDW_XT_LAYER] : 0));
-      if (c.ltype == 32766)
-        c.ltype = -2;
-      else if (c.ltype != -1)
-        c.ltype = int16_t(c.ltype + (off ? off[KDW_XT_LTYPE] : 0));
+      finish();
       return true;
     }
   }
@@ -182,13 +187,7 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
     delete[] eed;
     return false;
   }
-  c.type = int16_t(type);
-  int32_t* off = m_drawing->GetXrefOffsets();
-  c.layer = int16_t(Le16(h + 4) + (off ? off[KDW_XT_LAYER] : 0));
-  if (c.ltype == 32766)
-    c.ltype = -2;
-  else if (c.ltype != -1)
-    c.ltype = int16_t(c.ltype + (off ? off[KDW_XT_LTYPE] : 0));
+  finish();
   AttachEed(eed, eedSize);
   return true;
 }
