@@ -335,6 +335,7 @@ int main(int argc, char** argv) {
     std::printf("%ld\n", n);
     return n < 0 ? 1 : 0;
   }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure seen as it is measured
   const bool withPeers = !(argc > 1 && std::strcmp(argv[1], "--no-peers") == 0);
   const bool libreDwgWhole = argc > 1 && std::strcmp(argv[1], "--libredwg-whole") == 0;
   const std::string self = argv[0];
@@ -357,10 +358,12 @@ int main(int argc, char** argv) {
   const char* home = std::getenv("HOME");
   const std::string judges = std::string("TEKUMA_JUDGES='") + (home ? home : "") + "/.cache/tekuma-judges' ";
   if (withPeers) {
-    std::printf("LibreDWG's error word: the fixture writer's DWG %d%s, the library's save of it %d, of the tenth %d\n",
-                LibreDwgError(judges, fixtureDwg),
-                LibreDwgError(judges, fixtureDwg) >= 128 ? " (critical: it reads none of it)" : "",
-                LibreDwgError(judges, savedDwg), LibreDwgError(judges, tenthDwg));
+    // The whole saved drawing is judged only when asked: it takes minutes.
+    const int fixture = LibreDwgError(judges, fixtureDwg);
+    std::printf("LibreDWG's error word: the fixture writer's DWG %d%s, the library's save of its tenth %d", fixture,
+                fixture >= 128 ? " (critical: it reads none of it)" : "", LibreDwgError(judges, tenthDwg));
+    if (libreDwgWhole) std::printf(", of the whole drawing %d", LibreDwgError(judges, savedDwg));
+    std::printf("\n");
   }
   for (int cpus : {1, 2}) {
     const std::string list = kadwixbench::FirstProcessors(cpus);
