@@ -229,7 +229,11 @@ int16_t CR12Entity::ReadDwg(char* nextType) {
   CR12DwgData d{block, size};
   int z = 0;
   if (!ReadDwgCommon(&z, head, d)) return 0;
-  if (!DwgFields(d, head, z) || !d.ok) return 0;
+  // Only VIEWPORT and BLOCK add to the list's fields: the others without
+  // the virtual call.
+  const bool fields = m_classType == CDB_VIEWPORT || m_classType == CDB_BLOCK ? DwgFields(d, head, z)
+                                                                              : CR12Entity::DwgFields(d, head, z);
+  if (!fields || !d.ok) return 0;
   m_decoded = true;
   MakeCompact();
   // The next record's type straight from the read buffer when its header
@@ -319,7 +323,7 @@ int CR12EntityList::ReadDwgEntities() {
     auto* viewport = e->ClassType() == CDB_VIEWPORT ? static_cast<CR12EntViewport*>(e) : nullptr;
     if (viewport) m_drawing->Viewports().Append(viewport);
     char next = ' ';
-    status = e->ReadDwg(&next);
+    status = e->CR12Entity::ReadDwg(&next);  // no class has its own
     e->SetTypeCode(int16_t(type));
     if (status == 0 && !e->Decoded()) {
       if (viewport) m_drawing->Viewports().Unlink(viewport);
@@ -388,7 +392,7 @@ CR12Block* CR12Drawing::ReadDwgBlock(int n) {
       next = char(h[0]);
       continue;
     }
-    int16_t status = e->ReadDwg(&next);
+    int16_t status = e->CR12Entity::ReadDwg(&next);
     e->SetTypeCode(int16_t(type));
     if (status == 0 && !e->Decoded()) {
       delete e;
