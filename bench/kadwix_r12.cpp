@@ -8,7 +8,14 @@
 //    ezdxf.readfile for the DXF files and LibreDWG (its WebAssembly build
 //    under node) for the DWG (at least 100 times as fast); each pair in
 //    turns, the median of the pair ratios, pinned to one processor and to
-//    two. Then warm in this process: the walk beside a bare pass over the
+//    two. The DWG measured is the library's own save of the fixture
+//    writer's: that writer leaves the header block's section addresses,
+//    sentinels and CRCs out, which only the library and the engine pass
+//    over, and LibreDWG refuses its file with a critical error. LibreDWG's
+//    reading of an R12 DWG grows faster than its entities (about ten
+//    minutes for the whole drawing), so it is compared on a tenth of the
+//    drawing, the same tenth for both sides (--libredwg-whole also runs it
+//    once on the whole file). Then warm in this process: the walk beside a bare pass over the
 //    ASCII file (lines split, numbers converted, nothing kept), and a digest
 //    of the records compared with the one an earlier build kept.
 //  - Growth: drawings of 5,000 layers, 2,000 blocks and 100,000 INSERTs and
@@ -17,7 +24,7 @@
 //    to the smaller stays near 2 when nothing is quadratic.
 //
 // Run by hand, pinned: taskset -c 9,10 build/release/bin/bench_kadwix_r12
-// [--no-peers] (--phases FILE and --resave FOLDER FILE... for profiling and
+// [--no-peers | --libredwg-whole] (--phases FILE and --resave FOLDER FILE... for profiling and
 // for comparing two builds' saves; --digest FILE for the records' digest
 // against the one kept beside FILE) (the files are made once, in the build tree, by the fixture
 // writer and python3-ezdxf, which takes a few minutes).
@@ -73,6 +80,21 @@ const char kMake[] =
     "/engine/dwg/tests/data/make_dwg.py',\n"
     "  sys.argv[1] + '.json', sys.argv[1] + '.dwg', sys.argv[1] + '.dxf'])\n"
     "ezdxf.readfile(sys.argv[1] + '.dxf').saveas(sys.argv[1] + '.bin.dxf', fmt='bin')\n";
+
+// A tenth of the drawing (every tenth entity of each kind, the same
+// layers and blocks) by the same fixture writer, for LibreDWG.
+const char kTenth[] =
+    "import json, subprocess, sys\n"
+    "d = json.load(open(sys.argv[1] + '.json'))\n"
+    "seen, kept = {}, []\n"
+    "for e in d['entities']:\n"
+    "  seen[e['type']] = seen.get(e['type'], 0) + 1\n"
+    "  if seen[e['type']] % 10 == 0: kept.append(e)\n"
+    "d['entities'] = kept\n"
+    "json.dump(d, open(sys.argv[2] + '.json', 'w'))\n"
+    "subprocess.check_call([sys.executable, '" TEKUMA_SOURCE_DIR
+    "/engine/dwg/tests/data/make_dwg.py',\n"
+    "  sys.argv[2] + '.json', sys.argv[2] + '.dwg'])\n";
 
 using benchutil::Exists;
 
@@ -240,6 +262,32 @@ const char* CompareDigest(const std::string& path, uint64_t h) {
   return "kept as the digest later runs compare with";
 }
 
+// The library's own save of a DWG as `to` (made once): a file other
+// programs read, with the records the source gives.
+bool SavedByLibrary(const std::string& from, const std::string& to) {
+  if (Exists(to)) return true;
+  const short h = CDBStartFileReading(winpath::ToWindows(from).c_str(), nullptr);
+  if (h < 0) return false;
+  const short r = CDBSaveAsDWG(h, winpath::ToWindows(to).c_str());
+  CDBEndOperation(h);
+  return r == 0;
+}
+
+const char kJudge[] = "node " TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs";
+
+// LibreDWG's error word for a file ("error N" of the judge), -1 when the
+// judge does not answer.
+int LibreDwgError(const std::string& judges, const std::string& path) {
+  std::string out;
+  if (FILE* p = popen((judges + kJudge + " --lines '" + path + "' 2>/dev/null").c_str(), "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, p)) out += line;
+    pclose(p);
+  }
+  int error = -1;
+  return std::sscanf(out.c_str(), "error %d", &error) == 1 ? error : -1;
+}
+
 }  // namespace
 
 // One fresh process's opening, walk and end timed apart (for profiling:
@@ -295,15 +343,36 @@ int main(int argc, char** argv) {
     std::printf("%ld\n", n);
     return n < 0 ? 1 : 0;
   }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure seen as it is measured
   const bool withPeers = !(argc > 1 && std::strcmp(argv[1], "--no-peers") == 0);
+  const bool libreDwgWhole = argc > 1 && std::strcmp(argv[1], "--libredwg-whole") == 0;
   const std::string self = argv[0];
   const std::string base = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_r12_mixed";
   if (!benchutil::MakeDxfPairWithEzdxf(base, kMake) || !Exists(base + ".dwg")) return 1;
+  // The DWG measured: the library's save of the fixture writer's file; a
+  // tenth of the drawing saved alike for LibreDWG.
+  const std::string fixtureDwg = base + ".dwg", savedDwg = base + ".saved.dwg";
+  const std::string tenth = base + "_tenth", tenthDwg = tenth + ".saved.dwg";
+  if (!SavedByLibrary(fixtureDwg, savedDwg)) return std::printf("%s: not saved as DWG\n", savedDwg.c_str()), 1;
+  if (!Exists(tenth + ".dwg")) {
+    if (FILE* f = std::fopen((tenth + ".py").c_str(), "w")) std::fputs(kTenth, f), std::fclose(f);
+    if (std::system(("/usr/bin/python3 '" + tenth + ".py' '" + base + "' '" + tenth + "'").c_str()) != 0)
+      return std::printf("%s.dwg: not made\n", tenth.c_str()), 1;
+  }
+  if (!SavedByLibrary(tenth + ".dwg", tenthDwg)) return std::printf("%s: not saved as DWG\n", tenthDwg.c_str()), 1;
   std::printf("processors (affinity): %d   threads: 1 (the reader runs on the caller's thread)\n",
               kernel::ProcessorCount());
   std::printf("whole fresh processes (the files in the page cache), in turns, median of the pair ratios\n");
   const char* home = std::getenv("HOME");
   const std::string judges = std::string("TEKUMA_JUDGES='") + (home ? home : "") + "/.cache/tekuma-judges' ";
+  if (withPeers) {
+    // The whole saved drawing is judged only when asked: it takes minutes.
+    const int fixture = LibreDwgError(judges, fixtureDwg);
+    std::printf("LibreDWG's error word: the fixture writer's DWG %d%s, the library's save of its tenth %d", fixture,
+                fixture >= 128 ? " (critical: it reads none of it)" : "", LibreDwgError(judges, tenthDwg));
+    if (libreDwgWhole) std::printf(", of the whole drawing %d", LibreDwgError(judges, savedDwg));
+    std::printf("\n");
+  }
   for (int cpus : {1, 2}) {
     const std::string list = kadwixbench::FirstProcessors(cpus);
     if (list.empty()) {
@@ -312,9 +381,9 @@ int main(int argc, char** argv) {
     }
     const std::string pin = "taskset -c " + list + " ";
     std::printf("\npinned to %s\n", list.c_str());
-    for (const char* form : {".dxf", ".bin.dxf", ".dwg"}) {
+    for (const char* form : {".dxf", ".bin.dxf", ".saved.dwg"}) {
       const std::string path = base + form;
-      const bool dwg = std::strcmp(form, ".dwg") == 0;
+      const bool dwg = std::strcmp(form, ".saved.dwg") == 0;
       const std::string ours = pin + "'" + self + "' --walk '" + path + "'";
       std::printf("  %s (%lld bytes)\n", path.c_str(), FileSize(path));
 #ifdef TEKUMA_ENGINE_WALKER
@@ -324,23 +393,33 @@ int main(int argc, char** argv) {
                   engine.theirs, engine.ratio, benchutil::Verdict(engine.ratio >= 0.8));
 #endif
       if (!withPeers) continue;
+      if (dwg) {
+        // LibreDWG on the tenth, both sides reading that same file; on the
+        // whole file once when asked (it takes minutes).
+        std::printf("  %s (%lld bytes, a tenth of the drawing)\n", tenthDwg.c_str(), FileSize(tenthDwg));
+        const kadwixbench::Turns t = kadwixbench::InTurns(pin + "'" + self + "' --walk '" + tenthDwg + "'",
+                                                          judges + pin + kJudge + " '" + tenthDwg + "'", 3);
+        std::printf("    library %7.3f s   LibreDWG (node) %7.3f s   ratio %7.1f (at least 100: %s)\n", t.ours,
+                    t.theirs, t.ratio, benchutil::Verdict(t.ratio >= 100));
+        if (libreDwgWhole) {
+          const double mine = benchutil::Process(ours),
+                       theirs = benchutil::Process(judges + pin + kJudge + " '" + path + "'");
+          std::printf("    whole drawing, once: library %7.3f s   LibreDWG (node) %7.3f s   ratio %7.1f\n", mine,
+                      theirs, mine > 0 ? theirs / mine : 0.0);
+        }
+        continue;
+      }
       const std::string peer =
-          dwg ? judges + pin + "node " TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs '" + path + "'"
-              : pin + "/usr/bin/python3 -c 'import sys, ezdxf; ezdxf.readfile(sys.argv[1])' '" + path + "'";
-      // LibreDWG may give up on a release-12 file: its time is then no reading.
-      if (dwg && std::system((judges + "node " TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs --lines '" + path +
-                              "' 2>/dev/null | grep -q '^critical 1'")
-                                 .c_str()) == 0)
-        std::printf("    LibreDWG (node) reports a critical error on this file: it reads none of it\n");
+          pin + "/usr/bin/python3 -c 'import sys, ezdxf; ezdxf.readfile(sys.argv[1])' '" + path + "'";
       const kadwixbench::Turns t = kadwixbench::InTurns(ours, peer, 3);
-      std::printf("    library %7.3f s   %-15s %7.3f s   ratio %7.1f (at least 100: %s)\n", t.ours,
-                  dwg ? "LibreDWG (node)" : "ezdxf.readfile", t.theirs, t.ratio, benchutil::Verdict(t.ratio >= 100));
+      std::printf("    library %7.3f s   %-15s %7.3f s   ratio %7.1f (at least 100: %s)\n", t.ours, "ezdxf.readfile",
+                  t.theirs, t.ratio, benchutil::Verdict(t.ratio >= 100));
     }
   }
   // Warm, in this process: the best of five walks beside the bare pass over
   // the ASCII file, and the digest of the records read.
   std::printf("\nwarm, in this process (best of five)\n");
-  for (const char* form : {".dxf", ".bin.dxf", ".dwg"}) {
+  for (const char* form : {".dxf", ".bin.dxf", ".saved.dwg"}) {
     const std::string path = base + form;
     long n = 0, groups = 0;
     double walk = 1e9, split = 1e9;
@@ -354,6 +433,13 @@ int main(int argc, char** argv) {
     Walk(path, &digest);
     std::printf("\n    records digest %016llx: %s\n", static_cast<unsigned long long>(digest.h),
                 CompareDigest(path + ".digest", digest.h));
+    if (path == savedDwg) {
+      Digest source;
+      Walk(fixtureDwg, &source);
+      std::printf("    the fixture writer's file it was saved from: %s; %s\n",
+                  source.h == digest.h ? "the same records" : "RECORDS DIFFER",
+                  CompareDigest(fixtureDwg + ".digest", source.h));
+    }
   }
   const std::string small = base + "_grow1.dxf", large = base + "_grow2.dxf";
   Grown(small, 5000, 2000, 100000);

@@ -1,6 +1,7 @@
 // DWG R12 entity records: the record header (deleted records and jumps
 // followed), the common optional fields, each type's fields, the section's
 // and the blocks' loops. Every field is read inside its record's data.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -11,8 +12,6 @@
 #include "platform/base/bytes.h"
 
 namespace {
-const double kDegrees = 180.0 / M_PI;
-
 bool ReadExact(CDrawingFile* f, void* out, uint32_t n) {
   int32_t at = f->GetPos();
   if (n == 0) return true;
@@ -29,29 +28,22 @@ const unsigned char* TakeBuffered(CDrawingFile* f, uint32_t n) {
 }
 int16_t Le16(const unsigned char* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
 uint16_t Length(const unsigned char* h) { return uint16_t(h[2] | h[3] << 8); }
+// A locator word of the drawing's input file (CR12Drawing::Locator), inline.
+int32_t LocatorOf(const CDrawingFile* f, int word) {
+  const unsigned char* p = f->m_trailer + 4 * word;
+  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
 }  // namespace
 
-uint8_t CR12Entity::ReadByte(CR12DwgData& d) {
-  const unsigned char* q = d.Take(1);
-  return q ? q[0] : 0;
-}
-int16_t CR12Entity::ReadShort(CR12DwgData& d) {
-  const unsigned char* q = d.Take(2);
-  return q ? Le16(q) : 0;
-}
+uint8_t CR12Entity::ReadByte(CR12DwgData& d) { return d.Byte(); }
+int16_t CR12Entity::ReadShort(CR12DwgData& d) { return d.Short(); }
 int32_t CR12Entity::ReadLong(CR12DwgData& d) {
   const unsigned char* q = d.Take(4);
   return q ? int32_t(uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24) : 0;
 }
-double CR12Entity::ReadDouble(CR12DwgData& d) {
-  const unsigned char* q = d.Take(8);
-  double v = 0;
-  if (q) std::memcpy(&v, q, 8);
-  return v;
-}
-double CR12DwgData::Angle() { return CR12Entity::ReadDouble(*this) * kDegrees; }
+double CR12Entity::ReadDouble(CR12DwgData& d) { return d.Double(); }
 char* CR12Entity::ReadText(CR12DwgData& d) {
-  int16_t n = ReadShort(d);
+  int16_t n = d.Short();
   if (n <= 0) return nullptr;
   const unsigned char* q = d.Take(size_t(n));
   if (!q) return nullptr;
@@ -59,11 +51,6 @@ char* CR12Entity::ReadText(CR12DwgData& d) {
   std::memcpy(t, q, size_t(n));
   t[n] = 0;
   return t;
-}
-void CR12DwgData::Point(double* xyz, int withZ) {
-  xyz[0] = CR12Entity::ReadDouble(*this);
-  xyz[1] = CR12Entity::ReadDouble(*this);
-  xyz[2] = withZ ? CR12Entity::ReadDouble(*this) : 0.0;
 }
 
 int32_t CR12Drawing::Locator(int word) const {
@@ -142,6 +129,32 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
   uint8_t extra = 0;
   unsigned char* eed = nullptr;
   int16_t eedSize = 0;
+  const bool flatTypes = type == CDB_LINE || type == CDB_POINT || type == CDB_3DLINE || type == CDB_3DFACE;
+  *zPresent = flatTypes ? !(flags & 4) : 0;
+  // The type, and the layer and line type of a reference's drawing moved
+  // past the host's records.
+  auto finish = [&] {
+    c.type = int16_t(type);
+    int32_t* off = m_drawing->GetXrefOffsets();
+    c.layer = int16_t(Le16(h + 4) + (off ? off[KDW_XT_LAYER] : 0));
+    if (c.ltype == 32766)
+      c.ltype = -2;
+    else if (c.ltype != -1)
+      c.ltype = int16_t(c.ltype + (off ? off[KDW_XT_LTYPE] : 0));
+  };
+  // Most records carry colour, line type and elevation at most: those
+  // read with one check of the record's length.
+  if (!(flags & (8 | 16 | 32 | 64))) {
+    const size_t need = (flags & 1) + ((flags & 2) ? 2u : 0u) + (!flatTypes && (flags & 4) ? 8u : 0u);
+    if (const unsigned char* q = need ? d.Take(need) : d.p + d.at) {
+      c.color = (flags & 1) ? int16_t(*q++) : int16_t(-1);
+      c.ltype = -1;
+      if (flags & 2) c.ltype = Le16(q), q += 2;
+      if (!flatTypes && (flags & 4)) std::memcpy(&c.elevation, q, 8);
+      finish();
+      return true;
+    }
+  }
   if (flags & 64) extra = ReadByte(d);
   if (extra & 2) {
     int16_t n = ReadShort(d);
@@ -155,8 +168,6 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
   }
   c.color = (flags & 1) ? int16_t(ReadByte(d)) : int16_t(-1);
   c.ltype = (flags & 2) ? ReadShort(d) : int16_t(-1);
-  const bool flatTypes = type == CDB_LINE || type == CDB_POINT || type == CDB_3DLINE || type == CDB_3DFACE;
-  *zPresent = flatTypes ? !(flags & 4) : 0;
   if (!flatTypes && (flags & 4)) c.elevation = ReadDouble(d);
   if (flags & 8) c.thickness = ReadDouble(d);
   if (flags & 32) {
@@ -176,13 +187,7 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
     delete[] eed;
     return false;
   }
-  c.type = int16_t(type);
-  int32_t* off = m_drawing->GetXrefOffsets();
-  c.layer = int16_t(Le16(h + 4) + (off ? off[KDW_XT_LAYER] : 0));
-  if (c.ltype == 32766)
-    c.ltype = -2;
-  else if (c.ltype != -1)
-    c.ltype = int16_t(c.ltype + (off ? off[KDW_XT_LTYPE] : 0));
+  finish();
   AttachEed(eed, eedSize);
   return true;
 }
@@ -192,29 +197,56 @@ int16_t CR12Entity::ReadDwg(char* nextType) {
   CDrawingFile* f = m_drawing ? m_drawing->GetInputFile() : nullptr;
   if (!f) return 0;
   Rec();  // the fields go into the whole record
+  const int32_t end = LocatorOf(f, 1), extras = LocatorOf(f, 3);
+  // The record's head and data where they stand whole in the read buffer,
+  // a plain record of the object's type inside its section: taken there
+  // as ReadDwgHeader takes them, without its copies and calls. Anything
+  // else (a deleted record, a jump, the section's end, a short buffer)
+  // goes through ReadDwgHeader.
+  const unsigned char* head = h;
   const unsigned char* block = nullptr;
-  int16_t status = ReadDwgHeader(m_drawing, h, false, m_classType, &m_drawing->DwgRecordData(), &block);
-  if (status != 1) return status;
-  const size_t size = Length(h) - 8u;
+  int32_t buffered;
+  const unsigned char* b = f->Buffered(&buffered);
+  const int32_t start = f->GetPos();
+  if (b && buffered > 8 && !(f->m_inEntities && start >= end && start < extras)) {
+    const int type = b[0];
+    const uint16_t length = Length(b);
+    if ((type == m_classType || (m_classType == CDB_LINE && type == CDB_3DLINE)) && length > 8 &&
+        int32_t(length) <= buffered && m_drawing->NoteBlockRecord(start)) {
+      head = b;
+      block = b + 8;
+      f->Skip(8, 8);
+      f->Skip(int32_t(length) - 8, length - 8u);
+    }
+  }
+  if (!block) {
+    int16_t status = ReadDwgHeader(m_drawing, h, false, m_classType, &m_drawing->DwgRecordData(), &block);
+    if (status != 1) return status;
+  }
+  const size_t size = Length(head) - 8u;
   m_dwgPosition = f->GetPos() - int32_t(size) - 8;
   // Nothing reads the file while the block is decoded.
   CR12DwgData d{block, size};
   int z = 0;
-  if (!ReadDwgCommon(&z, h, d)) return 0;
-  if (!DwgFields(d, h, z) || !d.ok) return 0;
+  if (!ReadDwgCommon(&z, head, d)) return 0;
+  // Only VIEWPORT and BLOCK add to the list's fields: the others without
+  // the virtual call.
+  const bool fields = m_classType == CDB_VIEWPORT || m_classType == CDB_BLOCK ? DwgFields(d, head, z)
+                                                                              : CR12Entity::DwgFields(d, head, z);
+  if (!fields || !d.ok) return 0;
   m_decoded = true;
   MakeCompact();
   // The next record's type straight from the read buffer when its header
   // stands there whole and it is a plain record inside the section: what
   // the peek below answers, without taking the header and giving it back.
-  int32_t buffered;
-  if (const unsigned char* b = f->Buffered(&buffered); b && buffered >= 8 && !(b[0] & 0x80) && b[0] != 18) {
+  if (const unsigned char* n = f->Buffered(&buffered); n && buffered >= 8 && !(n[0] & 0x80) && n[0] != 18) {
     const int32_t at = f->GetPos();
-    if (!(f->m_inEntities && at >= m_drawing->Locator(1) && at < m_drawing->Locator(3))) {
-      *nextType = char(b[0]);
+    if (!(f->m_inEntities && at >= end && at < extras)) {
+      *nextType = char(n[0]);
       return 1;
     }
   }
+  int16_t status;
   unsigned char next[8];
   status = ReadDwgHeader(m_drawing, next, true, 0, nullptr);
   if (status == 1) {
@@ -263,6 +295,13 @@ int CR12EntityList::ReadDwgEntities() {
   if (Count()) return 0;
   if (!SeekEntities()) return -1;
   m_drawing->ResetJumps();
+  // Room for the section's records at the least a record takes with a
+  // point (a pointer each; the pages past those used are never touched),
+  // so that the list is not copied as it grows.
+  if (CDrawingFile* f = m_drawing->GetInputFile()) {
+    const int64_t bytes = std::min(int64_t(m_drawing->Locator(1)) - m_drawing->Locator(0), int64_t(f->ReadLength()));
+    if (bytes > 0) m_entities.SetSize(0, int(bytes / 24 + 1));
+  }
   unsigned char h[8];
   int16_t status = CR12Entity::ReadDwgHeader(m_drawing, h, true, 0, nullptr);
   if (status == -2) return 1;  // a section without records
@@ -284,7 +323,7 @@ int CR12EntityList::ReadDwgEntities() {
     auto* viewport = e->ClassType() == CDB_VIEWPORT ? static_cast<CR12EntViewport*>(e) : nullptr;
     if (viewport) m_drawing->Viewports().Append(viewport);
     char next = ' ';
-    status = e->ReadDwg(&next);
+    status = e->CR12Entity::ReadDwg(&next);  // no class has its own
     e->SetTypeCode(int16_t(type));
     if (status == 0 && !e->Decoded()) {
       if (viewport) m_drawing->Viewports().Unlink(viewport);
@@ -353,7 +392,7 @@ CR12Block* CR12Drawing::ReadDwgBlock(int n) {
       next = char(h[0]);
       continue;
     }
-    int16_t status = e->ReadDwg(&next);
+    int16_t status = e->CR12Entity::ReadDwg(&next);
     e->SetTypeCode(int16_t(type));
     if (status == 0 && !e->Decoded()) {
       delete e;

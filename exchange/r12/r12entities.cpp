@@ -48,7 +48,18 @@ CDB_ENTITY* CR12Entity::NewRecord(CR12Drawing* drawing, size_t n) {
   // to the pool's list of its size and serves the next entity, still in
   // the caches.
   void* p = CR12EntityPool::AllocateApart(drawing ? drawing->EntityPool() : nullptr, n);
-  std::memset(p, 0, n);
+  // Cleared by vector stores, not the string store a memset of the type's
+  // constant size compiles to: the compaction reads the words back soon
+  // after, and a load cannot take its bytes from a string store under way
+  // (it waits for the store to finish).
+  typedef uint64_t Words __attribute__((vector_size(32), aligned(8), may_alias));
+  char* q = static_cast<char*>(p);
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    *reinterpret_cast<Words*>(q + i) = Words{};
+    asm("" : : "r"(q) : "memory");  // the stores kept as they are, not made a memset again
+  }
+  for (; i < n; ++i) q[i] = 0;
   return static_cast<CDB_ENTITY*>(p);
 }
 
@@ -60,6 +71,17 @@ static_assert(kCommon == 224 && offsetof(CDB_COMMON_ENTITY_type, layer) == 16 &&
                   offsetof(CDB_COMMON_ENTITY_type, extrusion) == 120,
               "the compact record's words stand where the common part has them");
 constexpr uint64_t kOneBits = 0x3FF0000000000000ull;  // 1.0, the extrusion's default z
+// A type's bytes after the common part (a few dozen) copied in sixteen-byte
+// steps inline: a call to memcpy for each record cost more than the copy.
+inline void CopyTail(char* to, const char* from, size_t n) {
+  typedef uint64_t Pair __attribute__((vector_size(16), aligned(1), may_alias));
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    *reinterpret_cast<Pair*>(to + i) = *reinterpret_cast<const Pair*>(from + i);
+    asm("" : : "r"(to) : "memory");  // kept as steps, not made a memcpy again
+  }
+  for (; i < n; ++i) to[i] = from[i];
+}
 }  // namespace
 
 void CR12Entity::MakeCompact() {
@@ -88,7 +110,7 @@ void CR12Entity::MakeCompact() {
   m_compact.colorWord = w(12);
   std::memcpy(m_compact.room, m_rec->common.reserved2, kHandleRoom);
   m_compact.handle = h == m_rec->common.reserved2 ? m_compact.room : h;
-  std::memcpy(m_tail, reinterpret_cast<const char*>(m_rec) + kCommon, m_recordSize - kCommon);
+  CopyTail(reinterpret_cast<char*>(m_tail), reinterpret_cast<const char*>(m_rec) + kCommon, m_recordSize - kCommon);
   CR12EntityPool::FreeApart(m_rec);
   m_rec = nullptr;
 }
@@ -109,7 +131,7 @@ void CR12Entity::FillRecord(CDB_ENTITY* out, bool ownRoom) const {
   if (ownRoom) std::memcpy(out->common.reserved2, room, kHandleRoom);
   out->common.handle = m_compact.handle != room ? m_compact.handle : ownRoom ? out->common.reserved2 : room;
   const size_t n = RecordBytes(m_typeCode);
-  if (n > kCommon) std::memcpy(o + kCommon, m_tail, n - kCommon);
+  if (n > kCommon) CopyTail(o + kCommon, reinterpret_cast<const char*>(m_tail), n - kCommon);
 }
 
 CDB_ENTITY* CR12Entity::Expand() {

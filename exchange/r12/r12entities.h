@@ -8,6 +8,7 @@
 // the receiver's.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -31,15 +32,48 @@ struct CR12DwgData {
   size_t at = 0;
   bool ok = true;
   const unsigned char* Take(size_t n) {
-    if (!ok || n > size - at) {
+    if (__builtin_expect(!ok || n > size - at, 0)) {
       ok = false;
       return nullptr;
     }
     at += n;
     return p + at - n;
   }
-  double Angle();  // radians in the file, degrees in the record
-  void Point(double* xyz, int withZ);
+  // Inline: a record's fields are read in the entity's loop, each a check
+  // and a load, not a call.
+  uint8_t Byte() {
+    const unsigned char* q = Take(1);
+    return q ? q[0] : 0;
+  }
+  int16_t Short() {
+    const unsigned char* q = Take(2);
+    return q ? int16_t(uint16_t(q[0] | q[1] << 8)) : 0;
+  }
+  double Double() {
+    const unsigned char* q = Take(8);
+    double v = 0;
+    if (q) std::memcpy(&v, q, 8);
+    return v;
+  }
+  double Angle() { return Double() * (180.0 / M_PI); }  // radians in the file, degrees in the record
+  __attribute__((always_inline)) void Point(double* xyz, int withZ) {
+    // One check for the two or three numbers.
+    const bool wasOk = ok;
+    const unsigned char* q = Take(withZ ? 24 : 16);
+    if (!q) {
+      // As the numbers one by one: those that fit, then zeros.
+      ok = wasOk;
+      xyz[0] = Double();
+      xyz[1] = Double();
+      xyz[2] = withZ ? Double() : 0.0;
+      return;
+    }
+    std::memcpy(xyz, q, 16);
+    if (withZ)
+      std::memcpy(xyz + 2, q + 16, 8);
+    else
+      xyz[2] = 0.0;
+  }
 };
 
 // The common base of the R12 engine's objects.

@@ -83,15 +83,15 @@ __attribute__((always_inline)) inline void FromDwg(const KDW_R12EntityKind& kind
       }
       case E_XYZ: d.Point(&At<double>(r, f.member), z); break;
       case E_POINT3: d.Point(&At<double>(r, f.member), 1); break;
-      case E_REAL: At<double>(r, f.member) = CR12Entity::ReadDouble(d); break;
+      case E_REAL: At<double>(r, f.member) = d.Double(); break;
       case E_ANGLE: At<double>(r, f.member) = d.Angle(); break;
-      case E_SHORT: At<int16_t>(r, f.member) = CR12Entity::ReadShort(d); break;
+      case E_SHORT: At<int16_t>(r, f.member) = d.Short(); break;
       case E_BYTE:
-      case E_SHAPE: At<int16_t>(r, f.member) = CR12Entity::ReadByte(d); break;
-      case E_SBYTE: At<int8_t>(r, f.member) = int8_t(CR12Entity::ReadByte(d)); break;
-      case E_STYLE: At<int16_t>(r, f.member) = int16_t(CR12Entity::ReadByte(d) + offset(KDW_XT_STYLE)); break;
-      case E_BLOCK: At<int16_t>(r, f.member) = int16_t(CR12Entity::ReadShort(d) + offset(KDW_XT_BLOCK)); break;
-      case E_DIMSTYLE: At<int16_t>(r, f.member) = int16_t(CR12Entity::ReadShort(d) + offset(KDW_XT_DIMSTYLE)); break;
+      case E_SHAPE: At<int16_t>(r, f.member) = d.Byte(); break;
+      case E_SBYTE: At<int8_t>(r, f.member) = int8_t(d.Byte()); break;
+      case E_STYLE: At<int16_t>(r, f.member) = int16_t(d.Byte() + offset(KDW_XT_STYLE)); break;
+      case E_BLOCK: At<int16_t>(r, f.member) = int16_t(d.Short() + offset(KDW_XT_BLOCK)); break;
+      case E_DIMSTYLE: At<int16_t>(r, f.member) = int16_t(d.Short() + offset(KDW_XT_DIMSTYLE)); break;
       case E_TEXT: {
         char*& t = At<char*>(r, f.member);
         delete[] t;

@@ -243,6 +243,44 @@ TEST(R12LibreDwg, ADrawingMadeHereOpensWithItsEntitiesLayersAndTexts) {
   EXPECT_NE(seen.find("E LINE 3\n"), std::string::npos) << seen;
 }
 
+// The reading benchmark's kinds: polylines with their vertices, inserts of
+// blocks that hold a line and a Japanese text, texts on several layers.
+TEST(R12LibreDwg, PolylinesInsertsAndBlocksOpenWithTheirEntities) {
+  NEED(JudgeMissing());
+  r12test::NoControlFile nc;
+  TempFolder t;
+  std::string s =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n$DWGCODEPAGE\n  3\nANSI_932\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n3\n"
+      "  0\nLAYER\n  2\n0\n 70\n0\n 62\n7\n  6\nCONTINUOUS\n"
+      "  0\nLAYER\n  2\nL1\n 70\n0\n 62\n2\n  6\nCONTINUOUS\n"
+      "  0\nLAYER\n  2\nL2\n 70\n0\n 62\n3\n  6\nCONTINUOUS\n"
+      "  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS\n";
+  for (const char* name : {"B0", "B1"})
+    s += std::string("  0\nBLOCK\n  8\n0\n  2\n") + name + "\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n" +
+         "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 11\n5\n 21\n0\n 31\n0\n"
+         "  0\nTEXT\n  8\n0\n 10\n0\n 20\n1\n 30\n0\n 40\n1\n  1\n部品" +
+         name + "\n  0\nENDBLK\n  8\n0\n";
+  s += "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
+  for (int i = 0; i < 3; ++i) {
+    const std::string layer = i % 2 ? "L1" : "L2", x = std::to_string(i * 10);
+    s += "  0\nPOLYLINE\n  8\n" + layer + "\n 66\n1\n 10\n0\n 20\n0\n 30\n0\n";
+    for (const char* v : {"0\n 20\n0", "5.5\n 20\n0", "5.5\n 20\n4.25", "1.125\n 20\n2"})
+      s += "  0\nVERTEX\n  8\n" + layer + "\n 10\n" + v + "\n 30\n0\n";
+    s += "  0\nSEQEND\n  8\n" + layer + "\n";
+    s += "  0\nINSERT\n  8\n" + layer + "\n  2\nB" + std::to_string(i % 2) + "\n 10\n" + x + "\n 20\n8\n 30\n0\n";
+    s += "  0\nTEXT\n  8\n" + layer + "\n 10\n" + x + "\n 20\n-3\n 30\n0\n 40\n2.5\n 50\n90\n  1\n壁" +
+         std::to_string(i) + " 寸法\n";
+  }
+  s += "  0\nENDSEC\n  0\nEOF\n";
+  t.Put("kinds.dxf", s);
+  ExpectJudgedAlike(t, t.Linux("kinds.dxf"), "kinds.dwg");
+  const std::string seen = Judge(t.Linux("kinds.dwg"));
+  for (const char* want :
+       {"E POLYLINE2D 3\n", "E INSERT 3\n", "E LINE 2\n", "E TEXT 5\n", u8"T 部品B1\n", u8"T 壁2 寸法\n"})
+    EXPECT_NE(seen.find(want), std::string::npos) << want << seen;
+}
+
 // Another program's R11 DWG and the R12 DXF samples, each saved as DWG.
 TEST(R12LibreDwg, OtherProgramsDrawingsSavedAsDwgOpen) {
   NEED(JudgeMissing());
