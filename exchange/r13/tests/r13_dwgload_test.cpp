@@ -3,8 +3,11 @@
 // every length on either side of those ends must come whole.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
+#include "exchange/r12/r12drawing.h"
 #include "exchange/r12/tests/r12fixture.h"
 #include "exchange/r13/r13drawing.h"
 #include "platform/kernel/paths.h"
@@ -56,4 +59,106 @@ TEST(R13DwgLoad, RecordsAcrossTheReadBuffersEndsComeWhole) {
   EXPECT_EQ(textsRead, kTexts);
   EXPECT_EQ(lines, kLines);
   EXPECT_EQ(circles, kCircles);
+}
+
+namespace {
+
+// A walk of a drawing's entities section and blocks through the drawing's
+// cursor: each record's bytes (of its kind for the curves, whose records
+// hold no pointers of their own; the common part for others), its handle's
+// text and its extended data in place of their pointers.
+std::vector<std::string> WalkRecords(CR13Drawing& d, std::vector<CDB_ENTITY>* kept = nullptr) {
+  std::vector<std::string> out;
+  auto walk = [&](short block) {
+    CDB_ENTITY e;
+    for (int32_t id = d.FirstEntity(block); id >= 0; id = d.NextEntity()) {
+      if (d.GetCurrentEntity(&e) < 0) continue;
+      const short t = e.common.type;
+      const bool curve = t == CDB_LINE || t == CDB_CIRCLE || t == CDB_ARC;
+      std::string bytes(reinterpret_cast<const char*>(&e),
+                        curve ? KDW_EntityRecordSize(t) : sizeof(CDB_COMMON_ENTITY_type));
+      bytes.replace(
+          offsetof(CDB_COMMON_ENTITY_type, eed), sizeof e.common.eed,
+          e.common.eed ? std::string(reinterpret_cast<const char*>(e.common.eed), size_t(e.common.eed_size)) : "-");
+      bytes.replace(offsetof(CDB_COMMON_ENTITY_type, handle), sizeof e.common.handle,
+                    e.common.handle ? e.common.handle : "-");
+      out.push_back(bytes);
+      if (kept) kept->push_back(e);
+      KDW_FreeEntityCopy(&e);
+    }
+  };
+  walk(-1);
+  for (short b = 0; b < d.GetBlockList()->GetCount(); ++b) walk(b);
+  return out;
+}
+
+void HoldEveryEntity(CR13Drawing& d) {
+  auto hold = [](CR13EntityList* list) {
+    for (int i = 0; list && i < list->GetCount(); ++i) ASSERT_NE(list->GetAt(i), nullptr);
+  };
+  hold(d.GetEntitiesList());
+  for (short b = 0; b < d.GetBlockList()->GetCount(); ++b) hold(d.GetBlockList()->GetAt(b)->GetEntityList());
+}
+
+}  // namespace
+
+// LINEs, CIRCLEs and ARCs a DWG load leaves undecoded (packed, their object
+// records left in the file) copy out as the records their objects give: a
+// drawing whose every entity is first taken as an object, as an edit takes
+// it, walks as one left as loaded — after a layer is deleted, under a
+// filter, in a block, in paper space, with extended data, written again by
+// a later save, longer than the read buffer, or damaged. A record a walk
+// handed out keeps its handle's text once its entity is held.
+TEST(R13DwgLoad, UndecodedEntitiesCopyOutAsHeldOnes) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  kadwix_test::TempFolder t;
+  int rc = -1;
+  const std::string out = r12test::RunScript("exchange/r13/tests/make_dwg13.py",
+                                             "dwg '" + t.Linux("in.dwg") + "' '" + t.Linux("in.dxf") + "' '" + R"({
+      "layers": [{"name": "WALL", "color": 1}, {"name": "DOOR", "color": 3}],
+      "entities": [{"type": "LINE", "layer": "WALL", "start": [-9000, -3000, 1], "end": [9000, -3000, 2]},
+                   {"type": "CIRCLE", "layer": "DOOR", "center": [1, 2, 3], "radius": 3, "color": 5},
+                   {"type": "ARC", "layer": "DOOR", "center": [4, 4, 0], "radius": 2, "start_angle": 0.5,
+                    "end_angle": 2.0, "ltype": "CONTINUOUS"},
+                   {"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0], "eed_size": 4},
+                   {"type": "LINE", "start": [2, 0, 0], "end": [3, 1, 0], "eed_size": 200, "eed_bytes": 2},
+                   {"type": "LINE", "layer": "WALL", "start": [5, 0, 0], "end": [6, 1, 0]},
+                   {"type": "INSERT", "block": "B", "insert": [7, 8, 0]}],
+      "paper": [{"type": "LINE", "start": [5, 5, 0], "end": [6, 6, 0]},
+                {"type": "CIRCLE", "center": [5, 5, 0], "radius": 1}],
+      "rewritten": {"1": {"radius": 7.5, "center": [10, 20, 0]}}, "preview": {"5": 33000},
+      "blocks": [{"name": "B", "entities": [{"type": "LINE", "layer": "DOOR", "start": [0, 0, 0], "end": [1, 0, 0]},
+                                            {"type": "ARC", "center": [0, 0, 0], "radius": 1, "start_angle": 0,
+                                             "end_angle": 1}]}]})" +
+                                                 "'",
+                                             &rc);
+  ASSERT_EQ(rc, 0) << out;
+  const std::string path = winpath::ToWindows(t.Linux("in.dwg"));
+  CR13Drawing held(nullptr, 0), loaded(nullptr, 0);
+  for (CR13Drawing* d : {&held, &loaded}) {
+    ASSERT_EQ(d->OpenDWG(path.c_str(), CDB_OPEN_READ), 1);
+    ASSERT_EQ(d->LoadDWG(), 1);
+  }
+  // The damaged LINE is found by the load, not by a walk.
+  EXPECT_EQ(loaded.DescribeDwgSkips(), "1 entities failed to read");
+  HoldEveryEntity(held);
+  // Indexes are taken at the first copy, against the tables as they are then.
+  const short door = loaded.GetTable(51)->FindIndexByName("DOOR");
+  ASSERT_GT(door, 0);
+  for (CR13Drawing* d : {&held, &loaded}) ASSERT_EQ(d->LayerTableDelete(door), 1);
+
+  std::vector<CDB_ENTITY> kept;
+  const std::vector<std::string> walked = WalkRecords(loaded, &kept);
+  EXPECT_EQ(walked, WalkRecords(held));
+  // Six in model space, two in paper space and the ENDBLK; two in the block and its ENDBLK.
+  EXPECT_EQ(walked.size(), 12u);
+  for (CR13Drawing* d : {&held, &loaded}) d->SetEntityFilter(0, 1);
+  EXPECT_EQ(WalkRecords(loaded), WalkRecords(held));
+  for (CR13Drawing* d : {&held, &loaded}) d->SetEntityFilter(0, 0);
+
+  std::vector<std::string> handles;
+  for (const CDB_ENTITY& e : kept) handles.push_back(e.common.handle ? e.common.handle : "-");
+  HoldEveryEntity(loaded);
+  EXPECT_EQ(WalkRecords(loaded), walked);
+  for (size_t i = 0; i < kept.size(); ++i) EXPECT_STREQ(kept[i].common.handle, handles[i].c_str()) << i;
 }
