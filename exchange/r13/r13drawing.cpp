@@ -817,6 +817,13 @@ void CR13EntityChain::Remove(CR13Entity* entity) {
 namespace {
 // The object brought near ahead of its turn in a pass over a list.
 void Prefetch(const CR13Entity* e) {
+  if (CR13EntityList::IsUndecoded(e)) {
+    // A packed entity: its pool header and its first words, the rest.
+    const char* at = reinterpret_cast<const char*>(CR13EntityList::UndecodedOf(e));
+    __builtin_prefetch(at - 8);
+    __builtin_prefetch(at + 56);
+    return;
+  }
   const char* at = reinterpret_cast<const char*>(e);
   for (size_t k = 0; k < sizeof(CR13Entity); k += 64) __builtin_prefetch(at + k);
 }
@@ -824,7 +831,7 @@ void Prefetch(const CR13Entity* e) {
 
 CR13EntityList::~CR13EntityList() {
   for (size_t i = m_head; i < m_list.size(); ++i) {
-    if (i + 4 < m_list.size() && !IsUndecoded(m_list[i + 4])) Prefetch(m_list[i + 4]);
+    if (i + 4 < m_list.size()) Prefetch(m_list[i + 4]);
     Destroy(m_list[i]);
   }
 }
@@ -890,8 +897,7 @@ int CR13EntityList::GoNext() {
   } while (IsFilteredAt(m_current));
   // A walk hands out the entities in turn: the one a few places on is
   // brought near while this one is copied.
-  if (m_current + 4 < GetCount() && !IsUndecoded(m_list[m_head + size_t(m_current) + 4]))
-    Prefetch(m_list[m_head + size_t(m_current) + 4]);
+  if (m_current + 4 < GetCount()) Prefetch(m_list[m_head + size_t(m_current) + 4]);
   return 1;
 }
 

@@ -313,15 +313,17 @@ bool CR13Drawing::KeepUndecoded(const CR13Entity& e, int32_t offset, std::vector
   const size_t layerBytes = std::strlen(layer) + 1, ltypeBytes = std::strlen(ltype) + 1;
   if (layerBytes > 255) return false;
   uint64_t words[64];
-  std::memcpy(words, &record, bytes);
-  words[kHandleWord] = words[kEedWord] = 0;
   uint64_t mask = 0;
   size_t kept = 0;
-  for (size_t i = 0; i < bytes / 8; ++i)
-    if (words[i]) {
+  const char* from = reinterpret_cast<const char*>(&record);
+  for (size_t i = 0; i < bytes / 8; ++i) {
+    uint64_t w;
+    std::memcpy(&w, from + 8 * i, 8);
+    if (w && i != kHandleWord && i != kEedWord) {
       mask |= uint64_t(1) << i;
-      words[kept++] = words[i];
+      words[kept++] = w;
     }
+  }
   auto* u = static_cast<CR13UndecodedEntity*>(
       CR12EntityPool::Allocate(m_entityPool, sizeof(CR13UndecodedEntity) + kept * 8 + layerBytes + ltypeBytes));
   u->offset = offset;
@@ -349,10 +351,10 @@ void CR13Drawing::CopyUndecoded(CR13UndecodedEntity* u, CDB_ENTITY* out) {
     CR13Entity::ResolveIndexes(this, u->LayerText(), u->LtypeText(), &u->layer, &u->ltype);
     u->resolved = 1;
   }
-  uint64_t words[64] = {};
+  char* to = reinterpret_cast<char*>(out);
+  std::memset(to, 0, u->bytes);
   const uint64_t* kept = u->Words();
-  for (uint64_t mask = u->mask; mask; mask &= mask - 1) words[__builtin_ctzll(mask)] = *kept++;
-  std::memcpy(static_cast<void*>(out), words, u->bytes);
+  for (uint64_t mask = u->mask; mask; mask &= mask - 1) std::memcpy(to + 8 * __builtin_ctzll(mask), kept++, 8);
   out->common.handle = const_cast<char*>(UndecodedHandleText(*u));
   out->common.layer = u->layer;
   out->common.ltype = u->ltype;
