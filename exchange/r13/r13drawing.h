@@ -933,14 +933,15 @@ class CR13Drawing : public CBaseDrawing {
   // The storage of the entities its readers make; let go with the drawing
   // (it goes with the last of them).
   CR12EntityPool* m_entityPool = new CR12EntityPool;
-  // Whether a DWG read left entities undecoded (CR13UndecodedEntity), their handle texts (only
-  // the read adds them, so they stay where they are once it is done), the
-  // objects the read decodes the plain kinds into (ARC, CIRCLE, LINE), and
-  // the buffer of a record that crosses the
-  // input's read buffer.
+  // Whether a DWG read left entities undecoded (CR13UndecodedEntity),
+  // their handle texts (only the read adds them, so they stay where they
+  // are once it is done), the objects the read decodes the plain kinds into
+  // with each one's record as made, and the buffer of a record that crosses
+  // the input's read buffer.
   bool m_anyUndecoded = false;
   std::vector<char> m_undecodedTexts;
-  std::unique_ptr<CR13Entity> m_passing[3];
+  std::unique_ptr<CR13Entity> m_passing[10];
+  std::vector<unsigned char> m_passingFresh[10];
   std::vector<unsigned char> m_passingRecord;
   // An entity of a plain kind the open read (its record not yet resolved)
   // kept packed, in the list to place it in; false when it cannot be.

@@ -166,9 +166,24 @@ void OrderByHandle(std::vector<CR13Entity*>* list) {
   }
 }
 
-// The kinds a read may leave undecoded, as the index of their passing
-// object; -1 for the others.
-int PassingKind(int type) { return type >= 17 && type <= 19 ? type - 17 : -1; }
+// The kinds a read may leave undecoded (records of values alone, no
+// texts, arrays or references of their own), as the index of their
+// passing object; -1 for the others.
+int PassingKind(int type) {
+  switch (type) {
+    case 17: return 0;  // ARC
+    case 18: return 1;  // CIRCLE
+    case 19: return 2;  // LINE
+    case 27: return 3;  // POINT
+    case 28: return 4;  // 3DFACE
+    case 31: return 5;  // SOLID
+    case 32: return 6;  // TRACE
+    case 35: return 7;  // ELLIPSE
+    case 40: return 8;  // RAY
+    case 41: return 9;  // XLINE
+    default: return -1;
+  }
+}
 
 }  // namespace
 
@@ -540,7 +555,15 @@ int CR13Drawing::ReadDwg() {
       // is left undecoded, its place in the file kept.
       if (const int kind = undecoded ? PassingKind(type) : -1; kind >= 0) {
         std::unique_ptr<CR13Entity>& p = m_passing[kind];
-        if (!p) p.reset(KDW_MakeDwgEntity(type, this));
+        std::vector<unsigned char>& fresh = m_passingFresh[kind];
+        if (!p) {
+          p.reset(KDW_MakeDwgEntity(type, this));
+          const auto* made = reinterpret_cast<const unsigned char*>(&p->Record());
+          fresh.assign(made, made + KDW_EntityRecordSize(p->Record().common.type));
+        }
+        // Each read starts from the record of a new object of the kind, so
+        // that nothing of the one before stays in it.
+        std::memcpy(static_cast<void*>(&p->Record()), fresh.data(), fresh.size());
         if (!p->ReadDwgAgain()) {
           ++m_dwgSkips.failed;
           m_carriedObjects.push_back(handle);

@@ -64,9 +64,9 @@ TEST(R13DwgLoad, RecordsAcrossTheReadBuffersEndsComeWhole) {
 namespace {
 
 // A walk of a drawing's entities section and blocks through the drawing's
-// cursor: each record's bytes (of its kind for the curves, whose records
-// hold no pointers of their own; the common part for others), its handle's
-// text and its extended data in place of their pointers.
+// cursor: each record's bytes (of its kind for the kinds whose records hold
+// no pointers of their own; the common part for the INSERT and ENDBLK),
+// its handle's text and its extended data in place of their pointers.
 std::vector<std::string> WalkRecords(CR13Drawing& d, std::vector<CDB_ENTITY>* kept = nullptr) {
   std::vector<std::string> out;
   auto walk = [&](short block) {
@@ -74,7 +74,7 @@ std::vector<std::string> WalkRecords(CR13Drawing& d, std::vector<CDB_ENTITY>* ke
     for (int32_t id = d.FirstEntity(block); id >= 0; id = d.NextEntity()) {
       if (d.GetCurrentEntity(&e) < 0) continue;
       const short t = e.common.type;
-      const bool curve = t == CDB_LINE || t == CDB_CIRCLE || t == CDB_ARC;
+      const bool curve = t != CDB_INSERT && t != CDB_ENDBLK;
       std::string bytes(reinterpret_cast<const char*>(&e),
                         curve ? KDW_EntityRecordSize(t) : sizeof(CDB_COMMON_ENTITY_type));
       bytes.replace(
@@ -102,8 +102,8 @@ void HoldEveryEntity(CR13Drawing& d) {
 
 }  // namespace
 
-// LINEs, CIRCLEs and ARCs a DWG load leaves undecoded (packed, their object
-// records left in the file) copy out as the records their objects give: a
+// The entities of values alone a DWG load leaves undecoded (packed, their
+// object records left in the file) copy out as the records their objects give: a
 // drawing whose every entity is first taken as an object, as an edit takes
 // it, walks as one left as loaded — after a layer is deleted, under a
 // filter, in a block, in paper space, with extended data, written again by
@@ -123,7 +123,16 @@ TEST(R13DwgLoad, UndecodedEntitiesCopyOutAsHeldOnes) {
                    {"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0], "eed_size": 4},
                    {"type": "LINE", "start": [2, 0, 0], "end": [3, 1, 0], "eed_size": 200, "eed_bytes": 2},
                    {"type": "LINE", "layer": "WALL", "start": [5, 0, 0], "end": [6, 1, 0]},
-                   {"type": "INSERT", "block": "B", "insert": [7, 8, 0]}],
+                   {"type": "INSERT", "block": "B", "insert": [7, 8, 0]},
+                   {"type": "ELLIPSE", "center": [1, 2, 0], "major": [3, 0, 0], "ratio": 0.5},
+                   {"type": "ELLIPSE", "center": [4, 5, 0], "major": [0, 2, 0], "ratio": 0.25, "start": 1},
+                   {"type": "SOLID", "corners": [[0, 0], [4, 0], [0, 3], [4, 3]]},
+                   {"type": "TRACE", "corners": [[0, 5], [4, 5], [0, 6], [4, 6]]},
+                   {"type": "XLINE", "point": [1, 2, 0], "direction": [0.6, 0.8, 0]},
+                   {"type": "RECORD", "fields": {"type": 27, "point": [1, 1, 0]}},
+                   {"type": "RECORD", "fields": {"type": 28, "c1": [0, 0, 0], "c2": [3, 0, 0],
+                                                 "c3": [3, 2, 0], "c4": [0, 2, 0]}},
+                   {"type": "RECORD", "fields": {"type": 40, "point": [0, 0, 0], "direction": [0.6, 0.8, 0]}}],
       "paper": [{"type": "LINE", "start": [5, 5, 0], "end": [6, 6, 0]},
                 {"type": "CIRCLE", "center": [5, 5, 0], "radius": 1}],
       "rewritten": {"1": {"radius": 7.5, "center": [10, 20, 0]}}, "preview": {"5": 33000},
@@ -150,8 +159,9 @@ TEST(R13DwgLoad, UndecodedEntitiesCopyOutAsHeldOnes) {
   std::vector<CDB_ENTITY> kept;
   const std::vector<std::string> walked = WalkRecords(loaded, &kept);
   EXPECT_EQ(walked, WalkRecords(held));
-  // Six in model space, two in paper space and the ENDBLK; two in the block and its ENDBLK.
-  EXPECT_EQ(walked.size(), 12u);
+  // Fourteen in model space, two in paper space and the ENDBLK; two in the
+  // block and its ENDBLK.
+  EXPECT_EQ(walked.size(), 20u);
   for (CR13Drawing* d : {&held, &loaded}) d->SetEntityFilter(0, 1);
   EXPECT_EQ(WalkRecords(loaded), WalkRecords(held));
   for (CR13Drawing* d : {&held, &loaded}) d->SetEntityFilter(0, 0);
