@@ -842,18 +842,6 @@ CR13Entity* CR13EntityList::Held(size_t at) const {
   return slot;
 }
 
-uint32_t CR13EntityList::HandleNumberOf(const CR13Entity* slot) {
-  return IsUndecoded(slot) ? UndecodedOf(slot)->handle : slot->HandleNumber();
-}
-
-void CR13EntityList::Destroy(CR13Entity* slot) {
-  if (IsUndecoded(slot)) {
-    CR12EntityPool::Free(UndecodedOf(slot));
-  } else {
-    delete slot;
-  }
-}
-
 int CR13EntityList::CopyAt(int index, CDB_ENTITY* out) const {
   if (index < 0 || index >= GetCount()) return 0;
   CR13Entity* slot = m_list[m_head + size_t(index)];

@@ -396,9 +396,17 @@ class CR13EntityList : public CObject {
     return reinterpret_cast<CR13Entity*>(reinterpret_cast<uintptr_t>(u) | 1);
   }
   // The handle number of a place, decoded or not.
-  static uint32_t HandleNumberOf(const CR13Entity* slot);
+  static uint32_t HandleNumberOf(const CR13Entity* slot) {
+    return IsUndecoded(slot) ? UndecodedOf(slot)->handle : slot->HandleNumber();
+  }
   // A place's entity or packed form destroyed.
-  static void Destroy(CR13Entity* slot);
+  static void Destroy(CR13Entity* slot) {
+    if (IsUndecoded(slot)) {
+      CR12EntityPool::Free(UndecodedOf(slot));
+    } else {
+      delete slot;
+    }
+  }
   // Every undecoded entity decoded and held.
   void HoldAll();
   // The entity at the current index, or null outside the list.
