@@ -475,7 +475,7 @@ int CR13Drawing::ReadDwg() {
   // A referenced drawing hands its lists to its host and closes its input:
   // it decodes everything now.
   const bool undecoded = !GetXrefFlag();
-  m_undecodedTexts.reserve(objects.size() * 8);
+  if (undecoded) m_undecodedTexts.reserve(objects.size() * 8);
   for (const KDW_HandlePair& object : objects) {
     const unsigned char* record = ReadRecordAt(f, object.value, &recordBuffer);
     if (!record) continue;
