@@ -9,9 +9,14 @@
 //  - growth: 1,000 blocks and 50,000 INSERTs against twice as many.
 // Each comparison runs the two processes in turns (five turns on one
 // processor, three on two) and gives the medians of their times and of the
-// turns' ratios, so that a busy machine's slow moments fall on both. The
-// files are written once into the build tree. The processors are 0 and 0,1
+// turns' ratios, so that a busy machine's slow moments fall on both; the
+// peak memory of one process of each beside them. The files are written
+// once into the build tree. The processors are 0 and 0,1
 // unless given: kadwix_dwg13 [ONE TWO].
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +45,20 @@ bool Make(const std::string& path, const std::string& json) {
   const std::string cmd = "/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/exchange/r13/tests/make_dwg13.py' dwg '" + path +
                           "' '" + path + ".dxf' '" + json + "'";
   return std::system(cmd.c_str()) == 0;
+}
+
+// The peak resident memory of one whole process of the command (run by
+// the shell, which it replaces), in MB; 0 when it fails.
+double PeakMb(const std::string& command) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", ("exec " + command + " >/dev/null 2>&1").c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage use{};
+  if (pid < 0 || wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
+  return double(use.ru_maxrss) / 1024.0;
 }
 
 double Best(const std::string& command) {
@@ -83,12 +102,14 @@ int main(int argc, char** argv) {
     std::printf("  pinned to %-5s library open and walk %7.3f s   LibreDWG (node) %7.3f s   ratio %6.2f (%d turns)\n",
                 cpus.c_str(), peer.ours, peer.theirs, peer.ratio, turns);
 #ifdef TEKUMA_ENGINE_WALKER
-    const Turns engine = InTurns(ours, pin + "'" TEKUMA_ENGINE_WALKER "' --walk '" + big + ".dxf'", turns);
+    const std::string engineWalk = pin + "'" TEKUMA_ENGINE_WALKER "' --walk '" + big + ".dxf'";
+    const Turns engine = InTurns(ours, engineWalk, turns);
     if (engine.ratio <= 0) std::printf("  the engine did not read the ASCII twin\n");
     std::printf(
         "  %-15s library %7.3f s   engine open and walk of the ASCII twin %7.3f s   ratio %6.2f (at least 1: "
         "as fast)\n",
         "", engine.ours, engine.theirs, engine.ratio);
+    std::printf("  %-15s peak memory: library %.0f MB, engine %.0f MB\n", "", PeakMb(ours), PeakMb(engineWalk));
 #endif
   }
   const std::string small = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_dwg13_g1.dwg";
