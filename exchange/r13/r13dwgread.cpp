@@ -340,8 +340,8 @@ bool CR13Drawing::KeepUndecoded(const CR13Entity& e, const unsigned char* object
       words[kept++] = w;
     }
   }
-  auto* u = static_cast<CR13UndecodedEntity*>(
-      CR12EntityPool::Allocate(m_entityPool, sizeof(CR13UndecodedEntity) + kept * 8 + layerBytes + ltypeBytes + recordBytes));
+  auto* u = static_cast<CR13UndecodedEntity*>(CR12EntityPool::Allocate(
+      m_entityPool, sizeof(CR13UndecodedEntity) + kept * 8 + layerBytes + ltypeBytes + recordBytes));
   u->recordBytes = uint32_t(recordBytes);
   u->handle = e.HandleNumber();
   u->handleText = uint32_t(m_undecodedTexts.size());
