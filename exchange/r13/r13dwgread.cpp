@@ -328,18 +328,18 @@ bool CR13Drawing::KeepUndecoded(const CR13Entity& e, const unsigned char* object
   const size_t layerBytes = std::strlen(layer) + 1, ltypeBytes = std::strlen(ltype) + 1;
   const size_t recordBytes = size_t(KDW_ObjectRecordLength(objectRecord));
   if (layerBytes > 255 || ltypeBytes > 255 || recordBytes > 4096) return false;
-  uint64_t words[64];
-  uint64_t mask = 0;
-  size_t kept = 0;
+  // The mask first, without a branch on each word (the kinds' zero words
+  // fall in no order a processor would guess), then the kept words copied
+  // straight to their place.
   const char* from = reinterpret_cast<const char*>(&record);
+  uint64_t mask = 0;
   for (size_t i = 0; i < bytes / 8; ++i) {
     uint64_t w;
     std::memcpy(&w, from + 8 * i, 8);
-    if (w && i != kHandleWord && i != kEedWord) {
-      mask |= uint64_t(1) << i;
-      words[kept++] = w;
-    }
+    mask |= uint64_t(w != 0) << i;
   }
+  mask &= ~(uint64_t(1) << kHandleWord | uint64_t(1) << kEedWord);
+  const size_t kept = size_t(__builtin_popcountll(mask));
   auto* u = static_cast<CR13UndecodedEntity*>(CR12EntityPool::Allocate(
       m_entityPool, sizeof(CR13UndecodedEntity) + kept * 8 + layerBytes + ltypeBytes + recordBytes));
   u->recordBytes = uint32_t(recordBytes);
@@ -353,7 +353,7 @@ bool CR13Drawing::KeepUndecoded(const CR13Entity& e, const unsigned char* object
   u->ltypeTextBytes = uint8_t(ltypeBytes);
   u->mask = mask;
   char* at = reinterpret_cast<char*>(u + 1);
-  std::memcpy(at, words, kept * 8);
+  for (uint64_t m = mask, k = 0; m; m &= m - 1, ++k) std::memcpy(at + 8 * k, from + 8 * __builtin_ctzll(m), 8);
   std::memcpy(at + kept * 8, layer, layerBytes);
   std::memcpy(at + kept * 8 + layerBytes, ltype, ltypeBytes);
   std::memcpy(at + kept * 8 + layerBytes + ltypeBytes, objectRecord, recordBytes);
