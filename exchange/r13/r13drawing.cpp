@@ -1025,7 +1025,7 @@ int ReadOneEntity(CR13Drawing* d, char* value, std::vector<CR13Entity*>* list) {
 int CR13EntityList::ReadDxfEntities() {
   if (!m_drawing || GetCount() == 0) return 0;
   CR13Entity* endblk = m_list[m_head];
-  for (size_t i = m_head + 1; i < m_list.size(); ++i) delete m_list[i];
+  for (size_t i = m_head + 1; i < m_list.size(); ++i) Destroy(m_list[i]);
   m_list.clear();
   m_head = 0;
   short code = 0;
