@@ -9,9 +9,15 @@
 //  - growth: 1,000 blocks and 50,000 INSERTs against twice as many.
 // Each comparison runs the two processes in turns (five turns on one
 // processor, three on two) and gives the medians of their times and of the
-// turns' ratios, so that a busy machine's slow moments fall on both. The
-// files are written once into the build tree. The processors are 0 and 0,1
-// unless given: kadwix_dwg13 [ONE TWO].
+// turns' ratios, so that a busy machine's slow moments fall on both; the
+// peak memory of one process of each beside them. The files are written
+// once into the build tree. The processors are 0 and 0,1
+// unless given: kadwix_dwg13 [ONE TWO]. kadwix_dwg13 --phases FILE times
+// one process's open, walk and end apart.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -42,6 +48,78 @@ bool Make(const std::string& path, const std::string& json) {
   return std::system(cmd.c_str()) == 0;
 }
 
+// The peak resident memory of one whole process of the command (run by
+// the shell, which it replaces), in MB; 0 when it fails.
+double PeakMb(const std::string& command) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", ("exec " + command + " >/dev/null 2>&1").c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage use{};
+  if (pid < 0 || wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
+  return double(use.ru_maxrss) / 1024.0;
+}
+
+// One process's phases: the open, the first entity handed out, the rest of
+// the walk, the drawing's end, each with its time and the memory pages it
+// first touched (minor faults), for a profile's split: kadwix_dwg13
+// --phases FILE, run as a process of its own, pinned by the caller.
+int Phases(const char* path) {
+  using Clock = std::chrono::steady_clock;
+  auto faults = [] {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return long(use.ru_minflt);
+  };
+  const Clock::time_point start = Clock::now();
+  long before = faults();
+  Clock::time_point at = start;
+  auto phase = [&](const char* name) {
+    const Clock::time_point now = Clock::now();
+    const long f = faults();
+    std::printf("  %-26s %8.1f ms %7ld page faults\n", name, std::chrono::duration<double>(now - at).count() * 1e3,
+                f - before);
+    at = now;
+    before = f;
+  };
+  const short h = CDBStartFileReading(winpath::ToWindows(path).c_str(), nullptr);
+  if (h < 0) return std::printf("%s: error %d\n", path, CDBGetReadErrorNumber(h)), 1;
+  phase("open");
+  long n = 0;
+  CDB_ENTITY e;
+  int32_t id = CDBFirstEntity(h, -1);
+  if (id >= 0 && CDBGetCurrentEntity(h, &e) >= 0) {
+    ++n;
+    KDW_FreeEntityCopy(&e);
+  }
+  phase("first entity");
+  for (id = id >= 0 ? CDBNextEntity(h) : id; id >= 0; id = CDBNextEntity(h))
+    if (CDBGetCurrentEntity(h, &e) >= 0) {
+      ++n;
+      KDW_FreeEntityCopy(&e);
+    }
+  CDB_STARTBLOCK_ENTITY_type b;
+  short k = 0;
+  for (short r = CDBGetFirstBlock(h, &b); r >= 0; r = CDBGetNextBlock(h, &b), ++k) {
+    delete[] b.name;
+    delete[] b.name2;
+    delete[] b.xref_path;
+    for (id = CDBFirstEntity(h, k); id >= 0; id = CDBNextEntity(h))
+      if (CDBGetCurrentEntity(h, &e) >= 0) {
+        ++n;
+        KDW_FreeEntityCopy(&e);
+      }
+  }
+  phase("rest of the walk");
+  CDBEndOperation(h);
+  phase("end of the drawing");
+  std::printf("  %ld entities, %.1f ms in all before the process's exit\n", n,
+              std::chrono::duration<double>(at - start).count() * 1e3);
+  return 0;
+}
+
 double Best(const std::string& command) {
   double best = 1e9;
   for (int run = 0; run < 3; ++run) {
@@ -54,6 +132,7 @@ double Best(const std::string& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], "--phases") == 0) return Phases(argv[2]);
   if (argc > 2 && std::strcmp(argv[1], "--walk") == 0) {
     const long n = Walk(argv[2]);
     std::printf("%ld\n", n);
@@ -83,12 +162,14 @@ int main(int argc, char** argv) {
     std::printf("  pinned to %-5s library open and walk %7.3f s   LibreDWG (node) %7.3f s   ratio %6.2f (%d turns)\n",
                 cpus.c_str(), peer.ours, peer.theirs, peer.ratio, turns);
 #ifdef TEKUMA_ENGINE_WALKER
-    const Turns engine = InTurns(ours, pin + "'" TEKUMA_ENGINE_WALKER "' --walk '" + big + ".dxf'", turns);
+    const std::string engineWalk = pin + "'" TEKUMA_ENGINE_WALKER "' --walk '" + big + ".dxf'";
+    const Turns engine = InTurns(ours, engineWalk, turns);
     if (engine.ratio <= 0) std::printf("  the engine did not read the ASCII twin\n");
     std::printf(
         "  %-15s library %7.3f s   engine open and walk of the ASCII twin %7.3f s   ratio %6.2f (at least 1: "
         "as fast)\n",
         "", engine.ours, engine.theirs, engine.ratio);
+    std::printf("  %-15s peak memory: library %.0f MB, engine %.0f MB\n", "", PeakMb(ours), PeakMb(engineWalk));
 #endif
   }
   const std::string small = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_dwg13_g1.dwg";

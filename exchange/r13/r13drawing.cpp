@@ -422,23 +422,28 @@ short CR13Entity::LinkRecord(CR13TableRecord* owner, CR13Entity* previous) {
   return 0;
 }
 
+void CR13Entity::ResolveIndexes(CR13Drawing* drawing, const char* layer, const char* ltype, int16_t* layerIndex,
+                                int16_t* ltypeIndex) {
+  const int32_t* offsets = drawing->GetXrefOffsets();
+  const short layerBase = offsets ? short(offsets[KDW_XT_LAYER]) : short(0);
+  const short ltypeBase = offsets ? short(offsets[KDW_XT_LTYPE]) : short(0);
+  if (ltype && std::strcmp(ltype, "0") == 0) {
+    *ltypeIndex = 0;
+  } else if (ltype && std::strcmp(ltype, "-1") == 0) {
+    *ltypeIndex = -1;
+  } else {
+    CR13SymbolTable* t = drawing->GetTable(57);
+    *ltypeIndex = short((t ? t->FindIndexByHandle(ltype) : -1) + ltypeBase);
+  }
+  CR13SymbolTable* layers = drawing->GetTable(51);
+  *layerIndex = short((layers ? layers->FindIndexByHandle(layer) : -1) + layerBase);
+}
+
 CDB_ENTITY* CR13Entity::GetRecord() {
   if (m_resolved) return &m_record;
   m_resolved = true;
   CDB_COMMON_ENTITY_type& c = m_record.common;
-  const int32_t* offsets = m_drawing->GetXrefOffsets();
-  const short layerBase = offsets ? short(offsets[KDW_XT_LAYER]) : short(0);
-  const short ltypeBase = offsets ? short(offsets[KDW_XT_LTYPE]) : short(0);
-  if (m_ltypeHandle && std::strcmp(m_ltypeHandle, "0") == 0) {
-    c.ltype = 0;
-  } else if (m_ltypeHandle && std::strcmp(m_ltypeHandle, "-1") == 0) {
-    c.ltype = -1;
-  } else {
-    CR13SymbolTable* t = m_drawing->GetTable(57);
-    c.ltype = short((t ? t->FindIndexByHandle(m_ltypeHandle) : -1) + ltypeBase);
-  }
-  CR13SymbolTable* layers = m_drawing->GetTable(51);
-  c.layer = short((layers ? layers->FindIndexByHandle(m_layerHandle) : -1) + layerBase);
+  ResolveIndexes(m_drawing, m_layerHandle, m_ltypeHandle, &c.layer, &c.ltype);
   ResolveOwn();
   return &m_record;
 }
@@ -721,7 +726,7 @@ int CR13EntEndblk::WriteDxf() {
 
 int CR13EntityList::WriteDxf(int inBlock) {
   for (size_t i = m_head; i < m_list.size(); ++i) {
-    CR13Entity* e = m_list[i];
+    CR13Entity* e = Held(i);
     if (!inBlock && e->Record().common.type == CDB_ENDBLK) return 1;
     if (!e->WriteDxf()) return 0;
   }
@@ -812,6 +817,13 @@ void CR13EntityChain::Remove(CR13Entity* entity) {
 namespace {
 // The object brought near ahead of its turn in a pass over a list.
 void Prefetch(const CR13Entity* e) {
+  if (CR13EntityList::IsUndecoded(e)) {
+    // A packed entity: its pool header and its first words, the rest.
+    const char* at = reinterpret_cast<const char*>(CR13EntityList::UndecodedOf(e));
+    __builtin_prefetch(at - 8);
+    __builtin_prefetch(at + 56);
+    return;
+  }
   const char* at = reinterpret_cast<const char*>(e);
   for (size_t k = 0; k < sizeof(CR13Entity); k += 64) __builtin_prefetch(at + k);
 }
@@ -820,14 +832,44 @@ void Prefetch(const CR13Entity* e) {
 CR13EntityList::~CR13EntityList() {
   for (size_t i = m_head; i < m_list.size(); ++i) {
     if (i + 4 < m_list.size()) Prefetch(m_list[i + 4]);
-    delete m_list[i];
+    Destroy(m_list[i]);
   }
+}
+
+CR13Entity* CR13EntityList::Held(size_t at) const {
+  CR13Entity*& slot = m_list[at];
+  if (IsUndecoded(slot)) slot = m_drawing->DecodeToHold(UndecodedOf(slot));
+  return slot;
+}
+
+int CR13EntityList::CopyAt(int index, CDB_ENTITY* out) const {
+  if (index < 0 || index >= GetCount()) return 0;
+  CR13Entity* slot = m_list[m_head + size_t(index)];
+  if (!IsUndecoded(slot)) {
+    slot->CopyRecord(out);
+  } else if (out) {
+    m_drawing->CopyUndecoded(UndecodedOf(slot), out);
+  }
+  return 1;
+}
+
+bool CR13EntityList::IsFilteredAt(int index) const {
+  if (!m_drawing || !m_drawing->HasEntityFilter() || index < 0 || index >= GetCount()) return false;
+  CR13Entity* slot = m_list[m_head + size_t(index)];
+  if (!IsUndecoded(slot)) return m_drawing->IsEntityFiltered(slot) != 0;
+  CDB_ENTITY e;
+  m_drawing->CopyUndecoded(UndecodedOf(slot), &e);
+  return m_drawing->IsRecordFiltered(e.common) != 0;
+}
+
+void CR13EntityList::HoldAll() {
+  for (size_t i = m_head; i < m_list.size(); ++i) Held(i);
 }
 
 int CR13EntityList::GoTo(int index) {
   if (index < 0 || index >= GetCount()) return 0;
   m_current = index;
-  while (m_drawing && m_drawing->IsEntityFiltered(GetAt(m_current)))
+  while (IsFilteredAt(m_current))
     if (++m_current >= GetCount()) return m_current = GetCount(), 0;
   return 1;
 }
@@ -840,10 +882,10 @@ int CR13EntityList::GoNext() {
       return 0;
     }
     ++m_current;
-  } while (m_drawing && m_drawing->IsEntityFiltered(GetAt(m_current)));
+  } while (IsFilteredAt(m_current));
   // A walk hands out the entities in turn: the one a few places on is
   // brought near while this one is copied.
-  if (m_current + 4 < GetCount()) Prefetch(GetAt(m_current + 4));
+  if (m_current + 4 < GetCount()) Prefetch(m_list[m_head + size_t(m_current) + 4]);
   return 1;
 }
 
@@ -882,8 +924,7 @@ void CR13EntityList::MovePaperSpaceEntities(CR13Block* target) {
   if (!target) return;
   auto* moved = new CR13EntityList(m_drawing);
   std::vector<CR13Entity*> kept;
-  for (size_t i = m_head; i < m_list.size(); ++i)
-    (m_list[i]->IsPaperSpace() ? moved->m_list : kept).push_back(m_list[i]);
+  for (size_t i = m_head; i < m_list.size(); ++i) (Held(i)->IsPaperSpace() ? moved->m_list : kept).push_back(m_list[i]);
   m_list.swap(kept);
   m_head = 0;
   if (m_current > GetCount()) m_current = GetCount();
@@ -936,7 +977,7 @@ int CR13EntityList::RemoveEntity(int index, CR13TableRecord* owner) {
 
 CR13Entity* CR13EntityList::RemoveHead() {
   if (m_head >= m_list.size()) return nullptr;
-  CR13Entity* e = m_list[m_head++];
+  CR13Entity* e = Held(m_head++);
   // The removed front is given back once half the vector is behind it.
   if (m_head * 2 >= m_list.size()) {
     m_list.erase(m_list.begin(), m_list.begin() + std::ptrdiff_t(m_head));
@@ -947,6 +988,8 @@ CR13Entity* CR13EntityList::RemoveHead() {
 
 void CR13EntityList::AppendList(CR13EntityList* other) {
   if (!other || other == this) return;
+  // Undecoded places are their own drawing's.
+  if (other->m_drawing != m_drawing) other->HoldAll();
   m_list.insert(m_list.end(), other->m_list.begin() + std::ptrdiff_t(other->m_head), other->m_list.end());
   other->m_list.clear();
   other->m_head = 0;
@@ -982,7 +1025,7 @@ int ReadOneEntity(CR13Drawing* d, char* value, std::vector<CR13Entity*>* list) {
 int CR13EntityList::ReadDxfEntities() {
   if (!m_drawing || GetCount() == 0) return 0;
   CR13Entity* endblk = m_list[m_head];
-  for (size_t i = m_head + 1; i < m_list.size(); ++i) delete m_list[i];
+  for (size_t i = m_head + 1; i < m_list.size(); ++i) Destroy(m_list[i]);
   m_list.clear();
   m_head = 0;
   short code = 0;
@@ -1807,9 +1850,8 @@ int32_t CR13Drawing::GetCurrentEntity(CDB_ENTITY* record) {
   if (!Ready()) return KDW_FAIL;
   CR13EntityList* list = ListOf(m_curBlock);
   if (!list) return KDW_FAIL;
-  CR13Entity* e = list->GetCurrent();
-  if (!e) return KDW_NO_ENTITY;
-  e->CopyRecord(record);
+  // A walk's copy: an undecoded entity is decoded for it, not held.
+  if (!list->CopyAt(list->m_current, record)) return KDW_NO_ENTITY;
   return PackId(m_curBlock, list->m_current);
 }
 
@@ -1821,9 +1863,7 @@ short CR13Drawing::GetEntity(int32_t id, CDB_ENTITY* record) {
   if (index < 0) return SetError(KDW_ERR_NO_ENTITY), KDW_FAIL;
   CR13EntityList* list = ListOf(block);
   if (!list) return KDW_FAIL;
-  CR13Entity* e = list->GetAt(index);
-  if (!e) return SetError(KDW_ERR_NO_ENTITY), KDW_FAIL;
-  e->CopyRecord(record);
+  if (!list->CopyAt(index, record)) return SetError(KDW_ERR_NO_ENTITY), KDW_FAIL;
   return Short16(index);
 }
 
@@ -1914,7 +1954,10 @@ int CR13Drawing::IsAnyPaperSpace() { return m_anyPaperSpace; }
 
 int CR13Drawing::IsEntityFiltered(CR13Entity* entity) {
   if (!entity || (m_layerFilter == 0 && m_spaceFilter == 0)) return 0;
-  const CDB_COMMON_ENTITY_type& c = entity->GetRecord()->common;
+  return IsRecordFiltered(entity->GetRecord()->common);
+}
+
+int CR13Drawing::IsRecordFiltered(const CDB_COMMON_ENTITY_type& c) {
   if (m_layerFilter != 0) {
     if (const CDB_LAYER_TBL_type* layer = GetLayerTable(c.layer - m_layerIndexBase)) {
       if ((m_layerFilter & 1) && layer->color < 0) return 1;

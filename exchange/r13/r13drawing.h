@@ -117,8 +117,25 @@ class CR13Entity : public CObject {
   // common data, the type's body and the common references; 1, or 0 when
   // the common data cannot be read (extended data that leaves the record).
   int ReadDwg();
+  // ReadDwg again (an entity the drawing left undecoded), its indexes
+  // resolved anew on the next GetRecord.
+  int ReadDwgAgain() {
+    m_resolved = false;
+    return ReadDwg();
+  }
   // The record with its layer and linetype indexes (resolved once).
   CDB_ENTITY* GetRecord();
+  // The indexes of a layer and a line type handle text ("0" by block, "-1"
+  // by layer) against the drawing's tables, a referenced drawing's offsets
+  // added.
+  static void ResolveIndexes(CR13Drawing* drawing, const char* layer, const char* ltype, int16_t* layerIndex,
+                             int16_t* ltypeIndex);
+  // The indexes as an earlier resolution gave them, taken as resolved.
+  void TakeResolved(int16_t layer, int16_t ltype) {
+    m_record.common.layer = layer;
+    m_record.common.ltype = ltype;
+    m_resolved = true;
+  }
   // A caller's record taken in for writing (its bytes of the type; its
   // texts and extended data copied), then linked: 1, or 0 with -427 or -428.
   virtual int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous);
@@ -319,6 +336,36 @@ class CR13EntEndblk : public CR13Entity {
   int WriteDwgBody(CBitWriter&) override { return 1; }
 };
 
+// An entity a DWG read leaves undecoded: a kind whose record holds no
+// texts, without extended data, placed straight into a space or a block.
+// What a walk copies out stays packed in the drawing's pool: the record's
+// words that are not zero (a mask, then those words, then the layer and
+// line type handle texts), then a copy of its object record as the open
+// read it, from which an object is decoded when one is needed (never from
+// the input again, which may have changed since). Lists hold its address
+// with the low bit set (CR13EntityList::IsUndecoded). Made by
+// CR13Drawing::ReadDwg.
+struct CR13UndecodedEntity {
+  uint32_t recordBytes;  // the object record's, its size words and CRC with it
+  uint32_t handle;
+  // Where its handle's text stands among its drawing's handle texts, which
+  // stay, so that records handed out may keep pointing at it.
+  uint32_t handleText;
+  int16_t dwgType;
+  uint16_t bytes;  // its record's (KDW_EntityRecordSize)
+  // The table indexes once resolved (a first copy or GetRecord).
+  int16_t layer, ltype;
+  uint8_t resolved;
+  uint8_t layerTextBytes, ltypeTextBytes;
+  uint64_t mask;
+  const uint64_t* Words() const { return reinterpret_cast<const uint64_t*>(this + 1); }
+  const char* LayerText() const { return reinterpret_cast<const char*>(Words() + __builtin_popcountll(mask)); }
+  const char* LtypeText() const { return LayerText() + layerTextBytes; }
+  const unsigned char* ObjectRecord() const {
+    return reinterpret_cast<const unsigned char*>(LtypeText() + ltypeTextBytes);
+  }
+};
+
 class CR13EntityList : public CObject {
  public:
   explicit CR13EntityList(CR13Drawing* drawing) : m_drawing(drawing) {}
@@ -333,9 +380,40 @@ class CR13EntityList : public CObject {
   int GetCount() const { return int(m_list.size() - m_head); }
   // Room for n more entities.
   void Reserve(size_t n) { m_list.reserve(m_list.size() + n); }
+  // The entity at the index (one the list held undecoded is decoded and
+  // held from now on), or null outside the list.
   CR13Entity* GetAt(int index) const {
-    return index >= 0 && index < GetCount() ? m_list[m_head + size_t(index)] : nullptr;
+    return index >= 0 && index < GetCount() ? Held(m_head + size_t(index)) : nullptr;
   }
+  // The record at the index copied out (CR13Entity::CopyRecord) without
+  // decoding an undecoded entity: its handle text is the drawing's, which
+  // stays. 0 outside the list.
+  int CopyAt(int index, CDB_ENTITY* out) const;
+  // Whether the drawing's filter rejects the entity at the index.
+  bool IsFilteredAt(int index) const;
+  // A place that holds an undecoded entity of the drawing (the address of
+  // its CR13UndecodedEntity, marked) rather than an object.
+  static bool IsUndecoded(const CR13Entity* slot) { return (reinterpret_cast<uintptr_t>(slot) & 1) != 0; }
+  static CR13UndecodedEntity* UndecodedOf(const CR13Entity* slot) {
+    return reinterpret_cast<CR13UndecodedEntity*>(reinterpret_cast<uintptr_t>(slot) & ~uintptr_t(1));
+  }
+  static CR13Entity* UndecodedSlot(CR13UndecodedEntity* u) {
+    return reinterpret_cast<CR13Entity*>(reinterpret_cast<uintptr_t>(u) | 1);
+  }
+  // The handle number of a place, decoded or not.
+  static uint32_t HandleNumberOf(const CR13Entity* slot) {
+    return IsUndecoded(slot) ? UndecodedOf(slot)->handle : slot->HandleNumber();
+  }
+  // A place's entity or packed form destroyed.
+  static void Destroy(CR13Entity* slot) {
+    if (IsUndecoded(slot)) {
+      CR12EntityPool::Free(UndecodedOf(slot));
+    } else {
+      delete slot;
+    }
+  }
+  // Every undecoded entity decoded and held.
+  void HoldAll();
   // The entity at the current index, or null outside the list.
   CR13Entity* GetCurrent() const { return GetAt(m_current); }
   // Positions on the index, then on past entities the drawing's filter
@@ -398,8 +476,11 @@ class CR13EntityList : public CObject {
 
  private:
   friend class CR13EntityReconciler;
+  CR13Entity* Held(size_t at) const;
   CR13Drawing* m_drawing;
-  std::vector<CR13Entity*> m_list;
+  // Entities, or the odd indexes of undecoded ones (IsUndecoded), which a
+  // read of the place decodes: held through const reads as well.
+  mutable std::vector<CR13Entity*> m_list;
   size_t m_head = 0;  // RemoveHead's position
 };
 
@@ -602,6 +683,14 @@ class CR13Drawing : public CBaseDrawing {
   const char* ReadDxfText();
   // Set by the entity readers for an entity in paper space.
   void SetAnyPaperSpace() { m_anyPaperSpace = 1; }
+  // The undecoded entity decoded into an object of its own, which the
+  // caller holds from then on (its list's place); the packed form goes.
+  CR13Entity* DecodeToHold(CR13UndecodedEntity* u);
+  // Its record copied out as CR13Entity::CopyRecord gives it.
+  void CopyUndecoded(CR13UndecodedEntity* u, CDB_ENTITY* out);
+  // Every list's undecoded entities decoded and held: before the input
+  // goes or a save rewrites it.
+  void HoldAllEntities();
   // The DWG R13 object record being decoded (not owned).
   const unsigned char* GetObjectRecord() const { return m_objectRecord; }
   void SetObjectRecord(const unsigned char* record) { m_objectRecord = record; }
@@ -671,6 +760,9 @@ class CR13Drawing : public CBaseDrawing {
   }
   // 1 when the filter skips the entity (a null one is not skipped).
   int IsEntityFiltered(CR13Entity* entity);
+  bool HasEntityFilter() const { return m_layerFilter != 0 || m_spaceFilter != 0; }
+  // The same for an entity's resolved record.
+  int IsRecordFiltered(const CDB_COMMON_ENTITY_type& c);
   // The records of external-reference symbols (names with "|") taken out of
   // the tables that hold them, and every name of those tables given the
   // prefix (prefix + "|" + name).
@@ -854,6 +946,22 @@ class CR13Drawing : public CBaseDrawing {
   // The storage of the entities its readers make; let go with the drawing
   // (it goes with the last of them).
   CR12EntityPool* m_entityPool = new CR12EntityPool;
+  // Whether a DWG read left entities undecoded (CR13UndecodedEntity),
+  // their handle texts (only the read adds them, so they stay where they
+  // are once it is done), and the objects the read decodes the plain kinds
+  // into with each one's record as made.
+  bool m_anyUndecoded = false;
+  std::vector<char> m_undecodedTexts;
+  std::unique_ptr<CR13Entity> m_passing[10];
+  std::vector<unsigned char> m_passingFresh[10];
+  // An entity of a plain kind the open read (its record not yet resolved)
+  // from its object record kept packed, in the list to place it in; false
+  // when it cannot be.
+  bool KeepUndecoded(const CR13Entity& e, const unsigned char* objectRecord, std::vector<CR13Entity*>* into);
+  // Whether HoldAllEntities held them all.
+  bool m_allHeld = false;
+  int DecodeInto(const CR13UndecodedEntity& u, CR13Entity* e);
+  const char* UndecodedHandleText(const CR13UndecodedEntity& u) const { return m_undecodedTexts.data() + u.handleText; }
   friend class CR13Entity;
   std::vector<unsigned char> m_copyBuffer;
   short SaveAsDWG(const char* path) override;

@@ -9,6 +9,7 @@
 // INSERT or POLYLINE owns behind it. Lists are ordered by handle, the order
 // entities were made in.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -134,6 +135,12 @@ struct Placed {
   CR13Entity* entity;
 };
 
+// The pass's lists hold entities and the places of undecoded ones
+// (CR13EntityList::IsUndecoded).
+uint32_t HandleOfPlace(const CR13Entity* e) { return CR13EntityList::HandleNumberOf(e); }
+
+void DropPlace(CR13Entity* e) { CR13EntityList::Destroy(e); }
+
 // Handle order; among equal handles (a file that gives one twice) the
 // later read stays and the earlier goes.
 void OrderByHandle(std::vector<CR13Entity*>* list) {
@@ -141,21 +148,40 @@ void OrderByHandle(std::vector<CR13Entity*>* list) {
   // they stand.
   bool ordered = true;
   for (size_t i = 1; i < list->size() && ordered; ++i)
-    ordered = (*list)[i - 1]->HandleNumber() < (*list)[i]->HandleNumber();
+    ordered = HandleOfPlace((*list)[i - 1]) < HandleOfPlace((*list)[i]);
   if (ordered) return;
   std::vector<Placed> v;
   v.reserve(list->size());
-  for (size_t i = 0; i < list->size(); ++i) v.push_back({(*list)[i]->HandleNumber(), i, (*list)[i]});
+  for (size_t i = 0; i < list->size(); ++i) v.push_back({HandleOfPlace((*list)[i]), i, (*list)[i]});
   std::sort(v.begin(), v.end(), [](const Placed& a, const Placed& b) {
     return a.handle != b.handle ? a.handle < b.handle : a.order < b.order;
   });
   list->clear();
   for (size_t i = 0; i < v.size(); ++i) {
     if (i + 1 < v.size() && v[i + 1].handle == v[i].handle) {
-      delete v[i].entity;
+      DropPlace(v[i].entity);
       continue;
     }
     list->push_back(v[i].entity);
+  }
+}
+
+// The kinds a read may leave undecoded (records of values alone, no
+// texts, arrays or references of their own), as the index of their
+// passing object; -1 for the others.
+int PassingKind(int type) {
+  switch (type) {
+    case 17: return 0;  // ARC
+    case 18: return 1;  // CIRCLE
+    case 19: return 2;  // LINE
+    case 27: return 3;  // POINT
+    case 28: return 4;  // 3DFACE
+    case 31: return 5;  // SOLID
+    case 32: return 6;  // TRACE
+    case 35: return 7;  // ELLIPSE
+    case 40: return 8;  // RAY
+    case 41: return 9;  // XLINE
+    default: return -1;
   }
 }
 
@@ -258,6 +284,110 @@ std::string CR13Drawing::DescribeDwgSkips() const {
   return out;
 }
 
+int CR13Drawing::DecodeInto(const CR13UndecodedEntity& u, CR13Entity* e) {
+  const unsigned char* before = m_objectRecord;
+  const int viewFlag = m_viewFlag;
+  // The record's own copy of the bytes the open read: a file changed or
+  // gone since then changes nothing.
+  m_objectRecord = u.ObjectRecord();
+  // Read in full whatever the viewing mode, as the open read it.
+  m_viewFlag = 0;
+  const int ok = e->ReadDwgAgain();
+  m_viewFlag = viewFlag;
+  m_objectRecord = before;
+  e->m_dwgType = u.dwgType;
+  return ok;
+}
+
+CR13Entity* CR13Drawing::DecodeToHold(CR13UndecodedEntity* u) {
+  CR13Entity* e = KDW_MakeDwgEntity(u->dwgType, this);
+  // The open read these bytes whole; should they read otherwise now, the
+  // entity keeps the handle the open read.
+  if (!DecodeInto(*u, e)) e->TakeHandleText(UndecodedHandleText(*u));
+  if (u->resolved) e->TakeResolved(u->layer, u->ltype);
+  CR12EntityPool::Free(u);
+  return e;
+}
+
+namespace {
+// The words of an entity's record an undecoded entity keeps: all but the
+// two pointers (its handle text, its extended data, which it has not).
+constexpr size_t kHandleWord = offsetof(CDB_COMMON_ENTITY_type, handle) / 8;
+constexpr size_t kEedWord = offsetof(CDB_COMMON_ENTITY_type, eed) / 8;
+static_assert(offsetof(CDB_COMMON_ENTITY_type, handle) % 8 == 0 && offsetof(CDB_COMMON_ENTITY_type, eed) % 8 == 0,
+              "the record's pointers are words of their own");
+}  // namespace
+
+bool CR13Drawing::KeepUndecoded(const CR13Entity& e, const unsigned char* objectRecord,
+                                std::vector<CR13Entity*>* into) {
+  const CDB_ENTITY& record = const_cast<CR13Entity&>(e).Record();
+  const size_t bytes = KDW_EntityRecordSize(record.common.type);
+  if (record.common.eed_size != 0 || bytes % 8 != 0 || bytes > 64 * 8) return false;
+  const char* layer = e.GetLayerHandle() ? e.GetLayerHandle() : "";
+  const char* ltype = e.GetLtypeHandle() ? e.GetLtypeHandle() : "";
+  const size_t layerBytes = std::strlen(layer) + 1, ltypeBytes = std::strlen(ltype) + 1;
+  const size_t recordBytes = size_t(KDW_ObjectRecordLength(objectRecord));
+  if (layerBytes > 255 || ltypeBytes > 255 || recordBytes > 4096) return false;
+  // The mask first, without a branch on each word (the kinds' zero words
+  // fall in no order a processor would guess), then the kept words copied
+  // straight to their place.
+  const char* from = reinterpret_cast<const char*>(&record);
+  uint64_t mask = 0;
+  for (size_t i = 0; i < bytes / 8; ++i) {
+    uint64_t w;
+    std::memcpy(&w, from + 8 * i, 8);
+    mask |= uint64_t(w != 0) << i;
+  }
+  mask &= ~(uint64_t(1) << kHandleWord | uint64_t(1) << kEedWord);
+  const size_t kept = size_t(__builtin_popcountll(mask));
+  auto* u = static_cast<CR13UndecodedEntity*>(CR12EntityPool::Allocate(
+      m_entityPool, sizeof(CR13UndecodedEntity) + kept * 8 + layerBytes + ltypeBytes + recordBytes));
+  u->recordBytes = uint32_t(recordBytes);
+  u->handle = e.HandleNumber();
+  u->handleText = uint32_t(m_undecodedTexts.size());
+  u->dwgType = e.m_dwgType;
+  u->bytes = uint16_t(bytes);
+  u->layer = u->ltype = 0;
+  u->resolved = 0;
+  u->layerTextBytes = uint8_t(layerBytes);
+  u->ltypeTextBytes = uint8_t(ltypeBytes);
+  u->mask = mask;
+  char* at = reinterpret_cast<char*>(u + 1);
+  for (uint64_t m = mask, k = 0; m; m &= m - 1, ++k) std::memcpy(at + 8 * k, from + 8 * __builtin_ctzll(m), 8);
+  std::memcpy(at + kept * 8, layer, layerBytes);
+  std::memcpy(at + kept * 8 + layerBytes, ltype, ltypeBytes);
+  std::memcpy(at + kept * 8 + layerBytes + ltypeBytes, objectRecord, recordBytes);
+  const char* handle = e.GetHandle();
+  m_undecodedTexts.insert(m_undecodedTexts.end(), handle, handle + std::strlen(handle) + 1);
+  m_anyUndecoded = true;
+  into->push_back(CR13EntityList::UndecodedSlot(u));
+  return true;
+}
+
+void CR13Drawing::CopyUndecoded(CR13UndecodedEntity* u, CDB_ENTITY* out) {
+  if (!u->resolved) {
+    CR13Entity::ResolveIndexes(this, u->LayerText(), u->LtypeText(), &u->layer, &u->ltype);
+    u->resolved = 1;
+  }
+  char* to = reinterpret_cast<char*>(out);
+  std::memset(to, 0, u->bytes);
+  const uint64_t* kept = u->Words();
+  for (uint64_t mask = u->mask; mask; mask &= mask - 1) std::memcpy(to + 8 * __builtin_ctzll(mask), kept++, 8);
+  out->common.handle = const_cast<char*>(UndecodedHandleText(*u));
+  out->common.layer = u->layer;
+  out->common.ltype = u->ltype;
+}
+
+void CR13Drawing::HoldAllEntities() {
+  if (!m_anyUndecoded || m_allHeld) return;
+  if (m_entities) m_entities->HoldAll();
+  for (const CR13Block* space : {m_modelSpace.get(), m_paperSpace.get()})
+    if (space && space->GetEntityList()) space->GetEntityList()->HoldAll();
+  for (int i = 0; m_blocks && i < m_blocks->GetCount(); ++i)
+    if (CR13Block* b = m_blocks->GetAt(short(i)); b && b->GetEntityList()) b->GetEntityList()->HoldAll();
+  m_allHeld = true;
+}
+
 int CR13Drawing::OpenDWG(const char* path, CDB_OPEN_MODE) {
   CR13DrawingFile* f = OpenInput(path);
   if (!f) return 0;
@@ -341,6 +471,10 @@ int CR13Drawing::ReadDwg() {
   const int viewFlag = m_viewFlag;
   m_viewFlag = 0;
   std::vector<unsigned char> recordBuffer;
+  // A referenced drawing hands its lists to its host and closes its input:
+  // it decodes everything now.
+  const bool undecoded = !GetXrefFlag();
+  if (undecoded) m_undecodedTexts.reserve(objects.size() * 8);
   for (const KDW_HandlePair& object : objects) {
     const unsigned char* record = ReadRecordAt(f, object.value, &recordBuffer);
     if (!record) continue;
@@ -414,6 +548,36 @@ int CR13Drawing::ReadDwg() {
       }
       bracket = nullptr;
     } else if (type >= 500 ? IsClassEntity(classes, type) : IsEntityType(type)) {
+      // The plain kinds are read whole into their passing object, which
+      // finds what the open must know (and whether the record reads); one
+      // that goes straight into a space or a block without extended data
+      // is left undecoded, its place in the file kept.
+      if (const int kind = undecoded ? PassingKind(type) : -1; kind >= 0) {
+        std::unique_ptr<CR13Entity>& p = m_passing[kind];
+        std::vector<unsigned char>& fresh = m_passingFresh[kind];
+        if (!p) {
+          p.reset(KDW_MakeDwgEntity(type, this));
+          const auto* made = reinterpret_cast<const unsigned char*>(&p->Record());
+          fresh.assign(made, made + KDW_EntityRecordSize(p->Record().common.type));
+        }
+        // Each read starts from the record of a new object of the kind, so
+        // that nothing of the one before stays in it.
+        std::memcpy(static_cast<void*>(&p->Record()), fresh.data(), fresh.size());
+        if (!p->ReadDwgAgain()) {
+          ++m_dwgSkips.failed;
+          m_carriedObjects.push_back(handle);
+          continue;
+        }
+        p->m_dwgType = short(type);
+        std::vector<CR13Entity*>* into = nullptr;
+        if (!p->m_dwg.hasOwner) {
+          into = p->IsPaperSpace() ? &paper : &model;
+        } else if (auto known = blockByHeader.find(KDW_RefTarget(p->m_dwg.owner, p->HandleNumber()));
+                   known != blockByHeader.end()) {
+          into = &blocks[known->second].entities;
+        }
+        if (into && KeepUndecoded(*p, record, into)) continue;
+      }
       CR13Entity* e = KDW_MakeDwgEntity(type >= 500 ? ClassKind(classes, type) : type, this);
       if (!e) {
         if (type >= 500) m_dwgSkips.classNames[type] = classes.at(type).dxfName;
@@ -456,8 +620,10 @@ int CR13Drawing::ReadDwg() {
     std::vector<CR13Entity*> out;
     out.reserve(list->size());
     for (CR13Entity* e : *list) {
+      auto it = owned.find(HandleOfPlace(e));
+      // What names a plain kind its owner follows it as well: it is held.
+      if (it != owned.end() && CR13EntityList::IsUndecoded(e)) e = DecodeToHold(CR13EntityList::UndecodedOf(e));
       out.push_back(e);
-      auto it = owned.find(e->HandleNumber());
       if (it == owned.end()) continue;
       std::vector<CR13Entity*>& children = it->second;
       OrderByHandle(&children);
@@ -477,7 +643,7 @@ int CR13Drawing::ReadDwg() {
     if (!last) return;
     std::vector<CR13Entity*> kept;
     for (CR13Entity* e : *list) {
-      const uint32_t h = e->HandleNumber();
+      const uint32_t h = HandleOfPlace(e);
       if (h > last || h < first) {
         // With the run it owns.
         auto run = owned.find(h);
@@ -485,7 +651,7 @@ int CR13Drawing::ReadDwg() {
           for (CR13Entity* c : run->second) delete c;
           owned.erase(run);
         }
-        delete e;
+        DropPlace(e);
       } else {
         kept.push_back(e);
       }

@@ -222,6 +222,8 @@ int CR13EntityList::WriteDwg(CR13EntBlock* blockEntity) {
   // Without a paper space to hold them, paper-space entities stay with
   // model space's rather than be lost.
   if (space == 0 && !d->HasPaperSpaceBlock()) space = -1;
+  // Written from objects: the undecoded ones are decoded and held first.
+  HoldAll();
   const size_t count = m_list.size();
   for (size_t i = m_head; i < count; ++i) {
     CR13Entity* e = m_list[i];
@@ -299,6 +301,8 @@ int CR13Drawing::WriteDwgFile(const char* path) {
     return 0;
   }
   if (!TriggerLoading()) return 0;
+  // The input is rewritten: every entity is written from its object.
+  HoldAllEntities();
   // Entities need model space's block to be written in (an input whose
   // *MODEL_SPACE the reader did not find has none).
   if ((!GetSpaceRecord(0) || !m_modelSpace) && m_entities->GetCount() > 1) {

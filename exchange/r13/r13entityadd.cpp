@@ -229,9 +229,9 @@ short CR13EntityList::AddFromRecord(const CDB_ENTITY* record, CR13TableRecord* b
   const bool owner = type == CDB_POLYLINE || type == CDB_INSERT;
   if (!blockRecord) blockRecord = d->GetSpaceRecord(record->common.paperspace ? 1 : 0);
   const size_t n = m_list.size();
-  const bool terminated = n > m_head && m_list[n - 1]->Record().common.type == CDB_ENDBLK;
+  const bool terminated = n > m_head && Held(n - 1)->Record().common.type == CDB_ENDBLK;
   const size_t end = terminated ? n - 1 : n;
-  CR13Entity* prev = end > m_head ? m_list[end - 1] : nullptr;
+  CR13Entity* prev = end > m_head ? Held(end - 1) : nullptr;
   CR13Entity* after = prev;
   if (prev && m_sequenceClosed) after = owner ? m_closedOwner : m_openOwner;
   if (!e->SetRecord(record, blockRecord, after)) return KDW_FAIL;

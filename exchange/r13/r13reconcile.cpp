@@ -86,6 +86,7 @@ void CR13EntityReconciler::Apply() {
   if (!list) return;
   Sort();
   m_removalAt = m_replacementAt = 0;
+  list->HoldAll();
   std::vector<CR13Entity*>& v = list->m_list;
   std::vector<CR13Entity*> kept;
   kept.reserve(v.size());

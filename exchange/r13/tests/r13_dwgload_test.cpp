@@ -3,8 +3,12 @@
 // every length on either side of those ends must come whole.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "exchange/r12/r12drawing.h"
 #include "exchange/r12/tests/r12fixture.h"
 #include "exchange/r13/r13drawing.h"
 #include "platform/kernel/paths.h"
@@ -56,4 +60,187 @@ TEST(R13DwgLoad, RecordsAcrossTheReadBuffersEndsComeWhole) {
   EXPECT_EQ(textsRead, kTexts);
   EXPECT_EQ(lines, kLines);
   EXPECT_EQ(circles, kCircles);
+}
+
+namespace {
+
+// A walk of a drawing's entities section and blocks through the drawing's
+// cursor: each record's bytes (of its kind for the kinds whose records hold
+// no pointers of their own; the common part for the INSERT and ENDBLK),
+// its handle's text and its extended data in place of their pointers.
+std::vector<std::string> WalkRecords(CR13Drawing& d, std::vector<CDB_ENTITY>* kept = nullptr) {
+  std::vector<std::string> out;
+  auto walk = [&](short block) {
+    CDB_ENTITY e;
+    for (int32_t id = d.FirstEntity(block); id >= 0; id = d.NextEntity()) {
+      if (d.GetCurrentEntity(&e) < 0) continue;
+      const short t = e.common.type;
+      const bool curve = t != CDB_INSERT && t != CDB_ENDBLK;
+      std::string bytes(reinterpret_cast<const char*>(&e),
+                        curve ? KDW_EntityRecordSize(t) : sizeof(CDB_COMMON_ENTITY_type));
+      bytes.replace(
+          offsetof(CDB_COMMON_ENTITY_type, eed), sizeof e.common.eed,
+          e.common.eed ? std::string(reinterpret_cast<const char*>(e.common.eed), size_t(e.common.eed_size)) : "-");
+      bytes.replace(offsetof(CDB_COMMON_ENTITY_type, handle), sizeof e.common.handle,
+                    e.common.handle ? e.common.handle : "-");
+      out.push_back(bytes);
+      if (kept) kept->push_back(e);
+      KDW_FreeEntityCopy(&e);
+    }
+  };
+  walk(-1);
+  for (short b = 0; b < d.GetBlockList()->GetCount(); ++b) walk(b);
+  return out;
+}
+
+void HoldEveryEntity(CR13Drawing& d) {
+  auto hold = [](CR13EntityList* list) {
+    for (int i = 0; list && i < list->GetCount(); ++i) ASSERT_NE(list->GetAt(i), nullptr);
+  };
+  hold(d.GetEntitiesList());
+  for (short b = 0; b < d.GetBlockList()->GetCount(); ++b) hold(d.GetBlockList()->GetAt(b)->GetEntityList());
+}
+
+}  // namespace
+
+// The entities of values alone a DWG load leaves undecoded (packed, their
+// object records left in the file) copy out as the records their objects give: a
+// drawing whose every entity is first taken as an object, as an edit takes
+// it, walks as one left as loaded — after a layer is deleted, under a
+// filter, in a block, in paper space, with extended data, written again by
+// a later save, longer than the read buffer, or damaged. A record a walk
+// handed out keeps its handle's text once its entity is held.
+TEST(R13DwgLoad, UndecodedEntitiesCopyOutAsHeldOnes) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  kadwix_test::TempFolder t;
+  int rc = -1;
+  const std::string out = r12test::RunScript("exchange/r13/tests/make_dwg13.py",
+                                             "dwg '" + t.Linux("in.dwg") + "' '" + t.Linux("in.dxf") + "' '" + R"({
+      "layers": [{"name": "WALL", "color": 1}, {"name": "DOOR", "color": 3}],
+      "entities": [{"type": "LINE", "layer": "WALL", "start": [-9000, -3000, 1], "end": [9000, -3000, 2]},
+                   {"type": "CIRCLE", "layer": "DOOR", "center": [1, 2, 3], "radius": 3, "color": 5},
+                   {"type": "ARC", "layer": "DOOR", "center": [4, 4, 0], "radius": 2, "start_angle": 0.5,
+                    "end_angle": 2.0, "ltype": "CONTINUOUS"},
+                   {"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0], "eed_size": 4},
+                   {"type": "LINE", "start": [2, 0, 0], "end": [3, 1, 0], "eed_size": 200, "eed_bytes": 2},
+                   {"type": "LINE", "layer": "WALL", "start": [5, 0, 0], "end": [6, 1, 0]},
+                   {"type": "INSERT", "block": "B", "insert": [7, 8, 0]},
+                   {"type": "ELLIPSE", "center": [1, 2, 0], "major": [3, 0, 0], "ratio": 0.5},
+                   {"type": "ELLIPSE", "center": [4, 5, 0], "major": [0, 2, 0], "ratio": 0.25, "start": 1},
+                   {"type": "SOLID", "corners": [[0, 0], [4, 0], [0, 3], [4, 3]]},
+                   {"type": "TRACE", "corners": [[0, 5], [4, 5], [0, 6], [4, 6]]},
+                   {"type": "XLINE", "point": [1, 2, 0], "direction": [0.6, 0.8, 0]},
+                   {"type": "RECORD", "fields": {"type": 27, "point": [1, 1, 0]}},
+                   {"type": "RECORD", "fields": {"type": 28, "c1": [0, 0, 0], "c2": [3, 0, 0],
+                                                 "c3": [3, 2, 0], "c4": [0, 2, 0]}},
+                   {"type": "RECORD", "fields": {"type": 40, "point": [0, 0, 0], "direction": [0.6, 0.8, 0]}}],
+      "paper": [{"type": "LINE", "start": [5, 5, 0], "end": [6, 6, 0]},
+                {"type": "CIRCLE", "center": [5, 5, 0], "radius": 1}],
+      "rewritten": {"1": {"radius": 7.5, "center": [10, 20, 0]}}, "preview": {"5": 33000},
+      "blocks": [{"name": "B", "entities": [{"type": "LINE", "layer": "DOOR", "start": [0, 0, 0], "end": [1, 0, 0]},
+                                            {"type": "ARC", "center": [0, 0, 0], "radius": 1, "start_angle": 0,
+                                             "end_angle": 1}]}]})" +
+                                                 "'",
+                                             &rc);
+  ASSERT_EQ(rc, 0) << out;
+  const std::string path = winpath::ToWindows(t.Linux("in.dwg"));
+  CR13Drawing held(nullptr, 0), loaded(nullptr, 0);
+  for (CR13Drawing* d : {&held, &loaded}) {
+    ASSERT_EQ(d->OpenDWG(path.c_str(), CDB_OPEN_READ), 1);
+    ASSERT_EQ(d->LoadDWG(), 1);
+  }
+  // The damaged LINE is found by the load, not by a walk.
+  EXPECT_EQ(loaded.DescribeDwgSkips(), "1 entities failed to read");
+  HoldEveryEntity(held);
+  // Indexes are taken at the first copy, against the tables as they are then.
+  const short door = loaded.GetTable(51)->FindIndexByName("DOOR");
+  ASSERT_GT(door, 0);
+  for (CR13Drawing* d : {&held, &loaded}) ASSERT_EQ(d->LayerTableDelete(door), 1);
+
+  std::vector<CDB_ENTITY> kept;
+  const std::vector<std::string> walked = WalkRecords(loaded, &kept);
+  EXPECT_EQ(walked, WalkRecords(held));
+  // Fourteen in model space, two in paper space and the ENDBLK; two in the
+  // block and its ENDBLK.
+  EXPECT_EQ(walked.size(), 20u);
+  for (CR13Drawing* d : {&held, &loaded}) d->SetEntityFilter(0, 1);
+  EXPECT_EQ(WalkRecords(loaded), WalkRecords(held));
+  for (CR13Drawing* d : {&held, &loaded}) d->SetEntityFilter(0, 0);
+
+  std::vector<std::string> handles;
+  for (const CDB_ENTITY& e : kept) handles.push_back(e.common.handle ? e.common.handle : "-");
+  HoldEveryEntity(loaded);
+  EXPECT_EQ(WalkRecords(loaded), walked);
+  for (size_t i = 0; i < kept.size(); ++i) EXPECT_STREQ(kept[i].common.handle, handles[i].c_str()) << i;
+}
+
+namespace {
+std::string Slurp(const std::string& path) {
+  std::string s;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char b[4096];
+    for (size_t n; (n = std::fread(b, 1, sizeof b, f)) > 0;) s.append(b, n);
+    std::fclose(f);
+  }
+  return s;
+}
+
+void Spill(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+  ASSERT_EQ(std::fclose(f), 0);
+}
+}  // namespace
+
+// The entities a load leaves undecoded are decoded later from the bytes the
+// load read, not from the file again: a file emptied, or its objects'
+// bytes changed, under an open drawing changes none of its entities, and
+// the drawing then saves as one whose file stayed.
+TEST(R13DwgLoad, UndecodedEntitiesOutliveTheirFileChanging) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  kadwix_test::TempFolder t;
+  int rc = -1;
+  const std::string out = r12test::RunScript("exchange/r13/tests/make_dwg13.py",
+                                             "dwg '" + t.Linux("in.dwg") + "' '" + t.Linux("in.dxf") + "' '" + R"({
+      "layers": [{"name": "WALL", "color": 1}],
+      "entities": [{"type": "LINE", "layer": "WALL", "start": [-9000, -3000, 1], "end": [9000, -3000, 2]},
+                   {"type": "CIRCLE", "center": [1, 2, 3], "radius": 3, "color": 5},
+                   {"type": "ARC", "layer": "WALL", "center": [4, 4, 0], "radius": 2, "start_angle": 0.5,
+                    "end_angle": 2.0},
+                   {"type": "INSERT", "block": "B", "insert": [7, 8, 0]}],
+      "paper": [{"type": "LINE", "start": [5, 5, 0], "end": [6, 6, 0]}],
+      "blocks": [{"name": "B", "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 0, 0]}]}]})" +
+                                                 "'",
+                                             &rc);
+  ASSERT_EQ(rc, 0) << out;
+  const std::string bytes = Slurp(t.Linux("in.dwg"));
+  ASSERT_GT(bytes.size(), 200u);
+  // Past the file header the objects begin: every byte of them changed.
+  std::string changed = bytes;
+  for (size_t i = 100; i < changed.size(); ++i) changed[i] = char(changed[i] ^ 0x5A);
+  Spill(t.Linux("kept.dwg"), bytes);
+  CR13Drawing kept(nullptr, 0);
+  ASSERT_EQ(kept.OpenDWG(winpath::ToWindows(t.Linux("kept.dwg")).c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(kept.LoadDWG(), 1);
+  HoldEveryEntity(kept);
+  const std::vector<std::string> expected = WalkRecords(kept);
+  ASSERT_EQ(kept.SaveAsDXF(t.Windows("kept.dxf").c_str(), 0), 0) << kept.GetError();
+  const std::string expectedDxf = Slurp(t.Linux("kept.dxf"));
+  ASSERT_FALSE(expectedDxf.empty());
+
+  for (const std::string& now : {std::string(), changed}) {
+    SCOPED_TRACE(now.empty() ? "emptied" : "changed");
+    Spill(t.Linux("in.dwg"), bytes);
+    CR13Drawing d(nullptr, 0);
+    ASSERT_EQ(d.OpenDWG(winpath::ToWindows(t.Linux("in.dwg")).c_str(), CDB_OPEN_READ), 1);
+    ASSERT_EQ(d.LoadDWG(), 1);
+    const std::vector<std::string> loaded = WalkRecords(d);
+    EXPECT_EQ(loaded, expected);
+    Spill(t.Linux("in.dwg"), now);
+    HoldEveryEntity(d);
+    EXPECT_EQ(WalkRecords(d), loaded);
+    ASSERT_EQ(d.SaveAsDXF(t.Windows("out.dxf").c_str(), 0), 0) << d.GetError();
+    EXPECT_EQ(Slurp(t.Linux("out.dxf")), expectedDxf);
+  }
 }
