@@ -9,8 +9,10 @@
 // - The queue is one ring of a few MB with one producer (the thread that
 //   began the paint, the user-interface thread) and one consumer (the
 //   worker): no lock per call. The producer tells the worker of new calls
-//   in steps; each side spins a little before it sleeps on a condition, as
-//   waking a thread is costly, and never spins without end.
+//   in large steps, and the worker says how far it got in large steps or
+//   when the producer waits for it: waking a thread is costly. A side
+//   with nothing to do sleeps at once (a futex on the word the other side
+//   changes, with a flag so that only a sleeper is woken); neither spins.
 // - State: the context of the paint stays the user-interface thread's. Its
 //   state calls are applied to it by their entry points as always (so that
 //   old pens, colours and positions are answered at once), and reach this
@@ -58,8 +60,11 @@
 // thread-local buffers of the raster, and the rows of a copy beside the
 // paint. Other threads (a download worker)
 // draw on contexts and bitmaps of their own and never meet a deferred paint.
+#include <linux/futex.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -78,7 +83,8 @@ __thread bool t_deviceWorker __attribute__((tls_model("initial-exec"))) = false;
 namespace {
 
 constexpr size_t kRingBytes = size_t(4) << 20;
-constexpr uint64_t kTellEvery = 16 << 10;  // bytes written (or drawn) before the other side is told
+constexpr uint64_t kTellEvery = 256 << 10;  // bytes written before the worker is told
+constexpr uint64_t kSayEvery = 256 << 10;   // bytes drawn before the producer is told
 constexpr size_t kLargestEntry = kRingBytes / 4;
 constexpr uint64_t kAhead = 2048;  // how far ahead the worker asks for the ring's memory
 
@@ -149,7 +155,16 @@ struct alignas(64) Lines : T {
   explicit Lines(const T& o) : T(o) {}
 };
 
-inline void Pause() { __builtin_ia32_pause(); }
+// Sleeps while the 32-bit word at `w` holds `seen`; wakes one sleeper on it.
+// The low word of a 64-bit counter changes whenever the counter does (it
+// moves by less than 4 GB between one side's look and its sleep).
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the low word comes first");
+inline uint32_t* Word(std::atomic<uint64_t>& a) { return reinterpret_cast<uint32_t*>(&a); }
+inline uint32_t* Word(std::atomic<uint32_t>& a) { return reinterpret_cast<uint32_t*>(&a); }
+inline void FutexWait(uint32_t* w, uint32_t seen) {
+  syscall(SYS_futex, w, FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+}
+inline void FutexWake(uint32_t* w) { syscall(SYS_futex, w, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0); }
 
 using Clock = std::chrono::steady_clock;
 
@@ -183,6 +198,7 @@ class DeviceWorker {
   // The worker's processor time, as it last caught up with the paint
   // (nanoseconds), and the paints left to draw on their own thread.
   std::atomic<uint64_t> workerCpu{0};
+  std::atomic<uint64_t> sleeps{0};  // the worker's sleeps for want of calls
   std::atomic<int> skipPaints{0};
 
   // ---- copies beside a paint ----
@@ -196,10 +212,7 @@ class DeviceWorker {
       // Against the worker's going to sleep, as the ring's head is told.
       sideReady.store(sideNext < sideRows.size(), std::memory_order_seq_cst);
     }
-    if (workerSleeping.load(std::memory_order_seq_cst)) {
-      std::lock_guard<std::mutex> g(mu);
-      workCv.notify_one();
-    }
+    Ring();
   }
   // Copies one chunk of rows; false when none is left to take.
   bool TakeRows() {
@@ -312,10 +325,13 @@ class DeviceWorker {
   void Tell() {
     told_ = head_;
     head.store(head_, std::memory_order_seq_cst);
-    if (workerSleeping.load(std::memory_order_seq_cst)) {
-      std::lock_guard<std::mutex> g(mu);
-      workCv.notify_one();
-    }
+    Ring();
+  }
+  // Wakes the worker if it sleeps (after what it waits for was stored).
+  void Ring() {
+    if (!workerSleeping.load(std::memory_order_seq_cst)) return;
+    bell_.fetch_add(1, std::memory_order_seq_cst);
+    FutexWake(Word(bell_));
   }
   void Room(size_t n) {
     if (head_ + n - seenDone_ <= kRingBytes) return;
@@ -325,26 +341,18 @@ class DeviceWorker {
     WaitDone(head_ + n - kRingBytes);
     seenDone_ = done_.load(std::memory_order_acquire);
   }
-  // Spins a little, yields a while, then sleeps until the worker has drawn
-  // up to `want`.
+  // Sleeps until the worker has drawn up to `want`. The worker wakes it
+  // once it gets there (it reads `waitFor` as it draws).
   void WaitDone(uint64_t want) {
+    if (done_.load(std::memory_order_acquire) >= want) return;
     waits.fetch_add(1, std::memory_order_relaxed);
-    auto reached = [&] { return done_.load(std::memory_order_acquire) >= want; };
-    for (int i = 0; i < 2000; i++) {
-      if (reached()) return;
-      Pause();
+    waitFor.store(want, std::memory_order_seq_cst);
+    for (;;) {
+      const uint64_t d = done_.load(std::memory_order_seq_cst);
+      if (d >= want) break;
+      FutexWait(Word(done_), (uint32_t)d);
     }
-    const auto until = Clock::now() + std::chrono::milliseconds(2);
-    while (Clock::now() < until) {
-      if (reached()) return;
-      std::this_thread::yield();
-    }
-    producerWaiting.store(true, std::memory_order_seq_cst);
-    if (!reached()) {
-      std::unique_lock<std::mutex> g(mu);
-      doneCv.wait(g, reached);
-    }
-    producerWaiting.store(false, std::memory_order_relaxed);
+    waitFor.store(kNobody, std::memory_order_relaxed);
   }
 
   // ---- the worker's side ----
@@ -375,33 +383,32 @@ class DeviceWorker {
           // Out of memory in one call: it is lost, the paint goes on.
         }
         tail += hd.bytes;
-        if (tail - said >= kTellEvery) Say(said = tail);
+        if (__builtin_expect(tail - said >= kSayEvery, 0)) {
+          Say(said = tail);
+        } else {
+          const uint64_t w = waitFor.load(std::memory_order_relaxed);
+          if (__builtin_expect(tail >= w && said < w, 0)) Say(said = tail);
+        }
       }
     }
   }
   void Say(uint64_t tail) {
     done_.store(tail, std::memory_order_seq_cst);
-    if (producerWaiting.load(std::memory_order_seq_cst)) {
-      std::lock_guard<std::mutex> g(mu);
-      doneCv.notify_all();
-    }
+    if (tail >= waitFor.load(std::memory_order_seq_cst)) FutexWake(Word(done_));
   }
-  // Spins a while (during a paint the next calls are a moment away), then
-  // sleeps until the producer tells of more.
+  // Sleeps until the producer tells of more calls or posts rows. The bell
+  // is read before the flag is raised: a ring after that changes it, and
+  // the sleep does not begin.
   uint64_t WaitWork(uint64_t tail) {
     auto more = [&] {
-      return head.load(std::memory_order_acquire) != tail || sideReady.load(std::memory_order_acquire);
+      return head.load(std::memory_order_seq_cst) != tail || sideReady.load(std::memory_order_seq_cst);
     };
-    const auto until = Clock::now() + std::chrono::microseconds(200);
-    for (int i = 1; !more(); i++) {
-      if (i % 64 == 0 && Clock::now() >= until) break;
-      Pause();
-    }
-    if (!more()) {
+    while (!more()) {
+      const uint32_t bell = bell_.load(std::memory_order_seq_cst);
       workerSleeping.store(true, std::memory_order_seq_cst);
       if (!more()) {
-        std::unique_lock<std::mutex> g(mu);
-        workCv.wait(g, more);
+        sleeps.fetch_add(1, std::memory_order_relaxed);
+        FutexWait(Word(bell_), bell);
       }
       workerSleeping.store(false, std::memory_order_relaxed);
     }
@@ -530,15 +537,16 @@ class DeviceWorker {
   alignas(64) std::atomic<uint64_t> head{0};   // written up to, as told
   alignas(64) std::atomic<uint64_t> done_{0};  // drawn up to, as told
   alignas(64) std::atomic<bool> workerSleeping{false};
-  std::atomic<bool> producerWaiting{false};
+  std::atomic<uint32_t> bell_{0};  // the worker sleeps on it; rung when it sleeps
+  // What the producer sleeps until the worker has drawn, or kNobody.
+  static constexpr uint64_t kNobody = ~uint64_t(0);
+  alignas(64) std::atomic<uint64_t> waitFor{kNobody};
   std::mutex sideMu;
   std::condition_variable sideCv;
   std::vector<RowCopy> sideRows;
   size_t sideNext = 0;
   int sideBusy = 0;
   std::atomic<bool> sideReady{false};
-  std::mutex mu;
-  std::condition_variable workCv, doneCv;
 };
 
 bool Enabled() {
@@ -1001,6 +1009,7 @@ DeferStats DeferredStats() {
     s.waits = w->waits.load();
     s.synchronous = w->synchronous.load();
     s.flushWait = w->flushWait.load() * 1e-9;
+    s.sleeps = w->sleeps.load();
   }
   return s;
 }
