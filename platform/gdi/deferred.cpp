@@ -9,10 +9,11 @@
 // - The queue is one ring of a few MB with one producer (the thread that
 //   began the paint, the user-interface thread) and one consumer (the
 //   worker): no lock per call. The producer tells the worker of new calls
-//   in large steps, and the worker says how far it got in large steps or
-//   when the producer waits for it: waking a thread is costly. A side
-//   with nothing to do sleeps at once (a futex on the word the other side
-//   changes, with a flag so that only a sleeper is woken); neither spins.
+//   in steps and wakes it only for a large one, and the worker says how
+//   far it got in large steps or when the producer waits for it: waking a
+//   thread is costly. A side with nothing to do sleeps at once (a futex on
+//   the word the other side changes, with a flag so that only a sleeper is
+//   woken); neither spins.
 // - State: the context of the paint stays the user-interface thread's. Its
 //   state calls are applied to it by their entry points as always (so that
 //   old pens, colours and positions are answered at once), and reach this
@@ -83,8 +84,13 @@ __thread bool t_deviceWorker __attribute__((tls_model("initial-exec"))) = false;
 namespace {
 
 constexpr size_t kRingBytes = size_t(4) << 20;
-constexpr uint64_t kTellEvery = 256 << 10;  // bytes written before the worker is told
-constexpr uint64_t kSayEvery = 256 << 10;   // bytes drawn before the producer is told
+// The producer tells the worker how far it wrote in small steps (a store
+// the worker, if awake, reads as it draws), but wakes a sleeping worker only
+// once a large step waits for it; the worker tells how far it drew in large
+// steps, or when the producer waits for it.
+constexpr uint64_t kTellEvery = 16 << 10;
+constexpr uint64_t kWakeAfter = 256 << 10;
+constexpr uint64_t kSayEvery = 256 << 10;
 constexpr size_t kLargestEntry = kRingBytes / 4;
 constexpr uint64_t kAhead = 2048;  // how far ahead the worker asks for the ring's memory
 
@@ -299,14 +305,14 @@ class DeviceWorker {
   }
   __attribute__((always_inline)) void Commit(size_t n) {
     head_ += n;
-    if (head_ - told_ >= kTellEvery) Tell();
+    if (head_ - told_ >= kTellEvery) Tell(false);
   }
   // Waits until the worker has drawn everything written.
   void Flush() {
     if (done_.load(std::memory_order_acquire) == head_) return;
     flushes.fetch_add(1, std::memory_order_relaxed);
     const auto t0 = Clock::now();
-    Tell();
+    Tell(true);
     WaitDone(head_);
     flushWait.fetch_add((uint64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count(),
                         std::memory_order_relaxed);
@@ -322,10 +328,13 @@ class DeviceWorker {
   DeviceWorker() : ring_(static_cast<uint8_t*>(std::aligned_alloc(64, kRingBytes))) {}
   ~DeviceWorker() { std::free(ring_); }  // only when no thread could start
 
-  void Tell() {
+  // `wake`: whatever is left to draw; else a sleeping worker is left
+  // asleep until a large step waits for it (it said how far it got before
+  // it slept).
+  void Tell(bool wake) {
     told_ = head_;
     head.store(head_, std::memory_order_seq_cst);
-    Ring();
+    if (wake || head_ - done_.load(std::memory_order_relaxed) >= kWakeAfter) Ring();
   }
   // Wakes the worker if it sleeps (after what it waits for was stored).
   void Ring() {
@@ -337,8 +346,11 @@ class DeviceWorker {
     if (head_ + n - seenDone_ <= kRingBytes) return;
     seenDone_ = done_.load(std::memory_order_acquire);
     if (head_ + n - seenDone_ <= kRingBytes) return;
-    Tell();
-    WaitDone(head_ + n - kRingBytes);
+    Tell(true);
+    // Room for more than this entry, or every entry after it would wait
+    // again (the ring holds more than an entry and a step).
+    static_assert(kLargestEntry + kSayEvery <= kRingBytes, "");
+    WaitDone(head_ + n + kSayEvery - kRingBytes);
     seenDone_ = done_.load(std::memory_order_acquire);
   }
   // Sleeps until the worker has drawn up to `want`. The worker wakes it
