@@ -588,3 +588,38 @@ TEST(DeferredPaint, NeitherSideSpinsWhileItWaits) {
   }
   drain();
 }
+
+// A paint handing over calls faster than the worker draws them fills the
+// ring several times over: the paint's thread waits for room in a few long
+// waits, not once for every call after the ring first filled, and the
+// pixels are those drawn call by call.
+TEST(DeferredPaint, AFullRingWaitsForRoomInFewWaits) {
+  if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
+  constexpr int kCalls = 1500, kPoints = 1000;  // 8 KB a call: three times the ring
+  auto paint = [](bool defer, uint64_t* waits) {
+    Canvas cv(400, 400);
+    const gdi_impl::DeferStats before = gdi_impl::DeferredStats();
+    const BOOL on = defer && TekumaBeginDeferredPaint(cv.dc);
+    EXPECT_EQ(on, defer ? TRUE : FALSE);
+    std::vector<POINT> pts(kPoints);
+    for (int k = 0; k < kCalls; k++) {
+      // Short steps: many bytes to hand over, each quick to draw, but
+      // slower than it is to copy.
+      for (int i = 0; i < kPoints; i++) pts[size_t(i)] = POINT{(k * 3 + i * 2) % 400, (k * 7 + (i % 40) * 3) % 400};
+      SetDCPenColor(cv.dc, RGB(k % 256, (k * 7) % 256, 90));
+      SelectObject(cv.dc, GetStockObject(DC_PEN));
+      Polyline(cv.dc, pts.data(), kPoints);
+    }
+    SelectObject(cv.dc, GetStockObject(BLACK_PEN));
+    if (on) TekumaEndDeferredPaint(cv.dc);
+    *waits = gdi_impl::DeferredStats().waits - before.waits;
+    return cv.Snapshot();
+  };
+  for (int asked = 0; !TekumaDeferralPays() && asked < 100; ++asked) {
+  }
+  uint64_t waits = 0;
+  const std::vector<uint32_t> byCall = paint(false, &waits);
+  EXPECT_TRUE(paint(true, &waits) == byCall);
+  EXPECT_GE(waits, 2u) << "the ring never filled: the test shows nothing";
+  EXPECT_LT(waits, uint64_t(kCalls / 10)) << waits << " waits";
+}
