@@ -210,9 +210,9 @@ int RunSize(Bench& b, long prims, int runs) {
     const double n = double(d1.paints - d0.paints);
     std::printf(
         "    per deferred paint: %.1f flushes waiting %.2f ms in all, %.1f waits for the device worker, %.1f calls "
-        "drawn at once\n",
+        "drawn at once, %.1f sleeps of the worker for want of calls\n",
         double(d1.flushes - d0.flushes) / n, (d1.flushWait - d0.flushWait) * 1e3 / n, double(d1.waits - d0.waits) / n,
-        double(d1.synchronous - d0.synchronous) / n);
+        double(d1.synchronous - d0.synchronous) / n, double(d1.sleeps - d0.sleeps) / n);
   }
 
   if (b.repaints > 0) {

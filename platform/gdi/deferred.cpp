@@ -9,8 +9,11 @@
 // - The queue is one ring of a few MB with one producer (the thread that
 //   began the paint, the user-interface thread) and one consumer (the
 //   worker): no lock per call. The producer tells the worker of new calls
-//   in steps; each side spins a little before it sleeps on a condition, as
-//   waking a thread is costly, and never spins without end.
+//   in steps and wakes it only for a large one, and the worker says how
+//   far it got in large steps or when the producer waits for it: waking a
+//   thread is costly. A side with nothing to do sleeps at once (a futex on
+//   the word the other side changes, with a flag so that only a sleeper is
+//   woken); neither spins.
 // - State: the context of the paint stays the user-interface thread's. Its
 //   state calls are applied to it by their entry points as always (so that
 //   old pens, colours and positions are answered at once), and reach this
@@ -58,8 +61,11 @@
 // thread-local buffers of the raster, and the rows of a copy beside the
 // paint. Other threads (a download worker)
 // draw on contexts and bitmaps of their own and never meet a deferred paint.
+#include <linux/futex.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -78,7 +84,13 @@ __thread bool t_deviceWorker __attribute__((tls_model("initial-exec"))) = false;
 namespace {
 
 constexpr size_t kRingBytes = size_t(4) << 20;
-constexpr uint64_t kTellEvery = 16 << 10;  // bytes written (or drawn) before the other side is told
+// The producer tells the worker how far it wrote in small steps (a store
+// the worker, if awake, reads as it draws), but wakes a sleeping worker only
+// once a large step waits for it; the worker tells how far it drew in large
+// steps, or when the producer waits for it.
+constexpr uint64_t kTellEvery = 16 << 10;
+constexpr uint64_t kWakeAfter = 256 << 10;
+constexpr uint64_t kSayEvery = 256 << 10;
 constexpr size_t kLargestEntry = kRingBytes / 4;
 constexpr uint64_t kAhead = 2048;  // how far ahead the worker asks for the ring's memory
 
@@ -149,7 +161,16 @@ struct alignas(64) Lines : T {
   explicit Lines(const T& o) : T(o) {}
 };
 
-inline void Pause() { __builtin_ia32_pause(); }
+// Sleeps while the 32-bit word at `w` holds `seen`; wakes one sleeper on it.
+// The low word of a 64-bit counter changes whenever the counter does (it
+// moves by less than 4 GB between one side's look and its sleep).
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the low word comes first");
+inline uint32_t* Word(std::atomic<uint64_t>& a) { return reinterpret_cast<uint32_t*>(&a); }
+inline uint32_t* Word(std::atomic<uint32_t>& a) { return reinterpret_cast<uint32_t*>(&a); }
+inline void FutexWait(uint32_t* w, uint32_t seen) {
+  syscall(SYS_futex, w, FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+}
+inline void FutexWake(uint32_t* w) { syscall(SYS_futex, w, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0); }
 
 using Clock = std::chrono::steady_clock;
 
@@ -183,6 +204,7 @@ class DeviceWorker {
   // The worker's processor time, as it last caught up with the paint
   // (nanoseconds), and the paints left to draw on their own thread.
   std::atomic<uint64_t> workerCpu{0};
+  std::atomic<uint64_t> sleeps{0};  // the worker's sleeps for want of calls
   std::atomic<int> skipPaints{0};
 
   // ---- copies beside a paint ----
@@ -196,10 +218,7 @@ class DeviceWorker {
       // Against the worker's going to sleep, as the ring's head is told.
       sideReady.store(sideNext < sideRows.size(), std::memory_order_seq_cst);
     }
-    if (workerSleeping.load(std::memory_order_seq_cst)) {
-      std::lock_guard<std::mutex> g(mu);
-      workCv.notify_one();
-    }
+    Ring();
   }
   // Copies one chunk of rows; false when none is left to take.
   bool TakeRows() {
@@ -286,14 +305,14 @@ class DeviceWorker {
   }
   __attribute__((always_inline)) void Commit(size_t n) {
     head_ += n;
-    if (head_ - told_ >= kTellEvery) Tell();
+    if (head_ - told_ >= kTellEvery) Tell(false);
   }
   // Waits until the worker has drawn everything written.
   void Flush() {
     if (done_.load(std::memory_order_acquire) == head_) return;
     flushes.fetch_add(1, std::memory_order_relaxed);
     const auto t0 = Clock::now();
-    Tell();
+    Tell(true);
     WaitDone(head_);
     flushWait.fetch_add((uint64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count(),
                         std::memory_order_relaxed);
@@ -309,42 +328,43 @@ class DeviceWorker {
   DeviceWorker() : ring_(static_cast<uint8_t*>(std::aligned_alloc(64, kRingBytes))) {}
   ~DeviceWorker() { std::free(ring_); }  // only when no thread could start
 
-  void Tell() {
+  // `wake`: whatever is left to draw; else a sleeping worker is left
+  // asleep until a large step waits for it (it said how far it got before
+  // it slept).
+  void Tell(bool wake) {
     told_ = head_;
     head.store(head_, std::memory_order_seq_cst);
-    if (workerSleeping.load(std::memory_order_seq_cst)) {
-      std::lock_guard<std::mutex> g(mu);
-      workCv.notify_one();
-    }
+    if (wake || head_ - done_.load(std::memory_order_relaxed) >= kWakeAfter) Ring();
+  }
+  // Wakes the worker if it sleeps (after what it waits for was stored).
+  void Ring() {
+    if (!workerSleeping.load(std::memory_order_seq_cst)) return;
+    bell_.fetch_add(1, std::memory_order_seq_cst);
+    FutexWake(Word(bell_));
   }
   void Room(size_t n) {
     if (head_ + n - seenDone_ <= kRingBytes) return;
     seenDone_ = done_.load(std::memory_order_acquire);
     if (head_ + n - seenDone_ <= kRingBytes) return;
-    Tell();
-    WaitDone(head_ + n - kRingBytes);
+    Tell(true);
+    // Room for more than this entry, or every entry after it would wait
+    // again (the ring holds more than an entry and a step).
+    static_assert(kLargestEntry + kSayEvery <= kRingBytes, "");
+    WaitDone(head_ + n + kSayEvery - kRingBytes);
     seenDone_ = done_.load(std::memory_order_acquire);
   }
-  // Spins a little, yields a while, then sleeps until the worker has drawn
-  // up to `want`.
+  // Sleeps until the worker has drawn up to `want`. The worker wakes it
+  // once it gets there (it reads `waitFor` as it draws).
   void WaitDone(uint64_t want) {
+    if (done_.load(std::memory_order_acquire) >= want) return;
     waits.fetch_add(1, std::memory_order_relaxed);
-    auto reached = [&] { return done_.load(std::memory_order_acquire) >= want; };
-    for (int i = 0; i < 2000; i++) {
-      if (reached()) return;
-      Pause();
+    waitFor.store(want, std::memory_order_seq_cst);
+    for (;;) {
+      const uint64_t d = done_.load(std::memory_order_seq_cst);
+      if (d >= want) break;
+      FutexWait(Word(done_), (uint32_t)d);
     }
-    const auto until = Clock::now() + std::chrono::milliseconds(2);
-    while (Clock::now() < until) {
-      if (reached()) return;
-      std::this_thread::yield();
-    }
-    producerWaiting.store(true, std::memory_order_seq_cst);
-    if (!reached()) {
-      std::unique_lock<std::mutex> g(mu);
-      doneCv.wait(g, reached);
-    }
-    producerWaiting.store(false, std::memory_order_relaxed);
+    waitFor.store(kNobody, std::memory_order_relaxed);
   }
 
   // ---- the worker's side ----
@@ -375,33 +395,32 @@ class DeviceWorker {
           // Out of memory in one call: it is lost, the paint goes on.
         }
         tail += hd.bytes;
-        if (tail - said >= kTellEvery) Say(said = tail);
+        if (__builtin_expect(tail - said >= kSayEvery, 0)) {
+          Say(said = tail);
+        } else {
+          const uint64_t w = waitFor.load(std::memory_order_relaxed);
+          if (__builtin_expect(tail >= w && said < w, 0)) Say(said = tail);
+        }
       }
     }
   }
   void Say(uint64_t tail) {
     done_.store(tail, std::memory_order_seq_cst);
-    if (producerWaiting.load(std::memory_order_seq_cst)) {
-      std::lock_guard<std::mutex> g(mu);
-      doneCv.notify_all();
-    }
+    if (tail >= waitFor.load(std::memory_order_seq_cst)) FutexWake(Word(done_));
   }
-  // Spins a while (during a paint the next calls are a moment away), then
-  // sleeps until the producer tells of more.
+  // Sleeps until the producer tells of more calls or posts rows. The bell
+  // is read before the flag is raised: a ring after that changes it, and
+  // the sleep does not begin.
   uint64_t WaitWork(uint64_t tail) {
     auto more = [&] {
-      return head.load(std::memory_order_acquire) != tail || sideReady.load(std::memory_order_acquire);
+      return head.load(std::memory_order_seq_cst) != tail || sideReady.load(std::memory_order_seq_cst);
     };
-    const auto until = Clock::now() + std::chrono::microseconds(200);
-    for (int i = 1; !more(); i++) {
-      if (i % 64 == 0 && Clock::now() >= until) break;
-      Pause();
-    }
-    if (!more()) {
+    while (!more()) {
+      const uint32_t bell = bell_.load(std::memory_order_seq_cst);
       workerSleeping.store(true, std::memory_order_seq_cst);
       if (!more()) {
-        std::unique_lock<std::mutex> g(mu);
-        workCv.wait(g, more);
+        sleeps.fetch_add(1, std::memory_order_relaxed);
+        FutexWait(Word(bell_), bell);
       }
       workerSleeping.store(false, std::memory_order_relaxed);
     }
@@ -530,15 +549,16 @@ class DeviceWorker {
   alignas(64) std::atomic<uint64_t> head{0};   // written up to, as told
   alignas(64) std::atomic<uint64_t> done_{0};  // drawn up to, as told
   alignas(64) std::atomic<bool> workerSleeping{false};
-  std::atomic<bool> producerWaiting{false};
+  std::atomic<uint32_t> bell_{0};  // the worker sleeps on it; rung when it sleeps
+  // What the producer sleeps until the worker has drawn, or kNobody.
+  static constexpr uint64_t kNobody = ~uint64_t(0);
+  alignas(64) std::atomic<uint64_t> waitFor{kNobody};
   std::mutex sideMu;
   std::condition_variable sideCv;
   std::vector<RowCopy> sideRows;
   size_t sideNext = 0;
   int sideBusy = 0;
   std::atomic<bool> sideReady{false};
-  std::mutex mu;
-  std::condition_variable workCv, doneCv;
 };
 
 bool Enabled() {
@@ -1001,6 +1021,7 @@ DeferStats DeferredStats() {
     s.waits = w->waits.load();
     s.synchronous = w->synchronous.load();
     s.flushWait = w->flushWait.load() * 1e-9;
+    s.sleeps = w->sleeps.load();
   }
   return s;
 }

@@ -275,6 +275,7 @@ struct DeferStats {
   uint64_t paints = 0;  // paints handed to the device worker
   uint64_t flushes = 0, waits = 0, synchronous = 0;
   double flushWait = 0;  // seconds the flushes waited
+  uint64_t sleeps = 0;   // times the worker slept for want of calls
 };
 DeferStats DeferredStats();
 // Copies of rows of pixels beside a deferred paint: handed to the device

@@ -527,3 +527,99 @@ TEST(DeferredPaint, AMoveAndALineInOneCallAreTheTwoCalls) {
   EXPECT_TRUE(oneDeferred.first == two.first);
   EXPECT_EQ(oneDeferred.second, two.second);
 }
+
+// Neither side of a deferred paint uses its processor to wait: the paint's
+// thread sleeps through its flush while the worker draws, and the worker
+// sleeps once it has drawn what it was given, though the next calls may be
+// a moment away.
+TEST(DeferredPaint, NeitherSideSpinsWhileItWaits) {
+  if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
+  auto drain = [] {
+    for (int asked = 0; !TekumaDeferralPays() && asked < 100; ++asked) {
+    }
+  };
+  auto cpu = [](clockid_t which) {
+    timespec t{};
+    clock_gettime(which, &t);
+    return double(t.tv_sec) + t.tv_nsec * 1e-9;
+  };
+  auto now = [] { return std::chrono::steady_clock::now(); };
+  auto seconds = [](std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  drain();
+  {
+    // Filled ellipses over a large picture: cheap to hand over, long to
+    // draw, so that the end waits for the worker.
+    Canvas cv(1000, 1000);
+    ASSERT_TRUE(TekumaBeginDeferredPaint(cv.dc));
+    HBRUSH brush = CreateSolidBrush(RGB(0, 90, 200));
+    const HGDIOBJ was = SelectObject(cv.dc, brush);
+    for (int i = 0; i < 300; i++) Ellipse(cv.dc, i % 7, i % 5, 1000 - i % 3, 1000 - i % 11);
+    const auto wall0 = now();
+    const double cpu0 = cpu(CLOCK_THREAD_CPUTIME_ID);
+    TekumaEndDeferredPaint(cv.dc);
+    const double wall = seconds(now() - wall0), spent = cpu(CLOCK_THREAD_CPUTIME_ID) - cpu0;
+    SelectObject(cv.dc, was);
+    DeleteObject(brush);
+    EXPECT_EQ(cv.At(500, 500), RGB(0, 90, 200));
+    ASSERT_GT(wall, 0.005) << "the worker drew the ellipses too fast for the end to wait";
+    EXPECT_LT(spent, 0.001) << "the end waited " << wall * 1e3 << " ms";
+  }
+  drain();
+  {
+    // A paint that reads a pixel now and then, the worker catching up at
+    // each, and between them the paint's thread busy with other work.
+    Canvas cv(kW, kH);
+    ASSERT_TRUE(TekumaBeginDeferredPaint(cv.dc));
+    const double others0 = cpu(CLOCK_PROCESS_CPUTIME_ID) - cpu(CLOCK_THREAD_CPUTIME_ID);
+    constexpr int kBreaks = 40;
+    for (int i = 0; i < kBreaks; i++) {
+      MoveToEx(cv.dc, 0, i, nullptr);
+      LineTo(cv.dc, kW, i);
+      EXPECT_EQ(GetPixel(cv.dc, kW / 2, i), RGB(0, 0, 0));
+      const auto until = now() + std::chrono::milliseconds(1);
+      while (now() < until) {
+      }
+    }
+    const double others = cpu(CLOCK_PROCESS_CPUTIME_ID) - cpu(CLOCK_THREAD_CPUTIME_ID) - others0;
+    TekumaEndDeferredPaint(cv.dc);
+    // The worker's share: forty short lines and as many wake-ups, far
+    // below the forty milliseconds it waited.
+    EXPECT_LT(others, 0.004);
+  }
+  drain();
+}
+
+// A paint handing over calls faster than the worker draws them fills the
+// ring several times over: the paint's thread waits for room in a few long
+// waits, not once for every call after the ring first filled, and the
+// pixels are those drawn call by call.
+TEST(DeferredPaint, AFullRingWaitsForRoomInFewWaits) {
+  if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
+  constexpr int kCalls = 1500, kPoints = 1000;  // 8 KB a call: three times the ring
+  auto paint = [](bool defer, uint64_t* waits) {
+    Canvas cv(400, 400);
+    const gdi_impl::DeferStats before = gdi_impl::DeferredStats();
+    const BOOL on = defer && TekumaBeginDeferredPaint(cv.dc);
+    EXPECT_EQ(on, defer ? TRUE : FALSE);
+    std::vector<POINT> pts(kPoints);
+    for (int k = 0; k < kCalls; k++) {
+      // Short steps: many bytes to hand over, each quick to draw, but
+      // slower than it is to copy.
+      for (int i = 0; i < kPoints; i++) pts[size_t(i)] = POINT{(k * 3 + i * 2) % 400, (k * 7 + (i % 40) * 3) % 400};
+      SetDCPenColor(cv.dc, RGB(k % 256, (k * 7) % 256, 90));
+      SelectObject(cv.dc, GetStockObject(DC_PEN));
+      Polyline(cv.dc, pts.data(), kPoints);
+    }
+    SelectObject(cv.dc, GetStockObject(BLACK_PEN));
+    if (on) TekumaEndDeferredPaint(cv.dc);
+    *waits = gdi_impl::DeferredStats().waits - before.waits;
+    return cv.Snapshot();
+  };
+  for (int asked = 0; !TekumaDeferralPays() && asked < 100; ++asked) {
+  }
+  uint64_t waits = 0;
+  const std::vector<uint32_t> byCall = paint(false, &waits);
+  EXPECT_TRUE(paint(true, &waits) == byCall);
+  EXPECT_GE(waits, 2u) << "the ring never filled: the test shows nothing";
+  EXPECT_LT(waits, uint64_t(kCalls / 10)) << waits << " waits";
+}
