@@ -46,3 +46,24 @@ LIST* CLIB_MenuList16();
 LIST* CLIB_MenuList32();
 LIST* CLIB_CurrentMenuList();
 LIST* CLIB_ToolList();
+
+// A dialog's controls made at the dialog's first use together with their
+// event bindings (bind), and kept for the program's life: at namespace
+// scope they and their bindings were made at every program's start, by
+// programs that never show the dialog. Constant initialised, so an
+// initialiser of any file may ask for it.
+template <class Form, void (*bind)(Form&)>
+class CLIB_FirstUse {
+ public:
+  Form& operator()() {
+    if (!m_made) {
+      m_made = new Form;
+      bind(*m_made);
+    }
+    return *m_made;
+  }
+  bool Made() const { return m_made != nullptr; }
+
+ private:
+  Form* m_made = nullptr;
+};

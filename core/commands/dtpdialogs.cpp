@@ -57,21 +57,28 @@ void Enable(HWND dialog, int id, bool on) { EnableWindow(GetDlgItem(dialog, id),
 // ---- DTP_TEXT_EDIT ------------------------------------------------------------------
 
 INT_PTR EditProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_editDialog(231, EditProc, "DTP_TEXT_EDIT");
-INT_PTR EditProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_editDialog.DefWndProc(h, m, unsigned(w), long(l)); }
-C_EDIT g_editBox(&g_editDialog, kEditBox, g_editText, kEditLimit);
-C_GROUP g_kindGroup(&g_editDialog, &g_kind);
-C_RADIOBUTTON g_fileKind(&g_editDialog, &g_kindGroup, kFileKind, 1);
-C_RADIOBUTTON g_maskKind(&g_editDialog, &g_kindGroup, kMaskKind, 2);
-C_TEXT g_rowsBox(&g_editDialog, kRows, &g_rows, 5);
-C_TEXT g_columnsBox(&g_editDialog, kColumns, &g_columns, 5);
-C_PUSHBUTTON g_editOk(&g_editDialog, 1);
-C_PUSHBUTTON g_editCancel(&g_editDialog, 2);
-C_PUSHBUTTON g_readButton(&g_editDialog, kRead);
-C_PUSHBUTTON g_formatButton(&g_editDialog, kFormat);
+// The dialog's controls, made at its first use.
+struct EditForm {
+  C_DIALOGBOX editDialog{231, EditProc, "DTP_TEXT_EDIT"};
+  C_EDIT editBox{&editDialog, kEditBox, g_editText, kEditLimit};
+  C_GROUP kindGroup{&editDialog, &g_kind};
+  C_RADIOBUTTON fileKind{&editDialog, &kindGroup, kFileKind, 1};
+  C_RADIOBUTTON maskKind{&editDialog, &kindGroup, kMaskKind, 2};
+  C_TEXT rowsBox{&editDialog, kRows, &g_rows, 5};
+  C_TEXT columnsBox{&editDialog, kColumns, &g_columns, 5};
+  C_PUSHBUTTON editOk{&editDialog, 1};
+  C_PUSHBUTTON editCancel{&editDialog, 2};
+  C_PUSHBUTTON readButton{&editDialog, kRead};
+  C_PUSHBUTTON formatButton{&editDialog, kFormat};
+};
+void BindEditForm(EditForm& c);
+CLIB_FirstUse<EditForm, BindEditForm> Edit;
+INT_PTR EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return Edit().editDialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 
 bool TableCommand() { return DTP_DialogCommand == 234; }
-HWND EditHwnd() { return g_editDialog.Hwnd(); }
+HWND EditHwnd() { return Edit().editDialog.Hwnd(); }
 
 void KindChanged() {
   const bool file = TableCommand() || g_kind != 2;
@@ -181,23 +188,23 @@ int EditOpening(unsigned, unsigned, long) {
   int stop = g_tab * 4;
   SendDlgItemMessageA(h, kEditBox, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop));
   SendDlgItemMessageA(h, kEditBox, EM_LIMITTEXT, kEditLimit, 0);
-  g_editDialog.Update();
+  Edit().editDialog.Update();
   SendDlgItemMessageA(h, kEditBox, EM_SETMODIFY, FALSE, 0);
   KindChanged();
   return 1;
 }
 
 int EditKindClicked(unsigned, unsigned, long) {
-  g_kindGroup.Input();
+  Edit().kindGroup.Input();
   KindChanged();
   return 1;
 }
 
 int EditRead(unsigned, unsigned, long) {
-  if (!DtpTextCom.ChooseTextFile(&g_editDialog)) return 1;
+  if (!DtpTextCom.ChooseTextFile(&Edit().editDialog)) return 1;
   const char* text = DtpTextCom.Text();
   sjis::CopyBounded(g_editText, sizeof g_editText, text ? text : "");
-  g_editBox.Update();
+  Edit().editBox.Update();
   SendDlgItemMessageA(EditHwnd(), kEditBox, EM_SETMODIFY, FALSE, 0);
   g_fromFile = 1;
   return 1;
@@ -237,7 +244,7 @@ void RebuildSelectedTable() {
 
 int EditOk(unsigned, unsigned, long) {
   HWND h = EditHwnd();
-  g_editDialog.Input();
+  Edit().editDialog.Input();
   if (TableCommand()) g_kind = 1;
   const bool bothSet = g_rows >= 1 && g_columns >= 1, bothZero = g_rows == 0 && g_columns == 0;
   if (!(bothSet || (bothZero && g_kind != 2))) {
@@ -253,9 +260,9 @@ int EditOk(unsigned, unsigned, long) {
     if (!text) return 1;
     std::memcpy(text, g_editText, n + 1);
     if (!g_fromFile) {
-      done = DtpTextCom.SaveTextAs(&g_editDialog) != 0;
+      done = DtpTextCom.SaveTextAs(&Edit().editDialog) != 0;
     } else if (SendDlgItemMessageA(h, kEditBox, EM_GETMODIFY, 0, 0)) {
-      DTP_TextOverwriteDialog(&g_editDialog);
+      DTP_TextOverwriteDialog(&Edit().editDialog);
       if (!DTP_ContinueFlag) return 1;
       done = DtpTextCom.WriteText() != 0;
     } else {
@@ -279,50 +286,57 @@ int EditOk(unsigned, unsigned, long) {
     CLI_SetEditFlag(1);
   }
   g_accepted = true;
-  g_editDialog.Close();
+  Edit().editDialog.Close();
   return 1;
 }
 
 int EditCancel(unsigned, unsigned, long) {
   DTP_PlaceFlag = 0;
-  g_editDialog.Close();
+  Edit().editDialog.Close();
   return 1;
 }
 
 // ---- DTP_TEXT_FORMAT ----------------------------------------------------------------
 
 INT_PTR FormatProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_formatDialog(232, FormatProc, "DTP_TEXT_FORMAT");
-INT_PTR FormatProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_formatDialog.DefWndProc(h, m, unsigned(w), long(l)); }
-C_GROUP g_horizontalGroup(&g_formatDialog, &g_horizontal);
-C_RADIOBUTTON g_left(&g_formatDialog, &g_horizontalGroup, 201, 1);
-C_RADIOBUTTON g_centred(&g_formatDialog, &g_horizontalGroup, 202, 2);
-C_RADIOBUTTON g_right(&g_formatDialog, &g_horizontalGroup, 203, 4);
-C_RADIOBUTTON g_justified(&g_formatDialog, &g_horizontalGroup, 213, 8);
-C_GROUP g_verticalGroup(&g_formatDialog, &g_vertical);
-C_RADIOBUTTON g_top(&g_formatDialog, &g_verticalGroup, 204, 16);
-C_RADIOBUTTON g_verticalJustified(&g_formatDialog, &g_verticalGroup, 214, 128);
-C_GROUP g_paragraphGroup(&g_formatDialog, &g_paragraph);
-C_RADIOBUTTON g_noIndent(&g_formatDialog, &g_paragraphGroup, 207, 256);
-C_RADIOBUTTON g_firstIndent(&g_formatDialog, &g_paragraphGroup, 208, 512);
-C_RADIOBUTTON g_nextIndent(&g_formatDialog, &g_paragraphGroup, 209, 1024);
-C_GROUP g_wrapGroup(&g_formatDialog, &g_wrap);
-C_RADIOBUTTON g_noWrap(&g_formatDialog, &g_wrapGroup, 210, 2048);
-C_RADIOBUTTON g_wrapLines(&g_formatDialog, &g_wrapGroup, 211, 4096);
-C_RADIOBUTTON g_wrapBeside(&g_formatDialog, &g_wrapGroup, 212, 8192);
-C_GROUP g_tabGroup(&g_formatDialog, &g_tab);
-C_RADIOBUTTON g_tab2(&g_formatDialog, &g_tabGroup, 1012, 2);
-C_RADIOBUTTON g_tab4(&g_formatDialog, &g_tabGroup, 1013, 4);
-C_RADIOBUTTON g_tab8(&g_formatDialog, &g_tabGroup, 1014, 8);
-C_PUSHBUTTON g_formatOk(&g_formatDialog, 1);
-C_PUSHBUTTON g_formatCancel(&g_formatDialog, 2);
+// The dialog's controls, made at its first use.
+struct FormatForm {
+  C_DIALOGBOX formatDialog{232, FormatProc, "DTP_TEXT_FORMAT"};
+  C_GROUP horizontalGroup{&formatDialog, &g_horizontal};
+  C_RADIOBUTTON left{&formatDialog, &horizontalGroup, 201, 1};
+  C_RADIOBUTTON centred{&formatDialog, &horizontalGroup, 202, 2};
+  C_RADIOBUTTON right{&formatDialog, &horizontalGroup, 203, 4};
+  C_RADIOBUTTON justified{&formatDialog, &horizontalGroup, 213, 8};
+  C_GROUP verticalGroup{&formatDialog, &g_vertical};
+  C_RADIOBUTTON top{&formatDialog, &verticalGroup, 204, 16};
+  C_RADIOBUTTON verticalJustified{&formatDialog, &verticalGroup, 214, 128};
+  C_GROUP paragraphGroup{&formatDialog, &g_paragraph};
+  C_RADIOBUTTON noIndent{&formatDialog, &paragraphGroup, 207, 256};
+  C_RADIOBUTTON firstIndent{&formatDialog, &paragraphGroup, 208, 512};
+  C_RADIOBUTTON nextIndent{&formatDialog, &paragraphGroup, 209, 1024};
+  C_GROUP wrapGroup{&formatDialog, &g_wrap};
+  C_RADIOBUTTON noWrap{&formatDialog, &wrapGroup, 210, 2048};
+  C_RADIOBUTTON wrapLines{&formatDialog, &wrapGroup, 211, 4096};
+  C_RADIOBUTTON wrapBeside{&formatDialog, &wrapGroup, 212, 8192};
+  C_GROUP tabGroup{&formatDialog, &g_tab};
+  C_RADIOBUTTON tab2{&formatDialog, &tabGroup, 1012, 2};
+  C_RADIOBUTTON tab4{&formatDialog, &tabGroup, 1013, 4};
+  C_RADIOBUTTON tab8{&formatDialog, &tabGroup, 1014, 8};
+  C_PUSHBUTTON formatOk{&formatDialog, 1};
+  C_PUSHBUTTON formatCancel{&formatDialog, 2};
+};
+void BindFormatForm(FormatForm& c);
+CLIB_FirstUse<FormatForm, BindFormatForm> Format;
+INT_PTR FormatProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return Format().formatDialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 
 void ParagraphsFollow(int horizontal) {
-  for (int id : kParagraphButtons) Enable(g_formatDialog.Hwnd(), id, horizontal == 1);
+  for (int id : kParagraphButtons) Enable(Format().formatDialog.Hwnd(), id, horizontal == 1);
 }
 
 int FormatOpening(unsigned, unsigned, long) {
-  g_formatDialog.Update();
+  Format().formatDialog.Update();
   ParagraphsFollow(g_horizontal);
   return 1;
 }
@@ -332,110 +346,142 @@ int HorizontalClicked(unsigned, unsigned, long) {
   // What the buttons show, without taking it yet (Cancel keeps the value).
   const int ids[] = {201, 202, 203, 213}, values[] = {1, 2, 4, 8};
   for (int i = 0; i < 4; ++i)
-    if (IsDlgButtonChecked(g_formatDialog.Hwnd(), ids[i]) == BST_CHECKED) shown = values[i];
+    if (IsDlgButtonChecked(Format().formatDialog.Hwnd(), ids[i]) == BST_CHECKED) shown = values[i];
   ParagraphsFollow(shown);
   return 1;
 }
 
 int FormatOk(unsigned, unsigned, long) {
-  g_formatDialog.Input();
+  Format().formatDialog.Input();
   DtpTextCom.SetOption(FormatWord());
   DtpTextCom.SetTabWidth(int16_t(g_tab));
-  g_formatDialog.Close();
+  Format().formatDialog.Close();
   return 1;
 }
 
 int FormatCancel(unsigned, unsigned, long) {
-  g_formatDialog.Close();
+  Format().formatDialog.Close();
   return 1;
 }
 
 int EditFormat(unsigned, unsigned, long) {
-  g_formatDialog.Create(&g_editDialog);
+  Format().formatDialog.Create(&Edit().editDialog);
   return 1;
 }
 
 // ---- DTP_TEXT_OVERWRITE and DTP_TEXT_LIMITOVER -------------------------------------
 
 INT_PTR OverwriteProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_overwriteDialog(233, OverwriteProc, "DTP_TEXT_OVERWRITE");
+// The dialog's controls, made at its first use.
+struct OverwriteForm {
+  C_DIALOGBOX overwriteDialog{233, OverwriteProc, "DTP_TEXT_OVERWRITE"};
+  C_PUSHBUTTON overwriteOk{&overwriteDialog, 1};
+  C_PUSHBUTTON overwriteCancel{&overwriteDialog, 2};
+  C_PUSHBUTTON saveAs{&overwriteDialog, 3};
+};
+void BindOverwriteForm(OverwriteForm& c);
+CLIB_FirstUse<OverwriteForm, BindOverwriteForm> Overwrite;
 INT_PTR OverwriteProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return g_overwriteDialog.DefWndProc(h, m, unsigned(w), long(l));
+  return Overwrite().overwriteDialog.DefWndProc(h, m, unsigned(w), long(l));
 }
-C_PUSHBUTTON g_overwriteOk(&g_overwriteDialog, 1);
-C_PUSHBUTTON g_overwriteCancel(&g_overwriteDialog, 2);
-C_PUSHBUTTON g_saveAs(&g_overwriteDialog, 3);
 
 INT_PTR LimitProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_limitDialog(234, LimitProc, "DTP_TEXT_LIMITOVER");
-INT_PTR LimitProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_limitDialog.DefWndProc(h, m, unsigned(w), long(l)); }
-C_PUSHBUTTON g_limitOk(&g_limitDialog, 1);
-C_PUSHBUTTON g_limitCancel(&g_limitDialog, 2);
+// The dialog's controls, made at its first use.
+struct LimitForm {
+  C_DIALOGBOX limitDialog{234, LimitProc, "DTP_TEXT_LIMITOVER"};
+  C_PUSHBUTTON limitOk{&limitDialog, 1};
+  C_PUSHBUTTON limitCancel{&limitDialog, 2};
+};
+void BindLimitForm(LimitForm& c);
+CLIB_FirstUse<LimitForm, BindLimitForm> Limit;
+INT_PTR LimitProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return Limit().limitDialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 
 bool g_questionAnswered = false;
 
 int OverwriteOpening(unsigned, unsigned, long) {
   DTP_ContinueFlag = 1;
   sjis::CopyBounded(g_fileText, sizeof g_fileText, DtpTextCom.Path());
-  SetDlgItemTextA(g_overwriteDialog.Hwnd(), 1156, g_fileText);
+  SetDlgItemTextA(Overwrite().overwriteDialog.Hwnd(), 1156, g_fileText);
   return 1;
 }
 int OverwriteOk(unsigned, unsigned, long) {
   g_questionAnswered = true;
-  g_overwriteDialog.Close();
+  Overwrite().overwriteDialog.Close();
   return 1;
 }
 int OverwriteCancel(unsigned, unsigned, long) {
   DTP_ContinueFlag = 0;
-  g_overwriteDialog.Close();
+  Overwrite().overwriteDialog.Close();
   return 1;
 }
 int OverwriteSaveAs(unsigned, unsigned, long) {
-  if (!DtpTextCom.SaveTextAs(&g_overwriteDialog)) DTP_ContinueFlag = 0;
+  if (!DtpTextCom.SaveTextAs(&Overwrite().overwriteDialog)) DTP_ContinueFlag = 0;
   g_questionAnswered = true;
-  g_overwriteDialog.Close();
+  Overwrite().overwriteDialog.Close();
   return 1;
 }
 
 int LimitOpening(unsigned, unsigned, long) {
   DTP_ContinueFlag = 1;
   sjis::CopyBounded(g_fileText, sizeof g_fileText, DtpTextCom.Path());
-  SetDlgItemTextA(g_limitDialog.Hwnd(), 1156, g_fileText);
-  SetDlgItemTextA(g_limitDialog.Hwnd(), 1017, g_limitText);
+  SetDlgItemTextA(Limit().limitDialog.Hwnd(), 1156, g_fileText);
+  SetDlgItemTextA(Limit().limitDialog.Hwnd(), 1017, g_limitText);
   return 1;
 }
 int LimitOk(unsigned, unsigned, long) {
   g_questionAnswered = true;
-  g_limitDialog.Close();
+  Limit().limitDialog.Close();
   return 1;
 }
 int LimitCancel(unsigned, unsigned, long) {
   DTP_ContinueFlag = 0;
-  g_limitDialog.Close();
+  Limit().limitDialog.Close();
   return 1;
 }
 
-C_EVENT g_onEditOpen(&g_editDialog, EditOpening, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onEditOk(&g_editOk, EditOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onEditCancel(&g_editCancel, EditCancel, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onRead(&g_readButton, EditRead, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onFormat(&g_formatButton, EditFormat, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onFileKind(&g_fileKind, EditKindClicked, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onMaskKind(&g_maskKind, EditKindClicked, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onFormatOpen(&g_formatDialog, FormatOpening, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onLeft(&g_left, HorizontalClicked, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onCentred(&g_centred, HorizontalClicked, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onRight(&g_right, HorizontalClicked, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onJustified(&g_justified, HorizontalClicked, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onFormatOk(&g_formatOk, FormatOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onFormatCancel(&g_formatCancel, FormatCancel, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onOverwriteOpen(&g_overwriteDialog, OverwriteOpening, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onOverwriteOk(&g_overwriteOk, OverwriteOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onOverwriteCancel(&g_overwriteCancel, OverwriteCancel, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onSaveAs(&g_saveAs, OverwriteSaveAs, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onLimitOpen(&g_limitDialog, LimitOpening, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onLimitOk(&g_limitOk, LimitOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onLimitCancel(&g_limitCancel, LimitCancel, unsigned(CLIB_EV_CLICKED));
+void BindEditForm(EditForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.editDialog, EditOpening, unsigned(CLIB_EV_CREATE)},
+      {&c.editOk, EditOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.editCancel, EditCancel, unsigned(CLIB_EV_CLICKED)},
+      {&c.readButton, EditRead, unsigned(CLIB_EV_CLICKED)},
+      {&c.formatButton, EditFormat, unsigned(CLIB_EV_CLICKED)},
+      {&c.fileKind, EditKindClicked, unsigned(CLIB_EV_CLICKED)},
+      {&c.maskKind, EditKindClicked, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
+void BindFormatForm(FormatForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.formatDialog, FormatOpening, unsigned(CLIB_EV_CREATE)},
+      {&c.left, HorizontalClicked, unsigned(CLIB_EV_CLICKED)},
+      {&c.centred, HorizontalClicked, unsigned(CLIB_EV_CLICKED)},
+      {&c.right, HorizontalClicked, unsigned(CLIB_EV_CLICKED)},
+      {&c.justified, HorizontalClicked, unsigned(CLIB_EV_CLICKED)},
+      {&c.formatOk, FormatOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.formatCancel, FormatCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
+void BindOverwriteForm(OverwriteForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.overwriteDialog, OverwriteOpening, unsigned(CLIB_EV_CREATE)},
+      {&c.overwriteOk, OverwriteOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.overwriteCancel, OverwriteCancel, unsigned(CLIB_EV_CLICKED)},
+      {&c.saveAs, OverwriteSaveAs, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
+void BindLimitForm(LimitForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.limitDialog, LimitOpening, unsigned(CLIB_EV_CREATE)},
+      {&c.limitOk, LimitOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.limitCancel, LimitCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // A question dialog that did not end by one of its buttons (its title bar,
 // or one that could not be shown) stops what it asked about.
@@ -452,11 +498,11 @@ int Ask(C_DIALOGBOX& dialog, C_WINDOW* parent) {
 int DTP_TextEditDialog(C_WINDOW* parent) {
   g_accepted = false;
   DTP_PlaceFlag = 1;
-  const int ran = parent ? g_editDialog.Create(parent) : g_editDialog.Create();
+  const int ran = parent ? Edit().editDialog.Create(parent) : Edit().editDialog.Create();
   // Whatever ended the dialog but OK places nothing.
   if (!g_accepted) DTP_PlaceFlag = 0;
   return ran;
 }
 
-int DTP_TextOverwriteDialog(C_WINDOW* parent) { return Ask(g_overwriteDialog, parent); }
-int DTP_TextLimitOverDialog(C_WINDOW* parent) { return Ask(g_limitDialog, parent); }
+int DTP_TextOverwriteDialog(C_WINDOW* parent) { return Ask(Overwrite().overwriteDialog, parent); }
+int DTP_TextLimitOverDialog(C_WINDOW* parent) { return Ask(Limit().limitDialog, parent); }

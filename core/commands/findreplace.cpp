@@ -47,17 +47,24 @@ size_t g_shown = 0;  // hits shown so far
 bool g_rebuild = true;
 
 INT_PTR ReplaceProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_dialog(200, ReplaceProc, "EDIT_REPLACE");
-C_COMBOEDIT g_findBox(&g_dialog, kFindBox, g_find, kRoom - 1, 0x4000, nullptr, nullptr);
-C_COMBOEDIT g_replaceBox(&g_dialog, kReplaceBox, g_replace, kRoom - 1, 0x4000, nullptr, nullptr);
-C_PUSHBUTTON g_findNext(&g_dialog, kFindNext);
-C_PUSHBUTTON g_replaceOne(&g_dialog, kReplace);
-C_PUSHBUTTON g_replaceAll(&g_dialog, kReplaceAll);
-C_PUSHBUTTON g_close(&g_dialog, kClose);
+// The dialog's controls, made at its first use.
+struct DialogForm {
+  C_DIALOGBOX dialog{200, ReplaceProc, "EDIT_REPLACE"};
+  C_COMBOEDIT findBox{&dialog, kFindBox, g_find, kRoom - 1, 0x4000, nullptr, nullptr};
+  C_COMBOEDIT replaceBox{&dialog, kReplaceBox, g_replace, kRoom - 1, 0x4000, nullptr, nullptr};
+  C_PUSHBUTTON findNext{&dialog, kFindNext};
+  C_PUSHBUTTON replaceOne{&dialog, kReplace};
+  C_PUSHBUTTON replaceAll{&dialog, kReplaceAll};
+  C_PUSHBUTTON close{&dialog, kClose};
+};
+void BindDialogForm(DialogForm& c);
+CLIB_FirstUse<DialogForm, BindDialogForm> DialogBox;
 
-INT_PTR ReplaceProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_dialog.DefWndProc(h, m, unsigned(w), long(l)); }
+INT_PTR ReplaceProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return DialogBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 
-HWND Dialog() { return g_dialog.Hwnd(); }
+HWND Dialog() { return DialogBox().dialog.Hwnd(); }
 void Enable(int id, bool on) { EnableWindow(GetDlgItem(Dialog(), id), on ? TRUE : FALSE); }
 void CloseCaption(const char* caption) { SetDlgItemTextA(Dialog(), kClose, caption); }
 
@@ -79,8 +86,8 @@ void Remember(std::vector<std::string>& history, const char* text) {
 }
 
 void TakeTexts() {
-  g_findBox.Input();
-  g_replaceBox.Input();
+  DialogBox().findBox.Input();
+  DialogBox().replaceBox.Input();
   Remember(g_findHistory, g_find);
   Remember(g_replaceHistory, g_replace);
 }
@@ -236,7 +243,7 @@ int ReplaceAll(unsigned, unsigned, long) {
 }
 
 int Close(unsigned, unsigned, long) {
-  g_dialog.Close();
+  DialogBox().dialog.Close();
   CLI_InitMarker();
   CLI_RedrawProject();
   return 1;
@@ -245,8 +252,8 @@ int Close(unsigned, unsigned, long) {
 // Both texts read; the buttons follow them. A new find text makes the hit
 // list old.
 void CheckTexts(bool findChanged) {
-  g_findBox.Input();
-  g_replaceBox.Input();
+  DialogBox().findBox.Input();
+  DialogBox().replaceBox.Input();
   Enable(kFindNext, *g_find != 0);
   Enable(kReplaceAll, *g_find != 0 && *g_replace != 0);
   Enable(kReplace, false);
@@ -273,11 +280,11 @@ void AddToList(C_COMBOEDIT& box) {
   box.Add(text);
 }
 int FindLeft(unsigned, unsigned, long) {
-  AddToList(g_findBox);
+  AddToList(DialogBox().findBox);
   return 1;
 }
 int ReplaceLeft(unsigned, unsigned, long) {
-  AddToList(g_replaceBox);
+  AddToList(DialogBox().replaceBox);
   return 1;
 }
 
@@ -301,10 +308,10 @@ void SelectedText() {
 int Opening(unsigned, unsigned, long) {
   SelectedText();
   g_replace[0] = '\0';
-  g_findBox.Clear();
-  for (const std::string& h : g_findHistory) g_findBox.Add(h.c_str());
-  g_replaceBox.Clear();
-  for (const std::string& h : g_replaceHistory) g_replaceBox.Add(h.c_str());
+  DialogBox().findBox.Clear();
+  for (const std::string& h : g_findHistory) DialogBox().findBox.Add(h.c_str());
+  DialogBox().replaceBox.Clear();
+  for (const std::string& h : g_replaceHistory) DialogBox().replaceBox.Add(h.c_str());
   g_hits.clear();
   g_shown = 0;
   g_rebuild = true;
@@ -312,8 +319,8 @@ int Opening(unsigned, unsigned, long) {
   Enable(kFindNext, *g_find != 0);
   Enable(kReplace, false);
   Enable(kReplaceAll, false);
-  g_findBox.Update();
-  g_replaceBox.Update();
+  DialogBox().findBox.Update();
+  DialogBox().replaceBox.Update();
   return 1;
 }
 
@@ -323,18 +330,23 @@ int Closing(unsigned, unsigned, long) {
   return 1;
 }
 
-C_EVENT g_onOpen(&g_dialog, Opening, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onClose(&g_dialog, Closing, unsigned(CLIB_EV_CLOSE));
-C_EVENT g_onFindEdited(&g_findBox, FindChanged, unsigned(CLIB_EV_EDITED));
-C_EVENT g_onFindChosen(&g_findBox, FindChanged, unsigned(CLIB_EV_CHANGED));
-C_EVENT g_onFindLeft(&g_findBox, FindLeft, unsigned(CLIB_EV_KILLFOCUS));
-C_EVENT g_onReplaceEdited(&g_replaceBox, ReplaceChanged, unsigned(CLIB_EV_EDITED));
-C_EVENT g_onReplaceChosen(&g_replaceBox, ReplaceChanged, unsigned(CLIB_EV_CHANGED));
-C_EVENT g_onReplaceLeft(&g_replaceBox, ReplaceLeft, unsigned(CLIB_EV_KILLFOCUS));
-C_EVENT g_onFindNext(&g_findNext, FindNext, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onReplace(&g_replaceOne, ReplaceOne, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onReplaceAll(&g_replaceAll, ReplaceAll, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onCloseButton(&g_close, Close, unsigned(CLIB_EV_CLICKED));
+void BindDialogForm(DialogForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, Opening, unsigned(CLIB_EV_CREATE)},
+      {&c.dialog, Closing, unsigned(CLIB_EV_CLOSE)},
+      {&c.findBox, FindChanged, unsigned(CLIB_EV_EDITED)},
+      {&c.findBox, FindChanged, unsigned(CLIB_EV_CHANGED)},
+      {&c.findBox, FindLeft, unsigned(CLIB_EV_KILLFOCUS)},
+      {&c.replaceBox, ReplaceChanged, unsigned(CLIB_EV_EDITED)},
+      {&c.replaceBox, ReplaceChanged, unsigned(CLIB_EV_CHANGED)},
+      {&c.replaceBox, ReplaceLeft, unsigned(CLIB_EV_KILLFOCUS)},
+      {&c.findNext, FindNext, unsigned(CLIB_EV_CLICKED)},
+      {&c.replaceOne, ReplaceOne, unsigned(CLIB_EV_CLICKED)},
+      {&c.replaceAll, ReplaceAll, unsigned(CLIB_EV_CLICKED)},
+      {&c.close, Close, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
@@ -350,6 +362,6 @@ size_t EDT_FindOnBoundary(const std::string& text, const char* what) {
 const std::vector<std::string>& EDT_FindHistory() { return g_findHistory; }
 
 int EDT_FindReplace(int) {
-  g_dialog.Create();
+  DialogBox().dialog.Create();
   return 1;
 }

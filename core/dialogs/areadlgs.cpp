@@ -503,23 +503,27 @@ void MSR_BuildAreaList(const CAD_AreaSum& sum, const MSR_AreaBoxes& b, std::stri
 namespace {
 
 INT_PTR SumProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_sum(897, SumProc, "SUM_AREA");
-INT_PTR SumProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_sum.DefWndProc(h, m, unsigned(w), long(l)); }
-
 // The records and the list, their room kept while the program runs.
 CAD_AreaSum g_records;
 std::string g_list;
-C_PUSHBUTTON g_sumOk(&g_sum, 1);
-C_CHECKBOX g_byDivision(&g_sum, 201, &MSR_AreaSumBoxes.division);
-C_CHECKBOX g_byFloor(&g_sum, 202, &MSR_AreaSumBoxes.floor);
-C_CHECKBOX g_byRoom(&g_sum, 203, &MSR_AreaSumBoxes.room);
-C_CHECKBOX g_total(&g_sum, 204, &MSR_AreaSumBoxes.total);
-C_CHECKBOX g_formulas(&g_sum, 301, &MSR_AreaSumBoxes.formulas);
+// The dialog's controls, made at its first use.
+struct SumForm {
+  C_DIALOGBOX sum{897, SumProc, "SUM_AREA"};
+  C_PUSHBUTTON sumOk{&sum, 1};
+  C_CHECKBOX byDivision{&sum, 201, &MSR_AreaSumBoxes.division};
+  C_CHECKBOX byFloor{&sum, 202, &MSR_AreaSumBoxes.floor};
+  C_CHECKBOX byRoom{&sum, 203, &MSR_AreaSumBoxes.room};
+  C_CHECKBOX total{&sum, 204, &MSR_AreaSumBoxes.total};
+  C_CHECKBOX formulas{&sum, 301, &MSR_AreaSumBoxes.formulas};
+};
+void BindSumForm(SumForm& c);
+CLIB_FirstUse<SumForm, BindSumForm> Sum;
+INT_PTR SumProc(HWND h, UINT m, WPARAM w, LPARAM l) { return Sum().sum.DefWndProc(h, m, unsigned(w), long(l)); }
 
 // The list is handed to the edit box without a copy: the box gives back
 // its old text, whose room the next list is built in.
 void ShowList() {
-  HWND edit = GetDlgItem(g_sum.Hwnd(), 101);
+  HWND edit = GetDlgItem(Sum().sum.Hwnd(), 101);
   SendMessageA(edit, EM_LIMITTEXT, 0, 0);  // the list is as long as it needs
   MSR_BuildAreaList(g_records, MSR_AreaSumBoxes, &g_list);
   TekumaSwapWindowText(edit, &g_list);
@@ -527,41 +531,42 @@ void ShowList() {
 
 int SumOpen(unsigned, unsigned, long) {
   MSR_CollectAreas(&g_records);
-  g_sum.Update();
+  Sum().sum.Update();
   ShowList();
   return 1;
 }
 int SumBox(unsigned, unsigned, long) {
-  for (C_CHECKBOX* b : {&g_byDivision, &g_byFloor, &g_byRoom, &g_total, &g_formulas}) b->Input();
+  for (C_CHECKBOX* b : {&Sum().byDivision, &Sum().byFloor, &Sum().byRoom, &Sum().total, &Sum().formulas}) b->Input();
   ShowList();
   return 1;
 }
 int SumOk(unsigned, unsigned, long) {
-  g_sum.Close();
+  Sum().sum.Close();
   return 1;
 }
 int SumClose(unsigned, unsigned, long) {
   g_records.Clear();  // the room is kept for the next opening
   // The list's room is taken back from the edit box before it goes.
   g_list.clear();
-  if (HWND edit = GetDlgItem(g_sum.Hwnd(), 101)) TekumaSwapWindowText(edit, &g_list);
+  if (HWND edit = GetDlgItem(Sum().sum.Hwnd(), 101)) TekumaSwapWindowText(edit, &g_list);
   return 1;
 }
 
-C_EVENT g_onSumOpen(&g_sum, SumOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onSumClose(&g_sum, SumClose, unsigned(CLIB_EV_CLOSE));
-C_EVENT g_onSumOk(&g_sumOk, SumOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onDivision(&g_byDivision, SumBox, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onFloor(&g_byFloor, SumBox, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onRoom(&g_byRoom, SumBox, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onTotal(&g_total, SumBox, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onFormulas(&g_formulas, SumBox, unsigned(CLIB_EV_CLICKED));
+void BindSumForm(SumForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.sum, SumOpen, unsigned(CLIB_EV_CREATE)},     {&c.sum, SumClose, unsigned(CLIB_EV_CLOSE)},
+      {&c.sumOk, SumOk, unsigned(CLIB_EV_CLICKED)},    {&c.byDivision, SumBox, unsigned(CLIB_EV_CLICKED)},
+      {&c.byFloor, SumBox, unsigned(CLIB_EV_CLICKED)}, {&c.byRoom, SumBox, unsigned(CLIB_EV_CLICKED)},
+      {&c.total, SumBox, unsigned(CLIB_EV_CLICKED)},   {&c.formulas, SumBox, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
 int MSR_ShowAreaSum() {
   CLI_CancelCommand(0);
-  g_sum.Create();
+  Sum().sum.Create();
   return 0;
 }
 
@@ -572,16 +577,20 @@ namespace {
 constexpr int kTextLimit = 30;
 
 INT_PTR SetProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_set(898, SetProc, "SET_AREAR3");
-INT_PTR SetProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_set.DefWndProc(h, m, unsigned(w), long(l)); }
-
 EDT_AreaSetting* g_io = nullptr;
 int32_t g_sign = 1;
-C_GROUP g_signGroup(&g_set, &g_sign);
-C_RADIOBUTTON g_add(&g_set, &g_signGroup, 201, 1);
-C_RADIOBUTTON g_subtract(&g_set, &g_signGroup, 202, 2);
-C_PUSHBUTTON g_setOk(&g_set, 1);
-C_PUSHBUTTON g_setCancel(&g_set, 2);
+// The dialog's controls, made at its first use.
+struct SetForm {
+  C_DIALOGBOX set{898, SetProc, "SET_AREAR3"};
+  C_GROUP signGroup{&set, &g_sign};
+  C_RADIOBUTTON add{&set, &signGroup, 201, 1};
+  C_RADIOBUTTON subtract{&set, &signGroup, 202, 2};
+  C_PUSHBUTTON setOk{&set, 1};
+  C_PUSHBUTTON setCancel{&set, 2};
+};
+void BindSetForm(SetForm& c);
+CLIB_FirstUse<SetForm, BindSetForm> Set;
+INT_PTR SetProc(HWND h, UINT m, WPARAM w, LPARAM l) { return Set().set.DefWndProc(h, m, unsigned(w), long(l)); }
 
 std::vector<std::string>* History(int id) {
   APP_DefaultParamLists& l = APP_DefaultLists();
@@ -590,16 +599,16 @@ std::vector<std::string>* History(int id) {
 
 std::string ComboText(int id) {
   char text[256] = {};
-  GetDlgItemTextA(g_set.Hwnd(), id, text, sizeof text);
+  GetDlgItemTextA(Set().set.Hwnd(), id, text, sizeof text);
   char cut[kTextLimit + 1] = {};
   sjis::CopyBounded(cut, sizeof cut, text);  // at most 30 bytes, whole characters
   return cut;
 }
 
 int SetOpen(unsigned, unsigned, long) {
-  HWND h = g_set.Hwnd();
+  HWND h = Set().set.Hwnd();
   g_sign = 1;
-  g_set.Center();
+  Set().set.Center();
   for (int id : {101, 102, 103}) {
     HWND combo = GetDlgItem(h, id);
     SendMessageA(combo, CB_LIMITTEXT, kTextLimit, 0);
@@ -607,12 +616,12 @@ int SetOpen(unsigned, unsigned, long) {
     SetWindowTextA(combo, "");
   }
   SetDlgItemTextA(h, 104, EDT_AreaText(g_io ? g_io->area : 0.0).c_str());
-  g_set.Update();
+  Set().set.Update();
   return 1;
 }
 
 int SetOk(unsigned, unsigned, long) {
-  g_set.Input();
+  Set().set.Input();
   std::string texts[3] = {ComboText(101), ComboText(102), ComboText(103)};
   for (int i = 0; i < 3; ++i) {
     std::vector<std::string>& h = *History(101 + i);
@@ -625,19 +634,24 @@ int SetOk(unsigned, unsigned, long) {
     sjis::CopyBounded(g_io->room, sizeof g_io->room, texts[2].c_str());
     g_io->sign = g_sign == 2 ? 2 : 1;
   }
-  g_set.Close();
+  Set().set.Close();
   return 1;
 }
 
 int SetCancel(unsigned, unsigned, long) {
   if (g_io) g_io->accepted = 0;
-  g_set.Close();
+  Set().set.Close();
   return 1;
 }
 
-C_EVENT g_onSetOpen(&g_set, SetOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onSetOk(&g_setOk, SetOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onSetCancel(&g_setCancel, SetCancel, unsigned(CLIB_EV_CLICKED));
+void BindSetForm(SetForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.set, SetOpen, unsigned(CLIB_EV_CREATE)},
+      {&c.setOk, SetOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.setCancel, SetCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
@@ -647,7 +661,7 @@ int EDT_AreaSettingDialog(EDT_AreaSetting* io) {
   if (!io) return 0;
   io->accepted = 0;  // a close by the title bar is a Cancel
   g_io = io;
-  g_set.Create();
+  Set().set.Create();
   g_io = nullptr;
   return io->accepted;
 }

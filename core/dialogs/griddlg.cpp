@@ -34,25 +34,30 @@ constexpr unsigned kGridSnapCommand = 1328;
 constexpr long kNumberCheck = 0x800;
 
 INT_PTR GridProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOG g_dialog(705, GridProc, "GRIDEDIT");
-INT_PTR GridProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_dialog.DefWndProc(h, m, unsigned(w), long(l)); }
-
 int g_shape = 0;
 double g_pitchX = 10, g_pitchY = 10, g_originX = 0, g_originY = 0;
 // The grid as it was when the dialog opened, for Cancel.
 char g_savedMode = 0;
 double g_saved[4] = {0, 0, 0, 0};
 int g_savedCursorMode = 0;
-
-C_PUSHBUTTON g_ok(&g_dialog, 1);
-C_PUSHBUTTON g_cancel(&g_dialog, 2);
-C_GROUP g_shapeGroup(&g_dialog, 200, &g_shape, nullptr);
-C_RADIOBUTTON g_lines(&g_dialog, &g_shapeGroup, 1000, 0);
-C_RADIOBUTTON g_dots(&g_dialog, &g_shapeGroup, 1001, 1);
-C_TEXT g_fieldPitchX(&g_dialog, 1002, &g_pitchX, 10, kNumberCheck);
-C_TEXT g_fieldPitchY(&g_dialog, 1003, &g_pitchY, 10, kNumberCheck);
-C_TEXT g_fieldOriginX(&g_dialog, 1004, &g_originX, 10, kNumberCheck);
-C_TEXT g_fieldOriginY(&g_dialog, 1005, &g_originY, 10, kNumberCheck);
+// The dialog's controls, made at its first use.
+struct DialogForm {
+  C_DIALOG dialog{705, GridProc, "GRIDEDIT"};
+  C_PUSHBUTTON ok{&dialog, 1};
+  C_PUSHBUTTON cancel{&dialog, 2};
+  C_GROUP shapeGroup{&dialog, 200, &g_shape, nullptr};
+  C_RADIOBUTTON lines{&dialog, &shapeGroup, 1000, 0};
+  C_RADIOBUTTON dots{&dialog, &shapeGroup, 1001, 1};
+  C_TEXT fieldPitchX{&dialog, 1002, &g_pitchX, 10, kNumberCheck};
+  C_TEXT fieldPitchY{&dialog, 1003, &g_pitchY, 10, kNumberCheck};
+  C_TEXT fieldOriginX{&dialog, 1004, &g_originX, 10, kNumberCheck};
+  C_TEXT fieldOriginY{&dialog, 1005, &g_originY, 10, kNumberCheck};
+};
+void BindDialogForm(DialogForm& c);
+CLIB_FirstUse<DialogForm, BindDialogForm> DialogBox;
+INT_PTR GridProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return DialogBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 
 char ModeOf(int shape) { return shape == 0 ? 1 : 2; }
 
@@ -73,7 +78,7 @@ int OnOpen(unsigned int, unsigned int, long) {
   g_pitchY = v[1];
   g_originX = v[2];
   g_originY = v[3];
-  g_dialog.Update();
+  DialogBox().dialog.Update();
   return 1;
 }
 
@@ -84,12 +89,13 @@ int OnClose(unsigned int, unsigned int, long) {
 }
 
 int OnOk(unsigned int, unsigned int, long) {
-  g_dialog.Input();
+  DialogBox().dialog.Input();
   if (g_pitchX < 1.0 || g_pitchY < 1.0) {
-    MessageBoxA(g_dialog.Hwnd(), "グリッド間隔は１㎜以上を指定して下さい", "グリッド設定", MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxA(DialogBox().dialog.Hwnd(), "グリッド間隔は１㎜以上を指定して下さい", "グリッド設定",
+                MB_OK | MB_ICONEXCLAMATION);
     return 1;
   }
-  g_dialog.Close();
+  DialogBox().dialog.Close();
   const double kept[4] = {g_pitchX, g_pitchY, g_originX, g_originY};
   CustmData.SetGrid(static_cast<int16_t>(g_shape), kept);
   std::string text = crt_format("%d,%f,%f,%f,%f", g_shape, g_pitchX, g_pitchY, g_originX, g_originY);
@@ -104,20 +110,25 @@ int OnOk(unsigned int, unsigned int, long) {
 }
 
 int OnCancel(unsigned int, unsigned int, long) {
-  g_dialog.Close();
+  DialogBox().dialog.Close();
   CLI_UnsetInterruptCommand();
   CLI_SetGrid(g_savedMode, g_saved[0], g_saved[1], g_saved[2], g_saved[3]);
   return 1;
 }
 
-C_EVENT g_onOpen(&g_dialog, OnOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onClose(&g_dialog, OnClose, unsigned(CLIB_EV_CLOSE));
-C_EVENT g_onOk(&g_ok, OnOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onCancel(&g_cancel, OnCancel, unsigned(CLIB_EV_CLICKED));
+void BindDialogForm(DialogForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, OnOpen, unsigned(CLIB_EV_CREATE)},
+      {&c.dialog, OnClose, unsigned(CLIB_EV_CLOSE)},
+      {&c.ok, OnOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.cancel, OnCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
-C_DIALOG& GridEditDialog() { return g_dialog; }
+C_DIALOG& GridEditDialog() { return DialogBox().dialog; }
 
 int CAD_GridOriginComClass::Init() {
   CLI_ResetSelPointCursor();
@@ -135,9 +146,9 @@ int CAD_GridOriginComClass::Cancel() {
 int CAD_GridOriginComClass::LButtonUp(double x, double y) {
   g_originX = x;
   g_originY = y;
-  g_fieldOriginX.Update();
-  g_fieldOriginY.Update();
-  g_dialog.Input();  // a field without a number stops the reading there
+  DialogBox().fieldOriginX.Update();
+  DialogBox().fieldOriginY.Update();
+  DialogBox().dialog.Input();  // a field without a number stops the reading there
   g_originX = x;
   g_originY = y;
   if (g_pitchX < 1.0 || g_pitchY < 1.0) return 1;
@@ -148,12 +159,12 @@ int CAD_GridOriginComClass::LButtonUp(double x, double y) {
 int CAD_GridOriginComClass::StartCommand(char*) {
   g_savedCursorMode = APP_GetInputCursorMode();
   APP_SetInputCursorMode(1);
-  g_dialog.Create();
+  DialogBox().dialog.Create();
   return 1;
 }
 
 int CAD_GridOriginComClass::EndCommand() {
-  g_dialog.Close();
+  DialogBox().dialog.Close();
   Cancel();
   return 1;
 }

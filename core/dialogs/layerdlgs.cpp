@@ -119,21 +119,26 @@ const char* const kEditModes[6] = {"", "作　図", "編　集", "参　照", "�
 constexpr const char* kEditFormat = "%s　 [%d] %s";
 
 INT_PTR EditProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_edit(713, EditProc, "SET_LAYER");
-C_PUSHBUTTON g_editOk(&g_edit, IDOK);
-C_PUSHBUTTON g_editDraw(&g_edit, 111);
-C_PUSHBUTTON g_editMode2(&g_edit, 112);
-C_PUSHBUTTON g_editMode3(&g_edit, 113);
-C_PUSHBUTTON g_editMode4(&g_edit, 114);
-C_PUSHBUTTON g_editMode5(&g_edit, 115);
-C_PUSHBUTTON g_editDeletePlan(&g_edit, 123);
-C_PUSHBUTTON g_editDeleteLayer(&g_edit, 134);
-C_PUSHBUTTON g_editNewPlan(&g_edit, 121);
-C_PUSHBUTTON g_editChangePlan(&g_edit, 122);
-C_PUSHBUTTON g_editNewLayer(&g_edit, 131);
-C_PUSHBUTTON g_editShareLayer(&g_edit, 132);
-C_PUSHBUTTON g_editChangeLayer(&g_edit, 133);
-C_PUSHBUTTON g_editCopyLayer(&g_edit, 135);
+// The dialog's controls, made at its first use.
+struct EditForm {
+  C_DIALOGBOX edit{713, EditProc, "SET_LAYER"};
+  C_PUSHBUTTON editOk{&edit, IDOK};
+  C_PUSHBUTTON editDraw{&edit, 111};
+  C_PUSHBUTTON editMode2{&edit, 112};
+  C_PUSHBUTTON editMode3{&edit, 113};
+  C_PUSHBUTTON editMode4{&edit, 114};
+  C_PUSHBUTTON editMode5{&edit, 115};
+  C_PUSHBUTTON editDeletePlan{&edit, 123};
+  C_PUSHBUTTON editDeleteLayer{&edit, 134};
+  C_PUSHBUTTON editNewPlan{&edit, 121};
+  C_PUSHBUTTON editChangePlan{&edit, 122};
+  C_PUSHBUTTON editNewLayer{&edit, 131};
+  C_PUSHBUTTON editShareLayer{&edit, 132};
+  C_PUSHBUTTON editChangeLayer{&edit, 133};
+  C_PUSHBUTTON editCopyLayer{&edit, 135};
+};
+void BindEditForm(EditForm& c);
+CLIB_FirstUse<EditForm, BindEditForm> Edit;
 short g_editShown = -1;      // the plan whose layers the list shows
 bool g_editChanged = false;  // plans or layers altered since the dialog opened
 
@@ -165,12 +170,12 @@ void EditFillLayers(HWND dlg, short plan) {
 }
 
 int EditLoad(unsigned, unsigned, long) {
-  HWND dlg = g_edit.Hwnd();
+  HWND dlg = Edit().edit.Hwnd();
   CLI_SetCurProject(0);
   short plan = FillPlans(dlg, 102, CLI_GetCurPlan());
   EditFillLayers(dlg, plan);
   g_editChanged = false;
-  g_edit.Center();
+  Edit().edit.Center();
   return 1;
 }
 
@@ -197,7 +202,7 @@ void EditDrawingLayer(HWND dlg) {
 }
 
 int EditDraw(unsigned, unsigned, long) {
-  HWND dlg = g_edit.Hwnd();
+  HWND dlg = Edit().edit.Hwnd();
   std::vector<LONG> sel = SelectedPositions(dlg, 101);
   if (sel.size() > 1) {
     MessageBoxA(dlg, "レイヤを１つだけ選択してください。", "図面・レイヤ編集設定", MB_OK | MB_ICONEXCLAMATION);
@@ -209,7 +214,7 @@ int EditDraw(unsigned, unsigned, long) {
 
 // Modes 2 to 5 on the selected layers; the drawing layer keeps mode 1.
 void EditSetMode(char mode) {
-  HWND dlg = g_edit.Hwnd();
+  HWND dlg = Edit().edit.Hwnd();
   if (!ViewWindowCurrent()) return;
   bool changed = false;
   for (LONG pos : SelectedPositions(dlg, 101)) {
@@ -227,7 +232,7 @@ int EditMode5(unsigned, unsigned, long) { return EditSetMode(5), 1; }
 constexpr const char* kEditCaption = "図面・レイヤ編集設定";
 
 int EditDeletePlan(unsigned, unsigned, long) {
-  HWND dlg = g_edit.Hwnd();
+  HWND dlg = Edit().edit.Hwnd();
   CLI_SetCurProject(0);
   short plan = ChosenPlan(dlg, 102);
   if (plan < 1 || CLI_CountPlan() < 2 || SendDlgItemMessageA(dlg, 102, CB_GETCOUNT, 0, 0) < 2) {
@@ -237,7 +242,7 @@ int EditDeletePlan(unsigned, unsigned, long) {
   char name[64] = {};
   SendDlgItemMessageA(dlg, 102, CB_GETLBTEXT, WPARAM(SendDlgItemMessageA(dlg, 102, CB_GETCURSEL, 0, 0)), LPARAM(name));
   std::string question = std::string("図面:") + name + "\nを削除してよいですか。";
-  if (g_edit.QuestionYN(question.c_str(), 1, kEditCaption) != IDYES) return 1;
+  if (Edit().edit.QuestionYN(question.c_str(), 1, kEditCaption) != IDYES) return 1;
   CLI_DeletePlan(plan);
   // The first plan takes its place, or the second when the first is the
   // management plan.
@@ -251,7 +256,7 @@ int EditDeletePlan(unsigned, unsigned, long) {
 }
 
 int EditDeleteLayer(unsigned, unsigned, long) {
-  HWND dlg = g_edit.Hwnd();
+  HWND dlg = Edit().edit.Hwnd();
   CLI_SetCurProject(0);
   std::vector<LONG> sel = SelectedPositions(dlg, 101);
   if (sel.size() != 1) return 1;
@@ -262,7 +267,7 @@ int EditDeleteLayer(unsigned, unsigned, long) {
   CLI_LayerStruct layer{};
   if (CLI_GetLayer(g_editShown, &layer, sel[0]) != 0) return 1;
   std::string question = std::string("レイヤ:") + layer.Name + "\nを削除してよいですか。";
-  if (g_edit.QuestionYN(question.c_str(), 1, kEditCaption) != IDYES) return 1;
+  if (Edit().edit.QuestionYN(question.c_str(), 1, kEditCaption) != IDYES) return 1;
   const bool wasDrawing = layer.Mode == CAD_LAYER_DRAW;
   CLI_DeleteLayer(g_editShown, sel[0]);
   // A plan keeps a drawing layer: the first one takes over.
@@ -281,7 +286,7 @@ void EditShowPlan(HWND dlg, short plan) {
 }
 
 int EditNewPlan(unsigned, unsigned, long) {
-  HWND dlg = g_edit.Hwnd();
+  HWND dlg = Edit().edit.Hwnd();
   if (CLI_SetCurProject(0) != 0) return 1;
   PlanRequest.Create = 1;
   if (!DLG_RunPlanDialog()) return 1;
@@ -291,7 +296,7 @@ int EditNewPlan(unsigned, unsigned, long) {
 }
 
 int EditChangePlan(unsigned, unsigned, long) {
-  HWND dlg = g_edit.Hwnd();
+  HWND dlg = Edit().edit.Hwnd();
   if (CLI_SetCurProject(0) != 0) return 1;
   PlanRequest.Create = 0;
   PlanRequest.PlanId = ChosenPlan(dlg, 102);
@@ -302,7 +307,7 @@ int EditChangePlan(unsigned, unsigned, long) {
 }
 
 int EditNewLayer(unsigned, unsigned, long) {
-  HWND dlg = g_edit.Hwnd();
+  HWND dlg = Edit().edit.Hwnd();
   if (CLI_SetCurProject(0) != 0) return 1;
   LayerRequest.Create = 1;
   LayerRequest.PlanId = ChosenPlan(dlg, 102);
@@ -314,7 +319,7 @@ int EditNewLayer(unsigned, unsigned, long) {
 
 // The layer change and the sharing: the current item's layer by name.
 void EditOnLayer(bool share) {
-  HWND dlg = g_edit.Hwnd();
+  HWND dlg = Edit().edit.Hwnd();
   if (CLI_SetCurProject(0) != 0) return;
   CLI_LayerStruct layer{};
   const LONG pos = CaretPosition(dlg, 101);
@@ -337,7 +342,7 @@ int EditCopyLayer(unsigned, unsigned, long) {
 }
 
 int EditAccept(unsigned, unsigned, long) {
-  HWND dlg = g_edit.Hwnd();
+  HWND dlg = Edit().edit.Hwnd();
   if (CLI_SetCurProject(0) != 0) return 1;
   const short plan = ChosenPlan(dlg, 102);
   if (plan >= 0 && CLI_CountLayer(plan) == 0) {
@@ -346,7 +351,7 @@ int EditAccept(unsigned, unsigned, long) {
   }
   SendDlgItemMessageA(dlg, 101, LB_RESETCONTENT, 0, 0);
   if (plan >= 0) CLI_SetCurPlan(plan);
-  g_edit.Close();
+  Edit().edit.Close();
   if (g_editChanged && CurFile) {
     // Every window of the project shows its own plan again, rebuilt.
     const LONG file = CurFile->GetFileId();
@@ -361,29 +366,34 @@ int EditAccept(unsigned, unsigned, long) {
 }
 
 INT_PTR EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && h == g_edit.Hwnd()) {
+  if (m == WM_COMMAND && h == Edit().edit.Hwnd()) {
     if (LOWORD(w) == 102 && HIWORD(w) == CBN_SELCHANGE) EditPlanChanged(h);
     if (LOWORD(w) == 101 && HIWORD(w) == LBN_SELCHANGE) EditEnable(h);
     if (LOWORD(w) == 101 && HIWORD(w) == LBN_DBLCLK) EditDrawingLayer(h);
   }
-  return g_edit.DefWndProc(h, m, unsigned(w), long(l));
+  return Edit().edit.DefWndProc(h, m, unsigned(w), long(l));
 }
 
-C_EVENT g_onEditLoad(&g_edit, EditLoad, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onEditOk(&g_editOk, EditAccept, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onEditDraw(&g_editDraw, EditDraw, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onEditMode2(&g_editMode2, EditMode2, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onEditMode3(&g_editMode3, EditMode3, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onEditMode4(&g_editMode4, EditMode4, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onEditMode5(&g_editMode5, EditMode5, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onEditDeletePlan(&g_editDeletePlan, EditDeletePlan, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onEditDeleteLayer(&g_editDeleteLayer, EditDeleteLayer, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onEditNewPlan(&g_editNewPlan, EditNewPlan, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onEditChangePlan(&g_editChangePlan, EditChangePlan, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onEditNewLayer(&g_editNewLayer, EditNewLayer, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onEditShareLayer(&g_editShareLayer, EditShareLayer, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onEditChangeLayer(&g_editChangeLayer, EditChangeLayer, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onEditCopyLayer(&g_editCopyLayer, EditCopyLayer, unsigned(CLIB_EV_CLICKED));
+void BindEditForm(EditForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.edit, EditLoad, unsigned(CLIB_EV_CREATE)},
+      {&c.editOk, EditAccept, unsigned(CLIB_EV_CLICKED)},
+      {&c.editDraw, EditDraw, unsigned(CLIB_EV_CLICKED)},
+      {&c.editMode2, EditMode2, unsigned(CLIB_EV_CLICKED)},
+      {&c.editMode3, EditMode3, unsigned(CLIB_EV_CLICKED)},
+      {&c.editMode4, EditMode4, unsigned(CLIB_EV_CLICKED)},
+      {&c.editMode5, EditMode5, unsigned(CLIB_EV_CLICKED)},
+      {&c.editDeletePlan, EditDeletePlan, unsigned(CLIB_EV_CLICKED)},
+      {&c.editDeleteLayer, EditDeleteLayer, unsigned(CLIB_EV_CLICKED)},
+      {&c.editNewPlan, EditNewPlan, unsigned(CLIB_EV_CLICKED)},
+      {&c.editChangePlan, EditChangePlan, unsigned(CLIB_EV_CLICKED)},
+      {&c.editNewLayer, EditNewLayer, unsigned(CLIB_EV_CLICKED)},
+      {&c.editShareLayer, EditShareLayer, unsigned(CLIB_EV_CLICKED)},
+      {&c.editChangeLayer, EditChangeLayer, unsigned(CLIB_EV_CLICKED)},
+      {&c.editCopyLayer, EditCopyLayer, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // ---- The layer box ------------------------------------------------------------------
 
@@ -391,22 +401,27 @@ const char* const kBoxModes[6] = {"", "作", "編", "参", "表", "非"};
 constexpr const char* kBoxFormat = "%s [%d] %s";
 
 INT_PTR BoxProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOG g_box(903, BoxProc, "LAYERBOX_DLG");
-C_PUSHBUTTON g_boxClose(&g_box, IDOK);
-C_PUSHBUTTON g_boxMode1(&g_box, 201);
-C_PUSHBUTTON g_boxMode2(&g_box, 202);
-C_PUSHBUTTON g_boxMode3(&g_box, 203);
-C_PUSHBUTTON g_boxMode4(&g_box, 204);
-C_PUSHBUTTON g_boxMode5(&g_box, 205);
+// The dialog's controls, made at its first use.
+struct BoxForm {
+  C_DIALOG box{903, BoxProc, "LAYERBOX_DLG"};
+  C_PUSHBUTTON boxClose{&box, IDOK};
+  C_PUSHBUTTON boxMode1{&box, 201};
+  C_PUSHBUTTON boxMode2{&box, 202};
+  C_PUSHBUTTON boxMode3{&box, 203};
+  C_PUSHBUTTON boxMode4{&box, 204};
+  C_PUSHBUTTON boxMode5{&box, 205};
+};
+void BindBoxForm(BoxForm& c);
+CLIB_FirstUse<BoxForm, BindBoxForm> Box;
 short g_boxShown = -1;
 
 void BoxFillLayers(short plan) {
-  FillLayers(g_box.Hwnd(), 102, plan, kBoxModes, kBoxFormat);
+  FillLayers(Box().box.Hwnd(), 102, plan, kBoxModes, kBoxFormat);
   g_boxShown = plan;
 }
 
 void BoxRefresh() {
-  HWND dlg = g_box.Hwnd();
+  HWND dlg = Box().box.Hwnd();
   if (!dlg) return;
   CLI_SetCurProject(0);
   if (CurFile && CurWindow) {
@@ -426,17 +441,17 @@ const char* const kPlaceKeys[4] = {"LBoxLeft", "LBoxTop", "LBoxWidth", "LBoxHeig
 
 int BoxLoad(unsigned, unsigned, long) {
   if (Registry.Open(const_cast<char*>("Setting")) == 0) {
-    LONG v[4] = {g_box.Left(), g_box.Top(), g_box.Width(), g_box.Height()};
+    LONG v[4] = {Box().box.Left(), Box().box.Top(), Box().box.Width(), Box().box.Height()};
     for (int i = 0; i < 4; ++i) {
       LONG got = 0;
       if (Registry.GetLong(kPlaceKeys[i], &got) == 0) v[i] = got;
     }
     Registry.Close();
-    g_box.Left(int(v[0]));
-    g_box.Top(int(v[1]));
-    g_box.Width(int(v[2]));
-    g_box.Height(int(v[3]));
-    g_box.Move(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+    Box().box.Left(int(v[0]));
+    Box().box.Top(int(v[1]));
+    Box().box.Width(int(v[2]));
+    Box().box.Height(int(v[3]));
+    Box().box.Move(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
   }
   BoxRefresh();
   return 1;
@@ -447,7 +462,7 @@ int BoxClosing(unsigned, unsigned, long) {
   // The window's own rectangle: the library's measure is one pixel larger,
   // and a box stored by it would grow at every reopening.
   RECT r{};
-  GetWindowRect(g_box.Hwnd(), &r);
+  GetWindowRect(Box().box.Hwnd(), &r);
   if (Registry.Create(const_cast<char*>("Setting")) == 0) {
     const LONG v[4] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
     for (int i = 0; i < 4; ++i) Registry.SetLong(kPlaceKeys[i], v[i]);
@@ -460,7 +475,7 @@ int BoxClosing(unsigned, unsigned, long) {
 // five mode buttons stacked below it, sharing the height below the plan
 // list.
 int BoxLayout(unsigned, unsigned, long) {
-  HWND dlg = g_box.Hwnd();
+  HWND dlg = Box().box.Hwnd();
   if (!dlg) return 1;
   RECT client{}, close{}, plans{};
   GetClientRect(dlg, &client);
@@ -486,11 +501,11 @@ int BoxCloseButton(unsigned, unsigned, long) {
 }
 
 int BoxMail(unsigned, unsigned, long) {
-  int word = g_box.GetWordMail();
+  int word = Box().box.GetWordMail();
   if (word == kLayerBoxRefresh)
     BoxRefresh();
   else if (word == kLayerBoxLastWindowClosed)
-    g_box.Close();
+    Box().box.Close();
   return 1;
 }
 
@@ -515,7 +530,7 @@ void BoxDrawingLayer(HWND dlg) {
 }
 
 int BoxMode1(unsigned, unsigned, long) {
-  HWND dlg = g_box.Hwnd();
+  HWND dlg = Box().box.Hwnd();
   std::vector<LONG> sel = SelectedPositions(dlg, 102);
   CLI_SetCurProject(0);
   if (sel.size() > 1) {
@@ -528,7 +543,7 @@ int BoxMode1(unsigned, unsigned, long) {
 }
 
 void BoxSetMode(char mode) {
-  HWND dlg = g_box.Hwnd();
+  HWND dlg = Box().box.Hwnd();
   std::vector<LONG> sel = SelectedPositions(dlg, 102);
   CLI_SetCurProject(0);
   if (!CurFile || g_boxShown < 1) return;
@@ -549,31 +564,36 @@ int BoxMode4(unsigned, unsigned, long) { return BoxSetMode(4), 1; }
 int BoxMode5(unsigned, unsigned, long) { return BoxSetMode(5), 1; }
 
 INT_PTR BoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && h == g_box.Hwnd()) {
+  if (m == WM_COMMAND && h == Box().box.Hwnd()) {
     if (LOWORD(w) == 101 && HIWORD(w) == CBN_SELCHANGE) BoxPlanChanged(h);
     if (LOWORD(w) == 102 && HIWORD(w) == LBN_DBLCLK) BoxDrawingLayer(h);
   }
-  return g_box.DefWndProc(h, m, unsigned(w), long(l));
+  return Box().box.DefWndProc(h, m, unsigned(w), long(l));
 }
 
-C_EVENT g_onBoxLoad(&g_box, BoxLoad, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onBoxClose(&g_box, BoxClosing, unsigned(CLIB_EV_CLOSE));
-C_EVENT g_onBoxMail(&g_box, BoxMail, unsigned(CLIB_EV_MAIL));
-C_EVENT g_onBoxSize(&g_box, BoxLayout, unsigned(CLIB_EV_SIZE));
-C_EVENT g_onBoxCloseButton(&g_boxClose, BoxCloseButton, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onBoxMode1(&g_boxMode1, BoxMode1, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onBoxMode2(&g_boxMode2, BoxMode2, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onBoxMode3(&g_boxMode3, BoxMode3, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onBoxMode4(&g_boxMode4, BoxMode4, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onBoxMode5(&g_boxMode5, BoxMode5, unsigned(CLIB_EV_CLICKED));
+void BindBoxForm(BoxForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.box, BoxLoad, unsigned(CLIB_EV_CREATE)},
+      {&c.box, BoxClosing, unsigned(CLIB_EV_CLOSE)},
+      {&c.box, BoxMail, unsigned(CLIB_EV_MAIL)},
+      {&c.box, BoxLayout, unsigned(CLIB_EV_SIZE)},
+      {&c.boxClose, BoxCloseButton, unsigned(CLIB_EV_CLICKED)},
+      {&c.boxMode1, BoxMode1, unsigned(CLIB_EV_CLICKED)},
+      {&c.boxMode2, BoxMode2, unsigned(CLIB_EV_CLICKED)},
+      {&c.boxMode3, BoxMode3, unsigned(CLIB_EV_CLICKED)},
+      {&c.boxMode4, BoxMode4, unsigned(CLIB_EV_CLICKED)},
+      {&c.boxMode5, BoxMode5, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // The interface's mail reaches the box from the class library's main window.
 void PostBoxMail(int word) {
-  if (!g_box.Hwnd() || !IsWindow(g_box.Hwnd())) return;
+  if (!Box.Made() || !Box().box.Hwnd() || !IsWindow(Box().box.Hwnd())) return;
   if (C_WINDOW* main = APP_LibMainWindow(); main && main->Hwnd())
-    main->PostMail(word, &g_box);
+    main->PostMail(word, &Box().box);
   else
-    SendMessageA(g_box.Hwnd(), CLIB_WM_MAIL, WPARAM(unsigned(word)), 0);
+    SendMessageA(Box().box.Hwnd(), CLIB_WM_MAIL, WPARAM(unsigned(word)), 0);
 }
 struct BoxMailSlot {
   BoxMailSlot() { APP_LayerBoxMail = PostBoxMail; }
@@ -587,15 +607,20 @@ constexpr int kSpin = 2032;
 constexpr const char* kListCaption = "レイヤ一覧";
 
 INT_PTR ListProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_list(911, ListProc, MAKEINTRESOURCEA(180));
-C_PUSHBUTTON g_listClose(&g_list, IDOK);
-C_PUSHBUTTON g_listTop(&g_list, 3);
-C_PUSHBUTTON g_listLast(&g_list, 4);
-C_PUSHBUTTON g_listDraw(&g_list, 5);
-C_PUSHBUTTON g_listMode2(&g_list, 6);
-C_PUSHBUTTON g_listMode3(&g_list, 7);
-C_PUSHBUTTON g_listMode4(&g_list, 8);
-C_PUSHBUTTON g_listMode5(&g_list, 9);
+// The dialog's controls, made at its first use.
+struct ListForm {
+  C_DIALOGBOX list{911, ListProc, MAKEINTRESOURCEA(180)};
+  C_PUSHBUTTON listClose{&list, IDOK};
+  C_PUSHBUTTON listTop{&list, 3};
+  C_PUSHBUTTON listLast{&list, 4};
+  C_PUSHBUTTON listDraw{&list, 5};
+  C_PUSHBUTTON listMode2{&list, 6};
+  C_PUSHBUTTON listMode3{&list, 7};
+  C_PUSHBUTTON listMode4{&list, 8};
+  C_PUSHBUTTON listMode5{&list, 9};
+};
+void BindListForm(ListForm& c);
+CLIB_FirstUse<ListForm, BindListForm> List;
 
 struct ListEntry {
   LONG pos;  // in the plan
@@ -924,7 +949,7 @@ void ListRefresh(HWND dlg) {
 }
 
 int ListLoad(unsigned, unsigned, long) {
-  HWND dlg = g_list.Hwnd();
+  HWND dlg = List().list.Hwnd();
   CLI_SetCurProject(0);
   short plan = CLI_GetCurPlan();
   SendDlgItemMessageA(dlg, 2012, CB_RESETCONTENT, 0, 0);
@@ -940,7 +965,7 @@ int ListLoad(unsigned, unsigned, long) {
   }
   g_row = 0;
   ListFill(dlg, plan);
-  g_list.Center();
+  List().list.Center();
   return 1;
 }
 
@@ -951,7 +976,7 @@ const ListEntry* SelectedEntry() {
 }
 
 void ListSetMode(char mode) {
-  HWND dlg = g_list.Hwnd();
+  HWND dlg = List().list.Hwnd();
   CLI_SetCurProject(0);
   const ListEntry* e = SelectedEntry();
   if (!e || !CurFile) return;
@@ -979,7 +1004,7 @@ void ListMakeDrawing(HWND dlg) {
 }
 
 int ListDraw(unsigned, unsigned, long) {
-  ListMakeDrawing(g_list.Hwnd());
+  ListMakeDrawing(List().list.Hwnd());
   return 1;
 }
 int ListMode2(unsigned, unsigned, long) { return ListSetMode(2), 1; }
@@ -988,15 +1013,15 @@ int ListMode4(unsigned, unsigned, long) { return ListSetMode(4), 1; }
 int ListMode5(unsigned, unsigned, long) { return ListSetMode(5), 1; }
 
 int ListTop(unsigned, unsigned, long) {
-  MoveToPage(g_list.Hwnd(), 0);
+  MoveToPage(List().list.Hwnd(), 0);
   return 1;
 }
 int ListLast(unsigned, unsigned, long) {
-  MoveToPage(g_list.Hwnd(), Pages() > 0 ? Pages() - 1 : 0);
+  MoveToPage(List().list.Hwnd(), Pages() > 0 ? Pages() - 1 : 0);
   return 1;
 }
 int ListClose(unsigned, unsigned, long) {
-  g_list.Close();
+  List().list.Close();
   return 1;
 }
 
@@ -1054,7 +1079,7 @@ bool PickRow(HWND dlg, int row) {
 }
 
 INT_PTR ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (h == g_list.Hwnd()) {
+  if (h == List().list.Hwnd()) {
     if (m == WM_COMMAND) {
       int id = LOWORD(w), code = HIWORD(w);
       if (id == 2012 && code == CBN_SELCHANGE) ListPlanChanged(h);
@@ -1093,41 +1118,42 @@ INT_PTR ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
     }
   }
-  return g_list.DefWndProc(h, m, unsigned(w), long(l));
+  return List().list.DefWndProc(h, m, unsigned(w), long(l));
 }
 
-C_EVENT g_onListLoad(&g_list, ListLoad, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onListClose(&g_listClose, ListClose, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onListTop(&g_listTop, ListTop, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onListLast(&g_listLast, ListLast, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onListDraw(&g_listDraw, ListDraw, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onListMode2(&g_listMode2, ListMode2, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onListMode3(&g_listMode3, ListMode3, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onListMode4(&g_listMode4, ListMode4, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onListMode5(&g_listMode5, ListMode5, unsigned(CLIB_EV_CLICKED));
+void BindListForm(ListForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.list, ListLoad, unsigned(CLIB_EV_CREATE)},        {&c.listClose, ListClose, unsigned(CLIB_EV_CLICKED)},
+      {&c.listTop, ListTop, unsigned(CLIB_EV_CLICKED)},     {&c.listLast, ListLast, unsigned(CLIB_EV_CLICKED)},
+      {&c.listDraw, ListDraw, unsigned(CLIB_EV_CLICKED)},   {&c.listMode2, ListMode2, unsigned(CLIB_EV_CLICKED)},
+      {&c.listMode3, ListMode3, unsigned(CLIB_EV_CLICKED)}, {&c.listMode4, ListMode4, unsigned(CLIB_EV_CLICKED)},
+      {&c.listMode5, ListMode5, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
-int DLG_EditPlanLayer() { return g_edit.Create(); }
-C_DIALOGBOX& PlanLayerDialog() { return g_edit; }
+int DLG_EditPlanLayer() { return Edit().edit.Create(); }
+C_DIALOGBOX& PlanLayerDialog() { return Edit().edit; }
 
 namespace {
 // A box destroyed with its owner leaves a handle that names no window.
-bool BoxOpen() { return g_box.Hwnd() && IsWindow(g_box.Hwnd()); }
+bool BoxOpen() { return Box.Made() && Box().box.Hwnd() && IsWindow(Box().box.Hwnd()); }
 }  // namespace
 
 void DLG_ToggleLayerBox() {
   if (BoxOpen())
-    g_box.Close();
+    Box().box.Close();
   else
-    g_box.Create();
+    Box().box.Create();
 }
 int DLG_LayerBoxOpen() { return BoxOpen() ? 1 : 0; }
 void DLG_LayerBoxRefillPlan(short planId) {
   if (BoxOpen()) BoxFillLayers(planId);
 }
-C_DIALOG& LayerBoxDialog() { return g_box; }
+C_DIALOG& LayerBoxDialog() { return Box().box; }
 
-int DLG_LayerList() { return g_list.Create(); }
-C_DIALOGBOX& LayerListDialog() { return g_list; }
+int DLG_LayerList() { return List().list.Create(); }
+C_DIALOGBOX& LayerListDialog() { return List().list; }
 void DLG_PaintLayerPreview(HWND dlg, int row, HDC dc, const RECT& box) { PaintPreviewBox(dlg, row, dc, box); }

@@ -51,7 +51,6 @@ constexpr long kNumberField = 0x8800;  // number check, input method closed
 constexpr int kProtected = 14;
 
 INT_PTR Proc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_dialog(40, Proc, "REGISTER_LINE");
 
 char g_name[21] = "";
 char g_selected[21] = "";
@@ -70,43 +69,49 @@ int g_guard[6] = {};
 // change notification is not the user's typing.
 bool g_filling = false;
 
-C_COMBOEDIT g_nameBox(&g_dialog, kName, g_name, 20, kTextField, nullptr, nullptr);
-C_GROUP g_sizeGroup(&g_dialog, kSizeGroup, &g_sizeType, nullptr);
-C_RADIOBUTTON g_actualSize(&g_dialog, &g_sizeGroup, 106, 1);
-C_RADIOBUTTON g_printSize(&g_dialog, &g_sizeGroup, 107, 2);
-C_GROUP g_typeGroup(&g_dialog, kTypeGroup, &g_lineType, nullptr);
-C_RADIOBUTTON g_solid(&g_dialog, &g_typeGroup, 111, 1);
-C_RADIOBUTTON g_dotted(&g_dialog, &g_typeGroup, 112, 3);
-C_RADIOBUTTON g_dashDot(&g_dialog, &g_typeGroup, 113, 4);
-C_RADIOBUTTON g_dashDotDot(&g_dialog, &g_typeGroup, 114, 5);
-C_RADIOBUTTON g_transparent(&g_dialog, &g_typeGroup, 115, 6);
-C_TEXT g_pitch1(&g_dialog, kPitch + 0, g_pitch[0], 5, kNumberField);
-C_TEXT g_pitch2(&g_dialog, kPitch + 1, g_pitch[1], 5, kNumberField);
-C_TEXT g_pitch3(&g_dialog, kPitch + 2, g_pitch[2], 5, kNumberField);
-C_TEXT g_pitch4(&g_dialog, kPitch + 3, g_pitch[3], 5, kNumberField);
-C_TEXT g_pitch5(&g_dialog, kPitch + 4, g_pitch[4], 5, kNumberField);
-C_TEXT g_pitch6(&g_dialog, kPitch + 5, g_pitch[5], 5, kNumberField);
-C_TEXT* const g_pitchFields[6] = {&g_pitch1, &g_pitch2, &g_pitch3, &g_pitch4, &g_pitch5, &g_pitch6};
-C_COMBOEDIT g_widthBox(&g_dialog, kWidth, g_width, 5, kNumberField, nullptr, nullptr);
-C_COMBO g_startList(&g_dialog, kStart, &g_start, CLIB_LF_OWNERFIXED | CLIB_LF_NOSEPARATOR);
-C_TEXT g_startField(&g_dialog, kStartText, g_startText, 5, kTextField);
-C_COMBO g_middleList(&g_dialog, kMiddle, &g_middle, 0);
-C_TEXT g_middleField(&g_dialog, kMiddleText, g_middleText, 5, kTextField);
-C_COMBO g_endList(&g_dialog, kEnd, &g_end, CLIB_LF_OWNERFIXED | CLIB_LF_NOSEPARATOR);
-C_TEXT g_endField(&g_dialog, kEndText, g_endText, 5, kTextField);
-C_TEXT g_patternXField(&g_dialog, kPatternX, g_patternX, 5, kNumberField);
-C_TEXT g_patternYField(&g_dialog, kPatternY, g_patternY, 5, kNumberField);
-C_COMBO g_fontList(&g_dialog, kFont, &g_font, 0);
-C_COMBO g_colorList(&g_dialog, kColor, &g_color, CLIB_LF_OWNERFIXED | CLIB_LF_NOSEPARATOR);
-C_PUSHBUTTON g_close(&g_dialog, kClose);
-C_PUSHBUTTON g_new(&g_dialog, kNew);
-C_PUSHBUTTON g_update(&g_dialog, kUpdate);
-C_PUSHBUTTON g_delete(&g_dialog, kDelete);
+// The dialog's controls, made at its first use.
+struct LineForm {
+  C_DIALOGBOX dialog{40, Proc, "REGISTER_LINE"};
+  C_COMBOEDIT nameBox{&dialog, kName, g_name, 20, kTextField, nullptr, nullptr};
+  C_GROUP sizeGroup{&dialog, kSizeGroup, &g_sizeType, nullptr};
+  C_RADIOBUTTON actualSize{&dialog, &sizeGroup, 106, 1};
+  C_RADIOBUTTON printSize{&dialog, &sizeGroup, 107, 2};
+  C_GROUP typeGroup{&dialog, kTypeGroup, &g_lineType, nullptr};
+  C_RADIOBUTTON solid{&dialog, &typeGroup, 111, 1};
+  C_RADIOBUTTON dotted{&dialog, &typeGroup, 112, 3};
+  C_RADIOBUTTON dashDot{&dialog, &typeGroup, 113, 4};
+  C_RADIOBUTTON dashDotDot{&dialog, &typeGroup, 114, 5};
+  C_RADIOBUTTON transparent{&dialog, &typeGroup, 115, 6};
+  C_TEXT pitch1{&dialog, kPitch + 0, g_pitch[0], 5, kNumberField};
+  C_TEXT pitch2{&dialog, kPitch + 1, g_pitch[1], 5, kNumberField};
+  C_TEXT pitch3{&dialog, kPitch + 2, g_pitch[2], 5, kNumberField};
+  C_TEXT pitch4{&dialog, kPitch + 3, g_pitch[3], 5, kNumberField};
+  C_TEXT pitch5{&dialog, kPitch + 4, g_pitch[4], 5, kNumberField};
+  C_TEXT pitch6{&dialog, kPitch + 5, g_pitch[5], 5, kNumberField};
+  C_TEXT* const pitchFields[6] = {&pitch1, &pitch2, &pitch3, &pitch4, &pitch5, &pitch6};
+  C_COMBOEDIT widthBox{&dialog, kWidth, g_width, 5, kNumberField, nullptr, nullptr};
+  C_COMBO startList{&dialog, kStart, &g_start, CLIB_LF_OWNERFIXED | CLIB_LF_NOSEPARATOR};
+  C_TEXT startField{&dialog, kStartText, g_startText, 5, kTextField};
+  C_COMBO middleList{&dialog, kMiddle, &g_middle, 0};
+  C_TEXT middleField{&dialog, kMiddleText, g_middleText, 5, kTextField};
+  C_COMBO endList{&dialog, kEnd, &g_end, CLIB_LF_OWNERFIXED | CLIB_LF_NOSEPARATOR};
+  C_TEXT endField{&dialog, kEndText, g_endText, 5, kTextField};
+  C_TEXT patternXField{&dialog, kPatternX, g_patternX, 5, kNumberField};
+  C_TEXT patternYField{&dialog, kPatternY, g_patternY, 5, kNumberField};
+  C_COMBO fontList{&dialog, kFont, &g_font, 0};
+  C_COMBO colorList{&dialog, kColor, &g_color, CLIB_LF_OWNERFIXED | CLIB_LF_NOSEPARATOR};
+  C_PUSHBUTTON closeButton{&dialog, kClose};
+  C_PUSHBUTTON newButton{&dialog, kNew};
+  C_PUSHBUTTON updateButton{&dialog, kUpdate};
+  C_PUSHBUTTON deleteButton{&dialog, kDelete};
+};
+void BindLineForm(LineForm& c);
+CLIB_FirstUse<LineForm, BindLineForm> Form;
 
 INT_PTR Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
   // The background is laid before the sample is painted on it, not after.
-  if (m == WM_PAINT && h == g_dialog.Hwnd()) GetUpdateRect(h, nullptr, TRUE);
-  return g_dialog.DefWndProc(h, m, unsigned(w), long(l));
+  if (m == WM_PAINT && h == Form().dialog.Hwnd()) GetUpdateRect(h, nullptr, TRUE);
+  return Form().dialog.DefWndProc(h, m, unsigned(w), long(l));
 }
 
 // ---- the table --------------------------------------------------------------
@@ -130,7 +135,7 @@ bool Changeable(int index) { return index >= 0 && index < CLI_CountLStyle() - kP
 // The name field's text, without its leading blanks, into g_name.
 void ReadName() {
   char text[64] = "";
-  if (g_nameBox.Hwnd()) GetWindowTextA(g_nameBox.Hwnd(), text, sizeof text);
+  if (Form().nameBox.Hwnd()) GetWindowTextA(Form().nameBox.Hwnd(), text, sizeof text);
   APP_TrimLeftBlanks(text);
   sjis::CopyBounded(g_name, sizeof g_name, text);
 }
@@ -139,7 +144,7 @@ void Show(C_CONTROL& c, int on) { c.Enabled(on); }
 
 void Refresh() {
   g_filling = true;
-  g_dialog.Update();
+  Form().dialog.Update();
   g_filling = false;
 }
 
@@ -152,7 +157,7 @@ void Format1(char* out, double v) { sjis::CopyBounded(out, 6, crt_format("%.1f",
 int PitchesOf(int type) { return type == 3 ? 2 : type == 4 ? 4 : type == 5 ? 6 : 0; }
 
 void EnablePitches(int type) {
-  for (int i = 0; i < 6; ++i) g_pitchFields[i]->Enabled(i < PitchesOf(type) ? 1 : 0);
+  for (int i = 0; i < 6; ++i) Form().pitchFields[i]->Enabled(i < PitchesOf(type) ? 1 : 0);
 }
 
 // ---- events -----------------------------------------------------------------
@@ -160,18 +165,18 @@ void EnablePitches(int type) {
 int NameEdited(unsigned, unsigned, long) {
   if (g_filling) return 1;
   ReadName();
-  Show(g_new, 1);
+  Show(Form().newButton, 1);
   if (Find(g_name) >= 0) {
-    Show(g_new, 0);
-    Show(g_update, 0);
-    Show(g_delete, 0);
+    Show(Form().newButton, 0);
+    Show(Form().updateButton, 0);
+    Show(Form().deleteButton, 0);
   } else {
-    Show(g_update, g_selected[0] && Changeable(Find(g_selected)) ? 1 : 0);
-    Show(g_delete, 0);
+    Show(Form().updateButton, g_selected[0] && Changeable(Find(g_selected)) ? 1 : 0);
+    Show(Form().deleteButton, 0);
   }
   if (!g_name[0]) {
-    Show(g_new, 0);
-    Show(g_update, 0);
+    Show(Form().newButton, 0);
+    Show(Form().updateButton, 0);
   }
   return 1;
 }
@@ -204,9 +209,9 @@ int NamePicked(unsigned, unsigned, long) {
     std::memcpy(st, s.StartText, 6);
     std::memcpy(mt, s.MiddleText, 6);
     std::memcpy(et, s.EndText, 6);
-    end(s.StartPattern, &g_start, g_startText, st, g_startField);
-    end(s.MiddlePattern, &g_middle, g_middleText, mt, g_middleField);
-    end(s.EndPattern, &g_end, g_endText, et, g_endField);
+    end(s.StartPattern, &g_start, g_startText, st, Form().startField);
+    end(s.MiddlePattern, &g_middle, g_middleText, mt, Form().middleField);
+    end(s.EndPattern, &g_end, g_endText, et, Form().endField);
     if (s.PatternSizeX > 0) Format1(g_patternX, s.PatternSizeX); else g_patternX[0] = '\0';
     if (s.PatternSizeY > 0) Format1(g_patternY, s.PatternSizeY); else g_patternY[0] = '\0';
     // Ids are looked up, not compared with the table's length: a table
@@ -217,16 +222,16 @@ int NamePicked(unsigned, unsigned, long) {
     const short color = short(static_cast<signed char>(s.Color));
     g_color = color >= 1 && CLI_GetColor(color, &c) == 0 ? color : 0;
   }
-  Show(g_new, 0);
-  Show(g_update, Changeable(at) ? 1 : 0);
-  Show(g_delete, Changeable(at) ? 1 : 0);
+  Show(Form().newButton, 0);
+  Show(Form().updateButton, Changeable(at) ? 1 : 0);
+  Show(Form().deleteButton, Changeable(at) ? 1 : 0);
   Refresh();
   Redraw();
   return 1;
 }
 
 int TypeClicked(unsigned, unsigned, long) {
-  g_typeGroup.Input();
+  Form().typeGroup.Input();
   EnablePitches(g_lineType);
   Refresh();
   Redraw();
@@ -236,7 +241,7 @@ int TypeClicked(unsigned, unsigned, long) {
 // The live filter of an interval field: digits and one point only, three
 // before the point and one after it.
 int PitchEdited(int i) {
-  C_TEXT& field = *g_pitchFields[i];
+  C_TEXT& field = *Form().pitchFields[i];
   if (g_guard[i] || !field.Hwnd()) return 1;
   g_guard[i] = 1;
   char text[64] = "";
@@ -258,22 +263,22 @@ int Pitch5(unsigned, unsigned, long) { return PitchEdited(4); }
 int Pitch6(unsigned, unsigned, long) { return PitchEdited(5); }
 
 int StartPicked(unsigned, unsigned, long) {
-  g_startField.Enabled(g_start == LPAT_TEXT ? 1 : 0);
+  Form().startField.Enabled(g_start == LPAT_TEXT ? 1 : 0);
   return 1;
 }
 int MiddlePicked(unsigned, unsigned, long) {
-  g_middleField.Enabled(g_middle == LPAT_TEXT ? 1 : 0);
+  Form().middleField.Enabled(g_middle == LPAT_TEXT ? 1 : 0);
   return 1;
 }
 int EndPicked(unsigned, unsigned, long) {
-  g_endField.Enabled(g_end == LPAT_TEXT ? 1 : 0);
+  Form().endField.Enabled(g_end == LPAT_TEXT ? 1 : 0);
   return 1;
 }
 
 // One owner-drawn list made over its placeholder: same left, top and
 // width, six times its height for the drop-down.
 void MakeOver(C_COMBO& list, int holder, CLIB_ListDraw draw, int itemHeight) {
-  HWND dlg = g_dialog.Hwnd();
+  HWND dlg = Form().dialog.Hwnd();
   HWND h = GetDlgItem(dlg, holder);
   RECT r{};
   if (h) {
@@ -291,12 +296,12 @@ void FillEndList(C_COMBO& list) {
 
 int Open(unsigned, unsigned, long) {
   RECT wr{};
-  GetWindowRect(g_dialog.Hwnd(), &wr);
+  GetWindowRect(Form().dialog.Hwnd(), &wr);
   DLG_LineScale = DLG_LineScalesFor(wr.right - wr.left, wr.bottom - wr.top);
   const int itemHeight = DLG_LineScale.itemHeight;
-  MakeOver(g_startList, kStartHolder, DLG_DrawLineEndItem, itemHeight);
-  MakeOver(g_endList, kEndHolder, DLG_DrawLineEndItem, itemHeight);
-  MakeOver(g_colorList, kColorHolder, DLG_DrawColorItem, itemHeight);
+  MakeOver(Form().startList, kStartHolder, DLG_DrawLineEndItem, itemHeight);
+  MakeOver(Form().endList, kEndHolder, DLG_DrawLineEndItem, itemHeight);
+  MakeOver(Form().colorList, kColorHolder, DLG_DrawColorItem, itemHeight);
 
   g_name[0] = g_selected[0] = '\0';
   g_sizeType = 2;
@@ -304,51 +309,51 @@ int Open(unsigned, unsigned, long) {
   for (auto& p : g_pitch) p[0] = '\0';
   EnablePitches(0);
   g_width[0] = '\0';
-  g_widthBox.Clear();
-  for (int i = 1; i <= 10; ++i) g_widthBox.Add(crt_format("%.1f", i / 10.0).c_str());
+  Form().widthBox.Clear();
+  for (int i = 1; i <= 10; ++i) Form().widthBox.Add(crt_format("%.1f", i / 10.0).c_str());
 
   g_start = g_middle = g_end = LPAT_NOT;
   g_startText[0] = g_middleText[0] = g_endText[0] = '\0';
-  g_startList.Clear();
-  FillEndList(g_startList);
-  g_middleList.Clear();
-  g_middleList.Add("なし", long(LPAT_NOT));
-  g_middleList.Add("文字", long(LPAT_TEXT));
-  g_endList.Clear();
-  FillEndList(g_endList);
-  g_startField.Enabled(0);
-  g_middleField.Enabled(0);
-  g_endField.Enabled(0);
+  Form().startList.Clear();
+  FillEndList(Form().startList);
+  Form().middleList.Clear();
+  Form().middleList.Add("なし", long(LPAT_NOT));
+  Form().middleList.Add("文字", long(LPAT_TEXT));
+  Form().endList.Clear();
+  FillEndList(Form().endList);
+  Form().startField.Enabled(0);
+  Form().middleField.Enabled(0);
+  Form().endField.Enabled(0);
   g_patternX[0] = g_patternY[0] = '\0';
 
-  g_nameBox.Clear();
+  Form().nameBox.Clear();
   for (LONG i = 0; i < CLI_CountLStyle(); ++i) {
     CAD_LStyleStruct s{};
     if (CLI_GetLStyle(i, &s) != 0) continue;
     s.Name[sizeof s.Name - 1] = '\0';
-    g_nameBox.Add(s.Name);
+    Form().nameBox.Add(s.Name);
   }
   g_font = 4;
-  g_fontList.Clear();
+  Form().fontList.Clear();
   for (LONG i = 0; i < CLI_CountFont(); ++i) {
     CAD_FontStruct f{};
     if (CLI_GetFont(i, &f) != 0) continue;
     f.Name[sizeof f.Name - 1] = '\0';
-    g_fontList.Add(f.Name, long(f.Id));
+    Form().fontList.Add(f.Name, long(f.Id));
   }
   g_color = 0;
-  g_colorList.Clear();
-  g_colorList.Add("", 0L);
+  Form().colorList.Clear();
+  Form().colorList.Add("", 0L);
   for (LONG i = 0; i < CLI_CountColor(); ++i) {
     CAD_ColorStruct c{};
     if (CLI_GetColor(i, &c) != 0) continue;
-    g_colorList.Add("", long(c.Id));
+    Form().colorList.Add("", long(c.Id));
   }
 
-  Show(g_new, 0);
-  Show(g_update, 0);
-  Show(g_delete, 0);
-  g_close.SetFocus();
+  Show(Form().newButton, 0);
+  Show(Form().updateButton, 0);
+  Show(Form().deleteButton, 0);
+  Form().closeButton.SetFocus();
   Refresh();
   g_changed = 0;
   for (int& guard : g_guard) guard = 0;
@@ -358,7 +363,7 @@ int Open(unsigned, unsigned, long) {
 // ---- the checks ---------------------------------------------------------------
 
 int Refuse(C_CONTROL& field, const char* text) {
-  g_dialog.ExclamationO(text);
+  Form().dialog.ExclamationO(text);
   field.SetFocus();
   return 1;
 }
@@ -383,22 +388,24 @@ int DLG_CheckLStyleValues() {
   if (g_lineType != 1 && g_lineType != 6) {
     const int used = g_lineType == 3 ? 2 : g_lineType == 4 ? 4 : 6;
     for (int i = 0; i < used; ++i)
-      if (!Positive(g_pitch[i])) return Refuse(*g_pitchFields[i], kPitchTexts[i]);
+      if (!Positive(g_pitch[i])) return Refuse(*Form().pitchFields[i], kPitchTexts[i]);
   }
   const std::string digits3 = crt_format("桁数制限(整数部 %d桁)を越えています。", 3);
   APP_TrimLeftBlanks(g_width);
-  if (!Positive(g_width)) return Refuse(g_widthBox, "0.0 より大きい値を入力して下さい。[線の太さ]");
-  if (DLG_CheckDigits(g_width, 5, 1) == -1) return Refuse(g_widthBox, (digits3 + "[線の太さ]").c_str());
+  if (!Positive(g_width)) return Refuse(Form().widthBox, "0.0 より大きい値を入力して下さい。[線の太さ]");
+  if (DLG_CheckDigits(g_width, 5, 1) == -1) return Refuse(Form().widthBox, (digits3 + "[線の太さ]").c_str());
   APP_TrimLeftBlanks(g_patternX);
   const bool noArrow = AmongEnds(g_start, {0, 1, 2, 15}) && AmongEnds(g_end, {0, 1, 2, 15});
   if (!noArrow && !Positive(g_patternX))
-    return Refuse(g_patternXField, "0.0 より大きい値を入力して下さい。[ﾊﾟﾀｰﾝｻｲｽﾞ(X)]");
-  if (DLG_CheckDigits(g_patternX, 5, 1) == -1) return Refuse(g_patternXField, (digits3 + "[ﾊﾟﾀｰﾝｻｲｽﾞ(X)]").c_str());
+    return Refuse(Form().patternXField, "0.0 より大きい値を入力して下さい。[ﾊﾟﾀｰﾝｻｲｽﾞ(X)]");
+  if (DLG_CheckDigits(g_patternX, 5, 1) == -1)
+    return Refuse(Form().patternXField, (digits3 + "[ﾊﾟﾀｰﾝｻｲｽﾞ(X)]").c_str());
   APP_TrimLeftBlanks(g_patternY);
   const bool noSymbol = AmongEnds(g_start, {0, 15}) && AmongEnds(g_end, {0, 15});
   if (!noSymbol && !Positive(g_patternY))
-    return Refuse(g_patternYField, "0.0 より大きい値を入力して下さい。[ﾊﾟﾀｰﾝｻｲｽﾞ(Y)]");
-  if (DLG_CheckDigits(g_patternY, 5, 1) == -1) return Refuse(g_patternYField, (digits3 + "[ﾊﾟﾀｰﾝｻｲｽﾞ(Y)]").c_str());
+    return Refuse(Form().patternYField, "0.0 より大きい値を入力して下さい。[ﾊﾟﾀｰﾝｻｲｽﾞ(Y)]");
+  if (DLG_CheckDigits(g_patternY, 5, 1) == -1)
+    return Refuse(Form().patternYField, (digits3 + "[ﾊﾟﾀｰﾝｻｲｽﾞ(Y)]").c_str());
   return 0;
 }
 
@@ -430,7 +437,7 @@ void Fill(CAD_LStyleStruct& r) {
 // Reads every field; false when one of them refused its text (its message
 // has been shown and the focus is on it).
 bool ReadAll() {
-  if (!g_dialog.Input()) return false;
+  if (!Form().dialog.Input()) return false;
   ReadName();
   return true;
 }
@@ -439,43 +446,43 @@ constexpr const char* kTaken = "指定された線種名は、既に登録され
 
 int NewClicked(unsigned, unsigned, long) {
   if (!ReadAll()) return 1;
-  if (Find(g_name) >= 0) return Refuse(g_nameBox, kTaken);
+  if (Find(g_name) >= 0) return Refuse(Form().nameBox, kTaken);
   if (DLG_CheckLStyleValues()) return 1;
   CAD_LStyleStruct r{};
   r.Id = int16_t(CLI_GetLStyleMaxId() + 1);
   Fill(r);
   r.Flags = 0;
   CLI_SetLStyle(&r, 0);
-  g_nameBox.Ins(0, g_name);
-  g_nameBox.SetFocus();
+  Form().nameBox.Ins(0, g_name);
+  Form().nameBox.SetFocus();
   NamePicked(0, 0, 0);
   g_changed = 1;
   g_selected[0] = '\0';
-  Show(g_update, 0);
-  Show(g_delete, 0);
+  Show(Form().updateButton, 0);
+  Show(Form().deleteButton, 0);
   return 1;
 }
 
 int UpdateClicked(unsigned, unsigned, long) {
   if (!ReadAll()) return 1;
-  if (std::strcmp(g_name, g_selected) != 0 && Find(g_name) >= 0) return Refuse(g_nameBox, kTaken);
+  if (std::strcmp(g_name, g_selected) != 0 && Find(g_name) >= 0) return Refuse(Form().nameBox, kTaken);
   CAD_LStyleStruct r{};
   const int at = Find(g_selected, &r);
   // The defaults at the table's end are never overwritten.
   if (!Changeable(at)) return 1;
   if (DLG_CheckLStyleValues()) return 1;
   g_filling = true;
-  g_nameBox.Del(at);
-  g_nameBox.Ins(at, g_name);
+  Form().nameBox.Del(at);
+  Form().nameBox.Ins(at, g_name);
   g_filling = false;
   Fill(r);
   CLI_ModifyLStyle(&r);
-  g_nameBox.SetFocus();
+  Form().nameBox.SetFocus();
   NamePicked(0, 0, 0);
   g_changed = 2;
   g_selected[0] = '\0';
-  Show(g_update, 0);
-  Show(g_delete, 0);
+  Show(Form().updateButton, 0);
+  Show(Form().deleteButton, 0);
   return 1;
 }
 
@@ -484,10 +491,10 @@ int DeleteClicked(unsigned, unsigned, long) {
   CAD_LStyleStruct r{};
   const int at = Find(g_name, &r);
   if (!Changeable(at) || CLI_DeleteLStyle(r.Id) == -1) {
-    g_dialog.ExclamationO("削除できませんでした。");
+    Form().dialog.ExclamationO("削除できませんでした。");
   } else {
-    g_nameBox.Del(at);
-    g_nameBox.SetFocus();
+    Form().nameBox.Del(at);
+    Form().nameBox.SetFocus();
     NameEdited(0, 0, 0);
     g_changed = 1;
   }
@@ -496,7 +503,7 @@ int DeleteClicked(unsigned, unsigned, long) {
 }
 
 int CloseClicked(unsigned, unsigned, long) {
-  g_dialog.Close();
+  Form().dialog.Close();
   return 1;
 }
 
@@ -507,43 +514,48 @@ int Closing(unsigned, unsigned, long) {
 
 int Painted(unsigned, unsigned, long) { return DLG_DrawLineSample(); }
 
-C_EVENT g_onOpen(&g_dialog, Open, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onClose(&g_dialog, Closing, unsigned(CLIB_EV_CLOSE));
-C_EVENT g_onPaint(&g_dialog, Painted, unsigned(CLIB_EV_PAINT));
-C_EVENT g_onNameEdited(&g_nameBox, NameEdited, unsigned(CLIB_EV_EDITED));
-C_EVENT g_onNamePicked(&g_nameBox, NamePicked, unsigned(CLIB_EV_CHANGED));
-C_EVENT g_onType1(&g_solid, TypeClicked, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onType3(&g_dotted, TypeClicked, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onType4(&g_dashDot, TypeClicked, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onType5(&g_dashDotDot, TypeClicked, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onType6(&g_transparent, TypeClicked, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onPitch1(&g_pitch1, Pitch1, unsigned(CLIB_EV_EDITED));
-C_EVENT g_onPitch2(&g_pitch2, Pitch2, unsigned(CLIB_EV_EDITED));
-C_EVENT g_onPitch3(&g_pitch3, Pitch3, unsigned(CLIB_EV_EDITED));
-C_EVENT g_onPitch4(&g_pitch4, Pitch4, unsigned(CLIB_EV_EDITED));
-C_EVENT g_onPitch5(&g_pitch5, Pitch5, unsigned(CLIB_EV_EDITED));
-C_EVENT g_onPitch6(&g_pitch6, Pitch6, unsigned(CLIB_EV_EDITED));
-C_EVENT g_onStart(&g_startList, StartPicked, unsigned(CLIB_EV_CHANGED));
-C_EVENT g_onMiddle(&g_middleList, MiddlePicked, unsigned(CLIB_EV_CHANGED));
-C_EVENT g_onEnd(&g_endList, EndPicked, unsigned(CLIB_EV_CHANGED));
-C_EVENT g_onClose11(&g_close, CloseClicked, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onNew(&g_new, NewClicked, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onUpdate(&g_update, UpdateClicked, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onDelete(&g_delete, DeleteClicked, unsigned(CLIB_EV_CLICKED));
+void BindLineForm(LineForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, Open, unsigned(CLIB_EV_CREATE)},
+      {&c.dialog, Closing, unsigned(CLIB_EV_CLOSE)},
+      {&c.dialog, Painted, unsigned(CLIB_EV_PAINT)},
+      {&c.nameBox, NameEdited, unsigned(CLIB_EV_EDITED)},
+      {&c.nameBox, NamePicked, unsigned(CLIB_EV_CHANGED)},
+      {&c.solid, TypeClicked, unsigned(CLIB_EV_CLICKED)},
+      {&c.dotted, TypeClicked, unsigned(CLIB_EV_CLICKED)},
+      {&c.dashDot, TypeClicked, unsigned(CLIB_EV_CLICKED)},
+      {&c.dashDotDot, TypeClicked, unsigned(CLIB_EV_CLICKED)},
+      {&c.transparent, TypeClicked, unsigned(CLIB_EV_CLICKED)},
+      {&c.pitch1, Pitch1, unsigned(CLIB_EV_EDITED)},
+      {&c.pitch2, Pitch2, unsigned(CLIB_EV_EDITED)},
+      {&c.pitch3, Pitch3, unsigned(CLIB_EV_EDITED)},
+      {&c.pitch4, Pitch4, unsigned(CLIB_EV_EDITED)},
+      {&c.pitch5, Pitch5, unsigned(CLIB_EV_EDITED)},
+      {&c.pitch6, Pitch6, unsigned(CLIB_EV_EDITED)},
+      {&c.startList, StartPicked, unsigned(CLIB_EV_CHANGED)},
+      {&c.middleList, MiddlePicked, unsigned(CLIB_EV_CHANGED)},
+      {&c.endList, EndPicked, unsigned(CLIB_EV_CHANGED)},
+      {&c.closeButton, CloseClicked, unsigned(CLIB_EV_CLICKED)},
+      {&c.newButton, NewClicked, unsigned(CLIB_EV_CLICKED)},
+      {&c.updateButton, UpdateClicked, unsigned(CLIB_EV_CLICKED)},
+      {&c.deleteButton, DeleteClicked, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
 int DLG_DrawLineSample() {
-  HWND dlg = g_dialog.Hwnd();
+  HWND dlg = Form().dialog.Hwnd();
   if (!dlg) return 1;
   double pitch[6];
   for (int i = 0; i < 6; ++i) pitch[i] = Number(g_pitch[i]);
-  HDC dc = g_dialog.BeginPaint();
+  HDC dc = Form().dialog.BeginPaint();
   DLG_PaintLineSample(dc, g_lineType, pitch, DLG_LineScale);
-  g_dialog.EndPaint();
+  Form().dialog.EndPaint();
   return 1;
 }
 
-int DLG_LineStyleRegistration() { return g_dialog.Create(); }
+int DLG_LineStyleRegistration() { return Form().dialog.Create(); }
 
-C_DIALOGBOX& LineStyleDialog() { return g_dialog; }
+C_DIALOGBOX& LineStyleDialog() { return Form().dialog; }

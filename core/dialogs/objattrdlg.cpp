@@ -182,9 +182,14 @@ bool MayDiscard(HWND dlg, const Edit& e) {
 enum : int { kAdd = 401, kDelete = 402, kRename = 403, kAllObjects = 410, kAllProjects = 411, kNameMax = 28 };
 
 INT_PTR AttrProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_attr(714, AttrProc, "EDIT_ATT2");
-C_PUSHBUTTON g_attrOk(&g_attr, kOk);
-C_PUSHBUTTON g_attrCancel(&g_attr, IDCANCEL);
+// The dialog's controls, made at its first use.
+struct AttrForm {
+  C_DIALOGBOX attr{714, AttrProc, "EDIT_ATT2"};
+  C_PUSHBUTTON attrOk{&attr, kOk};
+  C_PUSHBUTTON attrCancel{&attr, IDCANCEL};
+};
+void BindAttrForm(AttrForm& c);
+CLIB_FirstUse<AttrForm, BindAttrForm> AttrBox;
 Edit g_attrEdit;
 
 // What one opening of the attribute editor keeps between its handlers.
@@ -399,7 +404,7 @@ std::vector<Row> ReadAttrRows(short type, int kind, short* highest) {
 }
 
 int AttrLoad(unsigned, unsigned, long) {
-  HWND dlg = g_attr.Hwnd();
+  HWND dlg = AttrBox().attr.Hwnd();
   g_attrEdit = Edit{};
   g_as = AttrState{};
   CLI_SetCurProject(0);
@@ -420,7 +425,7 @@ int AttrLoad(unsigned, unsigned, long) {
   }
   ListView_SetExtendedListViewStyle(list, ListView_GetExtendedListViewStyle(list) | LVS_EX_FULLROWSELECT);
   if (CLI_CountSelectObject() <= 0 && CLI_CountSelectGroup() <= 0) {
-    g_attr.Close();
+    AttrBox().attr.Close();
     return 1;
   }
   const LONG object = AttrObject(dlg, true);
@@ -449,7 +454,7 @@ int AttrLoad(unsigned, unsigned, long) {
   CheckDlgButton(dlg, kCopy, BST_UNCHECKED);
   Enable(dlg, kValue, false);
   Enable(dlg, kChange, false);
-  g_attr.Center();
+  AttrBox().attr.Center();
   return 1;
 }
 
@@ -700,12 +705,12 @@ void ChangeType() {
 }
 
 int AttrAccept(unsigned, unsigned, long) {
-  HWND dlg = g_attr.Hwnd();
+  HWND dlg = AttrBox().attr.Hwnd();
   HCURSOR cursor = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   CLI_SetCurProject(0);
   if (!AttrChanged()) {
     SetCursor(cursor);
-    g_attr.Close();
+    AttrBox().attr.Close();
     return 1;
   }
   CLI_SetEditFlag(1);
@@ -718,21 +723,21 @@ int AttrAccept(unsigned, unsigned, long) {
   }
   CLI_SetUndo();
   SetCursor(cursor);
-  g_attr.Close();
+  AttrBox().attr.Close();
   return 1;
 }
 
 int AttrCancel(unsigned, unsigned, long) {
-  HWND dlg = g_attr.Hwnd();
+  HWND dlg = AttrBox().attr.Hwnd();
   if (AttrChanged() &&
       MessageBoxA(dlg, "編集データを破棄して終了しますか。", "メッセージ", MB_YESNO | MB_ICONQUESTION) != IDYES)
     return 1;
-  g_attr.Close();
+  AttrBox().attr.Close();
   return 1;
 }
 
 INT_PTR AttrProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_NOTIFY && h == g_attr.Hwnd() && l) {
+  if (m == WM_NOTIFY && h == AttrBox().attr.Hwnd() && l) {
     const NMHDR& hdr = *reinterpret_cast<const NMHDR*>(l);
     const int code = int(hdr.code);
     if (int(hdr.idFrom) == kList) {
@@ -751,7 +756,7 @@ INT_PTR AttrProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
     }
   }
-  if (m == WM_COMMAND && h == g_attr.Hwnd()) {
+  if (m == WM_COMMAND && h == AttrBox().attr.Hwnd()) {
     const int id = LOWORD(w), code = HIWORD(w);
     std::vector<Row>& rows = ShownRows();
     const int s = g_attrEdit.selected;
@@ -792,24 +797,34 @@ INT_PTR AttrProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
     }
   }
-  return g_attr.DefWndProc(h, m, unsigned(w), long(l));
+  return AttrBox().attr.DefWndProc(h, m, unsigned(w), long(l));
 }
 
-C_EVENT g_onAttrLoad(&g_attr, AttrLoad, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onAttrOk(&g_attrOk, AttrAccept, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onAttrCancel(&g_attrCancel, AttrCancel, unsigned(CLIB_EV_CLICKED));
+void BindAttrForm(AttrForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.attr, AttrLoad, unsigned(CLIB_EV_CREATE)},
+      {&c.attrOk, AttrAccept, unsigned(CLIB_EV_CLICKED)},
+      {&c.attrCancel, AttrCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // A double click on one object in the object selection, or on one group in
 // the group selection, opens the editor on it (it reads the selection).
-int OpenFromDoubleClick(LONG, int) { return g_attr.Create(); }
+int OpenFromDoubleClick(LONG, int) { return AttrBox().attr.Create(); }
 [[maybe_unused]] const bool g_doubleClick = (EDT_ObjectAttrDialog = OpenFromDoubleClick, true);
 
 // ---- "MODIFY_OBJ" -----------------------------------------------------------------------------
 
 INT_PTR ModifyProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_modify(773, ModifyProc, "MODIFY_OBJ");
-C_PUSHBUTTON g_modifyOk(&g_modify, kOk);
-C_PUSHBUTTON g_modifyCancel(&g_modify, IDCANCEL);
+// The dialog's controls, made at its first use.
+struct ModifyForm {
+  C_DIALOGBOX modify{773, ModifyProc, "MODIFY_OBJ"};
+  C_PUSHBUTTON modifyOk{&modify, kOk};
+  C_PUSHBUTTON modifyCancel{&modify, IDCANCEL};
+};
+void BindModifyForm(ModifyForm& c);
+CLIB_FirstUse<ModifyForm, BindModifyForm> ModifyBox;
 Edit g_modifyEdit;
 
 // The fitting that OK rebuilds: its group, sizes as read and as edited (the
@@ -1204,9 +1219,9 @@ void TakeChoice(HWND dlg, Row& r) {
 }
 
 int ModifyLoad(unsigned, unsigned, long) {
-  HWND dlg = g_modify.Hwnd();
+  HWND dlg = ModifyBox().modify.Hwnd();
   if (!Open(g_modifyEdit)) {
-    g_modify.Close();
+    ModifyBox().modify.Close();
     return 1;
   }
   ReadShape(g_modifyEdit);
@@ -1214,7 +1229,7 @@ int ModifyLoad(unsigned, unsigned, long) {
   SendDlgItemMessageA(dlg, kValue, EM_LIMITTEXT, 255, 0);
   FillList(dlg, g_modifyEdit.system, -1);
   ModifyShow(dlg);
-  g_modify.Center();
+  ModifyBox().modify.Center();
   return 1;
 }
 
@@ -1222,18 +1237,18 @@ int ModifyLoad(unsigned, unsigned, long) {
 // same undo step (the rebuild's selection command opens the next one).
 int ModifyAccept(unsigned, unsigned, long) {
   const bool wrote = WriteRows(g_modifyEdit);
-  g_modify.Close();
+  ModifyBox().modify.Close();
   if (!Rebuild(g_modifyEdit.object) && wrote) CLI_SetUndo();
   return 1;
 }
 
 int ModifyCancel(unsigned, unsigned, long) {
-  if (MayDiscard(g_modify.Hwnd(), g_modifyEdit)) g_modify.Close();
+  if (MayDiscard(ModifyBox().modify.Hwnd(), g_modifyEdit)) ModifyBox().modify.Close();
   return 1;
 }
 
 INT_PTR ModifyProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && h == g_modify.Hwnd()) {
+  if (m == WM_COMMAND && h == ModifyBox().modify.Hwnd()) {
     int id = LOWORD(w), code = HIWORD(w);
     std::vector<Row>& rows = g_modifyEdit.system;
     int s = g_modifyEdit.selected;
@@ -1265,17 +1280,22 @@ INT_PTR ModifyProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
     }
   }
-  return g_modify.DefWndProc(h, m, unsigned(w), long(l));
+  return ModifyBox().modify.DefWndProc(h, m, unsigned(w), long(l));
 }
 
-C_EVENT g_onModifyLoad(&g_modify, ModifyLoad, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onModifyOk(&g_modifyOk, ModifyAccept, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onModifyCancel(&g_modifyCancel, ModifyCancel, unsigned(CLIB_EV_CLICKED));
+void BindModifyForm(ModifyForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.modify, ModifyLoad, unsigned(CLIB_EV_CREATE)},
+      {&c.modifyOk, ModifyAccept, unsigned(CLIB_EV_CLICKED)},
+      {&c.modifyCancel, ModifyCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
-void DLG_EditObjectAttr() { g_attr.Create(); }
-void DLG_ModifyObject() { g_modify.Create(); }
+void DLG_EditObjectAttr() { AttrBox().attr.Create(); }
+void DLG_ModifyObject() { ModifyBox().modify.Create(); }
 
-C_DIALOGBOX& ObjectAttrDialog() { return g_attr; }
-C_DIALOGBOX& ModifyObjectDialog() { return g_modify; }
+C_DIALOGBOX& ObjectAttrDialog() { return AttrBox().attr; }
+C_DIALOGBOX& ModifyObjectDialog() { return ModifyBox().modify; }

@@ -52,8 +52,6 @@ constexpr const char kNone[] = "なし              ＊";
 constexpr uint16_t kFillValid = 0x1000;
 
 INT_PTR Proc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_dialog(43, Proc, "REGISTER_PATTERN");
-INT_PTR Proc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_dialog.DefWndProc(h, m, unsigned(w), long(l)); }
 
 char g_name[21] = "";
 char g_format[19] = "";
@@ -73,26 +71,33 @@ char g_loaded[21] = "";
 int g_changed = 0;
 bool g_filling = false;
 
-C_COMBOEDIT g_nameBox(&g_dialog, kName, g_name, 20, 0x4000, nullptr, nullptr);
-C_COMBO g_formatList(&g_dialog, kFormat, g_format, 18, 0);
-C_GROUP g_sizeGroup(&g_dialog, kSizeGroup, &g_sizeType, nullptr);
-C_RADIOBUTTON g_actualSize(&g_dialog, &g_sizeGroup, 111, 1);
-C_RADIOBUTTON g_printSize(&g_dialog, &g_sizeGroup, 112, 2);
-C_COMBO g_lstyleList(&g_dialog, kLStyle, &g_lstyle, 0);
-C_COMBO g_colorList(&g_dialog, kColor, CLIB_LF_OWNERFIXED | CLIB_LF_NOSEPARATOR);
-C_COMBO g_fillList(&g_dialog, kFill, CLIB_LF_OWNERFIXED | CLIB_LF_NOSEPARATOR);
-C_COMBO g_xModeList(&g_dialog, kXMode, &g_xMode, 0);
-C_TEXT g_startXField(&g_dialog, kStartX, g_startX, 8, kNumberField);
-C_COMBO g_yModeList(&g_dialog, kYMode, &g_yMode, 0);
-C_TEXT g_startYField(&g_dialog, kStartY, g_startY, 8, kNumberField);
-C_TEXT g_intervalXField(&g_dialog, kIntervalX, g_intervalX, 8, kNumberField);
-C_TEXT g_intervalYField(&g_dialog, kIntervalY, g_intervalY, 8, kNumberField);
-C_TEXT g_offsetField(&g_dialog, kOffset, g_offset, 5, kNumberField);
-C_TEXT g_angleField(&g_dialog, kAngle, g_angle, 6, kNumberField);
-C_PUSHBUTTON g_close(&g_dialog, kClose);
-C_PUSHBUTTON g_new(&g_dialog, kNew);
-C_PUSHBUTTON g_update(&g_dialog, kUpdate);
-C_PUSHBUTTON g_delete(&g_dialog, kDelete);
+// The dialog's controls, made at its first use.
+struct PatternForm {
+  C_DIALOGBOX dialog{43, Proc, "REGISTER_PATTERN"};
+  C_COMBOEDIT nameBox{&dialog, kName, g_name, 20, 0x4000, nullptr, nullptr};
+  C_COMBO formatList{&dialog, kFormat, g_format, 18, 0};
+  C_GROUP sizeGroup{&dialog, kSizeGroup, &g_sizeType, nullptr};
+  C_RADIOBUTTON actualSize{&dialog, &sizeGroup, 111, 1};
+  C_RADIOBUTTON printSize{&dialog, &sizeGroup, 112, 2};
+  C_COMBO lstyleList{&dialog, kLStyle, &g_lstyle, 0};
+  C_COMBO colorList{&dialog, kColor, CLIB_LF_OWNERFIXED | CLIB_LF_NOSEPARATOR};
+  C_COMBO fillList{&dialog, kFill, CLIB_LF_OWNERFIXED | CLIB_LF_NOSEPARATOR};
+  C_COMBO xModeList{&dialog, kXMode, &g_xMode, 0};
+  C_TEXT startXField{&dialog, kStartX, g_startX, 8, kNumberField};
+  C_COMBO yModeList{&dialog, kYMode, &g_yMode, 0};
+  C_TEXT startYField{&dialog, kStartY, g_startY, 8, kNumberField};
+  C_TEXT intervalXField{&dialog, kIntervalX, g_intervalX, 8, kNumberField};
+  C_TEXT intervalYField{&dialog, kIntervalY, g_intervalY, 8, kNumberField};
+  C_TEXT offsetField{&dialog, kOffset, g_offset, 5, kNumberField};
+  C_TEXT angleField{&dialog, kAngle, g_angle, 6, kNumberField};
+  C_PUSHBUTTON closeButton{&dialog, kClose};
+  C_PUSHBUTTON newButton{&dialog, kNew};
+  C_PUSHBUTTON updateButton{&dialog, kUpdate};
+  C_PUSHBUTTON deleteButton{&dialog, kDelete};
+};
+void BindPatternForm(PatternForm& c);
+CLIB_FirstUse<PatternForm, BindPatternForm> Form;
+INT_PTR Proc(HWND h, UINT m, WPARAM w, LPARAM l) { return Form().dialog.DefWndProc(h, m, unsigned(w), long(l)); }
 
 // ---- the tables -------------------------------------------------------------------
 
@@ -138,14 +143,14 @@ void ReleaseFormat(short id) {
 
 void ReadName() {
   char text[64] = "";
-  if (g_nameBox.Hwnd()) GetWindowTextA(g_nameBox.Hwnd(), text, sizeof text);
+  if (Form().nameBox.Hwnd()) GetWindowTextA(Form().nameBox.Hwnd(), text, sizeof text);
   APP_TrimLeftBlanks(text);
   sjis::CopyBounded(g_name, sizeof g_name, text);
 }
 
 void Refresh() {
   g_filling = true;
-  g_dialog.Update();
+  Form().dialog.Update();
   g_filling = false;
 }
 
@@ -174,8 +179,8 @@ int EntryOf(Combo& box, const char* text) {
 }
 
 void SelectFormatEntry() {
-  const int i = EntryOf(g_formatList, g_format);
-  SendMessageA(g_formatList.Hwnd(), CB_SETCURSEL, WPARAM(i), 0);
+  const int i = EntryOf(Form().formatList, g_format);
+  SendMessageA(Form().formatList.Hwnd(), CB_SETCURSEL, WPARAM(i), 0);
 }
 
 // Runs `update` (which shows every field) with the format text kept: the
@@ -206,32 +211,32 @@ void SelectByDatum(C_COMBO& list, long datum) {
 int NameEdited(unsigned, unsigned, long) {
   if (g_filling) return 1;
   ReadName();
-  g_new.Enabled(1);
-  g_update.Enabled(0);
+  Form().newButton.Enabled(1);
+  Form().updateButton.Enabled(0);
   if (Find(g_name) >= 0) {
-    g_new.Enabled(0);
-    g_update.Enabled(0);
-    g_delete.Enabled(0);
+    Form().newButton.Enabled(0);
+    Form().updateButton.Enabled(0);
+    Form().deleteButton.Enabled(0);
   } else if (!g_loaded[0] || !Changeable(Find(g_loaded))) {
-    g_update.Enabled(0);
-    g_delete.Enabled(0);
+    Form().updateButton.Enabled(0);
+    Form().deleteButton.Enabled(0);
   } else {
-    g_update.Enabled(1);
-    g_delete.Enabled(0);
+    Form().updateButton.Enabled(1);
+    Form().deleteButton.Enabled(0);
   }
   if (!g_name[0]) {
-    g_new.Enabled(0);
-    g_update.Enabled(0);
+    Form().newButton.Enabled(0);
+    Form().updateButton.Enabled(0);
   }
   return 1;
 }
 
 int FormatChosen(unsigned, unsigned, long) {
-  g_formatList.Input();
-  const int i = g_formatList.Index();
-  g_formatId = i >= 0 ? int(g_formatList.Item(i)) : 0;
+  Form().formatList.Input();
+  const int i = Form().formatList.Index();
+  g_formatId = i >= 0 ? int(Form().formatList.Item(i)) : 0;
   g_kind = DLG_PatternFormatKind(g_format);
-  SendMessageA(g_formatList.Hwnd(), CB_SETCURSEL, WPARAM(i), 0);
+  SendMessageA(Form().formatList.Hwnd(), CB_SETCURSEL, WPARAM(i), 0);
   return 1;
 }
 
@@ -255,8 +260,8 @@ int PatternChosen(unsigned, unsigned, long) {
     g_yMode = (p.Place & 16) ? 16 : (p.Place & 32) ? 32 : (p.Place & 128) ? 128 : 64;
     if (g_xMode == 1) Format1(g_startX, sizeof g_startX, p.StartX); else g_startX[0] = '\0';
     if (g_yMode == 16) Format1(g_startY, sizeof g_startY, p.StartY); else g_startY[0] = '\0';
-    g_startXField.Enabled(g_xMode == 1 ? 1 : 0);
-    g_startYField.Enabled(g_yMode == 16 ? 1 : 0);
+    Form().startXField.Enabled(g_xMode == 1 ? 1 : 0);
+    Form().startYField.Enabled(g_yMode == 16 ? 1 : 0);
     auto positive = [](char* out, size_t size, double v) {
       if (v > 0) Format1(out, size, v); else out[0] = '\0';
     };
@@ -265,42 +270,42 @@ int PatternChosen(unsigned, unsigned, long) {
     positive(g_offset, sizeof g_offset, p.OffsetX);
     Format1(g_angle, sizeof g_angle, p.Angle);
   }
-  g_new.Enabled(0);
-  g_update.Enabled(Changeable(at) ? 1 : 0);
-  g_delete.Enabled(Changeable(at) ? 1 : 0);
+  Form().newButton.Enabled(0);
+  Form().updateButton.Enabled(Changeable(at) ? 1 : 0);
+  Form().deleteButton.Enabled(Changeable(at) ? 1 : 0);
   ShowFormat([] { Refresh(); });
-  SelectByDatum(g_colorList, g_color);
-  SelectByDatum(g_fillList, g_fill);
+  SelectByDatum(Form().colorList, g_color);
+  SelectByDatum(Form().fillList, g_fill);
   SelectFormatEntry();
   FormatChosen(0, 0, 0);
   return 1;
 }
 
 int ColorChosen(unsigned, unsigned, long) {
-  const int i = g_colorList.Index();
-  g_color = i >= 0 ? int(g_colorList.Item(i)) : 0;
-  SendMessageA(g_colorList.Hwnd(), CB_SETCURSEL, WPARAM(i), 0);
+  const int i = Form().colorList.Index();
+  g_color = i >= 0 ? int(Form().colorList.Item(i)) : 0;
+  SendMessageA(Form().colorList.Hwnd(), CB_SETCURSEL, WPARAM(i), 0);
   return 1;
 }
 
 int FillChosen(unsigned, unsigned, long) {
-  const int i = g_fillList.Index();
-  g_fill = i >= 0 ? int(g_fillList.Item(i)) : 0;
-  SendMessageA(g_fillList.Hwnd(), CB_SETCURSEL, WPARAM(i), 0);
+  const int i = Form().fillList.Index();
+  g_fill = i >= 0 ? int(Form().fillList.Item(i)) : 0;
+  SendMessageA(Form().fillList.Hwnd(), CB_SETCURSEL, WPARAM(i), 0);
   return 1;
 }
 
 int XModeChosen(unsigned, unsigned, long) {
-  g_startXField.Enabled(g_xMode == 1 ? 1 : 0);
+  Form().startXField.Enabled(g_xMode == 1 ? 1 : 0);
   return 1;
 }
 int YModeChosen(unsigned, unsigned, long) {
-  g_startYField.Enabled(g_yMode == 16 ? 1 : 0);
+  Form().startYField.Enabled(g_yMode == 16 ? 1 : 0);
   return 1;
 }
 
 void MakeOver(C_COMBO& list, int holder, int itemHeight) {
-  HWND dlg = g_dialog.Hwnd();
+  HWND dlg = Form().dialog.Hwnd();
   HWND h = GetDlgItem(dlg, holder);
   RECT r{};
   if (h) {
@@ -327,40 +332,40 @@ bool IsNone(const char* name) {
 
 int Load(unsigned, unsigned, long) {
   RECT wr{};
-  GetWindowRect(g_dialog.Hwnd(), &wr);
+  GetWindowRect(Form().dialog.Hwnd(), &wr);
   const int itemHeight = int(12.0 * ((wr.bottom - wr.top) - 29) / 205.0);
-  MakeOver(g_colorList, kColorHolder, itemHeight);
-  MakeOver(g_fillList, kFillHolder, itemHeight);
+  MakeOver(Form().colorList, kColorHolder, itemHeight);
+  MakeOver(Form().fillList, kFillHolder, itemHeight);
 
   g_xMode = 4;
   g_startX[0] = '\0';
-  g_startXField.Enabled(0);
+  Form().startXField.Enabled(0);
   g_yMode = 64;
   g_startY[0] = '\0';
-  g_startYField.Enabled(0);
-  g_xModeList.Clear();
-  g_xModeList.Add("座標指定", 1L);
-  g_xModeList.Add("左端", 2L);
-  g_xModeList.Add("中央", 4L);
-  g_xModeList.Add("右端", 8L);
-  g_yModeList.Clear();
-  g_yModeList.Add("座標指定", 16L);
-  g_yModeList.Add("上端", 128L);
-  g_yModeList.Add("中央", 64L);
-  g_yModeList.Add("下端", 32L);
+  Form().startYField.Enabled(0);
+  Form().xModeList.Clear();
+  Form().xModeList.Add("座標指定", 1L);
+  Form().xModeList.Add("左端", 2L);
+  Form().xModeList.Add("中央", 4L);
+  Form().xModeList.Add("右端", 8L);
+  Form().yModeList.Clear();
+  Form().yModeList.Add("座標指定", 16L);
+  Form().yModeList.Add("上端", 128L);
+  Form().yModeList.Add("中央", 64L);
+  Form().yModeList.Add("下端", 32L);
   g_intervalX[0] = g_intervalY[0] = g_offset[0] = '\0';
   sjis::CopyBounded(g_angle, sizeof g_angle, "0.0");
   g_name[0] = g_format[0] = '\0';
   g_sizeType = 2;
 
-  g_nameBox.Clear();
+  Form().nameBox.Clear();
   for (LONG i = 0; i < CLI_CountPattern(); ++i) {
     CAD_PatternStruct p{};
     if (CLI_GetPattern(i, &p) != 0) continue;
     p.Name[sizeof p.Name - 1] = '\0';
-    if (!IsNone(p.Name)) g_nameBox.Add(p.Name);
+    if (!IsNone(p.Name)) Form().nameBox.Add(p.Name);
   }
-  g_formatList.Clear();
+  Form().formatList.Clear();
   const short last = CLI_GetPatternMaxId();
   for (int id = 0; id <= last; ++id) {
     CAD_PatternStruct p{};
@@ -369,29 +374,29 @@ int Load(unsigned, unsigned, long) {
     if (std::strcmp(p.Name, kNone) == 0) continue;
     char format[sizeof p.FormatName + 1] = "";
     std::memcpy(format, p.FormatName, sizeof p.FormatName);
-    if (EntryOf(g_formatList, format) < 0) g_formatList.Add(format, long(p.Id));
+    if (EntryOf(Form().formatList, format) < 0) Form().formatList.Add(format, long(p.Id));
   }
   g_formatId = 0;
 
-  g_lstyleList.Clear();
+  Form().lstyleList.Clear();
   for (LONG i = 0; i < CLI_CountLStyle(); ++i) {
     CAD_LStyleStruct s{};
     if (CLI_GetLStyle(i, &s) != 0) continue;
     s.Name[sizeof s.Name - 1] = '\0';
-    g_lstyleList.Add(s.Name, long(s.Id));
+    Form().lstyleList.Add(s.Name, long(s.Id));
   }
   g_lstyle = 2;
-  FillColors(g_colorList);
-  FillColors(g_fillList);
+  FillColors(Form().colorList);
+  FillColors(Form().fillList);
   g_color = g_fill = 0;
 
-  g_new.Enabled(0);
-  g_update.Enabled(0);
-  g_delete.Enabled(0);
-  g_close.SetFocus();
+  Form().newButton.Enabled(0);
+  Form().updateButton.Enabled(0);
+  Form().deleteButton.Enabled(0);
+  Form().closeButton.SetFocus();
   ShowFormat([] { Refresh(); });
-  SelectByDatum(g_colorList, 0);
-  SelectByDatum(g_fillList, 0);
+  SelectByDatum(Form().colorList, 0);
+  SelectByDatum(Form().fillList, 0);
   g_changed = 0;
   g_kind = 0;
   g_loaded[0] = '\0';
@@ -401,7 +406,7 @@ int Load(unsigned, unsigned, long) {
 // ---- the checks ---------------------------------------------------------------------
 
 int Refuse(C_CONTROL& field, const char* text) {
-  g_dialog.ExclamationO(text);
+  Form().dialog.ExclamationO(text);
   field.SetFocus();
   return 1;
 }
@@ -414,21 +419,21 @@ int CheckValues() {
   auto digits = [](int n, const char* field) {
     return crt_format("桁数制限(整数部 %d桁)を越えています。", n) + field;
   };
-  if (DLG_CheckDigits(g_startX, 8, 1) == -1) return Refuse(g_startXField, digits(6, "[開始点(X)]").c_str());
-  if (DLG_CheckDigits(g_startY, 8, 1) == -1) return Refuse(g_startYField, digits(6, "[開始点(Y)]").c_str());
+  if (DLG_CheckDigits(g_startX, 8, 1) == -1) return Refuse(Form().startXField, digits(6, "[開始点(X)]").c_str());
+  if (DLG_CheckDigits(g_startY, 8, 1) == -1) return Refuse(Form().startYField, digits(6, "[開始点(Y)]").c_str());
   if (g_kind <= 1 && !Positive(g_intervalX))
-    return Refuse(g_intervalXField, "0.0 より大きい値を入力して下さい。[繰り返し間隔(X)]");
+    return Refuse(Form().intervalXField, "0.0 より大きい値を入力して下さい。[繰り返し間隔(X)]");
   if (DLG_CheckDigits(g_intervalX, 8, 1) == -1)
-    return Refuse(g_intervalXField, digits(6, "[繰り返し間隔(X)]").c_str());
+    return Refuse(Form().intervalXField, digits(6, "[繰り返し間隔(X)]").c_str());
   if (g_kind == 0 && !Positive(g_intervalY))
-    return Refuse(g_intervalYField, "0.0 より大きい値を入力して下さい。[繰り返し間隔(Y)]");
+    return Refuse(Form().intervalYField, "0.0 より大きい値を入力して下さい。[繰り返し間隔(Y)]");
   if (DLG_CheckDigits(g_intervalY, 8, 1) == -1)
-    return Refuse(g_intervalYField, digits(6, "[繰り返し間隔(Y)]").c_str());
-  if (DLG_CheckDigits(g_offset, 5, 1) == -1) return Refuse(g_offsetField, digits(3, "[(X)オフセット]").c_str());
-  if (DLG_CheckDigits(g_angle, 6, 1) == -1) return Refuse(g_angleField, digits(3, "[回転角度]").c_str());
+    return Refuse(Form().intervalYField, digits(6, "[繰り返し間隔(Y)]").c_str());
+  if (DLG_CheckDigits(g_offset, 5, 1) == -1) return Refuse(Form().offsetField, digits(3, "[(X)オフセット]").c_str());
+  if (DLG_CheckDigits(g_angle, 6, 1) == -1) return Refuse(Form().angleField, digits(3, "[回転角度]").c_str());
   const double angle = Number(g_angle);
   if (angle < -359.9 || angle > 359.9)
-    return Refuse(g_angleField, "入力範囲(-359.9 ～ 359.9)を越えています。[回転角度]");
+    return Refuse(Form().angleField, "入力範囲(-359.9 ～ 359.9)を越えています。[回転角度]");
   return 0;
 }
 
@@ -452,7 +457,7 @@ void SetText(char* field, size_t size, const char* text) {
 }
 
 bool ReadAll() {
-  if (!g_dialog.Input()) return false;
+  if (!Form().dialog.Input()) return false;
   ReadName();
   return true;
 }
@@ -461,7 +466,7 @@ constexpr const char* kTaken = "指定されたﾊﾟﾀｰﾝ名は、既に登
 
 int NewClicked(unsigned, unsigned, long) {
   if (!ReadAll()) return 1;
-  if (Find(g_name) >= 0) return Refuse(g_nameBox, kTaken);
+  if (Find(g_name) >= 0) return Refuse(Form().nameBox, kTaken);
   if (CheckValues()) return 1;
   CAD_PatternStruct p{};
   SetText(p.Name, sizeof p.Name, g_name);
@@ -471,30 +476,30 @@ int NewClicked(unsigned, unsigned, long) {
   Fill(p);
   CLI_SetPattern(&p, 0);
   g_filling = true;
-  g_nameBox.Ins(0, g_name);
+  Form().nameBox.Ins(0, g_name);
   g_filling = false;
-  g_nameBox.SetFocus();
+  Form().nameBox.SetFocus();
   PatternChosen(0, 0, 0);
   g_changed = 1;
   g_loaded[0] = '\0';
-  g_update.Enabled(0);
-  g_delete.Enabled(0);
+  Form().updateButton.Enabled(0);
+  Form().deleteButton.Enabled(0);
   return 1;
 }
 
 int UpdateClicked(unsigned, unsigned, long) {
   if (!ReadAll()) return 1;
-  if (std::strcmp(g_name, g_loaded) != 0 && Find(g_name) >= 0) return Refuse(g_nameBox, kTaken);
+  if (std::strcmp(g_name, g_loaded) != 0 && Find(g_name) >= 0) return Refuse(Form().nameBox, kTaken);
   CAD_PatternStruct p{};
   const int at = Find(g_loaded, &p);
   // The built-in patterns are never overwritten.
   if (!Changeable(at)) return 1;
   if (CheckValues()) return 1;
-  const int entry = EntryOf(g_nameBox, g_loaded);
+  const int entry = EntryOf(Form().nameBox, g_loaded);
   g_filling = true;
   if (entry >= 0) {
-    g_nameBox.Del(entry);
-    g_nameBox.Ins(entry, g_name);
+    Form().nameBox.Del(entry);
+    Form().nameBox.Ins(entry, g_name);
   }
   g_filling = false;
   SetText(p.Name, sizeof p.Name, g_name);
@@ -507,12 +512,12 @@ int UpdateClicked(unsigned, unsigned, long) {
   }
   Fill(p);
   CLI_ModifyPattern(&p);
-  g_nameBox.SetFocus();
+  Form().nameBox.SetFocus();
   PatternChosen(0, 0, 0);
   g_changed = 2;
   g_loaded[0] = '\0';
-  g_update.Enabled(0);
-  g_delete.Enabled(0);
+  Form().updateButton.Enabled(0);
+  Form().deleteButton.Enabled(0);
   return 1;
 }
 
@@ -521,12 +526,12 @@ int DeleteClicked(unsigned, unsigned, long) {
   CAD_PatternStruct p{};
   const int at = Find(g_name, &p);
   if (!Changeable(at) || CLI_DeletePattern(p.Id) == -1) {
-    g_dialog.ExclamationO("削除できませんでした。");
+    Form().dialog.ExclamationO("削除できませんでした。");
   } else {
     if (p.Id != g_formatId) ReleaseFormat(p.Id);
-    const int entry = EntryOf(g_nameBox, g_name);
-    if (entry >= 0) g_nameBox.Del(entry);
-    g_nameBox.SetFocus();
+    const int entry = EntryOf(Form().nameBox, g_name);
+    if (entry >= 0) Form().nameBox.Del(entry);
+    Form().nameBox.SetFocus();
     NameEdited(0, 0, 0);
     g_changed = 1;
   }
@@ -535,7 +540,7 @@ int DeleteClicked(unsigned, unsigned, long) {
 }
 
 int CloseClicked(unsigned, unsigned, long) {
-  g_dialog.Close();
+  Form().dialog.Close();
   return 1;
 }
 
@@ -544,19 +549,24 @@ int Closing(unsigned, unsigned, long) {
   return 1;
 }
 
-C_EVENT g_onLoad(&g_dialog, Load, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onClose(&g_dialog, Closing, unsigned(CLIB_EV_CLOSE));
-C_EVENT g_onNameEdited(&g_nameBox, NameEdited, unsigned(CLIB_EV_EDITED));
-C_EVENT g_onPatternChosen(&g_nameBox, PatternChosen, unsigned(CLIB_EV_CHANGED));
-C_EVENT g_onFormatChosen(&g_formatList, FormatChosen, unsigned(CLIB_EV_CHANGED));
-C_EVENT g_onColorChosen(&g_colorList, ColorChosen, unsigned(CLIB_EV_CHANGED));
-C_EVENT g_onFillChosen(&g_fillList, FillChosen, unsigned(CLIB_EV_CHANGED));
-C_EVENT g_onXMode(&g_xModeList, XModeChosen, unsigned(CLIB_EV_CHANGED));
-C_EVENT g_onYMode(&g_yModeList, YModeChosen, unsigned(CLIB_EV_CHANGED));
-C_EVENT g_onClose11(&g_close, CloseClicked, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onNew(&g_new, NewClicked, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onUpdate(&g_update, UpdateClicked, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onDelete(&g_delete, DeleteClicked, unsigned(CLIB_EV_CLICKED));
+void BindPatternForm(PatternForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, Load, unsigned(CLIB_EV_CREATE)},
+      {&c.dialog, Closing, unsigned(CLIB_EV_CLOSE)},
+      {&c.nameBox, NameEdited, unsigned(CLIB_EV_EDITED)},
+      {&c.nameBox, PatternChosen, unsigned(CLIB_EV_CHANGED)},
+      {&c.formatList, FormatChosen, unsigned(CLIB_EV_CHANGED)},
+      {&c.colorList, ColorChosen, unsigned(CLIB_EV_CHANGED)},
+      {&c.fillList, FillChosen, unsigned(CLIB_EV_CHANGED)},
+      {&c.xModeList, XModeChosen, unsigned(CLIB_EV_CHANGED)},
+      {&c.yModeList, YModeChosen, unsigned(CLIB_EV_CHANGED)},
+      {&c.closeButton, CloseClicked, unsigned(CLIB_EV_CLICKED)},
+      {&c.newButton, NewClicked, unsigned(CLIB_EV_CLICKED)},
+      {&c.updateButton, UpdateClicked, unsigned(CLIB_EV_CLICKED)},
+      {&c.deleteButton, DeleteClicked, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // Whether `part` occurs in `text` at a character boundary (a trail byte
 // is never taken as the start of a character).
@@ -576,6 +586,6 @@ int DLG_PatternFormatKind(const char* name) {
   return 0;
 }
 
-int DLG_PatternRegistration() { return g_dialog.Create(); }
+int DLG_PatternRegistration() { return Form().dialog.Create(); }
 
-C_DIALOGBOX& PatternDialog() { return g_dialog; }
+C_DIALOGBOX& PatternDialog() { return Form().dialog; }

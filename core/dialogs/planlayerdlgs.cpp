@@ -154,13 +154,18 @@ std::string ComboText(HWND dlg, int id) { return Text(dlg, id); }
 // ---- The plan dialog ------------------------------------------------------
 
 INT_PTR PlanProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_plan(24, PlanProc, "CREATE_PLAN2");
 char g_planName[61], g_planDate[11], g_planComment[101];
-C_TEXT g_planNameField(&g_plan, 101, g_planName, 60);
-C_TEXT g_planDateField(&g_plan, 102, g_planDate, 10, kImeOff);
-C_TEXT g_planCommentField(&g_plan, 103, g_planComment, 100);
-C_PUSHBUTTON g_planOk(&g_plan, 1);
-C_PUSHBUTTON g_planCancel(&g_plan, 2);
+// The dialog's controls, made at its first use.
+struct PlanForm {
+  C_DIALOGBOX plan{24, PlanProc, "CREATE_PLAN2"};
+  C_TEXT planNameField{&plan, 101, g_planName, 60};
+  C_TEXT planDateField{&plan, 102, g_planDate, 10, kImeOff};
+  C_TEXT planCommentField{&plan, 103, g_planComment, 100};
+  C_PUSHBUTTON planOk{&plan, 1};
+  C_PUSHBUTTON planCancel{&plan, 2};
+};
+void BindPlanForm(PlanForm& c);
+CLIB_FirstUse<PlanForm, BindPlanForm> Plan;
 int g_planPaper = 0, g_planOrient = 0;
 LONG g_planPos = -1;
 
@@ -212,7 +217,7 @@ void PlanPaperChanged(HWND dlg) {
 }
 
 int PlanLoad(unsigned, unsigned, long) {
-  HWND dlg = g_plan.Hwnd();
+  HWND dlg = Plan().plan.Hwnd();
   if (!Current()) return 1;
   if (!PlanRequest.Create) {
     for (LONG i = 0; i < CLI_CountPlan(); ++i) {
@@ -237,7 +242,7 @@ int PlanLoad(unsigned, unsigned, long) {
       }
       break;
     }
-    g_plan.Title(const_cast<char*>("図面変更"));
+    Plan().plan.Title(const_cast<char*>("図面変更"));
   } else {
     g_planName[0] = g_planComment[0] = '\0';
     std::string today = std::string(Time.StrYear4()) + "/";
@@ -247,7 +252,7 @@ int PlanLoad(unsigned, unsigned, long) {
     sjis::CopyBounded(g_planDate, sizeof g_planDate, today.c_str());
     g_planPaper = g_planOrient = 0;
     g_planPos = -1;
-    g_plan.Title(const_cast<char*>("図面作成"));
+    Plan().plan.Title(const_cast<char*>("図面作成"));
   }
   SendDlgItemMessageA(dlg, 104, CB_RESETCONTENT, 0, 0);
   SendDlgItemMessageA(dlg, 104, CB_ADDSTRING, 0, LPARAM("基本の用紙設定"));
@@ -256,21 +261,21 @@ int PlanLoad(unsigned, unsigned, long) {
   PlanShowOrient(dlg);
   PlanRange(dlg);
   PlanPaperChanged(dlg);
-  g_plan.Update();
-  g_plan.Center();
+  Plan().plan.Update();
+  Plan().plan.Center();
   return 1;
 }
 
 int PlanAccept(unsigned, unsigned, long) {
   if (!Current()) return 1;
-  if (!g_plan.Input()) return 1;
-  if (!g_planName[0]) return Exclaim(g_plan, "図面名が入力されていません。"), 1;
+  if (!Plan().plan.Input()) return 1;
+  if (!g_planName[0]) return Exclaim(Plan().plan, "図面名が入力されていません。"), 1;
   for (LONG i = 0; i < CLI_CountPlan(); ++i) {
     CLI_PlanStruct p{};
     if (i != g_planPos && CLI_GetPlan(&p, i) == 0 && std::strcmp(p.Name, g_planName) == 0)
-      return Exclaim(g_plan, "すでに登録されています。"), 1;
+      return Exclaim(Plan().plan, "すでに登録されています。"), 1;
   }
-  if (g_planPaper >= 1 && g_planOrient == 0) return Exclaim(g_plan, "用紙方向が選択されていません。"), 1;
+  if (g_planPaper >= 1 && g_planOrient == 0) return Exclaim(Plan().plan, "用紙方向が選択されていません。"), 1;
   CLI_PlanStruct rec{};
   sjis::CopyBounded(rec.Name, sizeof rec.Name, g_planName);
   sjis::CopyBounded(rec.Comment, sizeof rec.Comment, g_planComment);
@@ -293,20 +298,20 @@ int PlanAccept(unsigned, unsigned, long) {
     PlanRequest.PlanId = CLI_InsertPlan(&rec, -1);
   }
   PlanRequest.Accepted = 1;
-  g_plan.Close();
+  Plan().plan.Close();
   return 1;
 }
 
 int PlanCancel(unsigned, unsigned, long) {
   PlanRequest.Accepted = 0;
-  g_plan.Close();
+  Plan().plan.Close();
   return 1;
 }
 
 int MayClose(unsigned, unsigned, long) { return 1; }
 
 INT_PTR PlanProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && h == g_plan.Hwnd() && Current()) {
+  if (m == WM_COMMAND && h == Plan().plan.Hwnd() && Current()) {
     const int id = LOWORD(w), code = HIWORD(w);
     if (id == 104 && code == CBN_SELCHANGE) {
       const int row = int(SendDlgItemMessageA(h, 104, CB_GETCURSEL, 0, 0));
@@ -320,27 +325,37 @@ INT_PTR PlanProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       PlanRange(h);
     }
   }
-  return g_plan.DefWndProc(h, m, unsigned(w), long(l));
+  return Plan().plan.DefWndProc(h, m, unsigned(w), long(l));
 }
 
-C_EVENT g_onPlanLoad(&g_plan, PlanLoad, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onPlanClose(&g_plan, MayClose, unsigned(CLIB_EV_CLOSE));
-C_EVENT g_onPlanOk(&g_planOk, PlanAccept, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onPlanCancel(&g_planCancel, PlanCancel, unsigned(CLIB_EV_CLICKED));
+void BindPlanForm(PlanForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.plan, PlanLoad, unsigned(CLIB_EV_CREATE)},
+      {&c.plan, MayClose, unsigned(CLIB_EV_CLOSE)},
+      {&c.planOk, PlanAccept, unsigned(CLIB_EV_CLICKED)},
+      {&c.planCancel, PlanCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // ---- The layer dialog -----------------------------------------------------
 
 INT_PTR LayerProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_layer(25, LayerProc, "CREATE_LAYER2");
 char g_layerName[61], g_layerComment[97];
-C_TEXT g_layerNameField(&g_layer, 101, g_layerName, 60);
-C_TEXT g_layerCommentField(&g_layer, 102, g_layerComment, 96);
-C_PUSHBUTTON g_layerOk(&g_layer, 1);
-C_PUSHBUTTON g_layerCancel(&g_layer, 2);
+// The dialog's controls, made at its first use.
+struct LayerForm {
+  C_DIALOGBOX layer{25, LayerProc, "CREATE_LAYER2"};
+  C_TEXT layerNameField{&layer, 101, g_layerName, 60};
+  C_TEXT layerCommentField{&layer, 102, g_layerComment, 96};
+  C_PUSHBUTTON layerOk{&layer, 1};
+  C_PUSHBUTTON layerCancel{&layer, 2};
+};
+void BindLayerForm(LayerForm& c);
+CLIB_FirstUse<LayerForm, BindLayerForm> Layer;
 LONG g_layerPos = -1;
 
 int LayerLoad(unsigned, unsigned, long) {
-  HWND dlg = g_layer.Hwnd();
+  HWND dlg = Layer().layer.Hwnd();
   if (!Current()) return 1;
   FillChoices(dlg, 103, 104, 105);
   if (!LayerRequest.Create) {
@@ -354,34 +369,34 @@ int LayerLoad(unsigned, unsigned, long) {
       g_layerPos = pos;
       break;
     }
-    g_layer.Title(const_cast<char*>("レイヤ変更"));
+    Layer().layer.Title(const_cast<char*>("レイヤ変更"));
   } else {
     g_layerName[0] = g_layerComment[0] = '\0';
     SetDlgItemTextA(dlg, 103, kBasicScale);
     SetDlgItemTextA(dlg, 104, "0.0");
     SetDlgItemTextA(dlg, 105, "0.0");
     g_layerPos = -1;
-    g_layer.Title(const_cast<char*>("レイヤ作成"));
+    Layer().layer.Title(const_cast<char*>("レイヤ作成"));
   }
-  g_layer.Update();
-  g_layer.Center();
-  g_layerNameField.SetFocus();
+  Layer().layer.Update();
+  Layer().layer.Center();
+  Layer().layerNameField.SetFocus();
   return 1;
 }
 
 int LayerAccept(unsigned, unsigned, long) {
-  HWND dlg = g_layer.Hwnd();
+  HWND dlg = Layer().layer.Hwnd();
   if (!Current()) return 1;
-  if (!g_layer.Input()) return 1;
+  if (!Layer().layer.Input()) return 1;
   const short plan = LayerRequest.PlanId;
-  if (!g_layerName[0]) return Exclaim(g_layer, "レイヤ名が入力されていません。"), 1;
+  if (!g_layerName[0]) return Exclaim(Layer().layer, "レイヤ名が入力されていません。"), 1;
   for (LONG pos = 0; pos < CLI_CountLayer(plan); ++pos) {
     CLI_LayerStruct l{};
     if (pos != g_layerPos && CLI_GetLayer(plan, &l, pos) == 0 && std::strcmp(l.Name, g_layerName) == 0)
-      return Exclaim(g_layer, "すでに登録されています。"), 1;
+      return Exclaim(Layer().layer, "すでに登録されています。"), 1;
   }
   double scale = 0;
-  if (!ScaleOf(ComboText(dlg, 103), &scale)) return Exclaim(g_layer, "縮尺の値が不正です。"), 1;
+  if (!ScaleOf(ComboText(dlg, 103), &scale)) return Exclaim(Layer().layer, "縮尺の値が不正です。"), 1;
   CLI_LayerStruct rec{};
   if (!LayerRequest.Create) {
     CLI_GetLayer(plan, &rec, g_layerPos);
@@ -400,13 +415,13 @@ int LayerAccept(unsigned, unsigned, long) {
   else
     CLI_InsertLayer(plan, &rec);
   LayerRequest.Accepted = 1;
-  g_layer.Close();
+  Layer().layer.Close();
   return 1;
 }
 
 int LayerCancel(unsigned, unsigned, long) {
   LayerRequest.Accepted = 0;
-  g_layer.Close();
+  Layer().layer.Close();
   return 1;
 }
 
@@ -421,21 +436,31 @@ void TakeChoice(HWND h, WPARAM w) {
 }
 
 INT_PTR LayerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && h == g_layer.Hwnd() && LOWORD(w) >= 103 && LOWORD(w) <= 105) TakeChoice(h, w);
-  return g_layer.DefWndProc(h, m, unsigned(w), long(l));
+  if (m == WM_COMMAND && h == Layer().layer.Hwnd() && LOWORD(w) >= 103 && LOWORD(w) <= 105) TakeChoice(h, w);
+  return Layer().layer.DefWndProc(h, m, unsigned(w), long(l));
 }
 
-C_EVENT g_onLayerLoad(&g_layer, LayerLoad, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onLayerClose(&g_layer, MayClose, unsigned(CLIB_EV_CLOSE));
-C_EVENT g_onLayerOk(&g_layerOk, LayerAccept, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onLayerCancel(&g_layerCancel, LayerCancel, unsigned(CLIB_EV_CLICKED));
+void BindLayerForm(LayerForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.layer, LayerLoad, unsigned(CLIB_EV_CREATE)},
+      {&c.layer, MayClose, unsigned(CLIB_EV_CLOSE)},
+      {&c.layerOk, LayerAccept, unsigned(CLIB_EV_CLICKED)},
+      {&c.layerCancel, LayerCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // ---- The sharing dialog ---------------------------------------------------
 
 INT_PTR CommonProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_common(26, CommonProc, "COMMON_LAYER");
-C_PUSHBUTTON g_commonOk(&g_common, 1);
-C_PUSHBUTTON g_commonCancel(&g_common, 2);
+// The dialog's controls, made at its first use.
+struct CommonForm {
+  C_DIALOGBOX common{26, CommonProc, "COMMON_LAYER"};
+  C_PUSHBUTTON commonOk{&common, 1};
+  C_PUSHBUTTON commonCancel{&common, 2};
+};
+void BindCommonForm(CommonForm& c);
+CLIB_FirstUse<CommonForm, BindCommonForm> Common;
 CLI_LayerStruct g_commonLayer{};
 
 void AddPlan(HWND dlg, int id, short plan, const char* name) {
@@ -459,7 +484,7 @@ void SelectData(HWND dlg, int id, LONG value) {
 }
 
 int CommonLoad(unsigned, unsigned, long) {
-  HWND dlg = g_common.Hwnd();
+  HWND dlg = Common().common.Hwnd();
   if (!Current()) return 1;
   FillChoices(dlg, 105, 106, 107);
   const short plan = LayerRequest.PlanId;
@@ -484,24 +509,24 @@ int CommonLoad(unsigned, unsigned, long) {
   }
   SelectData(dlg, 103, 0);
   SelectData(dlg, 104, plan);
-  g_common.Center();
+  Common().common.Center();
   SetFocus(GetDlgItem(dlg, 101));
   EnableWindow(GetDlgItem(dlg, 1), FALSE);
   return 1;
 }
 
 int CommonAccept(unsigned, unsigned, long) {
-  HWND dlg = g_common.Hwnd();
+  HWND dlg = Common().common.Hwnd();
   if (!Current()) return 1;
   const short plan = LayerRequest.PlanId, receiving = short(ChosenData(dlg, 103));
-  if (!g_commonLayer.Name[0]) return Exclaim(g_common, "レイヤ名が入力されていません。"), 1;
+  if (!g_commonLayer.Name[0]) return Exclaim(Common().common, "レイヤ名が入力されていません。"), 1;
   for (LONG pos = 0; pos < CLI_CountLayer(receiving); ++pos) {
     CLI_LayerStruct l{};
     if (CLI_GetLayer(receiving, &l, pos) == 0 && std::strcmp(l.Name, g_commonLayer.Name) == 0)
-      return Exclaim(g_common, "すでに登録されています。"), 1;
+      return Exclaim(Common().common, "すでに登録されています。"), 1;
   }
   double scale = 0;
-  if (!ScaleOf(ComboText(dlg, 105), &scale)) return Exclaim(g_common, "縮尺の値が不正です。"), 1;
+  if (!ScaleOf(ComboText(dlg, 105), &scale)) return Exclaim(Common().common, "縮尺の値が不正です。"), 1;
   CLI_LayerStruct rec{};
   if (CLI_GetLayer(plan, &rec, 0) != 0) rec = CLI_LayerStruct{};
   rec.Mode = 2;
@@ -512,36 +537,46 @@ int CommonAccept(unsigned, unsigned, long) {
   LayerOrigin(ComboText(dlg, 106), ComboText(dlg, 107), &rec);
   CLI_CommonLayer(receiving, plan, &rec);
   LayerRequest.Accepted = 1;
-  g_common.Close();
+  Common().common.Close();
   return 1;
 }
 
 int CommonCancel(unsigned, unsigned, long) {
   LayerRequest.Accepted = 0;
-  g_common.Close();
+  Common().common.Close();
   return 1;
 }
 
 INT_PTR CommonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && h == g_common.Hwnd()) {
+  if (m == WM_COMMAND && h == Common().common.Hwnd()) {
     if (LOWORD(w) >= 105 && LOWORD(w) <= 107) TakeChoice(h, w);
     if (LOWORD(w) == 103 && HIWORD(w) == CBN_SELCHANGE && ChosenData(h, 103) > 0)
       EnableWindow(GetDlgItem(h, 1), TRUE);
   }
-  return g_common.DefWndProc(h, m, unsigned(w), long(l));
+  return Common().common.DefWndProc(h, m, unsigned(w), long(l));
 }
 
-C_EVENT g_onCommonLoad(&g_common, CommonLoad, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onCommonClose(&g_common, MayClose, unsigned(CLIB_EV_CLOSE));
-C_EVENT g_onCommonOk(&g_commonOk, CommonAccept, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onCommonCancel(&g_commonCancel, CommonCancel, unsigned(CLIB_EV_CLICKED));
+void BindCommonForm(CommonForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.common, CommonLoad, unsigned(CLIB_EV_CREATE)},
+      {&c.common, MayClose, unsigned(CLIB_EV_CLOSE)},
+      {&c.commonOk, CommonAccept, unsigned(CLIB_EV_CLICKED)},
+      {&c.commonCancel, CommonCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // ---- The copy between layers ----------------------------------------------
 
 INT_PTR CopyProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_copy(27, CopyProc, "COPY_LAYER");
-C_PUSHBUTTON g_copyOk(&g_copy, 1);
-C_PUSHBUTTON g_copyButton(&g_copy, 100);
+// The dialog's controls, made at its first use.
+struct CopyForm {
+  C_DIALOGBOX copy{27, CopyProc, "COPY_LAYER"};
+  C_PUSHBUTTON copyOk{&copy, 1};
+  C_PUSHBUTTON copyButton{&copy, 100};
+};
+void BindCopyForm(CopyForm& c);
+CLIB_FirstUse<CopyForm, BindCopyForm> Copy;
 
 // The layers of a plan with their layer numbers; the first one's number,
 // -1 for an empty list.
@@ -564,7 +599,7 @@ void CopyEnable(HWND dlg) {
 }
 
 int CopyLoad(unsigned, unsigned, long) {
-  HWND dlg = g_copy.Hwnd();
+  HWND dlg = Copy().copy.Hwnd();
   if (!Current()) return 1;
   for (int id : {101, 201}) SendDlgItemMessageA(dlg, id, CB_RESETCONTENT, 0, 0);
   for (LONG i = 0; i < CLI_CountPlan(); ++i) {
@@ -578,19 +613,19 @@ int CopyLoad(unsigned, unsigned, long) {
   // No destination until one is chosen.
   SendDlgItemMessageA(dlg, 202, CB_RESETCONTENT, 0, 0);
   EnableWindow(GetDlgItem(dlg, 100), FALSE);
-  g_copy.Center();
+  Copy().copy.Center();
   return 1;
 }
 
 int CopyRun(unsigned, unsigned, long) {
-  HWND dlg = g_copy.Hwnd();
+  HWND dlg = Copy().copy.Hwnd();
   Mouse.Wait();
   const LONG source = ChosenData(dlg, 102), destination = ChosenData(dlg, 202);
   const bool done = CLI_SetCurProject(0) == 0 && CurFile && CurFile->CopyLayer(source, destination) == 0;
   if (done)
-    g_copy.InformationO("コピーが終了しました。");
+    Copy().copy.InformationO("コピーが終了しました。");
   else
-    g_copy.ExclamationO("コピーできませんでした。");
+    Copy().copy.ExclamationO("コピーできませんでした。");
   Mouse.BackCursor();
   SetFocus(GetDlgItem(dlg, 1));
   EnableWindow(GetDlgItem(dlg, 100), FALSE);
@@ -598,45 +633,50 @@ int CopyRun(unsigned, unsigned, long) {
 }
 
 int CopyClose(unsigned, unsigned, long) {
-  g_copy.Close();
+  Copy().copy.Close();
   return 1;
 }
 
 INT_PTR CopyProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && h == g_copy.Hwnd() && HIWORD(w) == CBN_SELCHANGE && Current()) {
+  if (m == WM_COMMAND && h == Copy().copy.Hwnd() && HIWORD(w) == CBN_SELCHANGE && Current()) {
     const int id = LOWORD(w);
     if (id == 101) CopyFillLayers(h, 102, short(ChosenData(h, 101)));
     if (id == 201) CopyFillLayers(h, 202, short(ChosenData(h, 201)));
     CopyEnable(h);
   }
-  return g_copy.DefWndProc(h, m, unsigned(w), long(l));
+  return Copy().copy.DefWndProc(h, m, unsigned(w), long(l));
 }
 
-C_EVENT g_onCopyLoad(&g_copy, CopyLoad, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onCopyClose(&g_copy, MayClose, unsigned(CLIB_EV_CLOSE));
-C_EVENT g_onCopyOk(&g_copyOk, CopyClose, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onCopyRun(&g_copyButton, CopyRun, unsigned(CLIB_EV_CLICKED));
+void BindCopyForm(CopyForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.copy, CopyLoad, unsigned(CLIB_EV_CREATE)},
+      {&c.copy, MayClose, unsigned(CLIB_EV_CLOSE)},
+      {&c.copyOk, CopyClose, unsigned(CLIB_EV_CLICKED)},
+      {&c.copyButton, CopyRun, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
 int DLG_RunPlanDialog() {
   PlanRequest.Accepted = 0;
-  g_plan.Create();
+  Plan().plan.Create();
   return PlanRequest.Accepted;
 }
 int DLG_RunLayerDialog() {
   LayerRequest.Accepted = 0;
-  g_layer.Create();
+  Layer().layer.Create();
   return LayerRequest.Accepted;
 }
 int DLG_RunCommonLayerDialog() {
   LayerRequest.Accepted = 0;
-  g_common.Create();
+  Common().common.Create();
   return LayerRequest.Accepted;
 }
-void DLG_RunCopyLayerDialog() { g_copy.Create(); }
+void DLG_RunCopyLayerDialog() { Copy().copy.Create(); }
 
-C_DIALOGBOX& PlanDialog() { return g_plan; }
-C_DIALOGBOX& LayerDialog() { return g_layer; }
-C_DIALOGBOX& CommonLayerDialog() { return g_common; }
-C_DIALOGBOX& CopyLayerDialog() { return g_copy; }
+C_DIALOGBOX& PlanDialog() { return Plan().plan; }
+C_DIALOGBOX& LayerDialog() { return Layer().layer; }
+C_DIALOGBOX& CommonLayerDialog() { return Common().common; }
+C_DIALOGBOX& CopyLayerDialog() { return Copy().copy; }

@@ -127,23 +127,28 @@ bool IsFitting(const char* typeName) {
 }
 
 INT_PTR HideProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_hide(770, HideProc, MAKEINTRESOURCEA(142));
-C_PUSHBUTTON g_hideOk(&g_hide, IDOK);
-C_PUSHBUTTON g_hideCancel(&g_hide, IDCANCEL);
+// The dialog's controls, made at its first use.
+struct HideForm {
+  C_DIALOGBOX hide{770, HideProc, MAKEINTRESOURCEA(142)};
+  C_PUSHBUTTON hideOk{&hide, IDOK};
+  C_PUSHBUTTON hideCancel{&hide, IDCANCEL};
+};
+void BindHideForm(HideForm& c);
+CLIB_FirstUse<HideForm, BindHideForm> HideBox;
 
 int HideLoad(unsigned, unsigned, long) {
-  HWND dlg = g_hide.Hwnd();
+  HWND dlg = HideBox().hide.Hwnd();
   CLI_SetCurProject(0);
   FillTypes(dlg, 1700);
   CheckRadioButton(dlg, 1715, 1716, 1715);
   CheckRadioButton(dlg, 1711, 1712, 1711);
   CheckRadioButton(dlg, 1713, 1714, 1713);
-  g_hide.Center();
+  HideBox().hide.Center();
   return 1;
 }
 
 int HideOk(unsigned, unsigned, long) {
-  HWND dlg = g_hide.Hwnd();
+  HWND dlg = HideBox().hide.Hwnd();
   CLI_SetCurProject(0);
   char name[256] = {};
   if (!ChosenTypeName(dlg, 1700, name)) {
@@ -155,21 +160,26 @@ int HideOk(unsigned, unsigned, long) {
   int partner = IsDlgButtonChecked(dlg, 1713) == BST_CHECKED;
   if (DLG_ChangeHideMode(name, whole, mine, partner) == 1) {
     CLI_SetEditFlag(1);
-    g_hide.Close();
+    HideBox().hide.Close();
   }
   return 1;
 }
 
 int HideCancel(unsigned, unsigned, long) {
-  g_hide.Close();
+  HideBox().hide.Close();
   return 1;
 }
 
-INT_PTR HideProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_hide.DefWndProc(h, m, unsigned(w), long(l)); }
+INT_PTR HideProc(HWND h, UINT m, WPARAM w, LPARAM l) { return HideBox().hide.DefWndProc(h, m, unsigned(w), long(l)); }
 
-C_EVENT g_onHideLoad(&g_hide, HideLoad, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onHideOk(&g_hideOk, HideOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onHideCancel(&g_hideCancel, HideCancel, unsigned(CLIB_EV_CLICKED));
+void BindHideForm(HideForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.hide, HideLoad, unsigned(CLIB_EV_CREATE)},
+      {&c.hideOk, HideOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.hideCancel, HideCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // ---- Selection by object type or shape kind ------------------------------------------------
 
@@ -179,9 +189,14 @@ const char* const kKinds[15] = {"点",   "線分",       "連続線", "Ｗ線", 
                                 "楕円弧", "スプライン", "寸法線", "文字",       "その他"};
 
 INT_PTR KindProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_kind(771, KindProc, MAKEINTRESOURCEA(129));
-C_PUSHBUTTON g_kindOk(&g_kind, IDOK);
-C_PUSHBUTTON g_kindCancel(&g_kind, IDCANCEL);
+// The dialog's controls, made at its first use.
+struct KindForm {
+  C_DIALOGBOX kind{771, KindProc, MAKEINTRESOURCEA(129)};
+  C_PUSHBUTTON kindOk{&kind, IDOK};
+  C_PUSHBUTTON kindCancel{&kind, IDCANCEL};
+};
+void BindKindForm(KindForm& c);
+CLIB_FirstUse<KindForm, BindKindForm> KindBox;
 
 void KindEnable(HWND dlg) {
   bool prims = IsDlgButtonChecked(dlg, 1712) == BST_CHECKED;
@@ -191,7 +206,7 @@ void KindEnable(HWND dlg) {
 }
 
 int KindLoad(unsigned, unsigned, long) {
-  HWND dlg = g_kind.Hwnd();
+  HWND dlg = KindBox().kind.Hwnd();
   CLI_SetCurProject(0);
   FillTypes(dlg, 1700);
   SendDlgItemMessageA(dlg, 1701, CB_RESETCONTENT, 0, 0);
@@ -216,12 +231,12 @@ int KindLoad(unsigned, unsigned, long) {
   CheckDlgButton(dlg, 1721, BST_CHECKED);
   CheckRadioButton(dlg, 1713, 1715, 1713);
   KindEnable(dlg);
-  g_kind.Center();
+  KindBox().kind.Center();
   return 1;
 }
 
 int KindOk(unsigned, unsigned, long) {
-  HWND dlg = g_kind.Hwnd();
+  HWND dlg = KindBox().kind.Hwnd();
   CLI_SetCurProject(0);
   int mode = ModeOf(dlg);
   int done = 0;
@@ -235,24 +250,30 @@ int KindOk(unsigned, unsigned, long) {
     else
       Say("表示レイヤ中に指定したオブジェクトが存在しません。", kKindCaption);
   }
-  if (done) g_kind.Close();
+  if (done) KindBox().kind.Close();
   return 1;
 }
 
 int KindCancel(unsigned, unsigned, long) {
-  g_kind.Close();
+  KindBox().kind.Close();
   return 1;
 }
 
 INT_PTR KindProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && h == g_kind.Hwnd() && (LOWORD(w) == 1711 || LOWORD(w) == 1712) && HIWORD(w) == BN_CLICKED)
+  if (m == WM_COMMAND && h == KindBox().kind.Hwnd() && (LOWORD(w) == 1711 || LOWORD(w) == 1712) &&
+      HIWORD(w) == BN_CLICKED)
     KindEnable(h);
-  return g_kind.DefWndProc(h, m, unsigned(w), long(l));
+  return KindBox().kind.DefWndProc(h, m, unsigned(w), long(l));
 }
 
-C_EVENT g_onKindLoad(&g_kind, KindLoad, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onKindOk(&g_kindOk, KindOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onKindCancel(&g_kindCancel, KindCancel, unsigned(CLIB_EV_CLICKED));
+void BindKindForm(KindForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.kind, KindLoad, unsigned(CLIB_EV_CREATE)},
+      {&c.kindOk, KindOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.kindCancel, KindCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // ---- Selection by attributes ------------------------------------------------------------------
 
@@ -260,9 +281,14 @@ constexpr const char* kAttrCaption = "ﾀｲﾌﾟ別ﾌﾟﾘﾐﾃｨﾌﾞ選
 constexpr int kCriterionBits[4] = {8, 4, 2, 1};
 
 INT_PTR AttrProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_attr(772, AttrProc, MAKEINTRESOURCEA(143));
-C_PUSHBUTTON g_attrOk(&g_attr, IDOK);
-C_PUSHBUTTON g_attrCancel(&g_attr, IDCANCEL);
+// The dialog's controls, made at its first use.
+struct AttrForm {
+  C_DIALOGBOX attr{772, AttrProc, MAKEINTRESOURCEA(143)};
+  C_PUSHBUTTON attrOk{&attr, IDOK};
+  C_PUSHBUTTON attrCancel{&attr, IDCANCEL};
+};
+void BindAttrForm(AttrForm& c);
+CLIB_FirstUse<AttrForm, BindAttrForm> AttrBox;
 
 void AddStyle(HWND dlg, int list, const char* name, short id) {
   int row = int(SendDlgItemMessageA(dlg, list, CB_ADDSTRING, 0, LPARAM(name)));
@@ -274,7 +300,7 @@ void AttrEnable(HWND dlg) {
 }
 
 int AttrLoad(unsigned, unsigned, long) {
-  HWND dlg = g_attr.Hwnd();
+  HWND dlg = AttrBox().attr.Hwnd();
   CLI_SetCurProject(0);
   for (int i = 0; i < 4; ++i) SendDlgItemMessageA(dlg, 1700 + i, CB_RESETCONTENT, 0, 0);
   for (LONG i = 0; i < CLI_CountLStyle(); ++i) {
@@ -331,12 +357,12 @@ int AttrLoad(unsigned, unsigned, long) {
     }
   }
   AttrEnable(dlg);
-  g_attr.Center();
+  AttrBox().attr.Center();
   return 1;
 }
 
 int AttrOk(unsigned, unsigned, long) {
-  HWND dlg = g_attr.Hwnd();
+  HWND dlg = AttrBox().attr.Hwnd();
   CLI_SetCurProject(0);
   int criteria = 0;
   unsigned ids[4] = {0, 0, 0, 0};
@@ -351,24 +377,30 @@ int AttrOk(unsigned, unsigned, long) {
   }
   int any = IsDlgButtonChecked(dlg, 1712) == BST_CHECKED;
   int withObjects = IsDlgButtonChecked(dlg, 1725) == BST_CHECKED;
-  if (DLG_SelectPrimByAttr(criteria, ids, any, withObjects, ModeOf(dlg)) == 1) g_attr.Close();
+  if (DLG_SelectPrimByAttr(criteria, ids, any, withObjects, ModeOf(dlg)) == 1) AttrBox().attr.Close();
   return 1;
 }
 
 int AttrCancel(unsigned, unsigned, long) {
-  g_attr.Close();
+  AttrBox().attr.Close();
   return 1;
 }
 
 INT_PTR AttrProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && h == g_attr.Hwnd() && LOWORD(w) >= 1721 && LOWORD(w) <= 1724 && HIWORD(w) == BN_CLICKED)
+  if (m == WM_COMMAND && h == AttrBox().attr.Hwnd() && LOWORD(w) >= 1721 && LOWORD(w) <= 1724 &&
+      HIWORD(w) == BN_CLICKED)
     AttrEnable(h);
-  return g_attr.DefWndProc(h, m, unsigned(w), long(l));
+  return AttrBox().attr.DefWndProc(h, m, unsigned(w), long(l));
 }
 
-C_EVENT g_onAttrLoad(&g_attr, AttrLoad, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onAttrOk(&g_attrOk, AttrOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onAttrCancel(&g_attrCancel, AttrCancel, unsigned(CLIB_EV_CLICKED));
+void BindAttrForm(AttrForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.attr, AttrLoad, unsigned(CLIB_EV_CREATE)},
+      {&c.attrOk, AttrOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.attrCancel, AttrCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
@@ -540,9 +572,9 @@ int DLG_SelectPrimByAttr(int criteria, const unsigned ids[4], int any, int withO
   return 1;
 }
 
-int DLG_HideModeBatch() { return g_hide.Create(); }
-int DLG_SelectElements() { return g_kind.Create(); }
-int DLG_SelectByAttr() { return g_attr.Create(); }
-C_DIALOGBOX& HideModeDialog() { return g_hide; }
-C_DIALOGBOX& ElementSelectDialog() { return g_kind; }
-C_DIALOGBOX& AttrSelectDialog() { return g_attr; }
+int DLG_HideModeBatch() { return HideBox().hide.Create(); }
+int DLG_SelectElements() { return KindBox().kind.Create(); }
+int DLG_SelectByAttr() { return AttrBox().attr.Create(); }
+C_DIALOGBOX& HideModeDialog() { return HideBox().hide; }
+C_DIALOGBOX& ElementSelectDialog() { return KindBox().kind; }
+C_DIALOGBOX& AttrSelectDialog() { return AttrBox().attr; }

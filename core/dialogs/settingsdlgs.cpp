@@ -60,16 +60,21 @@ const AdvancedField kAdvancedFields[] = {
 constexpr const char* kAdvancedCaption = "高度な設定";
 
 INT_PTR AdvancedProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_advanced(146, AdvancedProc, MAKEINTRESOURCEA(146));
-C_PUSHBUTTON g_advancedOk(&g_advanced, IDOK);
-C_PUSHBUTTON g_advancedCancel(&g_advanced, IDCANCEL);
+// The dialog's controls, made at its first use.
+struct AdvancedForm {
+  C_DIALOGBOX advanced{146, AdvancedProc, MAKEINTRESOURCEA(146)};
+  C_PUSHBUTTON advancedOk{&advanced, IDOK};
+  C_PUSHBUTTON advancedCancel{&advanced, IDCANCEL};
+};
+void BindAdvancedForm(AdvancedForm& c);
+CLIB_FirstUse<AdvancedForm, BindAdvancedForm> AdvancedBox;
 
 void EnableLogSize(HWND dlg) {
   EnableWindow(GetDlgItem(dlg, 1042), IsDlgButtonChecked(dlg, 1038) == BST_CHECKED);
 }
 
 int AdvancedLoad(unsigned, unsigned, long) {
-  HWND dlg = g_advanced.Hwnd();
+  HWND dlg = AdvancedBox().advanced.Hwnd();
   for (const AdvancedSwitch& k : kAdvancedSwitches) {
     const int on = std::atoi(CustmData.GetProfileString(CUSTM_SEC_OTHER, k.key, k.fallback));
     CheckDlgButton(dlg, k.id, on ? BST_CHECKED : BST_UNCHECKED);
@@ -81,7 +86,7 @@ int AdvancedLoad(unsigned, unsigned, long) {
     SetDlgItemTextA(dlg, f.id, shown.c_str());
   }
   EnableLogSize(dlg);
-  g_advanced.Center();
+  AdvancedBox().advanced.Center();
   return 1;
 }
 
@@ -98,7 +103,7 @@ bool ReadNumber(HWND dlg, const AdvancedField& f, double* out) {
 }
 
 int AdvancedOk(unsigned, unsigned, long) {
-  HWND dlg = g_advanced.Hwnd();
+  HWND dlg = AdvancedBox().advanced.Hwnd();
   // Every field is checked before anything is written: a value the start-up
   // would not take is refused, never dropped in silence.
   double values[sizeof kAdvancedFields / sizeof kAdvancedFields[0]] = {};
@@ -136,23 +141,29 @@ int AdvancedOk(unsigned, unsigned, long) {
   }
   MessageBoxA(dlg, "設定した項目を有効にするために、TKMDを再起動して下さい。", kAdvancedCaption,
               MB_OK | MB_ICONINFORMATION);
-  g_advanced.Close();
+  AdvancedBox().advanced.Close();
   return 1;
 }
 
 int AdvancedCancel(unsigned, unsigned, long) {
-  g_advanced.Close();
+  AdvancedBox().advanced.Close();
   return 1;
 }
 
 INT_PTR AdvancedProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (h == g_advanced.Hwnd() && m == WM_COMMAND && LOWORD(w) == 1038 && HIWORD(w) == BN_CLICKED) EnableLogSize(h);
-  return g_advanced.DefWndProc(h, m, unsigned(w), long(l));
+  if (h == AdvancedBox().advanced.Hwnd() && m == WM_COMMAND && LOWORD(w) == 1038 && HIWORD(w) == BN_CLICKED)
+    EnableLogSize(h);
+  return AdvancedBox().advanced.DefWndProc(h, m, unsigned(w), long(l));
 }
 
-C_EVENT g_onAdvancedLoad(&g_advanced, AdvancedLoad, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onAdvancedOk(&g_advancedOk, AdvancedOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onAdvancedCancel(&g_advancedCancel, AdvancedCancel, unsigned(CLIB_EV_CLICKED));
+void BindAdvancedForm(AdvancedForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.advanced, AdvancedLoad, unsigned(CLIB_EV_CREATE)},
+      {&c.advancedOk, AdvancedOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.advancedCancel, AdvancedCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // ---- The tool-bar settings ----------------------------------------------------------------
 
@@ -165,10 +176,15 @@ const char* const kBarRows[8] = {"ﾒｲﾝﾊﾞｰ",      "ｼｽﾃﾑﾒﾆ�
 CControlBar* BarOfRow(int row) { return API_FrameBar(row); }
 
 INT_PTR BarProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_bars(908, BarProc, MAKEINTRESOURCEA(131));
-C_PUSHBUTTON g_barsClose(&g_bars, IDOK);
-C_PUSHBUTTON g_barsEsc(&g_bars, IDCANCEL);
-C_PUSHBUTTON g_barsReset(&g_bars, kBarsReset);
+// The dialog's controls, made at its first use.
+struct BarsForm {
+  C_DIALOGBOX bars{908, BarProc, MAKEINTRESOURCEA(131)};
+  C_PUSHBUTTON barsClose{&bars, IDOK};
+  C_PUSHBUTTON barsEsc{&bars, IDCANCEL};
+  C_PUSHBUTTON barsReset{&bars, kBarsReset};
+};
+void BindBarsForm(BarsForm& c);
+CLIB_FirstUse<BarsForm, BindBarsForm> BarsBox;
 int g_barsResult = 0;
 WNDPROC g_barListBase = nullptr;
 
@@ -246,7 +262,7 @@ void DrawBarRow(const DRAWITEMSTRUCT& di) {
 }
 
 int BarsLoad(unsigned, unsigned, long) {
-  HWND dlg = g_bars.Hwnd();
+  HWND dlg = BarsBox().bars.Hwnd();
   HWND list = GetDlgItem(dlg, kBarList);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   for (int row = 0; row < 8; ++row) {
@@ -259,13 +275,13 @@ int BarsLoad(unsigned, unsigned, long) {
   CheckDlgButton(dlg, kTips, APP_ShowToolTips ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dlg, kAccelInTips, APP_ShowAccelInTips ? BST_CHECKED : BST_UNCHECKED);
   EnableWindow(GetDlgItem(dlg, kAccelInTips), APP_ShowToolTips != 0);
-  g_bars.Center();
+  BarsBox().bars.Center();
   return 1;
 }
 
 // Every bar shown, at the places the program starts with.
 int BarsReset(unsigned, unsigned, long) {
-  HWND list = GetDlgItem(g_bars.Hwnd(), kBarList);
+  HWND list = GetDlgItem(BarsBox().bars.Hwnd(), kBarList);
   CFrameWnd* f = APP_GetMainFrameWindow();
   for (int row = 0; row < 8; ++row) {
     SendMessageA(list, LB_SETITEMDATA, WPARAM(row), 1);
@@ -281,22 +297,22 @@ int BarsReset(unsigned, unsigned, long) {
 }
 
 int BarsClose(unsigned, unsigned, long) {
-  HWND dlg = g_bars.Hwnd();
+  HWND dlg = BarsBox().bars.Hwnd();
   APP_ShowToolTips = IsDlgButtonChecked(dlg, kTips) == BST_CHECKED ? 1 : 0;
   APP_ShowAccelInTips = IsDlgButtonChecked(dlg, kAccelInTips) == BST_CHECKED ? 1 : 0;
   g_barsResult = 1;
-  g_bars.Close();
+  BarsBox().bars.Close();
   return 1;
 }
 
 int BarsEsc(unsigned, unsigned, long) {
   g_barsResult = 0;
-  g_bars.Close();
+  BarsBox().bars.Close();
   return 1;
 }
 
 INT_PTR BarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (h == g_bars.Hwnd()) {
+  if (h == BarsBox().bars.Hwnd()) {
     if (m == WM_COMMAND && LOWORD(w) == kTips && HIWORD(w) == BN_CLICKED)
       EnableWindow(GetDlgItem(h, kAccelInTips), IsDlgButtonChecked(h, kTips) == BST_CHECKED);
     // The newly selected row's bar follows its mark.
@@ -309,19 +325,29 @@ INT_PTR BarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return TRUE;
     }
   }
-  return g_bars.DefWndProc(h, m, unsigned(w), long(l));
+  return BarsBox().bars.DefWndProc(h, m, unsigned(w), long(l));
 }
 
-C_EVENT g_onBarsLoad(&g_bars, BarsLoad, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onBarsClose(&g_barsClose, BarsClose, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onBarsEsc(&g_barsEsc, BarsEsc, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onBarsReset(&g_barsReset, BarsReset, unsigned(CLIB_EV_CLICKED));
+void BindBarsForm(BarsForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.bars, BarsLoad, unsigned(CLIB_EV_CREATE)},
+      {&c.barsClose, BarsClose, unsigned(CLIB_EV_CLICKED)},
+      {&c.barsEsc, BarsEsc, unsigned(CLIB_EV_CLICKED)},
+      {&c.barsReset, BarsReset, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // ---- About -----------------------------------------------------------------------------------
 
 INT_PTR AboutProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_about(1003, AboutProc, MAKEINTRESOURCEA(100));
-C_PUSHBUTTON g_aboutOk(&g_about, IDOK);
+// The dialog's controls, made at its first use.
+struct AboutForm {
+  C_DIALOGBOX about{1003, AboutProc, MAKEINTRESOURCEA(100)};
+  C_PUSHBUTTON aboutOk{&about, IDOK};
+};
+void BindAboutForm(AboutForm& c);
+CLIB_FirstUse<AboutForm, BindAboutForm> AboutBox;
 
 // The box's own look: white texts on black, the product name large and
 // pink, the web address cyan.
@@ -347,7 +373,7 @@ void AboutLook(HWND dlg) {
 }
 
 int AboutLoad(unsigned, unsigned, long) {
-  HWND dlg = g_about.Hwnd();
+  HWND dlg = AboutBox().about.Hwnd();
   SetDlgItemTextA(dlg, 1023, "Rel. 5.0");
   SetDlgItemTextA(dlg, 1024, CustmData.GetUserName());
   SetDlgItemTextA(dlg, 1025, CustmData.GetCompanyName());
@@ -359,17 +385,17 @@ int AboutLoad(unsigned, unsigned, long) {
   SetDlgItemTextA(dlg, 1020, url);
   AboutLook(dlg);
   InvalidateRect(dlg, nullptr, TRUE);
-  g_about.Center();
+  AboutBox().about.Center();
   return 1;
 }
 
 int AboutOk(unsigned, unsigned, long) {
-  g_about.Close();
+  AboutBox().about.Close();
   return 1;
 }
 
 INT_PTR AboutProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (h == g_about.Hwnd()) {
+  if (h == AboutBox().about.Hwnd()) {
     if (m == WM_ERASEBKGND && g_aboutBack) {
       RECT r{};
       GetClientRect(h, &r);
@@ -384,23 +410,28 @@ INT_PTR AboutProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return reinterpret_cast<INT_PTR>(g_aboutBack);
     }
   }
-  return g_about.DefWndProc(h, m, unsigned(w), long(l));
+  return AboutBox().about.DefWndProc(h, m, unsigned(w), long(l));
 }
 
-C_EVENT g_onAboutLoad(&g_about, AboutLoad, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onAboutOk(&g_aboutOk, AboutOk, unsigned(CLIB_EV_CLICKED));
+void BindAboutForm(AboutForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.about, AboutLoad, unsigned(CLIB_EV_CREATE)},
+      {&c.aboutOk, AboutOk, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
-int DLG_AdvancedSettings() { return g_advanced.Create(); }
-C_DIALOGBOX& AdvancedDialog() { return g_advanced; }
+int DLG_AdvancedSettings() { return AdvancedBox().advanced.Create(); }
+C_DIALOGBOX& AdvancedDialog() { return AdvancedBox().advanced; }
 
 int DLG_ToolBarSettings() {
   g_barsResult = 0;
-  g_bars.Create();
+  BarsBox().bars.Create();
   return g_barsResult;
 }
-C_DIALOGBOX& ToolBarDialog() { return g_bars; }
+C_DIALOGBOX& ToolBarDialog() { return BarsBox().bars; }
 
-int DLG_About() { return g_about.Create(); }
-C_DIALOGBOX& AboutDialog() { return g_about; }
+int DLG_About() { return AboutBox().about.Create(); }
+C_DIALOGBOX& AboutDialog() { return AboutBox().about; }

@@ -29,22 +29,25 @@
 namespace {
 
 INT_PTR InfoProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_info(894, InfoProc, "SURVEY_INFO");
-INT_PTR InfoProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_info.DefWndProc(h, m, unsigned(w), long(l)); }
-
 constexpr int kList = 1053;
 constexpr double kTwoPi = 6.283185307;
-
 char g_kind[64], g_layer[160], g_lstyle[96], g_color[96], g_back[96], g_font[96], g_pattern[96], g_owner[640];
-C_TEXT g_kindText(&g_info, 1056, g_kind);
-C_TEXT g_layerText(&g_info, 1057, g_layer);
-C_TEXT g_lstyleText(&g_info, 1048, g_lstyle);
-C_TEXT g_colorText(&g_info, 1046, g_color);
-C_TEXT g_backText(&g_info, 1047, g_back);
-C_TEXT g_fontText(&g_info, 1050, g_font);
-C_TEXT g_patternText(&g_info, 1052, g_pattern);
-C_TEXT g_ownerText(&g_info, 1054, g_owner);
-C_PUSHBUTTON g_infoOk(&g_info, 2);
+// The dialog's controls, made at its first use.
+struct InfoForm {
+  C_DIALOGBOX info{894, InfoProc, "SURVEY_INFO"};
+  C_TEXT kindText{&info, 1056, g_kind};
+  C_TEXT layerText{&info, 1057, g_layer};
+  C_TEXT lstyleText{&info, 1048, g_lstyle};
+  C_TEXT colorText{&info, 1046, g_color};
+  C_TEXT backText{&info, 1047, g_back};
+  C_TEXT fontText{&info, 1050, g_font};
+  C_TEXT patternText{&info, 1052, g_pattern};
+  C_TEXT ownerText{&info, 1054, g_owner};
+  C_PUSHBUTTON infoOk{&info, 2};
+};
+void BindInfoForm(InfoForm& c);
+CLIB_FirstUse<InfoForm, BindInfoForm> Info;
+INT_PTR InfoProc(HWND h, UINT m, WPARAM w, LPARAM l) { return Info().info.DefWndProc(h, m, unsigned(w), long(l)); }
 
 // The primitive shown and its numbers, for Ctrl+OK.
 LONG g_prim = -1, g_object = 0, g_group = 0;
@@ -172,7 +175,7 @@ void Fill() {
   g_prim = -1;
   CLI_StartSelectPrim();
   g_prim = CLI_GetSelectPrim();
-  HWND list = GetDlgItem(g_info.Hwnd(), kList);
+  HWND list = GetDlgItem(Info().info.Hwnd(), kList);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   if (g_prim < 0 || CLI_SetCurPrim(g_prim) != 0) return;
   g_attr = CLI_PrimAttrInfoTag{};
@@ -362,14 +365,14 @@ void Fill() {
 
 int MSR_SurveyInfoInit(unsigned int, unsigned int, long) {
   Fill();
-  g_info.Center();
-  g_info.Update();
+  Info().info.Center();
+  Info().info.Update();
   return 1;
 }
 
 int MSR_SurveyInfoOk(unsigned int, unsigned int, long) {
   if (!(GetAsyncKeyState(VK_CONTROL) & 0x8000)) {
-    g_info.Close();
+    Info().info.Close();
     return 1;
   }
   CAD_LayerRec layer{};
@@ -380,21 +383,26 @@ int MSR_SurveyInfoOk(unsigned int, unsigned int, long) {
   Append(g_back, Format("  (ID=%hd)", g_attr.Back));
   Append(g_font, Format("  (ID=%hd)", g_attr.Font));
   Append(g_pattern, Format("  (ID=%hd)", g_attr.Pattern));
-  HWND list = GetDlgItem(g_info.Hwnd(), kList);
+  HWND list = GetDlgItem(Info().info.Hwnd(), kList);
   auto Top = [&](const std::string& line) {
     SendMessageA(list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
   };
   if (g_object > 0) Top(Format("ｵﾌﾞｼﾞｪｸﾄ番号=%ld", static_cast<long>(g_object)));
   if (g_group > 0) Top(Format("ｸﾞﾙｰﾌﾟ番号=%ld", static_cast<long>(g_group)));
   Top(Format("ﾌﾟﾘﾐﾃｨﾌﾞ番号=%ld", static_cast<long>(g_prim)));
-  g_info.Update();
+  Info().info.Update();
   return 1;
 }
 
 namespace {
 
-C_EVENT g_onInfoOpen(&g_info, MSR_SurveyInfoInit, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onInfoOk(&g_infoOk, MSR_SurveyInfoOk, unsigned(CLIB_EV_CLICKED));
+void BindInfoForm(InfoForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.info, MSR_SurveyInfoInit, unsigned(CLIB_EV_CREATE)},
+      {&c.infoOk, MSR_SurveyInfoOk, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // The selection's double click opens the dialog through its hook.
 struct Hook {
@@ -404,7 +412,7 @@ struct Hook {
 }  // namespace
 
 int MSR_ShowPrimInfo() {
-  g_info.Create();
+  Info().info.Create();
   return 1;
 }
-C_DIALOGBOX& PrimInfoDialog() { return g_info; }
+C_DIALOGBOX& PrimInfoDialog() { return Info().info; }

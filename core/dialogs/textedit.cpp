@@ -45,33 +45,38 @@ constexpr unsigned kHorizontalMask = 7, kVerticalMask = 112;
 const int kAlignControls[] = {301, 302, 201, 202, 203, 204, 205, 206};
 
 INT_PTR TextEditProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_dialog(115, TextEditProc, "TEXT_EDIT");
-INT_PTR TextEditProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_dialog.DefWndProc(h, m, unsigned(w), long(l)); }
-
 char g_text[CAD_TextComClass::kBufferSize] = {};
 int g_editing = 0;
 LONG g_editedPrim = -1;
 int g_hasDimension = 0;
 bool g_accepted = false;  // OK ended the dialog
 bool g_rewritten = false;
-
-C_EDIT g_edit(&g_dialog, 101, g_text, CAD_TextComClass::kTextLength);
-C_GROUP g_horizontalGroup(&g_dialog, 301, &EDT_TextHorizontal, nullptr);
-C_RADIOBUTTON g_left(&g_dialog, &g_horizontalGroup, 201, 1);
-C_RADIOBUTTON g_centreH(&g_dialog, &g_horizontalGroup, 202, 2);
-C_RADIOBUTTON g_right(&g_dialog, &g_horizontalGroup, 203, 4);
-C_GROUP g_verticalGroup(&g_dialog, 302, &EDT_TextVertical, nullptr);
-C_RADIOBUTTON g_top(&g_dialog, &g_verticalGroup, 204, 16);
-C_RADIOBUTTON g_centreV(&g_dialog, &g_verticalGroup, 205, 32);
-C_RADIOBUTTON g_bottom(&g_dialog, &g_verticalGroup, 206, 64);
-C_PUSHBUTTON g_ok(&g_dialog, 11);
-C_PUSHBUTTON g_cancel(&g_dialog, 12);
-C_PUSHBUTTON g_bank(&g_dialog, 13);
+// The dialog's controls, made at its first use.
+struct DialogForm {
+  C_DIALOGBOX dialog{115, TextEditProc, "TEXT_EDIT"};
+  C_EDIT edit{&dialog, 101, g_text, CAD_TextComClass::kTextLength};
+  C_GROUP horizontalGroup{&dialog, 301, &EDT_TextHorizontal, nullptr};
+  C_RADIOBUTTON left{&dialog, &horizontalGroup, 201, 1};
+  C_RADIOBUTTON centreH{&dialog, &horizontalGroup, 202, 2};
+  C_RADIOBUTTON right{&dialog, &horizontalGroup, 203, 4};
+  C_GROUP verticalGroup{&dialog, 302, &EDT_TextVertical, nullptr};
+  C_RADIOBUTTON top{&dialog, &verticalGroup, 204, 16};
+  C_RADIOBUTTON centreV{&dialog, &verticalGroup, 205, 32};
+  C_RADIOBUTTON bottom{&dialog, &verticalGroup, 206, 64};
+  C_PUSHBUTTON ok{&dialog, 11};
+  C_PUSHBUTTON cancel{&dialog, 12};
+  C_PUSHBUTTON bank{&dialog, 13};
+};
+void BindDialogForm(DialogForm& c);
+CLIB_FirstUse<DialogForm, BindDialogForm> DialogBox;
+INT_PTR TextEditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return DialogBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 
 }  // namespace
 
 int EDT_TextEditInit(unsigned int, unsigned int, long) {
-  HWND h = g_dialog.Hwnd();
+  HWND h = DialogBox().dialog.Hwnd();
   EDT_PlaceFlag = 1;
   g_hasDimension = 0;
   g_accepted = false;
@@ -115,7 +120,7 @@ int EDT_TextEditInit(unsigned int, unsigned int, long) {
   } else {
     g_text[0] = '\0';
   }
-  g_dialog.Update();
+  DialogBox().dialog.Update();
   return 1;
 }
 
@@ -177,13 +182,13 @@ void RewriteEditedPrim(unsigned short align) {
 }  // namespace
 
 int EDT_TextEditOk(unsigned int, unsigned int, long) {
-  g_dialog.Input();
+  DialogBox().dialog.Input();
   EDT_TextPointer = TextCom.Text();
   sjis::CopyBounded(EDT_TextPointer, CAD_TextComClass::kBufferSize, g_text);
   if (EDT_TextPointer[0] == '\0') {
     if (!g_hasDimension) {
-      MessageBoxA(g_dialog.Hwnd(), "テキストが入力されていません", "テキスト", MB_OK | MB_ICONEXCLAMATION);
-      SetFocus(GetDlgItem(g_dialog.Hwnd(), 101));
+      MessageBoxA(DialogBox().dialog.Hwnd(), "テキストが入力されていません", "テキスト", MB_OK | MB_ICONEXCLAMATION);
+      SetFocus(GetDlgItem(DialogBox().dialog.Hwnd(), 101));
       return 1;
     }
     EDT_TextPointer = nullptr;  // the dimension shows its measured value again
@@ -193,13 +198,13 @@ int EDT_TextEditOk(unsigned int, unsigned int, long) {
   if (g_editing) RewriteEditedPrim(align);
   CLI_ResetSelectPrim();
   g_accepted = true;
-  g_dialog.Close();
+  DialogBox().dialog.Close();
   return 1;
 }
 
 int EDT_TextEditCancel(unsigned int, unsigned int, long) {
   EDT_PlaceFlag = 0;
-  g_dialog.Close();
+  DialogBox().dialog.Close();
   return 1;
 }
 
@@ -210,13 +215,18 @@ int OnBank(unsigned int, unsigned int, long) {
   return 1;
 }
 
-C_EVENT g_onOpen(&g_dialog, EDT_TextEditInit, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onOk(&g_ok, EDT_TextEditOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onCancel(&g_cancel, EDT_TextEditCancel, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onBank(&g_bank, OnBank, unsigned(CLIB_EV_CLICKED));
+void BindDialogForm(DialogForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, EDT_TextEditInit, unsigned(CLIB_EV_CREATE)},
+      {&c.ok, EDT_TextEditOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.cancel, EDT_TextEditCancel, unsigned(CLIB_EV_CLICKED)},
+      {&c.bank, OnBank, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 void Exclaim(const std::string& text) {
-  MessageBoxA(g_dialog.Hwnd(), text.c_str(), kStringBankTitle, MB_OK | MB_ICONEXCLAMATION);
+  MessageBoxA(DialogBox().dialog.Hwnd(), text.c_str(), kStringBankTitle, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void Sleep10ms() {
@@ -230,7 +240,7 @@ int EDT_TextEditDialog() {
   g_rewritten = false;
   g_accepted = false;
   EDT_PlaceFlag = 1;
-  g_dialog.Create();
+  DialogBox().dialog.Create();
   // Whatever ended the dialog but OK (Cancel, the title bar's close, a
   // dialog that could not be shown) places nothing.
   if (!g_accepted) EDT_PlaceFlag = 0;

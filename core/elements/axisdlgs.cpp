@@ -94,10 +94,15 @@ Side g_sides[2] = {{1083, 1084, 1085, 1086, 1087, 1090, 1092, 1093, {}},
                    {1094, 1095, 1096, 1097, 1098, 1099, 1100, 1101, {}}};
 
 INT_PTR BundleProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_bundle(525, BundleProc, "AXIS_BUNDLE");
-C_PUSHBUTTON g_bundleOk(&g_bundle, kOk);
-C_PUSHBUTTON g_bundleCancel(&g_bundle, kCancel);
-C_PUSHBUTTON g_bundleMarks(&g_bundle, 1102);
+// The dialog's controls, made at its first use.
+struct BundleForm {
+  C_DIALOGBOX bundle{525, BundleProc, "AXIS_BUNDLE"};
+  C_PUSHBUTTON bundleOk{&bundle, kOk};
+  C_PUSHBUTTON bundleCancel{&bundle, kCancel};
+  C_PUSHBUTTON bundleMarks{&bundle, 1102};
+};
+void BindBundleForm(BundleForm& c);
+CLIB_FirstUse<BundleForm, BindBundleForm> BundleBox;
 bool g_bundleAnswered = false;  // OK or Cancel closed it, not the frame
 
 // " %3d ～ %3d %s": span k lies between axes k and k + 1.
@@ -134,7 +139,7 @@ double Value(const std::string& t) {
 enum class Edit { Add, Insert, Change, Remove };
 
 void EditSide(Side& s, Edit e) {
-  HWND dlg = g_bundle.Hwnd();
+  HWND dlg = BundleBox().bundle.Hwnd();
   const int a = Whole(Text(dlg, s.first)), b = Whole(Text(dlg, s.last));
   const double v = Value(Text(dlg, s.span));
   const int n = int(s.spans.size());
@@ -161,7 +166,7 @@ void EditSide(Side& s, Edit e) {
       break;
   }
   if (fault) {
-    g_bundle.ExclamationO(fault);
+    BundleBox().bundle.ExclamationO(fault);
     SetFocus(GetDlgItem(dlg, s.first));
     return;
   }
@@ -189,7 +194,7 @@ void EditSide(Side& s, Edit e) {
 }
 
 int BundleLoad(unsigned, unsigned, long) {
-  HWND dlg = g_bundle.Hwnd();
+  HWND dlg = BundleBox().bundle.Hwnd();
   APP_DialogResult = 1;
   g_bundleAnswered = false;
   g_mode = CLI_GetBildDrawMode();
@@ -207,7 +212,7 @@ int BundleLoad(unsigned, unsigned, long) {
     EmptyFields(dlg, s);
   }
   SetDlgItemTextA(dlg, 1141, Plan() ? "Ｙ方向　" : "ＦＬ方向");
-  g_bundle.Center();
+  BundleBox().bundle.Center();
   SetFocus(GetDlgItem(dlg, x.first));
   return 1;
 }
@@ -226,7 +231,7 @@ int BundleOk(unsigned, unsigned, long) {
   const bool xs = !g_sides[0].spans.empty(), ys = !g_sides[1].spans.empty();
   if (!xs || !ys) {
     const char* prefix = !xs && !ys ? "" : !xs ? "Ｘ方向の" : Plan() ? "Ｙ方向の" : "ＦＬ方向の";
-    g_bundle.ExclamationO((std::string(prefix) + "通り芯が設定されていません。").c_str());
+    BundleBox().bundle.ExclamationO((std::string(prefix) + "通り芯が設定されていません。").c_str());
     return 1;
   }
   StoreSide(g_sides[0].spans, &CAD_AxisData::ClearX, &CAD_AxisData::AddX, &CAD_AxisData::CountXMark,
@@ -242,14 +247,14 @@ int BundleOk(unsigned, unsigned, long) {
     AxisData.SetFLMarkPos(ELM_MarkPos.yfl);
   }
   g_bundleAnswered = true;
-  g_bundle.Close();
+  BundleBox().bundle.Close();
   return 1;
 }
 
 int BundleCancel(unsigned, unsigned, long) {
   APP_DialogResult = 0;
   g_bundleAnswered = true;
-  g_bundle.Close();
+  BundleBox().bundle.Close();
   return 1;
 }
 
@@ -260,12 +265,12 @@ int BundleClosing(unsigned, unsigned, long) {
 }
 
 int BundleMarks(unsigned, unsigned, long) {
-  ELM_AxisMarkListDialog().Create(&g_bundle);
+  ELM_AxisMarkListDialog().Create(&BundleBox().bundle);
   return 1;
 }
 
 INT_PTR BundleProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && h == g_bundle.Hwnd()) {
+  if (m == WM_COMMAND && h == BundleBox().bundle.Hwnd()) {
     const int id = LOWORD(w), code = HIWORD(w);
     for (Side& s : g_sides) {
       if (code == BN_CLICKED) {
@@ -289,14 +294,19 @@ INT_PTR BundleProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
     }
   }
-  return g_bundle.DefWndProc(h, m, unsigned(w), long(l));
+  return BundleBox().bundle.DefWndProc(h, m, unsigned(w), long(l));
 }
 
-C_EVENT g_onBundleLoad(&g_bundle, BundleLoad, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onBundleClose(&g_bundle, BundleClosing, unsigned(CLIB_EV_CLOSE));
-C_EVENT g_onBundleOk(&g_bundleOk, BundleOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onBundleCancel(&g_bundleCancel, BundleCancel, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onBundleMarks(&g_bundleMarks, BundleMarks, unsigned(CLIB_EV_CLICKED));
+void BindBundleForm(BundleForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.bundle, BundleLoad, unsigned(CLIB_EV_CREATE)},
+      {&c.bundle, BundleClosing, unsigned(CLIB_EV_CLOSE)},
+      {&c.bundleOk, BundleOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.bundleCancel, BundleCancel, unsigned(CLIB_EV_CLICKED)},
+      {&c.bundleMarks, BundleMarks, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // ---- The mark dialog ----------------------------------------------------------
 
@@ -308,9 +318,14 @@ MarkSide g_markSides[2] = {{1103, 1104, 1105, 1106, 1107, 1108, 1109, &ELM_MarkP
                            {1113, 1114, 1115, 1116, 1117, 1118, 1119, &ELM_MarkPos.yfl}};
 
 INT_PTR MarksProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_marks(526, MarksProc, "AXIS_BDL_MARK_EDIT");
-C_PUSHBUTTON g_marksOk(&g_marks, kOk);
-C_PUSHBUTTON g_marksCancel(&g_marks, kCancel);
+// The dialog's controls, made at its first use.
+struct MarksForm {
+  C_DIALOGBOX marks{526, MarksProc, "AXIS_BDL_MARK_EDIT"};
+  C_PUSHBUTTON marksOk{&marks, kOk};
+  C_PUSHBUTTON marksCancel{&marks, kCancel};
+};
+void BindMarksForm(MarksForm& c);
+CLIB_FirstUse<MarksForm, BindMarksForm> MarkListBox;
 
 std::vector<std::string> Marks(int (CAD_AxisData::*count)() const, void (CAD_AxisData::*get)(char**)) {
   const int n = (AxisData.*count)();
@@ -340,7 +355,7 @@ void ShowPositions(HWND dlg, int firstRadio, int position) {
 }
 
 int MarksLoad(unsigned, unsigned, long) {
-  HWND dlg = g_marks.Hwnd();
+  HWND dlg = MarkListBox().marks.Hwnd();
   const char* prefixes[2] = {"X", Plan() ? "Y" : "FL"};
   std::vector<std::string> lists[2] = {XMarks(), SecondMarks()};
   for (int i = 0; i < 2; ++i) {
@@ -358,12 +373,12 @@ int MarksLoad(unsigned, unsigned, long) {
     SetDlgItemTextA(dlg, s.field, "");
   }
   SetDlgItemTextA(dlg, 1141, Plan() ? "Ｙ方向　" : "ＦＬ方向");
-  g_marks.Center();
+  MarkListBox().marks.Center();
   return 1;
 }
 
 void MarkEdit(const MarkSide& s, int button) {
-  HWND dlg = g_marks.Hwnd();
+  HWND dlg = MarkListBox().marks.Hwnd();
   HWND list = GetDlgItem(dlg, s.list);
   const std::string text = Text(dlg, s.field);
   const int selected = int(SendMessageA(list, LB_GETCURSEL, 0, 0));
@@ -384,7 +399,7 @@ void MarkEdit(const MarkSide& s, int button) {
       if (whole) renumbered.push_back(next);
     }
     if (selected == 0 && !whole)
-      g_marks.ExclamationO("通り符号の自動変更できない文字が入力されました。\n個別に変更します。");
+      MarkListBox().marks.ExclamationO("通り符号の自動変更できない文字が入力されました。\n個別に変更します。");
     const size_t replace = whole ? renumbered.size() : 1;
     for (size_t i = 0; i < replace; ++i) {
       const int row = selected + int(i);
@@ -401,7 +416,7 @@ void MarkEdit(const MarkSide& s, int button) {
 }
 
 int MarksOk(unsigned, unsigned, long) {
-  HWND dlg = g_marks.Hwnd();
+  HWND dlg = MarkListBox().marks.Hwnd();
   AxisData.ClearXMarks();
   Plan() ? AxisData.ClearYMarks() : AxisData.ClearFLMarks();
   for (int i = 0; i < 2; ++i) {
@@ -415,19 +430,19 @@ int MarksOk(unsigned, unsigned, long) {
         Plan() ? AxisData.AddYMark(m.c_str()) : AxisData.AddFLMark(m.c_str());
     }
   }
-  g_marks.Close();
+  MarkListBox().marks.Close();
   return 1;
 }
 
 int MarksCancel(unsigned, unsigned, long) {
-  g_marks.Close();
+  MarkListBox().marks.Close();
   return 1;
 }
 
 int MayClose(unsigned, unsigned, long) { return 1; }
 
 INT_PTR MarksProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && h == g_marks.Hwnd()) {
+  if (m == WM_COMMAND && h == MarkListBox().marks.Hwnd()) {
     const int id = LOWORD(w), code = HIWORD(w);
     for (const MarkSide& s : g_markSides) {
       if (code == BN_CLICKED) {
@@ -448,24 +463,34 @@ INT_PTR MarksProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
     }
   }
-  return g_marks.DefWndProc(h, m, unsigned(w), long(l));
+  return MarkListBox().marks.DefWndProc(h, m, unsigned(w), long(l));
 }
 
-C_EVENT g_onMarksLoad(&g_marks, MarksLoad, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onMarksClose(&g_marks, MayClose, unsigned(CLIB_EV_CLOSE));
-C_EVENT g_onMarksOk(&g_marksOk, MarksOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onMarksCancel(&g_marksCancel, MarksCancel, unsigned(CLIB_EV_CLICKED));
+void BindMarksForm(MarksForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.marks, MarksLoad, unsigned(CLIB_EV_CREATE)},
+      {&c.marks, MayClose, unsigned(CLIB_EV_CLOSE)},
+      {&c.marksOk, MarksOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.marksCancel, MarksCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // ---- The single-axis dialog -------------------------------------------------------
 
 INT_PTR IndvProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_indv(524, IndvProc, "AXIS_INDV_MARK_EDIT");
-C_PUSHBUTTON g_indvOk(&g_indv, kOk);
-C_PUSHBUTTON g_indvCancel(&g_indv, kCancel);
+// The dialog's controls, made at its first use.
+struct IndvForm {
+  C_DIALOGBOX indv{524, IndvProc, "AXIS_INDV_MARK_EDIT"};
+  C_PUSHBUTTON indvOk{&indv, kOk};
+  C_PUSHBUTTON indvCancel{&indv, kCancel};
+};
+void BindIndvForm(IndvForm& c);
+CLIB_FirstUse<IndvForm, BindIndvForm> MarkBox;
 bool g_indvAnswered = false;
 
 int IndvLoad(unsigned, unsigned, long) {
-  HWND dlg = g_indv.Hwnd();
+  HWND dlg = MarkBox().indv.Hwnd();
   APP_DialogResult = 1;
   g_indvAnswered = false;
   HWND list = GetDlgItem(dlg, 1124);
@@ -482,12 +507,12 @@ int IndvLoad(unsigned, unsigned, long) {
   ShowPositions(dlg, 1125, ELM_MarkPos.indv);
   SendDlgItemMessageA(dlg, 1123, EM_LIMITTEXT, kMarkLimit, 0);
   SetDlgItemTextA(dlg, 1123, "");
-  g_indv.Center();
+  MarkBox().indv.Center();
   return 1;
 }
 
 int IndvOk(unsigned, unsigned, long) {
-  HWND dlg = g_indv.Hwnd();
+  HWND dlg = MarkBox().indv.Hwnd();
   std::string text = Text(dlg, 1123);
   const bool valid = !text.empty() && text[0] != ' ' &&
                      !(text.size() >= 2 && (unsigned char)text[0] == 0x81 && (unsigned char)text[1] == 0x40);
@@ -502,14 +527,14 @@ int IndvOk(unsigned, unsigned, long) {
   AxisData.SetLastMark(text.c_str());
   AxisData.SetIndvMarkPos(ELM_MarkPos.indv);
   g_indvAnswered = true;
-  g_indv.Close();
+  MarkBox().indv.Close();
   return 1;
 }
 
 int IndvCancel(unsigned, unsigned, long) {
   APP_DialogResult = 0;
   g_indvAnswered = true;
-  g_indv.Close();
+  MarkBox().indv.Close();
   return 1;
 }
 
@@ -519,7 +544,7 @@ int IndvClosing(unsigned, unsigned, long) {
 }
 
 INT_PTR IndvProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && h == g_indv.Hwnd()) {
+  if (m == WM_COMMAND && h == MarkBox().indv.Hwnd()) {
     const int id = LOWORD(w), code = HIWORD(w);
     if (code == BN_CLICKED && id >= 1125 && id <= 1128) {
       ELM_MarkPos.indv = id - 1124;
@@ -530,27 +555,32 @@ INT_PTR IndvProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (row >= 0) SetDlgItemTextA(h, 1123, ListText(GetDlgItem(h, 1124), row).c_str());
     }
   }
-  return g_indv.DefWndProc(h, m, unsigned(w), long(l));
+  return MarkBox().indv.DefWndProc(h, m, unsigned(w), long(l));
 }
 
-C_EVENT g_onIndvLoad(&g_indv, IndvLoad, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onIndvClose(&g_indv, IndvClosing, unsigned(CLIB_EV_CLOSE));
-C_EVENT g_onIndvOk(&g_indvOk, IndvOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onIndvCancel(&g_indvCancel, IndvCancel, unsigned(CLIB_EV_CLICKED));
+void BindIndvForm(IndvForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.indv, IndvLoad, unsigned(CLIB_EV_CREATE)},
+      {&c.indv, IndvClosing, unsigned(CLIB_EV_CLOSE)},
+      {&c.indvOk, IndvOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.indvCancel, IndvCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
 int ELM_RunAxisBundleDialog() {
   APP_DialogResult = 0;
-  g_bundle.Create();
+  BundleBox().bundle.Create();
   return APP_DialogResult;
 }
 int ELM_RunAxisMarkDialog() {
   APP_DialogResult = 0;
-  g_indv.Create();
+  MarkBox().indv.Create();
   return APP_DialogResult;
 }
 
-C_DIALOGBOX& ELM_AxisBundleDialog() { return g_bundle; }
-C_DIALOGBOX& ELM_AxisMarkListDialog() { return g_marks; }
-C_DIALOGBOX& ELM_AxisMarkDialog() { return g_indv; }
+C_DIALOGBOX& ELM_AxisBundleDialog() { return BundleBox().bundle; }
+C_DIALOGBOX& ELM_AxisMarkListDialog() { return MarkListBox().marks; }
+C_DIALOGBOX& ELM_AxisMarkDialog() { return MarkBox().indv; }

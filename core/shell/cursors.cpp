@@ -29,21 +29,26 @@ const char* const kNames[APP_CURSOR_COUNT] = {
     "CR_GRID_PICK",  "CR_MIX_PICK",    "CR_F_SELECT",    "CR_P_SELECT",    "CR_Y_SELECT",    "CR_MOVE",
     "CR_VLINE",      "CR_CELL"};
 
-// Built at load with their names; each loads its resource on first use.
-C_CURSOR g_cursors[APP_CURSOR_COUNT] = {
-    C_CURSOR(kNames[0]),  C_CURSOR(kNames[1]),  C_CURSOR(kNames[2]),  C_CURSOR(kNames[3]),  C_CURSOR(kNames[4]),
-    C_CURSOR(kNames[5]),  C_CURSOR(kNames[6]),  C_CURSOR(kNames[7]),  C_CURSOR(kNames[8]),  C_CURSOR(kNames[9]),
-    C_CURSOR(kNames[10]), C_CURSOR(kNames[11]), C_CURSOR(kNames[12]), C_CURSOR(kNames[13]), C_CURSOR(kNames[14]),
-    C_CURSOR(kNames[15]), C_CURSOR(kNames[16]), C_CURSOR(kNames[17]), C_CURSOR(kNames[18]), C_CURSOR(kNames[19]),
-    C_CURSOR(kNames[20]), C_CURSOR(kNames[21]), C_CURSOR(kNames[22]), C_CURSOR(kNames[23]), C_CURSOR(kNames[24]),
-    C_CURSOR(kNames[25]), C_CURSOR(kNames[26]), C_CURSOR(kNames[27]), C_CURSOR(kNames[28]), C_CURSOR(kNames[29]),
-    C_CURSOR(kNames[30]), C_CURSOR(kNames[31])};
+// Made at the first cursor asked for, with their names; each loads its
+// resource on first use. At namespace scope they were made at every
+// program's start, one that shows no window among them.
+C_CURSOR& CursorAt(int which) {
+  static C_CURSOR cursors[APP_CURSOR_COUNT] = {
+      C_CURSOR(kNames[0]),  C_CURSOR(kNames[1]),  C_CURSOR(kNames[2]),  C_CURSOR(kNames[3]),  C_CURSOR(kNames[4]),
+      C_CURSOR(kNames[5]),  C_CURSOR(kNames[6]),  C_CURSOR(kNames[7]),  C_CURSOR(kNames[8]),  C_CURSOR(kNames[9]),
+      C_CURSOR(kNames[10]), C_CURSOR(kNames[11]), C_CURSOR(kNames[12]), C_CURSOR(kNames[13]), C_CURSOR(kNames[14]),
+      C_CURSOR(kNames[15]), C_CURSOR(kNames[16]), C_CURSOR(kNames[17]), C_CURSOR(kNames[18]), C_CURSOR(kNames[19]),
+      C_CURSOR(kNames[20]), C_CURSOR(kNames[21]), C_CURSOR(kNames[22]), C_CURSOR(kNames[23]), C_CURSOR(kNames[24]),
+      C_CURSOR(kNames[25]), C_CURSOR(kNames[26]), C_CURSOR(kNames[27]), C_CURSOR(kNames[28]), C_CURSOR(kNames[29]),
+      C_CURSOR(kNames[30]), C_CURSOR(kNames[31])};
+  return cursors[which];
+}
 
 int g_lastZone = 0;
 int g_lastGestureZone = 0;
 
 void Show(int which) {
-  if (which >= 0 && which < APP_CURSOR_COUNT) Mouse.Cursor(g_cursors[which].Cursor());
+  if (which >= 0 && which < APP_CURSOR_COUNT) Mouse.Cursor(CursorAt(which).Cursor());
 }
 
 bool HandleZone(int zone) { return zone >= ZONE_HANDLE_FIRST && zone <= ZONE_HANDLE_LAST; }
@@ -116,7 +121,7 @@ bool HandleRule() {
 
 }  // namespace
 
-C_CURSOR& APP_Cursor(int which) { return g_cursors[which >= 0 && which < APP_CURSOR_COUNT ? which : 0]; }
+C_CURSOR& APP_Cursor(int which) { return CursorAt(which >= 0 && which < APP_CURSOR_COUNT ? which : 0); }
 const char* APP_CursorName(int which) { return which >= 0 && which < APP_CURSOR_COUNT ? kNames[which] : ""; }
 
 void APP_ResetCursorZones() {
