@@ -26,7 +26,7 @@ constexpr size_t kMinBytes = size_t(1) << 20;
 constexpr size_t kFirstBatchRecords = 128, kBatchRecords = 512;
 constexpr size_t kMaxBatches = 4;
 
-enum class Kind : unsigned char { kOther, kLine, kPoint, kCircle, kArc, kText, kAttrib, kInsert };
+enum class Kind : unsigned char { kOther, kLine, kPoint, kCircle, kArc, kText, kAttrib, kInsert, kPolyline };
 struct Record {
   Kind kind;
   unsigned index;     // into the batch's forms of its kind
@@ -34,8 +34,13 @@ struct Record {
 };
 struct Batch : DXF_ParsedForms {
   std::vector<Record> records;
+  // Polylines, with the vertices of all in two stores (DXF_ParsePolyline).
+  std::vector<DXF_PolylineRec> polylines;
+  std::vector<DXF_Vertex> vertices;
+  std::vector<DXF_MeshVertex> mesh;
   void Clear() {
     records.clear(), lines.clear(), points.clear(), circles.clear(), arcs.clear(), texts.clear(), inserts.clear();
+    polylines.clear(), vertices.clear(), mesh.clear();
   }
 };
 
@@ -59,6 +64,7 @@ Kind KindOf(const char* v) {
       break;
     case 'P':
       if (std::memcmp(v, "POINT", 6) == 0) return Kind::kPoint;
+      if (std::memcmp(v, "POLYLINE", 9) == 0) return Kind::kPolyline;
       break;
     case 'T':
       if (std::memcmp(v, "TEXT", 5) == 0) return Kind::kText;
@@ -180,6 +186,29 @@ class Ahead {
     return true;
   }
 
+  // A polyline with its vertices and SEQEND, and the SEQEND's pairs, which
+  // the read of the next record passes over unread.
+  bool KeepPolyline(Batch& b, size_t start) {
+    const size_t vertices = b.vertices.size(), mesh = b.mesh.size();
+    b.polylines.emplace_back();
+    DXF_SkipRecordHead(file_);
+    bool whole = DXF_ParsePolyline(file_, b.polylines.back(), b.vertices, b.mesh, true);
+    if (whole) {
+      int code = 0;
+      char value[kDxfValueSize];
+      while (DXF_ReadGroup(file_, 0, &code, value) == 0) {
+      }
+    }
+    if (!whole || dxf_pairs::g_fast.stopped) {
+      // The importing thread reads it from its start.
+      b.polylines.pop_back();
+      b.vertices.resize(vertices), b.mesh.resize(mesh);
+      return false;
+    }
+    b.records.push_back(Record{Kind::kPolyline, static_cast<unsigned>(b.polylines.size() - 1), start, mem_.pos});
+    return true;
+  }
+
   // Parses records into the batch until it holds `limit` (true) or the
   // helper must stop: the section's end, a pair for the full way (false).
   bool Parse(Batch& b, size_t limit) {
@@ -198,6 +227,7 @@ class Ahead {
         case Kind::kText: kept = Keep(b, Kind::kText, b.texts, at, DXF_ParseText); break;
         case Kind::kAttrib: kept = Keep(b, Kind::kAttrib, b.texts, at, DXF_ParseText); break;
         case Kind::kInsert: kept = Keep(b, Kind::kInsert, b.inserts, at, DXF_ParseInsert); break;
+        case Kind::kPolyline: kept = KeepPolyline(b, at); break;
         case Kind::kOther:
           b.records.push_back(Record{Kind::kOther, 0, at, 0});
           if (std::memcmp(value, "ENDSEC", 7) == 0) return false;
@@ -229,9 +259,24 @@ const void* FormOf(const Batch& b, const Record& r) {
     case Kind::kText:
     case Kind::kAttrib: return &b.texts[r.index];
     case Kind::kInsert: return &b.inserts[r.index];
+    case Kind::kPolyline: return &b.polylines[r.index];
     case Kind::kOther: break;
   }
   return nullptr;
+}
+
+// A polyline of a batch drawn from copies of its vertices, as its reader
+// draws it from its own.
+void DrawPolyline(const Batch& b, DXF_PolylineRec& r) {
+  static std::vector<DXF_Vertex> kept;
+  static std::vector<DXF_MeshVertex> keptMesh;
+  std::vector<DXF_Vertex>& v = DXF_Scratch(kept);
+  std::vector<DXF_MeshVertex>& mesh = DXF_Scratch(keptMesh);
+  const auto vertices = b.vertices.begin() + static_cast<std::ptrdiff_t>(r.vertexFirst);
+  const auto meshFirst = b.mesh.begin() + static_cast<std::ptrdiff_t>(r.meshFirst);
+  v.assign(vertices, vertices + static_cast<std::ptrdiff_t>(r.vertexCount));
+  mesh.assign(meshFirst, meshFirst + static_cast<std::ptrdiff_t>(r.meshCount));
+  DXF_DrawPolylineRec(DXF_READ_TOP, nullptr, 0, r, v, mesh);
 }
 
 // Draws a batch's records where they stand; false once the section or the
@@ -272,6 +317,7 @@ bool DrawBatch(FILE* file, Batch& b) {
       // Placed as a text of an inserted block, as its reader places it.
       case Kind::kAttrib: DXF_DrawTextRec(DXF_READ_INSERT, nullptr, 0, b.texts[r.index]); break;
       case Kind::kInsert: DXF_DrawInsert(DXF_READ_TOP, file, nullptr, 0, b.inserts[r.index]); break;
+      case Kind::kPolyline: DrawPolyline(b, b.polylines[r.index]); break;
       case Kind::kOther: break;
     }
   }

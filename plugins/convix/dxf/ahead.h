@@ -1,9 +1,9 @@
 // The ENTITIES section read with a second processor: a helper thread
 // parses the records whose readers come in two halves (LINE, POINT, CIRCLE,
-// ARC, TEXT, ATTRIB, INSERT) into their forms, in file order, and hands
-// them over in large batches; the importing thread draws each form where
-// the record stands and reads every other record itself, as one pass reads
-// it. The helper reads the short way only: at the first pair that needs
+// ARC, TEXT, ATTRIB, INSERT, a POLYLINE with its VERTEX and SEQEND records)
+// into their forms, in file order, and hands them over in large batches;
+// the importing thread draws each form where the record stands and reads
+// every other record itself, as one pass reads it. The helper reads the short way only: at the first pair that needs
 // the full way (a long or odd line, the file's end) it stops, and the
 // importing thread reads the rest alone, so every message, count and
 // position is the one pass's.

@@ -9,6 +9,12 @@
 struct DXF_Vertex {
   double X, Y, Bulge;
 };
+// A vertex of a 3D polyline or a mesh, as far as its projection needs it.
+struct DXF_MeshVertex {
+  double X = 0, Y = 0;
+  int Flags = 0;
+  int Index[4] = {0, 0, 0, 0};  // a polyface's face: its vertices from 1, negative an unseen edge
+};
 // The vertex that lifts the pen between the separate edges of a mesh.
 DXF_Vertex DXF_PenUp();
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "plugins/convix/dxf/bulge.h"
+
 struct DXF_ConvertedLayer;
 struct DXF_InsertRec;
 
@@ -179,6 +181,26 @@ struct DXF_Ocs {
   double Angle(double a) const;
 };
 void DXF_ReadPolyline(int mode, FILE* file, void* parent, long object);
+// A POLYLINE in two halves, as the members above: its pairs and VERTEX
+// records up to its SEQEND, and what the reader does after them. The
+// vertices are appended to the two stores, a 2D polyline's or a 3D one's
+// and a mesh's, as the flags read by then say; the form notes where.
+struct DXF_PolylineRec {
+  DXF_EntityTexts t;
+  int flags = 0, meshM = 0, meshN = 0;
+  double width = 0, elevation = 0;
+  DXF_Ocs ocs;
+  size_t vertexFirst = 0, vertexCount = 0, meshFirst = 0, meshCount = 0;
+};
+// True once its SEQEND's name was read: it is drawn. False when the file
+// ended first or a record came that ends the section or the block, left
+// unread (not so `ahead`, on a thread that tells no position): nothing is
+// drawn.
+bool DXF_ParsePolyline(FILE* file, DXF_PolylineRec& r, std::vector<DXF_Vertex>& vertices,
+                       std::vector<DXF_MeshVertex>& mesh, bool ahead);
+// Draws it from stores that hold its vertices alone; `vertices` is changed.
+void DXF_DrawPolylineRec(int mode, void* parent, long object, DXF_PolylineRec& r, std::vector<DXF_Vertex>& vertices,
+                         const std::vector<DXF_MeshVertex>& mesh);
 void DXF_ReadLwPolyline(int mode, FILE* file, void* parent, long object);
 // A LEADER's path, as a polyline through its vertices (its arrow head and
 // text are entities of their own, or in the block its annotation names).
@@ -205,7 +227,6 @@ void DXF_DrawMTextRec(int mode, void* parent, long object, DXF_MTextRec& r);
 void DXF_ReadGraphicsOf(const char* kind, int mode, FILE* file, void* parent, long object);
 // The points of one polyline drawn as a LEADER's path is (coordinates
 // before the drawing offset, through the inserts being replayed).
-struct DXF_Vertex;
 void DXF_DrawPath(int mode, void* parent, long object, DXF_EntityTexts& t, std::vector<DXF_Vertex>& v);
 // An MTEXT's text without its control codes: at most 65534 bytes, cut on a
 // character boundary.

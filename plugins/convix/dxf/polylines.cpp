@@ -91,11 +91,7 @@ void Finish(int mode, void* parent, long object, DXF_EntityTexts& t, std::vector
 constexpr int k3DPolyline = 8, kPolygonMesh = 16, kMeshClosedN = 32, kPolyface = 64, kLineTypeRun = 128;
 constexpr int kThreeD = k3DPolyline | kPolygonMesh | kPolyface;
 
-struct MeshVertex {
-  double X = 0, Y = 0;
-  int Flags = 0;
-  int Index[4] = {0, 0, 0, 0};  // a polyface's face: its vertices from 1, negative an unseen edge
-};
+using MeshVertex = DXF_MeshVertex;
 
 void ReadMeshVertex(FILE* file, MeshVertex& m) {
   int code = 0;
@@ -173,71 +169,81 @@ void Raise(double& width, const char* value) {
 
 }  // namespace
 
-void DXF_ReadPolyline(int mode, FILE* file, void* parent, long object) {
-  DXF_EntityTexts t;
-  int flags = 0, meshM = 0, meshN = 0;
-  double width = 0, elevation = 0;
-  DXF_Ocs ocs;
-  static std::vector<DXF_Vertex> kept;
-  std::vector<DXF_Vertex>& v = DXF_Scratch(kept);
-  std::vector<MeshVertex> mesh;
+bool DXF_ParsePolyline(FILE* file, DXF_PolylineRec& r, std::vector<DXF_Vertex>& v, std::vector<DXF_MeshVertex>& mesh,
+                       bool ahead) {
+  r.vertexFirst = v.size(), r.meshFirst = mesh.size();
   int code = 0;
   char value[kDxfValueSize];
   for (;;) {
     const int rc = DXF_ReadGroup(file, 0, &code, value);
-    if (rc == -99) return;  // the file ended before the polyline did
+    if (rc == -99) return false;  // the file ended before the polyline did
     if (rc != 0) {
       // A group 0: a vertex, the end, or a record that ends the section or
       // block, which the polyline leaves unread.
-      const long at = DXF_Tell(file);
-      if (DXF_ReadGroup(file, 1, &code, value) != 0) return;
+      const long at = ahead ? 0 : DXF_Tell(file);
+      if (DXF_ReadGroup(file, 1, &code, value) != 0) return false;
       if (Is(value, "SEQEND")) break;
       if (Is(value, "VERTEX")) {
         DXF_Vertex vertex{};
-        if (flags & kThreeD) {
-          MeshVertex m;
-          ReadMeshVertex(file, m);
-          mesh.push_back(m);
-        } else if (DXF_ReadVertex(file, &vertex, flags & ~kLineTypeRun) == 0) {
+        if (r.flags & kThreeD) {
+          mesh.emplace_back();
+          ReadMeshVertex(file, mesh.back());
+        } else if (DXF_ReadVertex(file, &vertex, r.flags & ~kLineTypeRun) == 0) {
           v.push_back(vertex);
         }
       } else if (Is(value, "ENDSEC") || Is(value, "ENDBLK") || Is(value, "EOF")) {
-        DXF_Seek(file, at);
-        return;
+        if (!ahead) DXF_Seek(file, at);
+        return false;
       }
       continue;
     }
     switch (code) {
-      case 70: flags = DXF_Int(value); break;
-      case 71: meshM = DXF_Int(value); break;
-      case 72: meshN = DXF_Int(value); break;
-      case 30: elevation = DXF_Double(value); break;
+      case 70: r.flags = DXF_Int(value); break;
+      case 71: r.meshM = DXF_Int(value); break;
+      case 72: r.meshN = DXF_Int(value); break;
+      case 30: r.elevation = DXF_Double(value); break;
       case 40:
-      case 41: Raise(width, value); break;
+      case 41: Raise(r.width, value); break;
       default:
-        if (!ocs.Take(code, value)) t.Take(code, value);
+        if (!r.ocs.Take(code, value)) r.t.Take(code, value);
     }
   }
+  r.vertexCount = v.size() - r.vertexFirst, r.meshCount = mesh.size() - r.meshFirst;
+  return true;
+}
+
+void DXF_DrawPolylineRec(int mode, void* parent, long object, DXF_PolylineRec& r, std::vector<DXF_Vertex>& v,
+                         const std::vector<DXF_MeshVertex>& mesh) {
+  int flags = r.flags;
   if (flags & kThreeD) {
     // Seen from above: its projection on the plan.
-    Project(flags, meshM, meshN, mesh, v);
+    Project(flags, r.meshM, r.meshN, mesh, v);
     if (v.empty()) return;
-    Finish(mode, parent, object, t, v, 0);
+    Finish(mode, parent, object, r.t, v, 0);
     return;
   }
   flags &= ~kLineTypeRun;  // how the line type runs along it: no shape of its own
   if (flags != 0 && flags != 1 && flags != 2 && flags != 4) return;
   // A 2D polyline lies in its own plane.
-  if (!ocs.Plain())
+  if (!r.ocs.Plain())
     for (DXF_Vertex& p : v) {
-      ocs.ToWcs(p.X, p.Y, elevation);
-      if (ocs.Mirrored()) p.Bulge = -p.Bulge;
+      r.ocs.ToWcs(p.X, p.Y, r.elevation);
+      if (r.ocs.Mirrored()) p.Bulge = -p.Bulge;
     }
   if (flags == 1) {
     if (v.empty()) return;
     v.push_back(DXF_Vertex{v[0].X, v[0].Y, 0});
   }
-  Finish(mode, parent, object, t, v, width);
+  Finish(mode, parent, object, r.t, v, r.width);
+}
+
+void DXF_ReadPolyline(int mode, FILE* file, void* parent, long object) {
+  DXF_PolylineRec r;
+  static std::vector<DXF_Vertex> kept;
+  static std::vector<DXF_MeshVertex> keptMesh;
+  std::vector<DXF_Vertex>& v = DXF_Scratch(kept);
+  std::vector<DXF_MeshVertex>& mesh = DXF_Scratch(keptMesh);
+  if (DXF_ParsePolyline(file, r, v, mesh, false)) DXF_DrawPolylineRec(mode, parent, object, r, v, mesh);
 }
 
 void DXF_ReadLwPolyline(int mode, FILE* file, void* parent, long object) {

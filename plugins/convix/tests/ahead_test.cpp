@@ -91,10 +91,51 @@ L Records(int n, bool heads) {
         rec("SEQEND", {});
         break;
       case 6:
-        rec("POLYLINE", {"8", layer, "66", "1", "70", "0"});
-        rec("VERTEX", {"8", layer, "10", x, "20", y, "42", "0.5"});
-        rec("VERTEX", {"8", layer, "10", x + ".75", "20", y});
-        rec("SEQEND", {});
+        // Polylines of each shape in turn, with their vertices and SEQEND.
+        switch (i / 11 % 7) {
+          case 0:
+            rec("POLYLINE", {"8", layer, "66", "1", "70", "0"});
+            rec("VERTEX", {"8", layer, "10", x, "20", y, "42", "0.5"});
+            rec("VERTEX", {"8", layer, "10", x + ".75", "20", y});
+            break;
+          case 1:  // closed, wide: the larger of its widths
+            rec("POLYLINE", {"8", layer, "66", "1", "70", "1", "40", "0.25", "41", "0." + x});
+            rec("VERTEX", {"8", layer, "10", x, "20", y, "40", "9", "42", "-1"});
+            rec("VERTEX", {"8", layer, "10", x + ".5", "20", y + ".5"});
+            rec("VERTEX", {"8", layer, "10", x, "20", y + ".5", "42", "0.2"});
+            break;
+          case 2:  // fitted: a frame vertex stops at its flags, its later pairs read as the polyline's
+            rec("POLYLINE", {"8", layer, "66", "1", "70", "2"});
+            rec("VERTEX", {"8", layer, "10", x, "20", y, "70", "1"});
+            rec("VERTEX", {"8", layer, "10", x + ".5", "20", y, "70", "0", "62", "5", "41", "0.7"});
+            rec("VERTEX", {"8", layer, "10", x + ".5", "20", y + ".5", "70", "1"});
+            break;
+          case 3:  // 3D, closed
+            rec("POLYLINE", {"8", layer, "66", "1", "70", "9"});
+            rec("VERTEX", {"8", layer, "10", x, "20", y, "30", "4", "70", "32"});
+            rec("VERTEX", {"8", layer, "10", x + ".5", "20", y, "30", "2", "70", "32"});
+            rec("VERTEX", {"8", layer, "10", x, "20", y + ".5", "30", "1", "70", "32"});
+            break;
+          case 4:  // a polyface mesh: two faces, an unseen edge
+            rec("POLYLINE", {"8", layer, "66", "1", "70", "64", "71", "4", "72", "2"});
+            for (const char* d : {"0", ".5"})
+              for (const char* e : {"0", ".5"}) rec("VERTEX", {"8", layer, "10", x + d, "20", y + e, "70", "192"});
+            rec("VERTEX", {"8", layer, "10", "0", "20", "0", "70", "128", "71", "1", "72", "2", "73", "4"});
+            rec("VERTEX", {"8", layer, "10", "0", "20", "0", "70", "128", "71", "-2", "72", "3", "73", "4"});
+            break;
+          case 5:  // a 2 by 2 polygon mesh, closed in n
+            rec("POLYLINE", {"8", layer, "66", "1", "70", "48", "71", "2", "72", "2"});
+            for (const char* d : {"0", ".5"})
+              for (const char* e : {"0", ".5"}) rec("VERTEX", {"8", layer, "10", x + d, "20", y + e, "70", "64"});
+            break;
+          case 6:  // seen from below, raised; a record no polyline holds inside the run
+            rec("POLYLINE", {"8", layer, "66", "1", "70", "0", "30", "3", "210", "0", "220", "0", "230", "-1"});
+            rec("VERTEX", {"8", layer, "10", x, "20", y, "42", "0.4"});
+            rec("CIRCLE", {"8", "W", "10", x, "20", y, "40", "1"});
+            rec("VERTEX", {"8", layer, "10", x + ".5", "20", y});
+            break;
+        }
+        rec("SEQEND", {"8", layer});
         break;
       case 7: rec("3DFACE", {"8", layer, "10", x, "20", y}); break;
       case 8:
@@ -126,7 +167,10 @@ std::string Written(const L& pairs, const std::string& end = "\r\n") {
 TEST_F(Ahead, TheHelperThreadsImportDrawsWhatOnePassDraws) {
   const L tables = Tables({{"A", "CONTINUOUS", 1}, {"W", "CONTINUOUS", 2}});
   const L blocks =
-      Blocks({{"B", Cat({Line("A", 0, 0, 2, 0), {"0", "CIRCLE", "8", "0", "10", "1", "20", "1", "40", "1"}})}});
+      Blocks({{"B", Cat({Line("A", 0, 0, 2, 0),
+                         {"0", "CIRCLE", "8", "0", "10", "1", "20", "1", "40", "1"},
+                         {"0",  "POLYLINE", "8",  "0", "66", "1",      "70", "1", "0",  "VERTEX", "10", "0",
+                          "20", "0",        "42", "1", "0",  "VERTEX", "10", "1", "20", "0",      "0",  "SEQEND"}})}});
   const L r12Pairs = Cat({tables, blocks, Section("ENTITIES", Records(3600, false)), {"0", "EOF"}});
   const std::string r12 = Written(r12Pairs);
   const std::string r2000 = Written(Cat({tables, blocks, Section("ENTITIES", Records(1200, true)), {"0", "EOF"}}));
@@ -141,6 +185,25 @@ TEST_F(Ahead, TheHelperThreadsImportDrawsWhatOnePassDraws) {
   const size_t middle = r12.find("  0\r\nLINE", r12.size() / 2);
   const std::string longValue = r12.substr(0, middle) + "999\r\n" + std::string(300, 'x') + "\r\n" + r12.substr(middle);
   const std::string oddCode = r12.substr(0, middle) + "  +8\r\nW\r\n" + r12.substr(middle);
+  // The same inside a polyline's run, and the file cut there.
+  const size_t vertex = r12.find("VERTEX\r\n", r12.size() / 2) + 8;
+  const std::string longInRun = r12.substr(0, vertex) + "999\r\n" + std::string(300, 'x') + "\r\n" + r12.substr(vertex);
+  // A polyline that the section's end cuts before its SEQEND, and two
+  // runs of VERTEX records with no polyline.
+  const std::string unended =
+      Written(Cat({tables,
+                   blocks,
+                   Section("ENTITIES", Cat({Records(400, false),
+                                            {"0", "POLYLINE", "8", "A", "66", "1", "0", "VERTEX", "10", "1", "20", "1",
+                                             "0", "VERTEX", "10", "2", "20", "1"}})),
+                   {"0", "EOF"}}));
+  const std::string stray =
+      Written(Cat({tables,
+                   blocks,
+                   Section("ENTITIES", Cat({{"0", "VERTEX", "10", "1", "20", "1", "0", "SEQEND"},
+                                            Records(400, false),
+                                            {"0", "VERTEX", "10", "1", "20", "1", "0", "SEQEND"}})),
+                   {"0", "EOF"}}));
   struct Case {
     const char* what;
     std::string text;
@@ -154,6 +217,10 @@ TEST_F(Ahead, TheHelperThreadsImportDrawsWhatOnePassDraws) {
       {"a long value in the middle", longValue, true, true},
       {"an odd code line in the middle", oddCode, true, true},
       {"cut inside a record", r12.substr(0, r12.size() * 2 / 3), true, true},
+      {"a long value inside a polyline's run", longInRun, true, true},
+      {"cut inside a polyline's run", r12.substr(0, vertex + 6), true, true},
+      {"a polyline the section's end cuts", unended, true, true},
+      {"vertices with no polyline", stray, true, true},
       {"cut just after the section's start", r12.substr(0, entities + 12), false, false},
       {"a small file", Written(Cat({tables, Section("ENTITIES", Records(30, false)), {"0", "EOF"}})), true, true},
       {"codes not right-aligned", Dxf(r12Pairs), false, true},
