@@ -100,18 +100,13 @@ int Phases(const char* path) {
       ++n;
       KDW_FreeEntityCopy(&e);
     }
-  CDB_STARTBLOCK_ENTITY_type b;
-  short k = 0;
-  for (short r = CDBGetFirstBlock(h, &b); r >= 0; r = CDBGetNextBlock(h, &b), ++k) {
-    delete[] b.name;
-    delete[] b.name2;
-    delete[] b.xref_path;
+  kadwixbench::ForEachBlock(h, [&](short k) {
     for (id = CDBFirstEntity(h, k); id >= 0; id = CDBNextEntity(h))
       if (CDBGetCurrentEntity(h, &e) >= 0) {
         ++n;
         KDW_FreeEntityCopy(&e);
       }
-  }
+  });
   phase("rest of the walk");
   CDBEndOperation(h);
   phase("end of the drawing");

@@ -19,6 +19,20 @@
 
 namespace kadwixbench {
 
+// Each block of the open drawing h, the texts its record hands over let
+// go, with `each(k)` for its index k.
+template <class Each>
+inline void ForEachBlock(short h, Each each) {
+  CDB_STARTBLOCK_ENTITY_type b;
+  short k = 0;
+  for (short r = CDBGetFirstBlock(h, &b); r >= 0; r = CDBGetNextBlock(h, &b), ++k) {
+    delete[] b.name;
+    delete[] b.name2;
+    delete[] b.xref_path;
+    each(k);
+  }
+}
+
 // Opening, the header, the layers and the whole walk; the number of
 // entities handed out, -1 when the drawing does not open.
 inline long Walk(const std::string& path) {
@@ -41,14 +55,7 @@ inline long Walk(const std::string& path) {
   CDB_LAYER_TBL_type layer;
   for (short i = 0, c = CDBLayerTableCount(h); i < c; ++i) CDBLayerTableGet(h, i, &layer);
   entities(-1);
-  CDB_STARTBLOCK_ENTITY_type b;
-  short k = 0;
-  for (short r = CDBGetFirstBlock(h, &b); r >= 0; r = CDBGetNextBlock(h, &b), ++k) {
-    delete[] b.name;
-    delete[] b.name2;
-    delete[] b.xref_path;
-    entities(k);
-  }
+  ForEachBlock(h, entities);
   CDBEndOperation(h);
   return n;
 }
