@@ -44,7 +44,9 @@ struct FixedForm {
 };
 void BindFixedForm(FixedForm& c);
 CLIB_FirstUse<FixedForm, BindFixedForm> FixedBox;
-INT_PTR FixedProc(HWND h, UINT m, WPARAM w, LPARAM l) { return FixedBox().dialog.DefWndProc(h, m, unsigned(w), long(l)); }
+INT_PTR FixedProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return FixedBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 // The dialog's controls, made at its first use.
 struct PaperForm {
   C_DIALOG dialog{715, PaperProc, "SET_ANGLE"};
@@ -54,7 +56,9 @@ struct PaperForm {
 };
 void BindPaperForm(PaperForm& c);
 CLIB_FirstUse<PaperForm, BindPaperForm> PaperBox;
-INT_PTR PaperProc(HWND h, UINT m, WPARAM w, LPARAM l) { return PaperBox().dialog.DefWndProc(h, m, unsigned(w), long(l)); }
+INT_PTR PaperProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return PaperBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 
 // The window of the active drawing view: the drawing view the host shows
 // when there is one (where a person works), else the main frame's active

@@ -108,14 +108,14 @@ int BrowseLoad(unsigned, unsigned, long) {
   return 1;
 }
 
-INT_PTR ArchiveProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DialogBox().dialog.DefWndProc(h, m, unsigned(w), long(l)); }
+INT_PTR ArchiveProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return DialogBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 
 void BindDialogForm(DialogForm& c) {
   const C_EVENT bindings[] = {
-      {&c.dialog, Opening, unsigned(CLIB_EV_CREATE)},
-      {&c.ok, Ok, unsigned(CLIB_EV_CLICKED)},
-      {&c.cancel, Cancel, unsigned(CLIB_EV_CLICKED)},
-      {&c.browseSave, BrowseSave, unsigned(CLIB_EV_CLICKED)},
+      {&c.dialog, Opening, unsigned(CLIB_EV_CREATE)},         {&c.ok, Ok, unsigned(CLIB_EV_CLICKED)},
+      {&c.cancel, Cancel, unsigned(CLIB_EV_CLICKED)},         {&c.browseSave, BrowseSave, unsigned(CLIB_EV_CLICKED)},
       {&c.browseLoad, BrowseLoad, unsigned(CLIB_EV_CLICKED)},
   };
   (void)bindings;

@@ -33,7 +33,9 @@ struct DialogForm {
 };
 void BindDialogForm(DialogForm& c);
 CLIB_FirstUse<DialogForm, BindDialogForm> DialogBox;
-INT_PTR ListProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DialogBox().dialog.DefWndProc(h, m, unsigned(w), long(l)); }
+INT_PTR ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return DialogBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 
 // The list fills the client area from the start: the dialog's first size
 // comes before the list exists.
@@ -360,7 +362,8 @@ void DLG_ReportProblem(LONG prim, LONG element, char kind, double x, double y) {
   DialogBox().list.Add(line.c_str());
   // The list shows the first problems at once, then every 256th: painting
   // it for each of many problems would cost more than the check.
-  if (DialogBox().dialog.Hwnd() && (g_problemCount <= 16 || g_problemCount % 256 == 0)) UpdateWindow(DialogBox().dialog.Hwnd());
+  if (DialogBox().dialog.Hwnd() && (g_problemCount <= 16 || g_problemCount % 256 == 0))
+    UpdateWindow(DialogBox().dialog.Hwnd());
 }
 
 void DLG_RepairPrims() {

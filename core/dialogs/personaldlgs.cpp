@@ -55,9 +55,12 @@ void BindOverwriteForm(OverwriteForm& c) {
   const C_EVENT bindings[] = {
       {&c.dialog, OverwriteOpen, unsigned(CLIB_EV_CREATE)},
       {&c.dialog, OverwriteClose, unsigned(CLIB_EV_CLOSE)},
-      {&c.overwriteOk, [](unsigned, unsigned, long) { return OverwriteAnswer(kSlotOverwrite); }, unsigned(CLIB_EV_CLICKED)},
-      {&c.overwriteCancel, [](unsigned, unsigned, long) { return OverwriteAnswer(kSlotCancel); }, unsigned(CLIB_EV_CLICKED)},
-      {&c.overwriteInsert, [](unsigned, unsigned, long) { return OverwriteAnswer(kSlotInsert); }, unsigned(CLIB_EV_CLICKED)},
+      {&c.overwriteOk, [](unsigned, unsigned, long) { return OverwriteAnswer(kSlotOverwrite); },
+       unsigned(CLIB_EV_CLICKED)},
+      {&c.overwriteCancel, [](unsigned, unsigned, long) { return OverwriteAnswer(kSlotCancel); },
+       unsigned(CLIB_EV_CLICKED)},
+      {&c.overwriteInsert, [](unsigned, unsigned, long) { return OverwriteAnswer(kSlotInsert); },
+       unsigned(CLIB_EV_CLICKED)},
   };
   (void)bindings;
 }
@@ -225,10 +228,8 @@ int IconClose(unsigned, unsigned, long) { return 1; }
 
 void BindIconForm(IconForm& c) {
   const C_EVENT bindings[] = {
-      {&c.dialog, IconOpen, unsigned(CLIB_EV_CREATE)},
-      {&c.dialog, IconClose, unsigned(CLIB_EV_CLOSE)},
-      {&c.iconOk, IconOk, unsigned(CLIB_EV_CLICKED)},
-      {&c.iconCancel, IconCancel, unsigned(CLIB_EV_CLICKED)},
+      {&c.dialog, IconOpen, unsigned(CLIB_EV_CREATE)},    {&c.dialog, IconClose, unsigned(CLIB_EV_CLOSE)},
+      {&c.iconOk, IconOk, unsigned(CLIB_EV_CLICKED)},     {&c.iconCancel, IconCancel, unsigned(CLIB_EV_CLICKED)},
       {&c.browse, IconBrowse, unsigned(CLIB_EV_CLICKED)},
   };
   (void)bindings;

@@ -28,7 +28,9 @@ struct DivideForm {
 };
 void BindDivideForm(DivideForm& c);
 CLIB_FirstUse<DivideForm, BindDivideForm> DivideBox;
-INT_PTR DivideProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DivideBox().dialog.DefWndProc(h, m, unsigned(w), long(l)); }
+INT_PTR DivideProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return DivideBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 // The dialog's controls, made at its first use.
 struct OffsetForm {
   C_DIALOGBOX dialog{1327, OffsetProc, "SET_OFFSET"};
@@ -38,7 +40,9 @@ struct OffsetForm {
 };
 void BindOffsetForm(OffsetForm& c);
 CLIB_FirstUse<OffsetForm, BindOffsetForm> OffsetBox;
-INT_PTR OffsetProc(HWND h, UINT m, WPARAM w, LPARAM l) { return OffsetBox().dialog.DefWndProc(h, m, unsigned(w), long(l)); }
+INT_PTR OffsetProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return OffsetBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 
 // A value out of range: said over the dialog, which stays on its field.
 void Refuse(C_DIALOGBOX& dialog, const char* text, const char* caption) {

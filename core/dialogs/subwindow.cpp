@@ -24,7 +24,9 @@ struct WindowForm {
 };
 void BindWindowForm(WindowForm& c);
 CLIB_FirstUse<WindowForm, BindWindowForm> WindowBox;
-INT_PTR SubProc(HWND h, UINT m, WPARAM w, LPARAM l) { return WindowBox().dialog.DefWndProc(h, m, unsigned(w), long(l)); }
+INT_PTR SubProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return WindowBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 C_GDI g_gdi;
 
 LONG g_ownId = -1;     // the record of the open window

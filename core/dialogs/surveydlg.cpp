@@ -39,7 +39,9 @@ struct ResultForm {
 };
 void BindResultForm(ResultForm& c);
 CLIB_FirstUse<ResultForm, BindResultForm> ResultBox;
-INT_PTR ResultProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ResultBox().dialog.DefWndProc(h, m, unsigned(w), long(l)); }
+INT_PTR ResultProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return ResultBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 
 // A number as the results show it.
 std::string Number(double v) {
@@ -155,7 +157,9 @@ struct CountForm {
 };
 void BindCountForm(CountForm& c);
 CLIB_FirstUse<CountForm, BindCountForm> CountBox;
-INT_PTR CountProc(HWND h, UINT m, WPARAM w, LPARAM l) { return CountBox().dialog.DefWndProc(h, m, unsigned(w), long(l)); }
+INT_PTR CountProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return CountBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 
 // A type's name after its prefix (empty without one).
 std::string AfterPrefix(const char* name) {
@@ -163,9 +167,7 @@ std::string AfterPrefix(const char* name) {
   return colon ? colon + 1 : "";
 }
 
-void EnableTypes() {
-  EnableWindow(GetDlgItem(CountBox().dialog.Hwnd(), kTypeCombo), g_method == 1);
-}
+void EnableTypes() { EnableWindow(GetDlgItem(CountBox().dialog.Hwnd(), kTypeCombo), g_method == 1); }
 
 int CountOpen(unsigned, unsigned, long) {
   HWND combo = GetDlgItem(CountBox().dialog.Hwnd(), kTypeCombo);

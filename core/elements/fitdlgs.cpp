@@ -639,12 +639,9 @@ INT_PTR SectProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 void BindSectForm(SectForm& c) {
   const C_EVENT bindings[] = {
-      {&c.dialog, SectLoad, unsigned(CLIB_EV_CREATE)},
-      {&c.dialog, MayCloseSect, unsigned(CLIB_EV_CLOSE)},
-      {&c.sectOk, SectAccept, unsigned(CLIB_EV_CLICKED)},
-      {&c.sectCancel, SectCancel, unsigned(CLIB_EV_CLICKED)},
-      {&c.sectFactory, SectFactory, unsigned(CLIB_EV_CLICKED)},
-      {&c.sectPicture, SectPaint, unsigned(CLIB_EV_PAINT)},
+      {&c.dialog, SectLoad, unsigned(CLIB_EV_CREATE)},          {&c.dialog, MayCloseSect, unsigned(CLIB_EV_CLOSE)},
+      {&c.sectOk, SectAccept, unsigned(CLIB_EV_CLICKED)},       {&c.sectCancel, SectCancel, unsigned(CLIB_EV_CLICKED)},
+      {&c.sectFactory, SectFactory, unsigned(CLIB_EV_CLICKED)}, {&c.sectPicture, SectPaint, unsigned(CLIB_EV_PAINT)},
   };
   (void)bindings;
 }

@@ -431,10 +431,8 @@ INT_PTR ArcProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ArcBox().dialog.Def
 
 void BindArcForm(ArcForm& c) {
   const C_EVENT bindings[] = {
-      {&c.dialog, ArcLoad, unsigned(CLIB_EV_CREATE)},
-      {&c.dialog, ArcMayClose, unsigned(CLIB_EV_CLOSE)},
-      {&c.arcOk, ArcAccept, unsigned(CLIB_EV_CLICKED)},
-      {&c.arcCancel, ArcCancel, unsigned(CLIB_EV_CLICKED)},
+      {&c.dialog, ArcLoad, unsigned(CLIB_EV_CREATE)},         {&c.dialog, ArcMayClose, unsigned(CLIB_EV_CLOSE)},
+      {&c.arcOk, ArcAccept, unsigned(CLIB_EV_CLICKED)},       {&c.arcCancel, ArcCancel, unsigned(CLIB_EV_CLICKED)},
       {&c.arcFactory, ArcFactory, unsigned(CLIB_EV_CLICKED)},
   };
   (void)bindings;

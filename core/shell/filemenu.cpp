@@ -127,7 +127,9 @@ struct LayerForm {
 };
 void BindLayerForm(LayerForm& c);
 CLIB_FirstUse<LayerForm, BindLayerForm> LayerBox;
-INT_PTR LayerProc(HWND h, UINT m, WPARAM w, LPARAM l) { return LayerBox().dialog.DefWndProc(h, m, unsigned(w), long(l)); }
+INT_PTR LayerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return LayerBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 
 // Result word: 0 OK, -1 otherwise; the two options.
 int g_layerResult = -1;

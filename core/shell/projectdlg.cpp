@@ -443,7 +443,9 @@ void OpenListRefilled() {
 
 void OpenListChoose() {
   ShowDetails(OpenListBox().openListed);
-  if (OpenListBox().openListed.selected < 0 || static_cast<size_t>(OpenListBox().openListed.selected) >= ProjectNameList.size()) return;
+  if (OpenListBox().openListed.selected < 0 ||
+      static_cast<size_t>(OpenListBox().openListed.selected) >= ProjectNameList.size())
+    return;
   g_openChosen = FileAt(static_cast<size_t>(OpenListBox().openListed.selected));
   OpenListBox().dialog.Close();
 }
@@ -486,8 +488,8 @@ INT_PTR OpenListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 int OpenListOpen(unsigned, unsigned, long) {
   const int command = CLI_GetMenuNo();
   SetWindowTextA(OpenListBox().dialog.Hwnd(), command == 151   ? "参照するプロジェクトの指定"
-                                    : command == 152 ? "取り込むプロジェクトの指定"
-                                                     : "プロジェクトを開く");
+                                              : command == 152 ? "取り込むプロジェクトの指定"
+                                                               : "プロジェクトを開く");
   OpenList(OpenListBox().openListed);
   OpenListRefilled();
   return 1;
