@@ -32,19 +32,33 @@ double ToRadians(double degrees) { return degrees / 360.0 * kTwoPi; }
 
 INT_PTR FixedProc(HWND h, UINT m, WPARAM w, LPARAM l);
 INT_PTR PaperProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOG g_fixed(1342, FixedProc, "SET_ANGLE");
-C_DIALOG g_paper(715, PaperProc, "SET_ANGLE");
-INT_PTR FixedProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_fixed.DefWndProc(h, m, unsigned(w), long(l)); }
-INT_PTR PaperProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_paper.DefWndProc(h, m, unsigned(w), long(l)); }
 
 double g_fixedShown = 0;  // degrees
 double g_paperShown = 0;  // degrees
-C_TEXT g_fixedField(&g_fixed, 101, &g_fixedShown, 16, kNumber);
-C_TEXT g_paperField(&g_paper, 101, &g_paperShown, 16, kNumber);
-C_PUSHBUTTON g_fixedOk(&g_fixed, 11);
-C_PUSHBUTTON g_fixedCancel(&g_fixed, 2);
-C_PUSHBUTTON g_paperOk(&g_paper, 11);
-C_PUSHBUTTON g_paperCancel(&g_paper, 2);
+// The dialog's controls, made at its first use.
+struct FixedForm {
+  C_DIALOG dialog{1342, FixedProc, "SET_ANGLE"};
+  C_TEXT fixedField{&dialog, 101, &g_fixedShown, 16, kNumber};
+  C_PUSHBUTTON fixedOk{&dialog, 11};
+  C_PUSHBUTTON fixedCancel{&dialog, 2};
+};
+void BindFixedForm(FixedForm& c);
+CLIB_FirstUse<FixedForm, BindFixedForm> FixedBox;
+INT_PTR FixedProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return FixedBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
+// The dialog's controls, made at its first use.
+struct PaperForm {
+  C_DIALOG dialog{715, PaperProc, "SET_ANGLE"};
+  C_TEXT paperField{&dialog, 101, &g_paperShown, 16, kNumber};
+  C_PUSHBUTTON paperOk{&dialog, 11};
+  C_PUSHBUTTON paperCancel{&dialog, 2};
+};
+void BindPaperForm(PaperForm& c);
+CLIB_FirstUse<PaperForm, BindPaperForm> PaperBox;
+INT_PTR PaperProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return PaperBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 
 // The window of the active drawing view: the drawing view the host shows
 // when there is one (where a person works), else the main frame's active
@@ -82,21 +96,21 @@ void Leave() {
 
 int FixedOpen(unsigned, unsigned, long) {
   g_fixedShown = ViewInput.constraintAngle;
-  g_fixed.Update();
+  FixedBox().dialog.Update();
   return 1;
 }
 int FixedOk(unsigned, unsigned, long) {
   // A refused text keeps the dialog open on its field, already said and focused.
-  if (!g_fixed.Input()) return 1;
+  if (!FixedBox().dialog.Input()) return 1;
   ViewInput.constraintAngle = g_fixedShown;
   APP_DialogResult = 1;
-  g_fixed.Close();
+  FixedBox().dialog.Close();
   if (APP_CursorConstraint != static_cast<int>(kFixedAngle)) SwitchFixedAngleOn();
   return 1;
 }
 int FixedCancel(unsigned, unsigned, long) {
   APP_DialogResult = 0;
-  g_fixed.Close();
+  FixedBox().dialog.Close();
   return 1;
 }
 
@@ -104,17 +118,17 @@ int PaperOpen(unsigned, unsigned, long) {
   MakeActiveViewCurrent();
   double radians = 0;
   if (CLI_GetDrawAngle(&radians) == 0) g_paperShown = ToDegrees(radians);
-  g_paper.Update();
+  PaperBox().dialog.Update();
   return 1;
 }
 int PaperOk(unsigned, unsigned, long) {
-  if (!g_paper.Input()) return 1;
+  if (!PaperBox().dialog.Input()) return 1;
   SetPaperAngle(ToRadians(g_paperShown));
-  g_paper.Close();
+  PaperBox().dialog.Close();
   return 1;
 }
 int PaperCancel(unsigned, unsigned, long) {
-  g_paper.Close();
+  PaperBox().dialog.Close();
   return 1;
 }
 
@@ -123,22 +137,32 @@ int Closing(unsigned, unsigned, long) {
   return 1;
 }
 
-C_EVENT g_onFixedOpen(&g_fixed, FixedOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onFixedClose(&g_fixed, Closing, unsigned(CLIB_EV_CLOSE));
-C_EVENT g_onFixedOk(&g_fixedOk, FixedOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onFixedCancel(&g_fixedCancel, FixedCancel, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onPaperOpen(&g_paper, PaperOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onPaperClose(&g_paper, Closing, unsigned(CLIB_EV_CLOSE));
-C_EVENT g_onPaperOk(&g_paperOk, PaperOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onPaperCancel(&g_paperCancel, PaperCancel, unsigned(CLIB_EV_CLICKED));
+void BindFixedForm(FixedForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, FixedOpen, unsigned(CLIB_EV_CREATE)},
+      {&c.dialog, Closing, unsigned(CLIB_EV_CLOSE)},
+      {&c.fixedOk, FixedOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.fixedCancel, FixedCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
+void BindPaperForm(PaperForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, PaperOpen, unsigned(CLIB_EV_CREATE)},
+      {&c.dialog, Closing, unsigned(CLIB_EV_CLOSE)},
+      {&c.paperOk, PaperOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.paperCancel, PaperCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
-C_DIALOG& FixedAngleDialog() { return g_fixed; }
-C_DIALOG& PaperAngleDialog() { return g_paper; }
+C_DIALOG& FixedAngleDialog() { return FixedBox().dialog; }
+C_DIALOG& PaperAngleDialog() { return PaperBox().dialog; }
 
 int CAD_AngleComClass::Init() {
-  (Id() == kFixedAngle ? g_fixed : g_paper).Create();
+  (Id() == kFixedAngle ? FixedBox().dialog : PaperBox().dialog).Create();
   CLI_SetSelPointCursor();
   CLI_OutputMessage(1140);
   ViewInput.angleInputOn = 1;
@@ -147,7 +171,7 @@ int CAD_AngleComClass::Init() {
 
 int CAD_AngleComClass::Cancel() {
   Leave();
-  (Id() == kFixedAngle ? g_fixed : g_paper).Close();
+  (Id() == kFixedAngle ? FixedBox().dialog : PaperBox().dialog).Close();
   return 0;
 }
 

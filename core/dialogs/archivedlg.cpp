@@ -20,18 +20,23 @@ constexpr int kBrowseSave = 1291, kBrowseLoad = 1292;
 constexpr int kValueRoom = 256;
 
 INT_PTR ArchiveProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_dialog(164, ArchiveProc, MAKEINTRESOURCEA(177));
-C_PUSHBUTTON g_ok(&g_dialog, IDOK);
-C_PUSHBUTTON g_cancel(&g_dialog, IDCANCEL);
-C_PUSHBUTTON g_browseSave(&g_dialog, kBrowseSave);
-C_PUSHBUTTON g_browseLoad(&g_dialog, kBrowseLoad);
+// The dialog's controls, made at its first use.
+struct DialogForm {
+  C_DIALOGBOX dialog{164, ArchiveProc, MAKEINTRESOURCEA(177)};
+  C_PUSHBUTTON ok{&dialog, IDOK};
+  C_PUSHBUTTON cancel{&dialog, IDCANCEL};
+  C_PUSHBUTTON browseSave{&dialog, kBrowseSave};
+  C_PUSHBUTTON browseLoad{&dialog, kBrowseLoad};
+};
+void BindDialogForm(DialogForm& c);
+CLIB_FirstUse<DialogForm, BindDialogForm> DialogBox;
 
 DLG_ArchiveValues g_values;
 bool g_confirmed = false;
 
 std::string Field(int id) {
   char text[kValueRoom] = {};
-  GetDlgItemTextA(g_dialog.Hwnd(), id, text, sizeof text);
+  GetDlgItemTextA(DialogBox().dialog.Hwnd(), id, text, sizeof text);
   return text;
 }
 
@@ -41,19 +46,19 @@ bool Exists(const std::string& path) {
 }
 
 int Opening(unsigned, unsigned, long) {
-  HWND dlg = g_dialog.Hwnd();
+  HWND dlg = DialogBox().dialog.Hwnd();
   for (int i = 0; i < 6; ++i) {
     SendDlgItemMessageA(dlg, kFields[i], EM_LIMITTEXT, kValueRoom - 1, 0);
     SetDlgItemTextA(dlg, kFields[i], g_values.value[i].c_str());
   }
-  g_dialog.Center();
+  DialogBox().dialog.Center();
   return 1;
 }
 
 int Ok(unsigned, unsigned, long) {
   DLG_ArchiveValues typed;
   for (int i = 0; i < 6; ++i) typed.value[i] = Field(kFields[i]);
-  HWND dlg = g_dialog.Hwnd();
+  HWND dlg = DialogBox().dialog.Hwnd();
   if (!Exists(typed.value[0])) {
     MessageBoxA(dlg, "指定された圧縮用の実行ファイルが見つかりません。", "", MB_OK | MB_ICONEXCLAMATION);
     return 1;
@@ -64,12 +69,12 @@ int Ok(unsigned, unsigned, long) {
   }
   g_values = typed;
   g_confirmed = true;
-  g_dialog.Close();
+  DialogBox().dialog.Close();
   return 1;
 }
 
 int Cancel(unsigned, unsigned, long) {
-  g_dialog.Close();
+  DialogBox().dialog.Close();
   return 1;
 }
 
@@ -84,14 +89,14 @@ void Browse(int valueIndex) {
   static const char kFilter[] = "実行ﾌｧｲﾙ(*.exe)\0*.exe\0すべてのﾌｧｲﾙ(*.*)\0*.*\0";
   OPENFILENAMEA ofn{};
   ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = g_dialog.Hwnd();
+  ofn.hwndOwner = DialogBox().dialog.Hwnd();
   ofn.lpstrFilter = kFilter;
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = path;
   ofn.nMaxFile = sizeof path;
   ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
   if (!GetOpenFileNameA(&ofn)) return;
-  SetDlgItemTextA(g_dialog.Hwnd(), kFields[valueIndex], path);
+  SetDlgItemTextA(DialogBox().dialog.Hwnd(), kFields[valueIndex], path);
 }
 
 int BrowseSave(unsigned, unsigned, long) {
@@ -103,22 +108,27 @@ int BrowseLoad(unsigned, unsigned, long) {
   return 1;
 }
 
-INT_PTR ArchiveProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_dialog.DefWndProc(h, m, unsigned(w), long(l)); }
+INT_PTR ArchiveProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return DialogBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 
-C_EVENT g_onOpen(&g_dialog, Opening, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onOk(&g_ok, Ok, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onCancel(&g_cancel, Cancel, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onBrowseSave(&g_browseSave, BrowseSave, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onBrowseLoad(&g_browseLoad, BrowseLoad, unsigned(CLIB_EV_CLICKED));
+void BindDialogForm(DialogForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, Opening, unsigned(CLIB_EV_CREATE)},         {&c.ok, Ok, unsigned(CLIB_EV_CLICKED)},
+      {&c.cancel, Cancel, unsigned(CLIB_EV_CLICKED)},         {&c.browseSave, BrowseSave, unsigned(CLIB_EV_CLICKED)},
+      {&c.browseLoad, BrowseLoad, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
 bool DLG_ArchiveSettings(DLG_ArchiveValues& values) {
   g_values = values;
   g_confirmed = false;
-  g_dialog.Create(APP_LibMainWindow());
+  DialogBox().dialog.Create(APP_LibMainWindow());
   if (g_confirmed) values = g_values;
   return g_confirmed;
 }
 
-C_DIALOGBOX& ArchiveSettingsDialog() { return g_dialog; }
+C_DIALOGBOX& ArchiveSettingsDialog() { return DialogBox().dialog; }

@@ -26,28 +26,40 @@
 namespace {
 
 INT_PTR ListProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOG g_dialog(20, ListProc, "TKMD_DATACHECKDLG");
-INT_PTR ListProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_dialog.DefWndProc(h, m, unsigned(w), long(l)); }
-C_LISTBOX g_list(&g_dialog, 21, 0u);
+// The dialog's controls, made at its first use.
+struct DialogForm {
+  C_DIALOG dialog{20, ListProc, "TKMD_DATACHECKDLG"};
+  C_LISTBOX list{&dialog, 21, 0u};
+};
+void BindDialogForm(DialogForm& c);
+CLIB_FirstUse<DialogForm, BindDialogForm> DialogBox;
+INT_PTR ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return DialogBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 
 // The list fills the client area from the start: the dialog's first size
 // comes before the list exists.
 int OnCreate(unsigned int, unsigned int, long) {
-  g_list.Create(0, 0, 0, 0);
+  DialogBox().list.Create(0, 0, 0, 0);
   RECT r{};
-  GetClientRect(g_dialog.Hwnd(), &r);
-  g_list.Move(0, 0, r.right - r.left, r.bottom - r.top);
+  GetClientRect(DialogBox().dialog.Hwnd(), &r);
+  DialogBox().list.Move(0, 0, r.right - r.left, r.bottom - r.top);
   return 1;
 }
 int OnSize(unsigned int, unsigned int, long) {
-  g_list.Move(0, 0, g_dialog.ClientW(), g_dialog.ClientH());
+  DialogBox().list.Move(0, 0, DialogBox().dialog.ClientW(), DialogBox().dialog.ClientH());
   return 1;
 }
 int OnClose(unsigned int, unsigned int, long) { return 1; }
 
-C_EVENT g_onCreate(&g_dialog, OnCreate, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onSize(&g_dialog, OnSize, unsigned(CLIB_EV_SIZE));
-C_EVENT g_onClose(&g_dialog, OnClose, unsigned(CLIB_EV_CLOSE));
+void BindDialogForm(DialogForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, OnCreate, unsigned(CLIB_EV_CREATE)},
+      {&c.dialog, OnSize, unsigned(CLIB_EV_SIZE)},
+      {&c.dialog, OnClose, unsigned(CLIB_EV_CLOSE)},
+  };
+  (void)bindings;
+}
 
 constexpr size_t kBlock = 5000;
 constexpr double kTiny = 0.001;
@@ -320,21 +332,21 @@ int DLG_CheckPrims(int show) {
       DLG_ReportProblem(LONG(layer), g_layerCounts[layer], DLG_PROBLEM_UNKNOWN_LAYER, 0, 0);
 
   if (g_problemCount == 0) {
-    if (g_dialog.Hwnd()) g_dialog.Close();
+    if (DialogBox().dialog.Hwnd()) DialogBox().dialog.Close();
     return 0;
   }
-  if (g_dialog.Hwnd()) UpdateWindow(g_dialog.Hwnd());
+  if (DialogBox().dialog.Hwnd()) UpdateWindow(DialogBox().dialog.Hwnd());
   g_pending = 1;
   return 1;
 }
 
 void DLG_ReportProblem(LONG prim, LONG element, char kind, double x, double y) {
   if (g_problemCount == 0) {
-    if (!g_dialog.Hwnd()) {
-      g_dialog.Create(nullptr);
-      if (!g_show && g_dialog.Hwnd()) ShowWindow(g_dialog.Hwnd(), SW_HIDE);
+    if (!DialogBox().dialog.Hwnd()) {
+      DialogBox().dialog.Create(nullptr);
+      if (!g_show && DialogBox().dialog.Hwnd()) ShowWindow(DialogBox().dialog.Hwnd(), SW_HIDE);
     }
-    g_list.Clear();
+    DialogBox().list.Clear();
   }
   std::string layerName;
   if (kind != DLG_PROBLEM_UNKNOWN_LAYER && kind != DLG_PROBLEM_INVALID_PRIM && CLI_SetCurPrim(prim) == 0) {
@@ -347,10 +359,11 @@ void DLG_ReportProblem(LONG prim, LONG element, char kind, double x, double y) {
                                : crt_format("　　%s [ﾚｲﾔ=%s 座標=(%.2f,%.2f),ﾌﾟﾘﾐﾃｨﾌﾞ=%ld]", DLG_ProblemText(kind),
                                             layerName.c_str(), x, y, long(prim));
   ++g_problemCount;
-  g_list.Add(line.c_str());
+  DialogBox().list.Add(line.c_str());
   // The list shows the first problems at once, then every 256th: painting
   // it for each of many problems would cost more than the check.
-  if (g_dialog.Hwnd() && (g_problemCount <= 16 || g_problemCount % 256 == 0)) UpdateWindow(g_dialog.Hwnd());
+  if (DialogBox().dialog.Hwnd() && (g_problemCount <= 16 || g_problemCount % 256 == 0))
+    UpdateWindow(DialogBox().dialog.Hwnd());
 }
 
 void DLG_RepairPrims() {
@@ -400,8 +413,8 @@ const DLG_ProblemRec* DLG_Problems(LONG* count) {
   return g_problems.data();
 }
 
-C_DIALOG& DLG_ErrorListDialog() { return g_dialog; }
-C_LISTBOX& DLG_ErrorList() { return g_list; }
+C_DIALOG& DLG_ErrorListDialog() { return DialogBox().dialog; }
+C_LISTBOX& DLG_ErrorList() { return DialogBox().list; }
 
 namespace {
 [[maybe_unused]] const bool g_hooked =

@@ -68,14 +68,19 @@ const char kNotRegistered[] = "登録できませんでした。";
 const char kNotDeleted[] = "削除できませんでした。";
 
 INT_PTR Proc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_dialog(41, Proc, "REGINIT_FONT");
-C_PUSHBUTTON g_close(&g_dialog, kClose);
-C_PUSHBUTTON g_register(&g_dialog, kRegister);
-C_PUSHBUTTON g_update(&g_dialog, kUpdate);
-C_PUSHBUTTON g_delete(&g_dialog, kDelete);
-C_PUSHBUTTON g_windowsFont(&g_dialog, kWindowsFont);
-C_COMBO g_color(&g_dialog, kColor, CLIB_LF_OWNERFIXED | CLIB_LF_NOSEPARATOR);
-C_COMBO g_fill(&g_dialog, kFill, CLIB_LF_OWNERFIXED | CLIB_LF_NOSEPARATOR);
+// The dialog's controls, made at its first use.
+struct DialogForm {
+  C_DIALOGBOX dialog{41, Proc, "REGINIT_FONT"};
+  C_PUSHBUTTON close{&dialog, kClose};
+  C_PUSHBUTTON registerButton{&dialog, kRegister};
+  C_PUSHBUTTON update{&dialog, kUpdate};
+  C_PUSHBUTTON deleteButton{&dialog, kDelete};
+  C_PUSHBUTTON windowsFont{&dialog, kWindowsFont};
+  C_COMBO color{&dialog, kColor, CLIB_LF_OWNERFIXED | CLIB_LF_NOSEPARATOR};
+  C_COMBO fill{&dialog, kFill, CLIB_LF_OWNERFIXED | CLIB_LF_NOSEPARATOR};
+};
+void BindDialogForm(DialogForm& c);
+CLIB_FirstUse<DialogForm, BindDialogForm> DialogBox;
 
 // The dialog's variables.
 struct State {
@@ -95,12 +100,12 @@ struct State {
 State g_s;
 bool g_writing = false;  // the dialog is writing its controls: their notifications are its own
 
-HWND Dlg() { return g_dialog.Hwnd(); }
+HWND Dlg() { return DialogBox().dialog.Hwnd(); }
 HWND Item(int id) { return GetDlgItem(Dlg(), id); }
 void Enable(int id, bool on) { EnableWindow(Item(id), on ? TRUE : FALSE); }
 void Focus(int id) { SetFocus(Item(id)); }
 // Refusals are told under the dialog's own caption.
-void Message(const char* text) { g_dialog.ExclamationO(text, "フォントの設定"); }
+void Message(const char* text) { DialogBox().dialog.ExclamationO(text, "フォントの設定"); }
 
 template <size_t N>
 void Copy(char (&dst)[N], const char* src) {
@@ -513,7 +518,7 @@ int WindowsFont(unsigned, unsigned, long) {
   int height = 0, points = 0;
   DLG_ProposeFontHeight(print, &height, &points);
   chooser.SetDialogDefault(g_s.face, height, g_s.weight, (unsigned char)(g_s.italic ? 1 : 0), 0);
-  if (!chooser.FontDialog(&g_dialog, 0)) return 1;
+  if (!chooser.FontDialog(&DialogBox().dialog, 0)) return 1;
   Copy(g_s.face, chooser.FontName());
   g_s.weight = chooser.Weight();
   g_s.italic = chooser.Italic();
@@ -530,7 +535,7 @@ int WindowsFont(unsigned, unsigned, long) {
 }
 
 int CloseClicked(unsigned, unsigned, long) {
-  g_dialog.Close();
+  DialogBox().dialog.Close();
   return 1;
 }
 
@@ -566,8 +571,8 @@ int Opening(unsigned, unsigned, long) {
   RECT frame{};
   GetWindowRect(dlg, &frame);
   const int itemHeight = int(std::trunc(12.0 * double(frame.bottom - frame.top - 29) / 165.0));
-  MakeColorList(g_color, kColorPlace, itemHeight);
-  MakeColorList(g_fill, kFillPlace, itemHeight);
+  MakeColorList(DialogBox().color, kColorPlace, itemHeight);
+  MakeColorList(DialogBox().fill, kFillPlace, itemHeight);
   g_s = State{};
   Copy(g_s.face, "ＭＳ 明朝");
   FillSizes(2);
@@ -597,7 +602,7 @@ int Opening(unsigned, unsigned, long) {
   for (int id : {kRegister, kUpdate, kDelete, kWindowsFont}) Enable(id, false);
   UpdateControls();
   Focus(kClose);
-  g_dialog.Center();
+  DialogBox().dialog.Center();
   return 1;
 }
 
@@ -614,10 +619,10 @@ std::string PickedText(HWND box) {
 }
 
 INT_PTR Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && h == g_dialog.Hwnd() && !g_writing) {
+  if (m == WM_COMMAND && h == DialogBox().dialog.Hwnd() && !g_writing) {
     const int id = LOWORD(w), code = HIWORD(w);
     switch (id) {
-      case IDCANCEL: g_dialog.Close(); break;
+      case IDCANCEL: DialogBox().dialog.Close(); break;
       case kName:
         if (code == CBN_EDITCHANGE) NameEdited();
         if (code == CBN_SELCHANGE) NamePicked(PickedText(HWND(l)).c_str());
@@ -665,16 +670,21 @@ INT_PTR Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       default: break;
     }
   }
-  return g_dialog.DefWndProc(h, m, unsigned(w), long(l));
+  return DialogBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
 }
 
-C_EVENT g_onOpen(&g_dialog, Opening, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onClose(&g_dialog, Closing, unsigned(CLIB_EV_CLOSE));
-C_EVENT g_onCloseButton(&g_close, CloseClicked, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onRegister(&g_register, Register, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onUpdate(&g_update, Update, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onDelete(&g_delete, Delete, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onWindowsFont(&g_windowsFont, WindowsFont, unsigned(CLIB_EV_CLICKED));
+void BindDialogForm(DialogForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, Opening, unsigned(CLIB_EV_CREATE)},
+      {&c.dialog, Closing, unsigned(CLIB_EV_CLOSE)},
+      {&c.close, CloseClicked, unsigned(CLIB_EV_CLICKED)},
+      {&c.registerButton, Register, unsigned(CLIB_EV_CLICKED)},
+      {&c.update, Update, unsigned(CLIB_EV_CLICKED)},
+      {&c.deleteButton, Delete, unsigned(CLIB_EV_CLICKED)},
+      {&c.windowsFont, WindowsFont, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // The sizes the chooser proposes exactly, with their heights and points.
 const struct {
@@ -720,6 +730,6 @@ double DLG_ChosenFontSize(int chosen, int proposed, double unchanged) {
 }
 
 int DLG_FontRegistration() {
-  g_dialog.Create();
+  DialogBox().dialog.Create();
   return 1;
 }

@@ -25,36 +25,45 @@ namespace {
 // ---- The overwrite question ------------------------------------------------
 
 INT_PTR OverwriteProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_overwrite(0, OverwriteProc, "CUST_OVERWRITE");
+// The dialog's controls, made at its first use.
+struct OverwriteForm {
+  C_DIALOGBOX dialog{0, OverwriteProc, "CUST_OVERWRITE"};
+  C_PUSHBUTTON overwriteOk{&dialog, 1};
+  C_PUSHBUTTON overwriteCancel{&dialog, 2};
+  C_PUSHBUTTON overwriteInsert{&dialog, 1130};
+};
+void BindOverwriteForm(OverwriteForm& c);
+CLIB_FirstUse<OverwriteForm, BindOverwriteForm> OverwriteBox;
 INT_PTR OverwriteProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return g_overwrite.DefWndProc(h, m, unsigned(w), long(l));
+  return OverwriteBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
 }
-C_PUSHBUTTON g_overwriteOk(&g_overwrite, 1);
-C_PUSHBUTTON g_overwriteCancel(&g_overwrite, 2);
-C_PUSHBUTTON g_overwriteInsert(&g_overwrite, 1130);
 int g_answer = 0;
 
 int OverwriteOpen(unsigned, unsigned, long) {
   g_answer = kSlotCancel;
-  g_overwrite.Update();
+  OverwriteBox().dialog.Update();
   return 1;
 }
 int OverwriteAnswer(int answer) {
   g_answer = answer;
-  g_overwrite.Close();
+  OverwriteBox().dialog.Close();
   return 1;
 }
 int OverwriteClose(unsigned, unsigned, long) { return 1; }
 
-C_EVENT g_onOverwriteOpen(&g_overwrite, OverwriteOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onOverwriteClose(&g_overwrite, OverwriteClose, unsigned(CLIB_EV_CLOSE));
-C_EVENT g_onOverwriteOk(&g_overwriteOk, [](unsigned, unsigned, long) { return OverwriteAnswer(kSlotOverwrite); },
-                        unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onOverwriteCancel(&g_overwriteCancel, [](unsigned, unsigned, long) { return OverwriteAnswer(kSlotCancel); },
-                            unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onOverwriteInsert(&g_overwriteInsert,
-                            [](unsigned, unsigned, long) { return OverwriteAnswer(kSlotInsert); },
-                            unsigned(CLIB_EV_CLICKED));
+void BindOverwriteForm(OverwriteForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, OverwriteOpen, unsigned(CLIB_EV_CREATE)},
+      {&c.dialog, OverwriteClose, unsigned(CLIB_EV_CLOSE)},
+      {&c.overwriteOk, [](unsigned, unsigned, long) { return OverwriteAnswer(kSlotOverwrite); },
+       unsigned(CLIB_EV_CLICKED)},
+      {&c.overwriteCancel, [](unsigned, unsigned, long) { return OverwriteAnswer(kSlotCancel); },
+       unsigned(CLIB_EV_CLICKED)},
+      {&c.overwriteInsert, [](unsigned, unsigned, long) { return OverwriteAnswer(kSlotInsert); },
+       unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // ---- The icon chooser ------------------------------------------------------
 
@@ -64,15 +73,20 @@ constexpr char kNoIcons[] = "指定されたﾌｧｲﾙにはｱｲｺﾝがあ
 constexpr char kRefused[] = "指定されたﾌｧｲﾙが存在しないか、ﾌｧｲﾙ内にｱｲｺﾝがありません";
 
 INT_PTR IconProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_icon(0, IconProc, "CUST_ICON_CHANGE");
-INT_PTR IconProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_icon.DefWndProc(h, m, unsigned(w), long(l)); }
 char g_fileText[kSlotIconFileSize + 1] = "";
 int g_index = 0;
-C_TEXT g_file(&g_icon, 1131, g_fileText, int(kSlotIconFileSize));
-C_LISTBOX g_icons(&g_icon, 1132, &g_index, 0u);
-C_PUSHBUTTON g_iconOk(&g_icon, 1);
-C_PUSHBUTTON g_iconCancel(&g_icon, 2);
-C_PUSHBUTTON g_browse(&g_icon, 1002);
+// The dialog's controls, made at its first use.
+struct IconForm {
+  C_DIALOGBOX dialog{0, IconProc, "CUST_ICON_CHANGE"};
+  C_TEXT file{&dialog, 1131, g_fileText, int(kSlotIconFileSize)};
+  C_LISTBOX icons{&dialog, 1132, &g_index, 0u};
+  C_PUSHBUTTON iconOk{&dialog, 1};
+  C_PUSHBUTTON iconCancel{&dialog, 2};
+  C_PUSHBUTTON browse{&dialog, 1002};
+};
+void BindIconForm(IconForm& c);
+CLIB_FirstUse<IconForm, BindIconForm> IconBox;
+INT_PTR IconProc(HWND h, UINT m, WPARAM w, LPARAM l) { return IconBox().dialog.DefWndProc(h, m, unsigned(w), long(l)); }
 std::string g_loaded;  // the file whose icons the list shows
 std::string g_folder;  // the folder browsed last
 char* g_buffer = nullptr;
@@ -91,26 +105,26 @@ int Count(const std::string& file) {
 }
 
 void Refill(int count) {
-  g_icons.Clear();
-  for (int i = 0; i < count; ++i) g_icons.Add("");
+  IconBox().icons.Clear();
+  for (int i = 0; i < count; ++i) IconBox().icons.Add("");
 }
 
 // The list of the file text's icons; a text "file,index" selects that icon
 // and the field keeps the file alone.
 void LoadList() {
   g_index = 0;
-  g_icons.Clear();
+  IconBox().icons.Clear();
   if (g_fileText[0]) {
     if (char* comma = std::strchr(g_fileText, ',')) {
       g_index = std::atoi(comma + 1);
       *comma = '\0';
     }
     Refill(Count(g_fileText));
-    g_icons.Select(g_index);
-    g_icons.TopIndex(g_index);
+    IconBox().icons.Select(g_index);
+    IconBox().icons.TopIndex(g_index);
   }
   g_loaded = g_fileText;
-  g_file.Update();
+  IconBox().file.Update();
 }
 
 // An icon of the file drawn on white at 32 by 32, else the file read as a
@@ -144,10 +158,10 @@ void DrawIconItem(HDC dc, int index, int left, int top, int, int, int) {
 
 int IconOpen(unsigned, unsigned, long) {
   sjis::CopyBounded(g_fileText, sizeof g_fileText, g_buffer ? g_buffer : "");
-  g_icons.DrawCallBack(DrawIconItem, kItemSize);
-  if (g_icons.Hwnd()) {
-    SendMessageA(g_icons.Hwnd(), LB_SETITEMHEIGHT, 0, kItemSize);
-    SendMessageA(g_icons.Hwnd(), LB_SETCOLUMNWIDTH, kItemSize, 0);
+  IconBox().icons.DrawCallBack(DrawIconItem, kItemSize);
+  if (IconBox().icons.Hwnd()) {
+    SendMessageA(IconBox().icons.Hwnd(), LB_SETITEMHEIGHT, 0, kItemSize);
+    SendMessageA(IconBox().icons.Hwnd(), LB_SETCOLUMNWIDTH, kItemSize, 0);
   }
   g_iconAnswer = 0;
   LoadList();
@@ -155,13 +169,13 @@ int IconOpen(unsigned, unsigned, long) {
 }
 
 int IconOk(unsigned, unsigned, long) {
-  g_icon.Input();
+  IconBox().dialog.Input();
   const std::string file = FilePart(g_fileText);
   if (!file.empty() && Count(file) == 0) {
-    MessageBoxA(g_icon.Hwnd(), kRefused, "ｱｲｺﾝの変更", MB_OK | MB_ICONEXCLAMATION);
-    g_icons.Clear();
+    MessageBoxA(IconBox().dialog.Hwnd(), kRefused, "ｱｲｺﾝの変更", MB_OK | MB_ICONEXCLAMATION);
+    IconBox().icons.Clear();
     g_loaded.clear();
-    g_file.SetFocus();
+    IconBox().file.SetFocus();
     return 1;
   }
   if (!file.empty() && g_fileText != g_loaded) {
@@ -169,7 +183,7 @@ int IconOk(unsigned, unsigned, long) {
     return 1;
   }
   g_iconAnswer = 1;
-  const int index = g_icons.Index() > 0 ? g_icons.Index() : 0;
+  const int index = IconBox().icons.Index() > 0 ? IconBox().icons.Index() : 0;
   char result[kSlotIconFileSize + 16] = "";
   if (!file.empty() && index)
     std::snprintf(result, sizeof result, "%s,%d", file.c_str(), index);
@@ -178,13 +192,13 @@ int IconOk(unsigned, unsigned, long) {
   // A file name that leaves no room for its index keeps the name alone.
   if (std::strlen(result) >= kSlotIconFileSize) std::snprintf(result, sizeof result, "%s", file.c_str());
   if (g_buffer) sjis::CopyBounded(g_buffer, kSlotIconFileSize, result);
-  g_icon.Close();
+  IconBox().dialog.Close();
   return 1;
 }
 
 int IconCancel(unsigned, unsigned, long) {
   g_iconAnswer = 0;
-  g_icon.Close();
+  IconBox().dialog.Close();
   return 1;
 }
 
@@ -195,7 +209,7 @@ int IconBrowse(unsigned, unsigned, long) {
   g_chooser.FileFilter("ﾋﾞｯﾄﾏｯﾌﾟ(*.bmp)|*.bmp|ｱｲｺﾝ(*.ico)|*.ico|実行可能ﾌｧｲﾙ(*.exe;*.dll)|*.exe;*.dll|", 1);
   g_chooser.OpenTitle("ｱｲｺﾝの変更");
   g_chooser.OpenFlags(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
-  if (!g_chooser.OpenDialog(&g_icon, 0)) return 1;
+  if (!g_chooser.OpenDialog(&IconBox().dialog, 0)) return 1;
   sjis::CopyBounded(g_fileText, sizeof g_fileText, g_chooser.FileName());
   g_loaded = g_fileText;
   g_folder = g_chooser.Directory();
@@ -203,26 +217,29 @@ int IconBrowse(unsigned, unsigned, long) {
   Refill(n);
   g_index = 0;
   if (n > 0)
-    g_icons.Select(0);
+    IconBox().icons.Select(0);
   else
-    MessageBoxA(g_icon.Hwnd(), kNoIcons, "ｱｲｺﾝの変更", MB_OK | MB_ICONEXCLAMATION);
-  g_file.Update();
+    MessageBoxA(IconBox().dialog.Hwnd(), kNoIcons, "ｱｲｺﾝの変更", MB_OK | MB_ICONEXCLAMATION);
+  IconBox().file.Update();
   return 1;
 }
 
 int IconClose(unsigned, unsigned, long) { return 1; }
 
-C_EVENT g_onIconOpen(&g_icon, IconOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onIconClose(&g_icon, IconClose, unsigned(CLIB_EV_CLOSE));
-C_EVENT g_onIconOk(&g_iconOk, IconOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onIconCancel(&g_iconCancel, IconCancel, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onIconBrowse(&g_browse, IconBrowse, unsigned(CLIB_EV_CLICKED));
+void BindIconForm(IconForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, IconOpen, unsigned(CLIB_EV_CREATE)},    {&c.dialog, IconClose, unsigned(CLIB_EV_CLOSE)},
+      {&c.iconOk, IconOk, unsigned(CLIB_EV_CLICKED)},     {&c.iconCancel, IconCancel, unsigned(CLIB_EV_CLICKED)},
+      {&c.browse, IconBrowse, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
 int DLG_AskSlotOverwrite(C_WINDOW* owner) {
   g_answer = kSlotCancel;
-  if (!g_overwrite.Create(owner)) return kSlotCancel;
+  if (!OverwriteBox().dialog.Create(owner)) return kSlotCancel;
   return g_answer;
 }
 
@@ -230,7 +247,7 @@ int DLG_ChooseSlotIcon(C_WINDOW* owner, char* iconFile) {
   if (!iconFile) return 0;
   g_buffer = iconFile;
   g_iconAnswer = 0;
-  const int ran = g_icon.Create(owner);
+  const int ran = IconBox().dialog.Create(owner);
   g_buffer = nullptr;
   return ran ? g_iconAnswer : 0;
 }

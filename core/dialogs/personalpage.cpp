@@ -1,6 +1,7 @@
 #include "core/dialogs/personalpage.h"
 #include "core/api/hooks.h"
 #include "core/api/state.h"
+#include "core/classlib/event.h"
 #include "core/api/cmdrecords.h"
 #include "core/commands/partsplace.h"
 
@@ -288,9 +289,14 @@ void FillFromCommand(CAD_UserCommandStruct& s, int id) {
 
 INT_PTR CALLBACK PageProc(HWND h, UINT m, WPARAM w, LPARAM l);
 INT_PTR CALLBACK DialogProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_dialog(31206, DialogProc, "CUST_PERSONALBOX");
+// The dialog's controls, made at its first use.
+struct DialogForm {
+  C_DIALOGBOX dialog{31206, DialogProc, "CUST_PERSONALBOX"};
+};
+void BindDialogForm(DialogForm&) {}
+CLIB_FirstUse<DialogForm, BindDialogForm> DialogBox;
 
-C_WINDOW* Owner() { return &g_dialog; }
+C_WINDOW* Owner() { return &DialogBox().dialog; }
 
 void Add() {
   if (Page().slot < 0 || Page().command < 0) return;
@@ -533,11 +539,11 @@ INT_PTR CALLBACK PageProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 INT_PTR CALLBACK DialogProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   const INT_PTR r = PageProc(h, m, w, l);
   if (m == WM_INITDIALOG || m == WM_DESTROY) {
-    g_dialog.DefWndProc(h, m, unsigned(w), long(l));
+    DialogBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
     return r;
   }
   if (r) return r;
-  return g_dialog.DefWndProc(h, m, unsigned(w), long(l));
+  return DialogBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
 }
 
 // ---- The section ------------------------------------------------------------------
@@ -599,7 +605,7 @@ void DLG_PersonalPageReset() {
 
 HWND DLG_PersonalPage() { return Page().page && IsWindow(Page().page) ? Page().page : nullptr; }
 
-C_DIALOGBOX& DLG_PersonalPageDialog() { return g_dialog; }
+C_DIALOGBOX& DLG_PersonalPageDialog() { return DialogBox().dialog; }
 INT_PTR CALLBACK DLG_PersonalPageProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DialogProc(h, m, w, l); }
 
 int DLG_PersonalPageOk() {

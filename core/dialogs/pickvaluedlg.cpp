@@ -14,21 +14,35 @@ constexpr long kNumber = 0x800;
 
 INT_PTR DivideProc(HWND h, UINT m, WPARAM w, LPARAM l);
 INT_PTR OffsetProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_divide(1326, DivideProc, "SET_DIVIDE");
-C_DIALOGBOX g_offset(1327, OffsetProc, "SET_OFFSET");
-INT_PTR DivideProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_divide.DefWndProc(h, m, unsigned(w), long(l)); }
-INT_PTR OffsetProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_offset.DefWndProc(h, m, unsigned(w), long(l)); }
 
 // Working copies: the kept values change only on OK.
 int g_count = 10;
 double g_distance = 100.0;
 
-C_TEXT g_countField(&g_divide, 101, &g_count, 6, kWholeNumber);
-C_PUSHBUTTON g_divideOk(&g_divide, 11);
-C_PUSHBUTTON g_divideCancel(&g_divide, 2);
-C_TEXT g_distanceField(&g_offset, 101, &g_distance, 16, kNumber);
-C_PUSHBUTTON g_offsetOk(&g_offset, 11);
-C_PUSHBUTTON g_offsetCancel(&g_offset, 2);
+// The dialog's controls, made at its first use.
+struct DivideForm {
+  C_DIALOGBOX dialog{1326, DivideProc, "SET_DIVIDE"};
+  C_TEXT countField{&dialog, 101, &g_count, 6, kWholeNumber};
+  C_PUSHBUTTON divideOk{&dialog, 11};
+  C_PUSHBUTTON divideCancel{&dialog, 2};
+};
+void BindDivideForm(DivideForm& c);
+CLIB_FirstUse<DivideForm, BindDivideForm> DivideBox;
+INT_PTR DivideProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return DivideBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
+// The dialog's controls, made at its first use.
+struct OffsetForm {
+  C_DIALOGBOX dialog{1327, OffsetProc, "SET_OFFSET"};
+  C_TEXT distanceField{&dialog, 101, &g_distance, 16, kNumber};
+  C_PUSHBUTTON offsetOk{&dialog, 11};
+  C_PUSHBUTTON offsetCancel{&dialog, 2};
+};
+void BindOffsetForm(OffsetForm& c);
+CLIB_FirstUse<OffsetForm, BindOffsetForm> OffsetBox;
+INT_PTR OffsetProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return OffsetBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 
 // A value out of range: said over the dialog, which stays on its field.
 void Refuse(C_DIALOGBOX& dialog, const char* text, const char* caption) {
@@ -38,62 +52,72 @@ void Refuse(C_DIALOGBOX& dialog, const char* text, const char* caption) {
 
 int DivideOpen(unsigned, unsigned, long) {
   g_count = CommandState.DivideCount;
-  g_divide.Center();
-  g_divide.Update();
+  DivideBox().dialog.Center();
+  DivideBox().dialog.Update();
   return 1;
 }
 
 int DivideOk(unsigned, unsigned, long) {
   // A refused text keeps the dialog open on its field, already said and focused.
-  if (!g_divide.Input()) return 1;
+  if (!DivideBox().dialog.Input()) return 1;
   // No count below one reaches the division pick, which divides by it.
   if (g_count < 1) {
-    Refuse(g_divide, "１以上の数値を入力して下さい", "分割数");
+    Refuse(DivideBox().dialog, "１以上の数値を入力して下さい", "分割数");
     return 1;
   }
   CommandState.DivideCount = g_count;
   APP_DialogResult = 1;
-  g_divide.Close();
+  DivideBox().dialog.Close();
   return 1;
 }
 
 int DivideCancel(unsigned, unsigned, long) {
   APP_DialogResult = 0;
-  g_divide.Close();
+  DivideBox().dialog.Close();
   return 1;
 }
 
 int OffsetOpen(unsigned, unsigned, long) {
   g_distance = CommandState.OffsetDistance;
-  g_offset.Center();
-  g_offset.Update();
+  OffsetBox().dialog.Center();
+  OffsetBox().dialog.Update();
   return 1;
 }
 
 int OffsetOk(unsigned, unsigned, long) {
-  if (!g_offset.Input()) return 1;
+  if (!OffsetBox().dialog.Input()) return 1;
   if (g_distance <= -0.01) {
-    Refuse(g_offset, "０以上の数値を入力して下さい", "オフセット");
+    Refuse(OffsetBox().dialog, "０以上の数値を入力して下さい", "オフセット");
     return 1;
   }
   CommandState.OffsetDistance = g_distance;
   APP_DialogResult = 1;
-  g_offset.Close();
+  OffsetBox().dialog.Close();
   return 1;
 }
 
 int OffsetCancel(unsigned, unsigned, long) {
   APP_DialogResult = 0;
-  g_offset.Close();
+  OffsetBox().dialog.Close();
   return 1;
 }
 
-C_EVENT g_onDivideOpen(&g_divide, DivideOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onDivideOk(&g_divideOk, DivideOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onDivideCancel(&g_divideCancel, DivideCancel, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onOffsetOpen(&g_offset, OffsetOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onOffsetOk(&g_offsetOk, OffsetOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onOffsetCancel(&g_offsetCancel, OffsetCancel, unsigned(CLIB_EV_CLICKED));
+void BindDivideForm(DivideForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, DivideOpen, unsigned(CLIB_EV_CREATE)},
+      {&c.divideOk, DivideOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.divideCancel, DivideCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
+void BindOffsetForm(OffsetForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, OffsetOpen, unsigned(CLIB_EV_CREATE)},
+      {&c.offsetOk, OffsetOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.offsetCancel, OffsetCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // The close box leaves the flag as it was; starting from 0 makes it a Cancel,
 // so an earlier OK never switches a mode on for a dialog closed unanswered.
@@ -105,7 +129,7 @@ int Ask(C_DIALOGBOX& dialog) {
 
 }  // namespace
 
-int DLG_AskDivideCount() { return Ask(g_divide); }
-int DLG_AskOffsetDistance() { return Ask(g_offset); }
-C_DIALOGBOX& DivideDialog() { return g_divide; }
-C_DIALOGBOX& OffsetDialog() { return g_offset; }
+int DLG_AskDivideCount() { return Ask(DivideBox().dialog); }
+int DLG_AskOffsetDistance() { return Ask(OffsetBox().dialog); }
+C_DIALOGBOX& DivideDialog() { return DivideBox().dialog; }
+C_DIALOGBOX& OffsetDialog() { return OffsetBox().dialog; }

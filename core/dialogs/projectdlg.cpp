@@ -41,9 +41,14 @@ constexpr int kPartsRegistration = 125;
 constexpr double kScaleChoices[] = {1, 10, 20, 50, 100, 200, 500};
 
 INT_PTR Proc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_dialog(111, Proc, "SET_PROJECT");
-C_PUSHBUTTON g_ok(&g_dialog, kOk);
-C_PUSHBUTTON g_cancel(&g_dialog, IDCANCEL);
+// The dialog's controls, made at its first use.
+struct DialogForm {
+  C_DIALOGBOX dialog{111, Proc, "SET_PROJECT"};
+  C_PUSHBUTTON ok{&dialog, kOk};
+  C_PUSHBUTTON cancel{&dialog, IDCANCEL};
+};
+void BindDialogForm(DialogForm& c);
+CLIB_FirstUse<DialogForm, BindDialogForm> DialogBox;
 
 // The drawing settings as Load read them, to tell a change afterwards.
 short g_paper = 0, g_orient = 0;
@@ -80,7 +85,7 @@ void Range(HWND dlg) {
 }
 
 int Load(unsigned, unsigned, long) {
-  HWND dlg = g_dialog.Hwnd();
+  HWND dlg = DialogBox().dialog.Hwnd();
   CLI_SetCurProject(ProjectRequest.WindowId);
   char name[256] = {}, date[256] = {}, comment[256] = {};
   CLI_GetProjectName(name);
@@ -115,12 +120,12 @@ int Load(unsigned, unsigned, long) {
   // Under the parts registration the name is the registration's.
   EnableWindow(GetDlgItem(dlg, kName), CLI_GetCurCommandId() == kPartsRegistration ? FALSE : TRUE);
   Range(dlg);
-  g_dialog.Center();
+  DialogBox().dialog.Center();
   return 1;
 }
 
 int Accept(unsigned, unsigned, long) {
-  HWND dlg = g_dialog.Hwnd();
+  HWND dlg = DialogBox().dialog.Hwnd();
   CLI_SetCurProject(ProjectRequest.WindowId);
   char name[64] = {};
   GetDlgItemTextA(dlg, kName, name, 61);
@@ -149,7 +154,7 @@ int Accept(unsigned, unsigned, long) {
   if (paper >= 0 && paper < 12) CLI_GetPaperSize(paper, orient, &width, &length);
   CLI_SetDrawing(paper, width, length, orient, scale);
   ProjectRequest.Result = 0;
-  g_dialog.Close();
+  DialogBox().dialog.Close();
   if (paper != g_paper || orient != g_orient || std::fabs(width - g_width) > 1e-10 ||
       std::fabs(length - g_length) > 1e-10 || std::fabs(scale - g_scale) > 1e-10)
     CLI_RedrawProject();
@@ -159,12 +164,12 @@ int Accept(unsigned, unsigned, long) {
 
 int Cancel(unsigned, unsigned, long) {
   ProjectRequest.Result = -1;
-  g_dialog.Close();
+  DialogBox().dialog.Close();
   return 1;
 }
 
 INT_PTR Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && h == g_dialog.Hwnd()) {
+  if (m == WM_COMMAND && h == DialogBox().dialog.Hwnd()) {
     int id = LOWORD(w), code = HIWORD(w);
     if ((id == kScale && (code == CBN_SELCHANGE || code == CBN_EDITCHANGE)) ||
         (id == kPaper && code == CBN_SELCHANGE) || ((id == kPortrait || id == kLandscape) && code == BN_CLICKED)) {
@@ -178,12 +183,17 @@ INT_PTR Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       Range(h);
     }
   }
-  return g_dialog.DefWndProc(h, m, unsigned(w), long(l));
+  return DialogBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
 }
 
-C_EVENT g_onLoad(&g_dialog, Load, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onOk(&g_ok, Accept, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onCancel(&g_cancel, Cancel, unsigned(CLIB_EV_CLICKED));
+void BindDialogForm(DialogForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, Load, unsigned(CLIB_EV_CREATE)},
+      {&c.ok, Accept, unsigned(CLIB_EV_CLICKED)},
+      {&c.cancel, Cancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
@@ -195,11 +205,11 @@ int DLG_EditProject(LONG windowId) {
     return -1;
   }
   ProjectRequest.Result = 0;
-  g_dialog.Create();
+  DialogBox().dialog.Create();
   return ProjectRequest.Result;
 }
 
-C_DIALOGBOX& ProjectDialog() { return g_dialog; }
+C_DIALOGBOX& ProjectDialog() { return DialogBox().dialog; }
 
 // The shell's new-project routine asks through its slot; a Cancel there
 // drops the project it has just made. The first document of the start-up,

@@ -21,6 +21,7 @@
 #include "core/api/styles.h"
 #include "core/api/windows.h"
 #include "core/classlib/containers.h"
+#include "core/classlib/event.h"
 #include "core/classlib/dialog.h"
 #include "core/commands/externaledit.h"
 #include "core/database/filedata.h"
@@ -1199,11 +1200,16 @@ TableKind<CAD_PatFormStruct>& PatFormKind() {
 // ---- The main window -------------------------------------------------------------------
 
 INT_PTR MainProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOG g_main(9999, MainProc, MAKEINTRESOURCEA(157));
-C_DIALOG& MainDialog() { return g_main; }
+// The dialog's controls, made at its first use.
+struct MainForm {
+  C_DIALOG dialog{9999, MainProc, MAKEINTRESOURCEA(157)};
+};
+void BindMainForm(MainForm&) {}
+CLIB_FirstUse<MainForm, BindMainForm> MainBox;
+C_DIALOG& MainDialog() { return MainBox().dialog; }
 
 void Refresh() {
-  HWND dlg = g_main.Hwnd();
+  HWND dlg = MainBox().dialog.Hwnd();
   if (!dlg) return;
   static const int kAll[] = {1183, 1182, 1180, 1179, 1178, 1172, 1174, 1177, 1175,
                              1166, 1176, 1167, 1173, 1168, 1169, 1170, 1171};
@@ -1253,20 +1259,20 @@ void MainButton(int id) {
 
 INT_PTR MainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_INITDIALOG) {
-    INT_PTR r = g_main.DefWndProc(h, m, unsigned(w), long(l));
+    INT_PTR r = MainBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
     Refresh();
     return r;
   }
-  if (h == g_main.Hwnd() && m == WM_COMMAND && HIWORD(w) == BN_CLICKED) {
+  if (h == MainBox().dialog.Hwnd() && m == WM_COMMAND && HIWORD(w) == BN_CLICKED) {
     const int id = LOWORD(w);
     if (id == IDCANCEL) {
-      g_main.Close();
+      MainBox().dialog.Close();
       return TRUE;
     }
     if (g_open.empty()) MainButton(id);
     return TRUE;
   }
-  return g_main.DefWndProc(h, m, unsigned(w), long(l));
+  return MainBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
 }
 
 struct Hook {
@@ -1291,14 +1297,14 @@ bool SelectLayerPlan(LONG layer) {
 }  // namespace
 
 void DLG_StructDump() {
-  if (g_main.Hwnd() && IsWindow(g_main.Hwnd())) {
+  if (MainBox().dialog.Hwnd() && IsWindow(MainBox().dialog.Hwnd())) {
     Refresh();
     return;
   }
-  g_main.Create(nullptr);
+  MainBox().dialog.Create(nullptr);
 }
 
-C_DIALOG& StructDumpDialog() { return g_main; }
+C_DIALOG& StructDumpDialog() { return MainBox().dialog; }
 
 int DumpLocatePrim(LONG prim) {
   CAD_PrimRec p{};

@@ -17,9 +17,16 @@
 namespace {
 
 INT_PTR SubProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOG g_window(300, SubProc, "SUB_WINDOW");
-INT_PTR SubProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_window.DefWndProc(h, m, unsigned(w), long(l)); }
-C_PICTURE g_picture(&g_window, 101);
+// The dialog's controls, made at its first use.
+struct WindowForm {
+  C_DIALOG dialog{300, SubProc, "SUB_WINDOW"};
+  C_PICTURE picture{&dialog, 101};
+};
+void BindWindowForm(WindowForm& c);
+CLIB_FirstUse<WindowForm, BindWindowForm> WindowBox;
+INT_PTR SubProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return WindowBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 C_GDI g_gdi;
 
 LONG g_ownId = -1;     // the record of the open window
@@ -27,7 +34,7 @@ LONG g_chosenId = -1;  // the window chosen last; kept after closing
 char g_title[260] = "";
 int g_x = -1, g_y = -1, g_width = -1, g_height = -1;
 
-bool Open() { return g_ownId != -1 && g_window.Hwnd() != nullptr; }
+bool Open() { return g_ownId != -1 && WindowBox().dialog.Hwnd() != nullptr; }
 
 // The window and its project made current, and the ones before them made
 // current again when it goes.
@@ -58,15 +65,15 @@ class Current {
 
 void PictureSize(int* w, int* h) {
   RECT r{};
-  if (g_picture.Hwnd()) GetClientRect(g_picture.Hwnd(), &r);
+  if (WindowBox().picture.Hwnd()) GetClientRect(WindowBox().picture.Hwnd(), &r);
   *w = r.right - r.left;
   *h = r.bottom - r.top;
 }
 
 void FitPicture() {
   RECT r{};
-  if (g_window.Hwnd()) GetClientRect(g_window.Hwnd(), &r);
-  g_picture.Move(0, 0, r.right - r.left, r.bottom - r.top);
+  if (WindowBox().dialog.Hwnd()) GetClientRect(WindowBox().dialog.Hwnd(), &r);
+  WindowBox().picture.Move(0, 0, r.right - r.left, r.bottom - r.top);
 }
 
 // The record's picture: white, the paper frame, the reference projects and
@@ -76,7 +83,7 @@ void PaintCurrent() {
   PictureSize(&w, &h);
   if (w <= 0 || h <= 0) return;
   CurWindow->SetDrawSize(w, h);
-  HDC dc = g_picture.BeginPaint();
+  HDC dc = WindowBox().picture.BeginPaint();
   if (!dc) return;
   const int saved = SaveDC(dc);
   g_gdi.DC(dc);
@@ -93,7 +100,7 @@ void PaintCurrent() {
   CLI_SetCurGdi(previous);
   g_gdi.DC(nullptr);
   RestoreDC(dc, saved);
-  g_picture.EndPaint();
+  WindowBox().picture.EndPaint();
 }
 
 void Repaint() {
@@ -116,8 +123,8 @@ void OnRecord(Op op) {
 }
 
 int OnCreate(unsigned int, unsigned int, long) {
-  if (g_title[0]) SetWindowTextA(g_window.Hwnd(), g_title);
-  if (g_x != -1 && g_y != -1 && g_width != -1 && g_height != -1) g_window.Move(g_x, g_y, g_width, g_height);
+  if (g_title[0]) SetWindowTextA(WindowBox().dialog.Hwnd(), g_title);
+  if (g_x != -1 && g_y != -1 && g_width != -1 && g_height != -1) WindowBox().dialog.Move(g_x, g_y, g_width, g_height);
   FitPicture();
   return 1;
 }
@@ -139,10 +146,15 @@ int OnPaint(unsigned int, unsigned int, long) {
   return 1;
 }
 
-C_EVENT g_onCreate(&g_window, OnCreate, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onClose(&g_window, OnClose, unsigned(CLIB_EV_CLOSE));
-C_EVENT g_onSize(&g_window, OnSize, unsigned(CLIB_EV_SIZE));
-C_EVENT g_onPaint(&g_picture, OnPaint, unsigned(CLIB_EV_PAINT));
+void BindWindowForm(WindowForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, OnCreate, unsigned(CLIB_EV_CREATE)},
+      {&c.dialog, OnClose, unsigned(CLIB_EV_CLOSE)},
+      {&c.dialog, OnSize, unsigned(CLIB_EV_SIZE)},
+      {&c.picture, OnPaint, unsigned(CLIB_EV_PAINT)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
@@ -167,7 +179,7 @@ void CLI_OpenSubWindow(char* title, int x, int y, int width, int height) {
   else
     g_title[0] = '\0';
   g_x = x, g_y = y, g_width = width, g_height = height;
-  if (!g_window.Create(APP_LibMainWindow())) {
+  if (!WindowBox().dialog.Create(APP_LibMainWindow())) {
     // No window without its record, nor a record without its window.
     FileWindowList.DeleteWindow(id);
     g_ownId = -1;
@@ -175,12 +187,12 @@ void CLI_OpenSubWindow(char* title, int x, int y, int width, int height) {
 }
 
 void CLI_CloseSubWindow() {
-  if (Open()) g_window.Close();
+  if (Open()) WindowBox().dialog.Close();
 }
 
 void CLI_MoveSubWindow(int x, int y, int width, int height) {
   if (!Open()) return;
-  g_window.Move(x, y, width, height);
+  WindowBox().dialog.Move(x, y, width, height);
   FitPicture();
   Repaint();
 }
@@ -239,6 +251,6 @@ void CLI_RedrawSubWindow() { OnRecord([](CAD_WindowData&) { return true; }); }
 
 void CLI_PaintSubWindow() { Repaint(); }
 
-C_DIALOG& DLG_SubWindow() { return g_window; }
-C_PICTURE& DLG_SubWindowPicture() { return g_picture; }
+C_DIALOG& DLG_SubWindow() { return WindowBox().dialog; }
+C_PICTURE& DLG_SubWindowPicture() { return WindowBox().picture; }
 LONG DLG_SubWindowId() { return g_ownId; }

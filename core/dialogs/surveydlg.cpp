@@ -25,16 +25,23 @@
 namespace {
 
 INT_PTR ResultProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_result(893, ResultProc, "SURVEY_RES");
-INT_PTR ResultProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_result.DefWndProc(h, m, unsigned(w), long(l)); }
 
 char g_label1[64], g_result1[128], g_label2[64], g_colon2[8], g_result2[128];
-C_TEXT g_label1Text(&g_result, 1039, g_label1);
-C_TEXT g_result1Text(&g_result, 1042, g_result1);
-C_TEXT g_label2Text(&g_result, 1041, g_label2);
-C_TEXT g_colon2Text(&g_result, 1045, g_colon2);
-C_TEXT g_result2Text(&g_result, 1043, g_result2);
-C_PUSHBUTTON g_resultOk(&g_result, 2);
+// The dialog's controls, made at its first use.
+struct ResultForm {
+  C_DIALOGBOX dialog{893, ResultProc, "SURVEY_RES"};
+  C_TEXT label1Text{&dialog, 1039, g_label1};
+  C_TEXT result1Text{&dialog, 1042, g_result1};
+  C_TEXT label2Text{&dialog, 1041, g_label2};
+  C_TEXT colon2Text{&dialog, 1045, g_colon2};
+  C_TEXT result2Text{&dialog, 1043, g_result2};
+  C_PUSHBUTTON resultOk{&dialog, 2};
+};
+void BindResultForm(ResultForm& c);
+CLIB_FirstUse<ResultForm, BindResultForm> ResultBox;
+INT_PTR ResultProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return ResultBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 
 // A number as the results show it.
 std::string Number(double v) {
@@ -101,9 +108,9 @@ bool Fill() {
 
 int MSR_SurveyResultInit(unsigned int, unsigned int, long) {
   const bool second = Fill();
-  g_result.Center();
-  g_result.Update();
-  for (int id : {1041, 1045, 1043}) ShowWindow(GetDlgItem(g_result.Hwnd(), id), second ? SW_SHOW : SW_HIDE);
+  ResultBox().dialog.Center();
+  ResultBox().dialog.Update();
+  for (int id : {1041, 1045, 1043}) ShowWindow(GetDlgItem(ResultBox().dialog.Hwnd(), id), second ? SW_SHOW : SW_HIDE);
   return 1;
 }
 
@@ -111,12 +118,17 @@ namespace {
 
 int ResultOk(unsigned, unsigned, long) {
   CLI_CommandInit();
-  g_result.Close();
+  ResultBox().dialog.Close();
   return 1;
 }
 
-C_EVENT g_onResultOpen(&g_result, MSR_SurveyResultInit, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onResultOk(&g_resultOk, ResultOk, unsigned(CLIB_EV_CLICKED));
+void BindResultForm(ResultForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, MSR_SurveyResultInit, unsigned(CLIB_EV_CREATE)},
+      {&c.resultOk, ResultOk, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // The measuring commands find the dialog through their hook.
 struct Hook {
@@ -126,21 +138,28 @@ struct Hook {
 // ---- The count's options ---------------------------------------------------------
 
 INT_PTR CountProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_count(895, CountProc, "SURVEY_COUNT");
-INT_PTR CountProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_count.DefWndProc(h, m, unsigned(w), long(l)); }
 
 constexpr int kTypeCombo = 101;
 int g_method = 1;  // 1 a type by name, 2 a clicked object
 int g_range = 1;   // 1 the whole drawing, 2 a rectangle
 int g_accepted = 0;
-C_GROUP g_methodGroup(&g_count, 102, &g_method, nullptr);
-C_RADIOBUTTON g_byName(&g_count, &g_methodGroup, 1060, 1);
-C_RADIOBUTTON g_byPick(&g_count, &g_methodGroup, 1061, 2);
-C_GROUP g_rangeGroup(&g_count, 103, &g_range, nullptr);
-C_RADIOBUTTON g_whole(&g_count, &g_rangeGroup, 1058, 1);
-C_RADIOBUTTON g_inside(&g_count, &g_rangeGroup, 1059, 2);
-C_PUSHBUTTON g_countOk(&g_count, 1);
-C_PUSHBUTTON g_countCancel(&g_count, 2);
+// The dialog's controls, made at its first use.
+struct CountForm {
+  C_DIALOGBOX dialog{895, CountProc, "SURVEY_COUNT"};
+  C_GROUP methodGroup{&dialog, 102, &g_method, nullptr};
+  C_RADIOBUTTON byName{&dialog, &methodGroup, 1060, 1};
+  C_RADIOBUTTON byPick{&dialog, &methodGroup, 1061, 2};
+  C_GROUP rangeGroup{&dialog, 103, &g_range, nullptr};
+  C_RADIOBUTTON whole{&dialog, &rangeGroup, 1058, 1};
+  C_RADIOBUTTON inside{&dialog, &rangeGroup, 1059, 2};
+  C_PUSHBUTTON countOk{&dialog, 1};
+  C_PUSHBUTTON countCancel{&dialog, 2};
+};
+void BindCountForm(CountForm& c);
+CLIB_FirstUse<CountForm, BindCountForm> CountBox;
+INT_PTR CountProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return CountBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 
 // A type's name after its prefix (empty without one).
 std::string AfterPrefix(const char* name) {
@@ -148,12 +167,10 @@ std::string AfterPrefix(const char* name) {
   return colon ? colon + 1 : "";
 }
 
-void EnableTypes() {
-  EnableWindow(GetDlgItem(g_count.Hwnd(), kTypeCombo), g_method == 1);
-}
+void EnableTypes() { EnableWindow(GetDlgItem(CountBox().dialog.Hwnd(), kTypeCombo), g_method == 1); }
 
 int CountOpen(unsigned, unsigned, long) {
-  HWND combo = GetDlgItem(g_count.Hwnd(), kTypeCombo);
+  HWND combo = GetDlgItem(CountBox().dialog.Hwnd(), kTypeCombo);
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
   CLI_StartObjectType();
   short id = 0;
@@ -163,23 +180,23 @@ int CountOpen(unsigned, unsigned, long) {
     if (i >= 0) SendMessageA(combo, CB_SETITEMDATA, WPARAM(i), LPARAM(id));
   }
   SendMessageA(combo, CB_SETCURSEL, 0, 0);
-  g_count.Center();
-  g_count.Update();
+  CountBox().dialog.Center();
+  CountBox().dialog.Update();
   EnableTypes();
   return 1;
 }
 
 int CountMethodChanged(unsigned, unsigned, long) {
-  g_methodGroup.Input();
+  CountBox().methodGroup.Input();
   EnableTypes();
   return 1;
 }
 
 int CountOk(unsigned, unsigned, long) {
-  g_count.Input();
+  CountBox().dialog.Input();
   std::string type;
   if (g_method == 1) {
-    HWND combo = GetDlgItem(g_count.Hwnd(), kTypeCombo);
+    HWND combo = GetDlgItem(CountBox().dialog.Hwnd(), kTypeCombo);
     const LRESULT i = SendMessageA(combo, CB_GETCURSEL, 0, 0);
     char chosen[256] = {};
     if (i >= 0 && SendMessageA(combo, CB_GETLBTEXTLEN, WPARAM(i), 0) < LRESULT(sizeof chosen))
@@ -188,37 +205,47 @@ int CountOk(unsigned, unsigned, long) {
   }
   MSR_SetCountOptions(const_cast<char*>(type.c_str()), g_range);
   g_accepted = 1;
-  g_count.Close();
+  CountBox().dialog.Close();
   return 1;
 }
 
 int CountCancel(unsigned, unsigned, long) {
   g_accepted = 0;
-  g_count.Close();
+  CountBox().dialog.Close();
   return 1;
 }
 
-C_EVENT g_onCountOpen(&g_count, CountOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onCountMethod(&g_methodGroup, CountMethodChanged, unsigned(CLIB_EV_CHANGED));
-C_EVENT g_onCountOk(&g_countOk, CountOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onCountCancel(&g_countCancel, CountCancel, unsigned(CLIB_EV_CLICKED));
+void BindCountForm(CountForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, CountOpen, unsigned(CLIB_EV_CREATE)},
+      {&c.methodGroup, CountMethodChanged, unsigned(CLIB_EV_CHANGED)},
+      {&c.countOk, CountOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.countCancel, CountCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // ---- The counts per layer ---------------------------------------------------------
 
 INT_PTR CountResultProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_countResult(896, CountResultProc, "SURVEY_COUNT_RES");
-INT_PTR CountResultProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return g_countResult.DefWndProc(h, m, unsigned(w), long(l));
-}
 char g_typeName[256];
-C_TEXT g_typeText(&g_countResult, 1059, g_typeName);
-C_PUSHBUTTON g_countResultOk(&g_countResult, 2);
+// The dialog's controls, made at its first use.
+struct CountResultForm {
+  C_DIALOGBOX dialog{896, CountResultProc, "SURVEY_COUNT_RES"};
+  C_TEXT typeText{&dialog, 1059, g_typeName};
+  C_PUSHBUTTON countResultOk{&dialog, 2};
+};
+void BindCountResultForm(CountResultForm& c);
+CLIB_FirstUse<CountResultForm, BindCountResultForm> CountResultBox;
+INT_PTR CountResultProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return CountResultBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 
 int CountResultOpen(unsigned, unsigned, long) {
   char name[256] = {};
   CLI_GetObjectTypeName(SurveyCountCom.m_type, name);
   Put(g_typeName, AfterPrefix(name));
-  HWND list = GetDlgItem(g_countResult.Hwnd(), 1053);
+  HWND list = GetDlgItem(CountResultBox().dialog.Hwnd(), 1053);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   const short plan = CLI_GetCurPlan();
   const LONG layers = CLI_CountLayer(plan);
@@ -254,27 +281,32 @@ int CountResultOpen(unsigned, unsigned, long) {
     ReleaseDC(list, dc);
     SendMessageA(list, LB_SETHORIZONTALEXTENT, WPARAM(widest + 4), 0);
   }
-  g_countResult.Center();
-  g_countResult.Update();
+  CountResultBox().dialog.Center();
+  CountResultBox().dialog.Update();
   return 1;
 }
 
 int CountResultOk(unsigned, unsigned, long) {
-  g_countResult.Close();
+  CountResultBox().dialog.Close();
   return 1;
 }
 
-C_EVENT g_onCountResultOpen(&g_countResult, CountResultOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onCountResultOk(&g_countResultOk, CountResultOk, unsigned(CLIB_EV_CLICKED));
+void BindCountResultForm(CountResultForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, CountResultOpen, unsigned(CLIB_EV_CREATE)},
+      {&c.countResultOk, CountResultOk, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
-void MSR_ShowSurveyResultDialog() { g_result.Create(); }
-C_DIALOGBOX& SurveyResultDialog() { return g_result; }
+void MSR_ShowSurveyResultDialog() { ResultBox().dialog.Create(); }
+C_DIALOGBOX& SurveyResultDialog() { return ResultBox().dialog; }
 int MSR_AskCountOptions() {
   g_accepted = 0;  // a close by the title bar is a Cancel
-  g_count.Create();
+  CountBox().dialog.Create();
   return g_accepted;
 }
-void MSR_ShowCountResultDialog() { g_countResult.Create(); }
-C_DIALOGBOX& CountOptionsDialog() { return g_count; }
+void MSR_ShowCountResultDialog() { CountResultBox().dialog.Create(); }
+C_DIALOGBOX& CountOptionsDialog() { return CountBox().dialog; }

@@ -493,22 +493,29 @@ std::vector<std::vector<Seg>> Sketches(int id) {
 }
 
 INT_PTR SectProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_sect(1480, SectProc, "ATTR_FIT_OPEN_SECT");
 ELM_FitSectRec g_sectCopies[4];
 std::unique_ptr<C_TEXT> g_sectTexts[4][3];
+// The twelve fields, made between the dialog and its buttons.
 struct SectTexts {
-  SectTexts() {
+  explicit SectTexts(C_DIALOGBOX* dialog) {
     for (int p = 0; p < 4; ++p) {
-      g_sectTexts[p][0] = std::make_unique<C_TEXT>(&g_sect, 1070 + p, &g_sectCopies[p].Width, 8, kNumberCheck);
-      g_sectTexts[p][1] = std::make_unique<C_TEXT>(&g_sect, 1142 + p, &g_sectCopies[p].Height, 8, kNumberCheck);
-      g_sectTexts[p][2] = std::make_unique<C_TEXT>(&g_sect, 1054 + p, &g_sectCopies[p].Divisions, 4, kShortCheck);
+      g_sectTexts[p][0] = std::make_unique<C_TEXT>(dialog, 1070 + p, &g_sectCopies[p].Width, 8, kNumberCheck);
+      g_sectTexts[p][1] = std::make_unique<C_TEXT>(dialog, 1142 + p, &g_sectCopies[p].Height, 8, kNumberCheck);
+      g_sectTexts[p][2] = std::make_unique<C_TEXT>(dialog, 1054 + p, &g_sectCopies[p].Divisions, 4, kShortCheck);
     }
   }
-} g_sectTextsMade;
-C_PUSHBUTTON g_sectOk(&g_sect, kOk);
-C_PUSHBUTTON g_sectCancel(&g_sect, kCancel);
-C_PUSHBUTTON g_sectFactory(&g_sect, kFactory);
-C_PICTURE g_sectPicture(&g_sect, 1146);
+};
+// The dialog's controls, made at its first use.
+struct SectForm {
+  C_DIALOGBOX dialog{1480, SectProc, "ATTR_FIT_OPEN_SECT"};
+  SectTexts texts{&dialog};
+  C_PUSHBUTTON sectOk{&dialog, kOk};
+  C_PUSHBUTTON sectCancel{&dialog, kCancel};
+  C_PUSHBUTTON sectFactory{&dialog, kFactory};
+  C_PICTURE sectPicture{&dialog, 1146};
+};
+void BindSectForm(SectForm& c);
+CLIB_FirstUse<SectForm, BindSectForm> SectBox;
 ELM_FitSectAccess g_sectAccess;
 
 void SectSwitches(HWND dlg, const SectKind& k) {
@@ -524,12 +531,12 @@ void SectLists(HWND dlg) {
 }
 
 int SectLoad(unsigned, unsigned, long) {
-  HWND dlg = g_sect.Hwnd();
+  HWND dlg = SectBox().dialog.Hwnd();
   const SectKind* k = KindOf(CurrentId());
   if (!k) return 1;
   if (g_sectAccess.get)
     for (int n = 1; n <= 4; ++n) g_sectAccess.get(n, &g_sectCopies[n - 1]);
-  g_sect.Title(const_cast<char*>(crt_format("建具属性設定（%s）", k->name).c_str()));
+  SectBox().dialog.Title(const_cast<char*>(crt_format("建具属性設定（%s）", k->name).c_str()));
   static const char* const kDigits[4] = {"１", "２", "３", "４"};
   static const char* const kTypes[4] = {"タイプ１", "タイプ２", "タイプ３", "タイプ４"};
   for (int p = 0; p < 4; ++p) {
@@ -546,21 +553,21 @@ int SectLoad(unsigned, unsigned, long) {
     SectSwitches(dlg, *k);
   else
     for (int p = 0; p < 4; ++p) ShowWindow(GetDlgItem(dlg, 1152 + p), SW_HIDE);
-  g_sect.Center();
-  g_sect.Update();
+  SectBox().dialog.Center();
+  SectBox().dialog.Update();
   return 1;
 }
 
 int SectAccept(unsigned, unsigned, long) {
-  HWND dlg = g_sect.Hwnd();
+  HWND dlg = SectBox().dialog.Hwnd();
   const SectKind* k = KindOf(CurrentId());
-  if (!k || !g_sect.Input()) return 1;
+  if (!k || !SectBox().dialog.Input()) return 1;
   for (int p = 0; p < 4; ++p) {
     const int i = int(SendDlgItemMessageA(dlg, 1066 + p, CB_GETCURSEL, 0, 0));
     if (i >= 0) g_sectCopies[p].Type = int16_t(i);
   }
   auto fail = [dlg](const char* format, const char* tail, int id) {
-    g_sect.ExclamationO(crt_format(format, tail).c_str());
+    SectBox().dialog.ExclamationO(crt_format(format, tail).c_str());
     SetFocus(GetDlgItem(dlg, id));
     return 1;
   };
@@ -573,13 +580,13 @@ int SectAccept(unsigned, unsigned, long) {
   if (g_sectAccess.set)
     for (int n = 1; n <= 4; ++n) g_sectAccess.set(n, g_sectCopies[n - 1]);
   APP_DialogResult = 1;
-  g_sect.Close();
+  SectBox().dialog.Close();
   return 1;
 }
 
 int SectCancel(unsigned, unsigned, long) {
   APP_DialogResult = 0;
-  g_sect.Close();
+  SectBox().dialog.Close();
   return 1;
 }
 
@@ -601,25 +608,25 @@ int SectFactory(unsigned, unsigned, long) {
       }
     }
   }
-  SectLists(g_sect.Hwnd());
-  SectSwitches(g_sect.Hwnd(), *k);
-  g_sect.Update();
+  SectLists(SectBox().dialog.Hwnd());
+  SectSwitches(SectBox().dialog.Hwnd(), *k);
+  SectBox().dialog.Update();
   return 1;
 }
 
 int SectPaint(unsigned, unsigned, long) {
   RECT r{};
-  GetClientRect(g_sectPicture.Hwnd(), &r);
-  HDC dc = g_sectPicture.BeginPaint();
+  GetClientRect(SectBox().sectPicture.Hwnd(), &r);
+  HDC dc = SectBox().sectPicture.BeginPaint();
   if (dc) ELM_PaintFitSectPreview(CurrentId(), dc, r.right - r.left, r.bottom - r.top);
-  g_sectPicture.EndPaint();
+  SectBox().sectPicture.EndPaint();
   return 1;
 }
 
 int MayCloseSect(unsigned, unsigned, long) { return 1; }
 
 INT_PTR SectProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && h == g_sect.Hwnd() && HIWORD(w) == BN_CLICKED) {
+  if (m == WM_COMMAND && h == SectBox().dialog.Hwnd() && HIWORD(w) == BN_CLICKED) {
     const int p = int(LOWORD(w)) - 1152;
     const SectKind* k = KindOf(CurrentId());
     if (k && k->twoSided && p >= 0 && p < 4) {
@@ -627,15 +634,17 @@ INT_PTR SectProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       SectSwitches(h, *k);
     }
   }
-  return g_sect.DefWndProc(h, m, unsigned(w), long(l));
+  return SectBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
 }
 
-C_EVENT g_onSectLoad(&g_sect, SectLoad, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onSectClose(&g_sect, MayCloseSect, unsigned(CLIB_EV_CLOSE));
-C_EVENT g_onSectOk(&g_sectOk, SectAccept, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onSectCancel(&g_sectCancel, SectCancel, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onSectFactory(&g_sectFactory, SectFactory, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onSectPaint(&g_sectPicture, SectPaint, unsigned(CLIB_EV_PAINT));
+void BindSectForm(SectForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, SectLoad, unsigned(CLIB_EV_CREATE)},          {&c.dialog, MayCloseSect, unsigned(CLIB_EV_CLOSE)},
+      {&c.sectOk, SectAccept, unsigned(CLIB_EV_CLICKED)},       {&c.sectCancel, SectCancel, unsigned(CLIB_EV_CLICKED)},
+      {&c.sectFactory, SectFactory, unsigned(CLIB_EV_CLICKED)}, {&c.sectPicture, SectPaint, unsigned(CLIB_EV_PAINT)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
@@ -650,7 +659,7 @@ bool ELM_RunFitSectDialog(const ELM_FitSectAccess& presets) {
   if (!KindOf(CurrentId())) return false;
   g_sectAccess = presets;
   APP_DialogResult = 0;
-  g_sect.Create();
+  SectBox().dialog.Create();
   g_sectAccess = {};
   return true;
 }
@@ -694,7 +703,7 @@ C_DIALOGBOX* ELM_FitPlaneDialog(int commandId) {
   PlanDialog* d = PlanFor(commandId);
   return d ? &d->Box() : nullptr;
 }
-C_DIALOGBOX& ELM_FitSectDialog() { return g_sect; }
+C_DIALOGBOX& ELM_FitSectDialog() { return SectBox().dialog; }
 
 // The sketch segment counts, for the tests.
 int ELM_FitSectSketchSegments(int commandId, int type) {

@@ -338,32 +338,39 @@ const ArcKind* ArcKindOf(int id) {
 
 constexpr int kThickness[4] = {1017, 1022, 1026, 1030}, kOffset[4] = {1018, 1023, 1027, 1031};
 INT_PTR ArcProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_arc(1495, ArcProc, "ATTR_RWALL_PLANE");
 CAD_ElemPresetRec g_arcCopies[4];
+// The eight fields, made between the dialog and its buttons.
 struct ArcFields {
   std::vector<std::unique_ptr<C_TEXT>> texts;
-  ArcFields() {
+  explicit ArcFields(C_DIALOGBOX* dialog) {
     for (int p = 0; p < 4; ++p) {
-      texts.push_back(std::make_unique<C_TEXT>(&g_arc, kThickness[p], &g_arcCopies[p].Values[0], 8, kNumberCheck));
-      texts.push_back(std::make_unique<C_TEXT>(&g_arc, kOffset[p], &g_arcCopies[p].Values[1], 8, kNumberCheck));
+      texts.push_back(std::make_unique<C_TEXT>(dialog, kThickness[p], &g_arcCopies[p].Values[0], 8, kNumberCheck));
+      texts.push_back(std::make_unique<C_TEXT>(dialog, kOffset[p], &g_arcCopies[p].Values[1], 8, kNumberCheck));
     }
   }
-} g_arcFields;
-C_PUSHBUTTON g_arcOk(&g_arc, kOk);
-C_PUSHBUTTON g_arcCancel(&g_arc, kCancel);
-C_PUSHBUTTON g_arcFactory(&g_arc, 1200);
+};
+// The dialog's controls, made at its first use.
+struct ArcForm {
+  C_DIALOGBOX dialog{1495, ArcProc, "ATTR_RWALL_PLANE"};
+  ArcFields fields{&dialog};
+  C_PUSHBUTTON arcOk{&dialog, kOk};
+  C_PUSHBUTTON arcCancel{&dialog, kCancel};
+  C_PUSHBUTTON arcFactory{&dialog, 1200};
+};
+void BindArcForm(ArcForm& c);
+CLIB_FirstUse<ArcForm, BindArcForm> ArcBox;
 ELM_PresetAccess g_arcAccess;
 
 void ArcLists() {
   for (int p = 0; p < 4; ++p)
-    SendDlgItemMessageA(g_arc.Hwnd(), 1066 + p, CB_SETCURSEL, WPARAM(int(g_arcCopies[p].Values[2])), 0);
+    SendDlgItemMessageA(ArcBox().dialog.Hwnd(), 1066 + p, CB_SETCURSEL, WPARAM(int(g_arcCopies[p].Values[2])), 0);
 }
 
 int ArcLoad(unsigned, unsigned, long) {
-  HWND dlg = g_arc.Hwnd();
+  HWND dlg = ArcBox().dialog.Hwnd();
   const ArcKind* k = ArcKindOf(CurrentId());
   if (k) {
-    g_arc.Title(const_cast<char*>(k->caption));
+    ArcBox().dialog.Title(const_cast<char*>(k->caption));
     SetDlgItemTextA(dlg, 1004, k->head);
     static const char* const kDigits[4] = {"１", "２", "３", "４"};
     for (int p = 0; p < 4; ++p) SetDlgItemTextA(dlg, 1000 + p, crt_format("%s%s", k->row, kDigits[p]).c_str());
@@ -375,17 +382,17 @@ int ArcLoad(unsigned, unsigned, long) {
       SendDlgItemMessageA(dlg, 1066 + p, CB_INSERTSTRING, WPARAM(i),
                           LPARAM(crt_format("%s", i == 0 ? "タイプ１" : "タイプ２").c_str()));
   ArcLists();
-  g_arc.Center();
-  g_arc.Update();
+  ArcBox().dialog.Center();
+  ArcBox().dialog.Update();
   return 1;
 }
 
 int ArcAccept(unsigned, unsigned, long) {
-  HWND dlg = g_arc.Hwnd();
-  if (!g_arc.Input()) return 1;
+  HWND dlg = ArcBox().dialog.Hwnd();
+  if (!ArcBox().dialog.Input()) return 1;
   for (int p = 0; p < 4; ++p)
     if (g_arcCopies[p].Values[0] <= 0.01) {
-      g_arc.ExclamationO(crt_format("厚み%s", "には０以上の実数値を入力して下さい").c_str());
+      ArcBox().dialog.ExclamationO(crt_format("厚み%s", "には０以上の実数値を入力して下さい").c_str());
       SetFocus(GetDlgItem(dlg, kThickness[p]));
       return 1;
     }
@@ -396,13 +403,13 @@ int ArcAccept(unsigned, unsigned, long) {
   if (g_arcAccess.set && ArcKindOf(CurrentId()))
     for (int n = 1; n <= 4; ++n) g_arcAccess.set(n, g_arcCopies[n - 1]);
   APP_DialogResult = 1;
-  g_arc.Close();
+  ArcBox().dialog.Close();
   return 1;
 }
 
 int ArcCancel(unsigned, unsigned, long) {
   APP_DialogResult = 0;
-  g_arc.Close();
+  ArcBox().dialog.Close();
   return 1;
 }
 
@@ -415,18 +422,21 @@ int ArcFactory(unsigned, unsigned, long) {
     for (int j = 0; j < got; ++j) g_arcCopies[p].Values[j] = v[j];
   }
   ArcLists();
-  g_arc.Update();
+  ArcBox().dialog.Update();
   return 1;
 }
 
 int ArcMayClose(unsigned, unsigned, long) { return 1; }
-INT_PTR ArcProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_arc.DefWndProc(h, m, unsigned(w), long(l)); }
+INT_PTR ArcProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ArcBox().dialog.DefWndProc(h, m, unsigned(w), long(l)); }
 
-C_EVENT g_onArcLoad(&g_arc, ArcLoad, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onArcClose(&g_arc, ArcMayClose, unsigned(CLIB_EV_CLOSE));
-C_EVENT g_onArcOk(&g_arcOk, ArcAccept, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onArcCancel(&g_arcCancel, ArcCancel, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onArcFactory(&g_arcFactory, ArcFactory, unsigned(CLIB_EV_CLICKED));
+void BindArcForm(ArcForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, ArcLoad, unsigned(CLIB_EV_CREATE)},         {&c.dialog, ArcMayClose, unsigned(CLIB_EV_CLOSE)},
+      {&c.arcOk, ArcAccept, unsigned(CLIB_EV_CLICKED)},       {&c.arcCancel, ArcCancel, unsigned(CLIB_EV_CLICKED)},
+      {&c.arcFactory, ArcFactory, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
@@ -479,7 +489,7 @@ bool ELM_PaintStairSchematic(int commandId, HDC dc, int width, int height) {
 bool ELM_RunArcSizeDialog(const ELM_PresetAccess& presets) {
   g_arcAccess = presets;
   APP_DialogResult = 0;
-  g_arc.Create();
+  ArcBox().dialog.Create();
   g_arcAccess = {};
   return APP_DialogResult == 1;
 }
@@ -488,7 +498,7 @@ C_DIALOGBOX* ELM_StairDialog(int commandId) {
   StairDialog* d = StairDialogOf(commandId);
   return d ? &d->Box() : nullptr;
 }
-C_DIALOGBOX& ELM_ArcSizeDialog() { return g_arc; }
+C_DIALOGBOX& ELM_ArcSizeDialog() { return ArcBox().dialog; }
 
 // The stair and arc commands open their size dialogs through hooks; these
 // dialogs take them at load.

@@ -110,12 +110,26 @@ int APP_PrintSavedProjects() {
 namespace {
 
 INT_PTR LayerProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_layer(135, LayerProc, "SAVEPRINT_LAYER");
-INT_PTR LayerProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_layer.DefWndProc(h, m, unsigned(w), long(l)); }
 
 // Controls: the plan list 102, the layer list 101, "印刷" 114 and "非印刷"
 // 115, the options "包絡" 131 and "線巾付" 132.
 enum { kLayerList = 101, kPlanList = 102, kPrinted = 114, kNotPrinted = 115, kEnvelope = 131, kLineWidths = 132 };
+
+// The dialog's controls, made at its first use.
+struct LayerForm {
+  C_DIALOGBOX dialog{135, LayerProc, "SAVEPRINT_LAYER"};
+  C_COMBO layerPlanBox{&dialog, kPlanList, 0};
+  C_LISTBOX layerListBox{&dialog, kLayerList, 0};
+  C_PUSHBUTTON layerPrinted{&dialog, kPrinted};
+  C_PUSHBUTTON layerNotPrinted{&dialog, kNotPrinted};
+  C_PUSHBUTTON layerOk{&dialog, IDOK};
+  C_PUSHBUTTON layerCancel{&dialog, IDCANCEL};
+};
+void BindLayerForm(LayerForm& c);
+CLIB_FirstUse<LayerForm, BindLayerForm> LayerBox;
+INT_PTR LayerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return LayerBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
 
 // Result word: 0 OK, -1 otherwise; the two options.
 int g_layerResult = -1;
@@ -167,7 +181,7 @@ void FillLayers(HWND h, int16_t plan) {
 }
 
 int LayerOpen(unsigned, unsigned, long) {
-  HWND h = g_layer.Hwnd();
+  HWND h = LayerBox().dialog.Hwnd();
   SendDlgItemMessageA(h, kLayerList, LB_RESETCONTENT, 0, 0);
   g_layerResult = -1;
   g_layerPlan = 0;
@@ -199,7 +213,7 @@ int LayerOpen(unsigned, unsigned, long) {
 // Another plan: its own layers, with their own marks, are listed and the
 // window shows that plan from now on.
 int LayerPlanChange(unsigned, unsigned, long) {
-  HWND h = g_layer.Hwnd();
+  HWND h = LayerBox().dialog.Hwnd();
   const LRESULT at = SendDlgItemMessageA(h, kPlanList, CB_GETCURSEL, 0, 0);
   if (at < 0) return 1;
   g_layerPlan = static_cast<int16_t>(SendDlgItemMessageA(h, kPlanList, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
@@ -212,7 +226,7 @@ int LayerPlanChange(unsigned, unsigned, long) {
 
 // The buttons follow the mode of the line that has the focus.
 int LayerSelect(unsigned, unsigned, long) {
-  HWND h = g_layer.Hwnd();
+  HWND h = LayerBox().dialog.Hwnd();
   const LRESULT caret = SendDlgItemMessageA(h, kLayerList, LB_GETCARETINDEX, 0, 0);
   CAD_WindowData* w = LayerWindow();
   if (caret < 0 || !w) return 1;
@@ -230,7 +244,7 @@ int LayerSelect(unsigned, unsigned, long) {
 
 // A double click makes the layer the plan's drawing layer.
 int LayerDoubleClick(unsigned, unsigned, long) {
-  HWND h = g_layer.Hwnd();
+  HWND h = LayerBox().dialog.Hwnd();
   const LRESULT caret = SendDlgItemMessageA(h, kLayerList, LB_GETCARETINDEX, 0, 0);
   CAD_WindowData* w = LayerWindow();
   if (caret >= 0 && w) {
@@ -246,7 +260,7 @@ int LayerDoubleClick(unsigned, unsigned, long) {
 // The chosen layers of the listed plan become printed (shown only) or not
 // printed, in the window's own plan-layer entries; the drawing layer stays.
 void MarkLayers(char mode) {
-  HWND h = g_layer.Hwnd();
+  HWND h = LayerBox().dialog.Hwnd();
   if (g_layerWindow <= 0 || FileWindowList.SetCurWindow(g_layerWindow) != 0 || !CurWindow) return;
   CAD_WindowData* w = CurWindow;
   bool changed = false;
@@ -271,32 +285,33 @@ int LayerNotPrinted(unsigned, unsigned, long) {
 }
 
 int LayerOk(unsigned, unsigned, long) {
-  HWND h = g_layer.Hwnd();
+  HWND h = LayerBox().dialog.Hwnd();
   g_envelope = IsDlgButtonChecked(h, kEnvelope) == BST_CHECKED;
   g_lineWidths = IsDlgButtonChecked(h, kLineWidths) == BST_CHECKED;
   if (LayerWindow() && g_layerPlan > 0) CLI_SetCurPlan(g_layerPlan);
   g_layerResult = 0;
-  g_layer.Close();
+  LayerBox().dialog.Close();
   return 1;
 }
 int LayerCancel(unsigned, unsigned, long) {
   g_layerResult = -1;
-  g_layer.Close();
+  LayerBox().dialog.Close();
   return 1;
 }
 
-C_COMBO g_layerPlanBox(&g_layer, kPlanList, 0);
-C_LISTBOX g_layerListBox(&g_layer, kLayerList, 0);
-C_PUSHBUTTON g_layerPrinted(&g_layer, kPrinted), g_layerNotPrinted(&g_layer, kNotPrinted);
-C_PUSHBUTTON g_layerOk(&g_layer, IDOK), g_layerCancel(&g_layer, IDCANCEL);
-C_EVENT g_onLayerOpen(&g_layer, LayerOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onLayerPlan(&g_layerPlanBox, LayerPlanChange, unsigned(CLIB_EV_CHANGED));
-C_EVENT g_onLayerSelect(&g_layerListBox, LayerSelect, unsigned(CLIB_EV_CHANGED));
-C_EVENT g_onLayerDouble(&g_layerListBox, LayerDoubleClick, unsigned(CLIB_EV_DBLCLK));
-C_EVENT g_onLayerPrinted(&g_layerPrinted, LayerPrinted, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onLayerNotPrinted(&g_layerNotPrinted, LayerNotPrinted, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onLayerOk(&g_layerOk, LayerOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onLayerCancel(&g_layerCancel, LayerCancel, unsigned(CLIB_EV_CLICKED));
+void BindLayerForm(LayerForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, LayerOpen, unsigned(CLIB_EV_CREATE)},
+      {&c.layerPlanBox, LayerPlanChange, unsigned(CLIB_EV_CHANGED)},
+      {&c.layerListBox, LayerSelect, unsigned(CLIB_EV_CHANGED)},
+      {&c.layerListBox, LayerDoubleClick, unsigned(CLIB_EV_DBLCLK)},
+      {&c.layerPrinted, LayerPrinted, unsigned(CLIB_EV_CLICKED)},
+      {&c.layerNotPrinted, LayerNotPrinted, unsigned(CLIB_EV_CLICKED)},
+      {&c.layerOk, LayerOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.layerCancel, LayerCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 struct WaitCursor {
   WaitCursor() { Mouse.Wait(); }
@@ -385,7 +400,7 @@ int APP_PrintSavedProject(HWND owner, char* path) {
       if (owner) EnableWindow(owner, FALSE);
       g_layerWindow = windowId;
       g_layerResult = -1;
-      g_layer.Create();
+      LayerBox().dialog.Create();
       g_layerWindow = 0;
       if (g_layerResult == 0) {
         // 8. The setting and path files by the kind of the read project.

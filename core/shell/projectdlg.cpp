@@ -203,9 +203,9 @@ void OpenList(ProjectList& l) {
 }
 
 // The close button of a list.
-template <C_DIALOGBOX* box>
+template <auto& box>
 int CloseList(unsigned, unsigned, long) {
-  box->Close();
+  box().dialog.Close();
   return 1;
 }
 
@@ -251,29 +251,35 @@ void RunList(ProjectList& l, const std::string& filter) {
 // ----- "PROJECT_NAME" -----
 
 INT_PTR NameProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_name(28, NameProc, "PROJECT_NAME");
-INT_PTR NameProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_name.DefWndProc(h, m, unsigned(w), long(l)); }
-C_PUSHBUTTON g_nameOk(&g_name, 11), g_nameCancel(&g_name, 12);
+// The dialog's controls, made at its first use.
+struct NameForm {
+  C_DIALOGBOX dialog{28, NameProc, "PROJECT_NAME"};
+  C_PUSHBUTTON nameOk{&dialog, 11};
+  C_PUSHBUTTON nameCancel{&dialog, 12};
+};
+void BindNameForm(NameForm& c);
+CLIB_FirstUse<NameForm, BindNameForm> NameBox;
+INT_PTR NameProc(HWND h, UINT m, WPARAM w, LPARAM l) { return NameBox().dialog.DefWndProc(h, m, unsigned(w), long(l)); }
 
 std::string g_nameIn, g_commentIn;  // what the dialog starts from
 std::string g_nameOut, g_commentOut;
 bool g_nameTaken = false;
 
 int NameOpen(unsigned, unsigned, long) {
-  HWND h = g_name.Hwnd();
+  HWND h = NameBox().dialog.Hwnd();
   SetDlgItemTextA(h, 101, g_nameIn.c_str());
   SetDlgItemTextA(h, 102, g_commentIn.c_str());
   SetFocus(GetDlgItem(h, 101));
   return 1;
 }
 int NameOk(unsigned, unsigned, long) {
-  HWND h = g_name.Hwnd();
+  HWND h = NameBox().dialog.Hwnd();
   // The fields hold at most 60 and 100 characters (the buffers' 61 and 101 bytes).
   char name[64] = {};
   sjis::CopyBounded(name, 61, ItemText(h, 101, 60).c_str());
   APP_TrimLeftBlanks(name);
   if (!*name) {
-    g_name.ExclamationO("プロジェクト名が入力されていません。", nullptr);
+    NameBox().dialog.ExclamationO("プロジェクト名が入力されていません。", nullptr);
     SetDlgItemTextA(h, 101, "");
     SetFocus(GetDlgItem(h, 101));
     return 1;
@@ -283,16 +289,21 @@ int NameOk(unsigned, unsigned, long) {
   g_nameOut = name;
   g_commentOut = comment;
   g_nameTaken = true;
-  g_name.Close();
+  NameBox().dialog.Close();
   return 1;
 }
 int NameCancel(unsigned, unsigned, long) {
-  g_name.Close();
+  NameBox().dialog.Close();
   return 1;
 }
-C_EVENT g_onNameOpen(&g_name, NameOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onNameOk(&g_nameOk, NameOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onNameCancel(&g_nameCancel, NameCancel, unsigned(CLIB_EV_CLICKED));
+void BindNameForm(NameForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, NameOpen, unsigned(CLIB_EV_CREATE)},
+      {&c.nameOk, NameOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.nameCancel, NameCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // ----- deleting project files -----
 
@@ -318,49 +329,55 @@ bool DeleteWithCompanions(C_WINDOW* over, const std::string& path) {
 }
 
 INT_PTR DeleteProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_delete(46, DeleteProc, "FILEDELETE_LIST");
-C_PUSHBUTTON g_deleteClose(&g_delete, 11), g_deleteRun(&g_delete, 41);
-ProjectList g_deleteList{&g_delete, true, {}, 1, -1};
+// The dialog's controls, made at its first use.
+struct DeleteForm {
+  C_DIALOGBOX dialog{46, DeleteProc, "FILEDELETE_LIST"};
+  C_PUSHBUTTON deleteClose{&dialog, 11};
+  C_PUSHBUTTON deleteRun{&dialog, 41};
+  ProjectList deleteList{&dialog, true, {}, 1, -1};
+};
+void BindDeleteForm(DeleteForm& c);
+CLIB_FirstUse<DeleteForm, BindDeleteForm> DeleteBox;
 
 void DeleteRefilled() {
-  HWND h = g_delete.Hwnd();
+  HWND h = DeleteBox().dialog.Hwnd();
   // A delete needs a selection by the user.
   EnableWindow(GetDlgItem(h, 41), FALSE);
   SetFocus(GetDlgItem(h, 11));
 }
 
 INT_PTR DeleteProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && h == g_delete.Hwnd()) {
+  if (m == WM_COMMAND && h == DeleteBox().dialog.Hwnd()) {
     const int id = LOWORD(w), code = HIWORD(w);
     if (id == kList && code == LBN_SELCHANGE) {
-      ShowDetails(g_deleteList);
+      ShowDetails(DeleteBox().deleteList);
       EnableWindow(GetDlgItem(h, 41), SendDlgItemMessageA(h, kList, LB_GETSELCOUNT, 0, 0) > 0);
       return TRUE;
     }
     if (id == kTypeList && code == CBN_SELCHANGE) {
-      if (TypeChanged(g_deleteList)) DeleteRefilled();
+      if (TypeChanged(DeleteBox().deleteList)) DeleteRefilled();
       return TRUE;
     }
     if (id == kFolderButton && code == BN_CLICKED) {
-      if (FolderChanged(g_deleteList, FolderChange::kDelete)) DeleteRefilled();
+      if (FolderChanged(DeleteBox().deleteList, FolderChange::kDelete)) DeleteRefilled();
       return TRUE;
     }
   }
-  return g_delete.DefWndProc(h, m, unsigned(w), long(l));
+  return DeleteBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
 }
 
 int DeleteOpen(unsigned, unsigned, long) {
-  OpenList(g_deleteList);
+  OpenList(DeleteBox().deleteList);
   DeleteRefilled();
   return 1;
 }
 int DeleteClose(unsigned, unsigned, long) {
-  g_delete.Close();
+  DeleteBox().dialog.Close();
   return 1;
 }
 int DeleteRun(unsigned, unsigned, long) {
-  HWND h = g_delete.Hwnd();
-  if (g_delete.QuestionYN("選択されたプロジェクトを削除してよいですか？", 1, nullptr) != IDYES) return 1;
+  HWND h = DeleteBox().dialog.Hwnd();
+  if (DeleteBox().dialog.QuestionYN("選択されたプロジェクトを削除してよいですか？", 1, nullptr) != IDYES) return 1;
   CLI_CommandInit();
   // The selected lines in the list's order; their files from the last to
   // the first; a file that stays ends the walk.
@@ -372,16 +389,21 @@ int DeleteRun(unsigned, unsigned, long) {
       if (file >= 0 && static_cast<size_t>(file) < ProjectNameList.size()) chosen.push_back(static_cast<size_t>(file));
     }
   for (auto it = chosen.rbegin(); it != chosen.rend(); ++it)
-    if (!DeleteWithCompanions(&g_delete, FileAt(*it))) break;
+    if (!DeleteWithCompanions(&DeleteBox().dialog, FileAt(*it))) break;
   // The list shows what the folder holds now.
-  Relist(g_deleteList, g_deleteList.shownType);
-  Refill(g_deleteList);
+  Relist(DeleteBox().deleteList, DeleteBox().deleteList.shownType);
+  Refill(DeleteBox().deleteList);
   DeleteRefilled();
   return 1;
 }
-C_EVENT g_onDeleteOpen(&g_delete, DeleteOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onDeleteClose(&g_deleteClose, DeleteClose, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onDeleteRun(&g_deleteRun, DeleteRun, unsigned(CLIB_EV_CLICKED));
+void BindDeleteForm(DeleteForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, DeleteOpen, unsigned(CLIB_EV_CREATE)},
+      {&c.deleteClose, DeleteClose, unsigned(CLIB_EV_CLICKED)},
+      {&c.deleteRun, DeleteRun, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // The filter of the delete: projects and parts, then the plug-in types
 // registered with a non-zero flag.
@@ -396,9 +418,15 @@ std::string DeleteFilter() {
 // ----- "FILEOPEN_LIST" -----
 
 INT_PTR OpenListProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_openList(45, OpenListProc, "FILEOPEN_LIST");
-C_PUSHBUTTON g_openListOk(&g_openList, 11), g_openListCancel(&g_openList, 21);
-ProjectList g_openListed{&g_openList, false, {}, 1, -1};
+// The dialog's controls, made at its first use.
+struct OpenListForm {
+  C_DIALOGBOX dialog{45, OpenListProc, "FILEOPEN_LIST"};
+  C_PUSHBUTTON openListOk{&dialog, 11};
+  C_PUSHBUTTON openListCancel{&dialog, 21};
+  ProjectList openListed{&dialog, false, {}, 1, -1};
+};
+void BindOpenListForm(OpenListForm& c);
+CLIB_FirstUse<OpenListForm, BindOpenListForm> OpenListBox;
 std::string g_openChosen;
 
 // "一覧表" shows the thumbnails of projects, not of bare names.
@@ -408,23 +436,25 @@ bool ListsProjects(const ProjectList& l) {
 }
 
 void OpenListRefilled() {
-  HWND h = g_openList.Hwnd();
-  EnableWindow(GetDlgItem(h, 11), g_openListed.selected >= 0);
-  EnableWindow(GetDlgItem(h, kThumbButton), ListsProjects(g_openListed));
+  HWND h = OpenListBox().dialog.Hwnd();
+  EnableWindow(GetDlgItem(h, 11), OpenListBox().openListed.selected >= 0);
+  EnableWindow(GetDlgItem(h, kThumbButton), ListsProjects(OpenListBox().openListed));
 }
 
 void OpenListChoose() {
-  ShowDetails(g_openListed);
-  if (g_openListed.selected < 0 || static_cast<size_t>(g_openListed.selected) >= ProjectNameList.size()) return;
-  g_openChosen = FileAt(static_cast<size_t>(g_openListed.selected));
-  g_openList.Close();
+  ShowDetails(OpenListBox().openListed);
+  if (OpenListBox().openListed.selected < 0 ||
+      static_cast<size_t>(OpenListBox().openListed.selected) >= ProjectNameList.size())
+    return;
+  g_openChosen = FileAt(static_cast<size_t>(OpenListBox().openListed.selected));
+  OpenListBox().dialog.Close();
 }
 
 INT_PTR OpenListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && h == g_openList.Hwnd()) {
+  if (m == WM_COMMAND && h == OpenListBox().dialog.Hwnd()) {
     const int id = LOWORD(w), code = HIWORD(w);
     if (id == kList && code == LBN_SELCHANGE) {
-      ShowDetails(g_openListed);
+      ShowDetails(OpenListBox().openListed);
       OpenListRefilled();
       return TRUE;
     }
@@ -433,11 +463,11 @@ INT_PTR OpenListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return TRUE;
     }
     if (id == kTypeList && code == CBN_SELCHANGE) {
-      if (TypeChanged(g_openListed)) OpenListRefilled();
+      if (TypeChanged(OpenListBox().openListed)) OpenListRefilled();
       return TRUE;
     }
     if (id == kFolderButton && code == BN_CLICKED) {
-      if (FolderChanged(g_openListed, FolderChange::kOpen)) OpenListRefilled();
+      if (FolderChanged(OpenListBox().openListed, FolderChange::kOpen)) OpenListRefilled();
       return TRUE;
     }
     if (id == kThumbButton && code == BN_CLICKED) {
@@ -447,20 +477,20 @@ INT_PTR OpenListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       const int chosen = FILE_RunThumbList(h, files);
       if (chosen >= 0 && static_cast<size_t>(chosen) < files.size()) {
         g_openChosen = files[static_cast<size_t>(chosen)];
-        g_openList.Close();
+        OpenListBox().dialog.Close();
       }
       return TRUE;
     }
   }
-  return g_openList.DefWndProc(h, m, unsigned(w), long(l));
+  return OpenListBox().dialog.DefWndProc(h, m, unsigned(w), long(l));
 }
 
 int OpenListOpen(unsigned, unsigned, long) {
   const int command = CLI_GetMenuNo();
-  SetWindowTextA(g_openList.Hwnd(), command == 151   ? "参照するプロジェクトの指定"
-                                    : command == 152 ? "取り込むプロジェクトの指定"
-                                                     : "プロジェクトを開く");
-  OpenList(g_openListed);
+  SetWindowTextA(OpenListBox().dialog.Hwnd(), command == 151   ? "参照するプロジェクトの指定"
+                                              : command == 152 ? "取り込むプロジェクトの指定"
+                                                               : "プロジェクトを開く");
+  OpenList(OpenListBox().openListed);
   OpenListRefilled();
   return 1;
 }
@@ -469,12 +499,17 @@ int OpenListOk(unsigned, unsigned, long) {
   return 1;
 }
 int OpenListCancel(unsigned, unsigned, long) {
-  g_openList.Close();
+  OpenListBox().dialog.Close();
   return 1;
 }
-C_EVENT g_onOpenListOpen(&g_openList, OpenListOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onOpenListOk(&g_openListOk, OpenListOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onOpenListCancel(&g_openListCancel, OpenListCancel, unsigned(CLIB_EV_CLICKED));
+void BindOpenListForm(OpenListForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, OpenListOpen, unsigned(CLIB_EV_CREATE)},
+      {&c.openListOk, OpenListOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.openListCancel, OpenListCancel, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // ----- "FILEMOVE_LIST" -----
 //
@@ -484,20 +519,26 @@ C_EVENT g_onOpenListCancel(&g_openListCancel, OpenListCancel, unsigned(CLIB_EV_C
 // ("フロッピーが違います。"); OK asks for the output folder and runs the output.
 
 INT_PTR MoveListProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_moveList(50, MoveListProc, "FILEMOVE_LIST");
-C_PUSHBUTTON g_moveListOk(&g_moveList, 11), g_moveListClose(&g_moveList, 21);
-ProjectList g_moveListed{&g_moveList, false, {}, 1, -1};
+// The dialog's controls, made at its first use.
+struct MoveListForm {
+  C_DIALOGBOX dialog{50, MoveListProc, "FILEMOVE_LIST"};
+  C_PUSHBUTTON moveListOk{&dialog, 11};
+  C_PUSHBUTTON moveListClose{&dialog, 21};
+  ProjectList moveListed{&dialog, false, {}, 1, -1};
+};
+void BindMoveListForm(MoveListForm& c);
+CLIB_FirstUse<MoveListForm, BindMoveListForm> MoveListBox;
 int g_moveWarn = 1;  // 0 right after an output: its refill stays silent once
 
 void MoveListButtons() {
-  HWND h = g_moveList.Hwnd();
-  EnableWindow(GetDlgItem(h, 11), g_moveListed.selected >= 0);
+  HWND h = MoveListBox().dialog.Hwnd();
+  EnableWindow(GetDlgItem(h, 11), MoveListBox().moveListed.selected >= 0);
 }
 
 // Lists the folder's files; opening says so for every later disk met, a
 // refill ends at the first and lists nothing.
 void MoveRefill(bool opening) {
-  ProjectList& l = g_moveListed;
+  ProjectList& l = MoveListBox().moveListed;
   HWND h = l.box->Hwnd();
   SendDlgItemMessageA(h, kList, LB_RESETCONTENT, 0, 0);
   ShowFolderLabel(l);
@@ -512,10 +553,10 @@ void MoveRefill(bool opening) {
       if (FILE_ReadVolumeProjectInfo()) {
         if (FILE_VolumeNumber != 1) {
           if (opening) {
-            g_moveList.ExclamationO("フロッピーが違います。", nullptr);
+            MoveListBox().dialog.ExclamationO("フロッピーが違います。", nullptr);
             continue;
           }
-          if (g_moveWarn) g_moveList.ExclamationO("フロッピーが違います。", nullptr);
+          if (g_moveWarn) MoveListBox().dialog.ExclamationO("フロッピーが違います。", nullptr);
           g_moveWarn = 1;
           SendDlgItemMessageA(h, kList, LB_RESETCONTENT, 0, 0);
           l.selected = -1;
@@ -547,12 +588,12 @@ void MoveRefill(bool opening) {
 }
 
 void MoveListOutput() {
-  ProjectList& l = g_moveListed;
+  ProjectList& l = MoveListBox().moveListed;
   ShowDetails(l);
   if (l.selected < 0 || static_cast<size_t>(l.selected) >= ProjectNameList.size()) return;
   FileDialogs.SetFileName(FileAt(static_cast<size_t>(l.selected)).c_str());
   FileDialogs.SetListChoice(l.selected);
-  FileDialogs.OutputFolderDialog(g_moveList.Hwnd());
+  FileDialogs.OutputFolderDialog(MoveListBox().dialog.Hwnd());
   // The folder is listed again: the output may have written into it.
   g_moveWarn = 0;
   Relist(l, l.shownType);
@@ -560,9 +601,9 @@ void MoveListOutput() {
 }
 
 INT_PTR MoveListProc(HWND h, UINT m, WPARAM w, LPARAM lp) {
-  if (m == WM_COMMAND && h == g_moveList.Hwnd()) {
+  if (m == WM_COMMAND && h == MoveListBox().dialog.Hwnd()) {
     const int id = LOWORD(w), code = HIWORD(w);
-    ProjectList& l = g_moveListed;
+    ProjectList& l = MoveListBox().moveListed;
     if (id == kList && code == LBN_SELCHANGE) {
       ShowDetails(l);
       MoveListButtons();
@@ -591,15 +632,15 @@ INT_PTR MoveListProc(HWND h, UINT m, WPARAM w, LPARAM lp) {
       return TRUE;
     }
     if (id == IDCANCEL) {
-      g_moveList.Close();
+      MoveListBox().dialog.Close();
       return TRUE;
     }
   }
-  return g_moveList.DefWndProc(h, m, unsigned(w), long(lp));
+  return MoveListBox().dialog.DefWndProc(h, m, unsigned(w), long(lp));
 }
 
 int MoveListOpen(unsigned, unsigned, long) {
-  ProjectList& l = g_moveListed;
+  ProjectList& l = MoveListBox().moveListed;
   FillTypeList(l);
   l.selected = -1;
   MoveRefill(true);
@@ -609,9 +650,14 @@ int MoveListOk(unsigned, unsigned, long) {
   MoveListOutput();
   return 1;
 }
-C_EVENT g_onMoveListOpen(&g_moveList, MoveListOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onMoveListOk(&g_moveListOk, MoveListOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onMoveListClose(&g_moveListClose, CloseList<&g_moveList>, unsigned(CLIB_EV_CLICKED));
+void BindMoveListForm(MoveListForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, MoveListOpen, unsigned(CLIB_EV_CREATE)},
+      {&c.moveListOk, MoveListOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.moveListClose, CloseList<MoveListBox>, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 // ----- "SAVEPRINT_LIST" -----
 //
@@ -621,28 +667,34 @@ C_EVENT g_onMoveListClose(&g_moveListClose, CloseList<&g_moveList>, unsigned(CLI
 
 const char kPrintListFilter[] = "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmc;*.kmd;*.kmd2)|*.kmc;*.kmd;*.kmd2|部品ﾌｧｲﾙ(*.kmp)|*.kmp|";
 INT_PTR PrintListProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_printList(47, PrintListProc, "SAVEPRINT_LIST");
-C_PUSHBUTTON g_printListOk(&g_printList, 11), g_printListClose(&g_printList, 21);
-ProjectList g_printListed{&g_printList, false, {}, 1, -1};
+// The dialog's controls, made at its first use.
+struct PrintListForm {
+  C_DIALOGBOX dialog{47, PrintListProc, "SAVEPRINT_LIST"};
+  C_PUSHBUTTON printListOk{&dialog, 11};
+  C_PUSHBUTTON printListClose{&dialog, 21};
+  ProjectList printListed{&dialog, false, {}, 1, -1};
+};
+void BindPrintListForm(PrintListForm& c);
+CLIB_FirstUse<PrintListForm, BindPrintListForm> PrintListBox;
 
 void PrintListButtons() {
-  HWND h = g_printList.Hwnd();
-  EnableWindow(GetDlgItem(h, 11), g_printListed.selected >= 0);
-  CheckRadioButton(h, 121, 122, g_printListed.shownType == 2 ? 122 : 121);
+  HWND h = PrintListBox().dialog.Hwnd();
+  EnableWindow(GetDlgItem(h, 11), PrintListBox().printListed.selected >= 0);
+  CheckRadioButton(h, 121, 122, PrintListBox().printListed.shownType == 2 ? 122 : 121);
 }
 
 void PrintChosen() {
-  ProjectList& l = g_printListed;
+  ProjectList& l = PrintListBox().printListed;
   ShowDetails(l);
   if (l.selected < 0 || static_cast<size_t>(l.selected) >= ProjectNameList.size()) return;
   std::string path = FileAt(static_cast<size_t>(l.selected));
-  APP_PrintSavedProject(g_printList.Hwnd(), &path[0]);
+  APP_PrintSavedProject(PrintListBox().dialog.Hwnd(), &path[0]);
 }
 
 INT_PTR PrintListProc(HWND h, UINT m, WPARAM w, LPARAM lp) {
-  if (m == WM_COMMAND && h == g_printList.Hwnd()) {
+  if (m == WM_COMMAND && h == PrintListBox().dialog.Hwnd()) {
     const int id = LOWORD(w), code = HIWORD(w);
-    ProjectList& l = g_printListed;
+    ProjectList& l = PrintListBox().printListed;
     if (id == kList && code == LBN_SELCHANGE) {
       ShowDetails(l);
       PrintListButtons();
@@ -667,16 +719,16 @@ INT_PTR PrintListProc(HWND h, UINT m, WPARAM w, LPARAM lp) {
       return TRUE;
     }
     if (id == IDCANCEL) {
-      g_printList.Close();
+      PrintListBox().dialog.Close();
       return TRUE;
     }
   }
-  return g_printList.DefWndProc(h, m, unsigned(w), long(lp));
+  return PrintListBox().dialog.DefWndProc(h, m, unsigned(w), long(lp));
 }
 
 int PrintListOpen(unsigned, unsigned, long) {
-  g_printListed.selected = -1;
-  Refill(g_printListed);
+  PrintListBox().printListed.selected = -1;
+  Refill(PrintListBox().printListed);
   PrintListButtons();
   return 1;
 }
@@ -684,9 +736,14 @@ int PrintListOk(unsigned, unsigned, long) {
   PrintChosen();
   return 1;
 }
-C_EVENT g_onPrintListOpen(&g_printList, PrintListOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onPrintListOk(&g_printListOk, PrintListOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onPrintListClose(&g_printListClose, CloseList<&g_printList>, unsigned(CLIB_EV_CLICKED));
+void BindPrintListForm(PrintListForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.dialog, PrintListOpen, unsigned(CLIB_EV_CREATE)},
+      {&c.printListOk, PrintListOk, unsigned(CLIB_EV_CLICKED)},
+      {&c.printListClose, CloseList<PrintListBox>, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
@@ -695,7 +752,7 @@ int APP_AskProjectName(const char* name, const char* comment, std::string* outNa
   g_commentIn = comment ? comment : "";
   g_nameTaken = false;
   C_WINDOW* main = APP_LibMainWindow();
-  g_name.Create(main);
+  NameBox().dialog.Create(main);
   if (!g_nameTaken) return 0;
   if (outName) *outName = g_nameOut;
   if (outComment) *outComment = g_commentOut;
@@ -703,26 +760,26 @@ int APP_AskProjectName(const char* name, const char* comment, std::string* outNa
 }
 
 int APP_RunMoveList(const std::string& filter) {
-  RunList(g_moveListed, filter);
+  RunList(MoveListBox().moveListed, filter);
   return 1;
 }
 
 int APP_RunSavedPrintList() {
-  RunList(g_printListed, kPrintListFilter);
+  RunList(PrintListBox().printListed, kPrintListFilter);
   return 1;
 }
 
 std::string APP_OpenProjectList() {
   g_openChosen.clear();
   std::string filter = APP_ProjectFilter(false);
-  RunList(g_openListed, filter);
+  RunList(OpenListBox().openListed, filter);
   return g_openChosen;
 }
 
 int APP_DeleteProjects(int) {
   FileDialogs.SetFilter(DeleteFilter().c_str(), 1);
   if (APP_ShellType == 0) {
-    RunList(g_deleteList, DeleteFilter());
+    RunList(DeleteBox().deleteList, DeleteFilter());
     return 1;
   }
   // The newer shell: the files chosen in the file dialog, asked, deleted
