@@ -28,6 +28,19 @@ HFONT Gothic(int height, int escapement = 0) {
 // Whether this machine defers at all (one processor: never).
 bool Defers() { return kernel::ProcessorCount() > 1 && !std::getenv("TEKUMA_PAINT_THREADS"); }
 
+// Asks until the paints an earlier one sent alone are used up; true once
+// the next paint would be deferred.
+bool NextPaintDeferred() {
+  for (int asked = 0; asked < 100; ++asked)
+    if (TekumaDeferralPays()) return true;
+  return false;
+}
+double CpuSeconds(clockid_t which) {
+  timespec t{};
+  clock_gettime(which, &t);
+  return double(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
 // A small plan of what a window's paint does, with the calls that must see
 // or change what was drawn before them. Every answer the device layer
 // gives on the way is kept, to be compared too.
@@ -377,15 +390,8 @@ TEST(DeferredPaint, APaintTheWorkerDidNotShortenMakesTheNextOnesDrawAlone) {
 // (a view's first paint of its background) leaves the next paint deferred.
 TEST(DeferredPaint, APaintBusyOnItsOwnThreadLeavesTheNextOneDeferred) {
   if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
-  int asked = 0;
-  while (!TekumaDeferralPays() && ++asked < 100) {
-  }
-  ASSERT_LT(asked, 100);
-  auto cpu = [] {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec * 1e-9;
-  };
+  ASSERT_TRUE(NextPaintDeferred());
+  auto cpu = [] { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); };
   Canvas cv(kW, kH);
   ASSERT_TRUE(TekumaBeginDeferredPaint(cv.dc));
   const auto wall0 = std::chrono::steady_clock::now();
@@ -404,15 +410,8 @@ TEST(DeferredPaint, APaintBusyOnItsOwnThreadLeavesTheNextOneDeferred) {
 // next paints would draw faster alone.
 TEST(DeferredPaint, APaintWaitingForTheWorkersFillLeavesTheNextOneDeferred) {
   if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
-  int asked = 0;
-  while (!TekumaDeferralPays() && ++asked < 100) {
-  }
-  ASSERT_LT(asked, 100);
-  auto cpu = [] {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec * 1e-9;
-  };
+  ASSERT_TRUE(NextPaintDeferred());
+  auto cpu = [] { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); };
   Canvas cv(1000, 1000);
   // The worker started and asleep, as between a person's paints.
   ASSERT_TRUE(TekumaBeginDeferredPaint(cv.dc));
