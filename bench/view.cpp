@@ -201,8 +201,17 @@ int RunSize(Bench& b, long prims, int runs) {
   // Within a frame: 16 ms at 200,000 prims on one processor, 33 ms at
   // 1,000,000 on two.
   const double frame = big ? 33e-3 : 16e-3;
-  std::printf("  %-34s %9.3f ms   (%s; at most %.0f ms on %s: %s)\n", "full repaint of the whole plan", full * 1e3,
-              d1.paints > d0.paints ? "the device worker draws beside the paint" : "drawn on the paint's thread",
+  // Some of the runs drawn alone: a paint before them was judged not to
+  // have gained from the worker.
+  char how[96];
+  if (d1.paints == d0.paints)
+    std::snprintf(how, sizeof how, "drawn on the paint's thread");
+  else if (d1.paints - d0.paints < uint64_t(runs))
+    std::snprintf(how, sizeof how, "the device worker draws beside %d of the %d paints", int(d1.paints - d0.paints),
+                  runs);
+  else
+    std::snprintf(how, sizeof how, "the device worker draws beside the paint");
+  std::printf("  %-34s %9.3f ms   (%s; at most %.0f ms on %s: %s)\n", "full repaint of the whole plan", full * 1e3, how,
               frame * 1e3, big ? "two processors" : "one processor", full <= frame ? "met" : "NOT met");
   // How the device worker went along with the paint: where the paint
   // waited for it, the figure is the worker's drawing, not the paint's.

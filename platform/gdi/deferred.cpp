@@ -201,7 +201,7 @@ class DeviceWorker {
 
   alignas(64) std::atomic<bool> inUse{false};
   std::atomic<uint64_t> paints{0}, flushes{0}, waits{0}, synchronous{0}, flushWait{0};
-  // The worker's processor time, as it last caught up with the paint
+  // The worker's processor time, as it last said how far it drew
   // (nanoseconds), and the paints left to draw on their own thread.
   std::atomic<uint64_t> workerCpu{0};
   std::atomic<uint64_t> sleeps{0};  // the worker's sleeps for want of calls
@@ -259,21 +259,27 @@ class DeviceWorker {
     return true;
   }
   // A paint ended that took `wallNs` while the paint's thread ran for
-  // `paintNs` of processor time and the worker for `workerNs`. With another
-  // program on one of the paint's processors the two take turns on the
-  // other (or the worker draws at a fraction of its speed): when they ran
-  // no more in all than the paint lasted, nothing was drawn beside the
-  // paint, and one thread, without handing its calls over, is no slower.
-  // The next paints then draw on their own thread, and then try again. A
-  // paint whose own thread ran nearly throughout had merely little to
-  // hand over (a view's first paint of its background): that says nothing
-  // of the next ones.
+  // `paintNs` of processor time and the worker for `workerNs`. Drawn call
+  // by call on a free processor it would have taken about the two together;
+  // what handing the calls over gained is the time both ran at once, less
+  // any time neither ran: their sum less the wall time, at most the shorter
+  // of the two. With another program on one of the paint's processors the
+  // two take turns on the other (or the worker draws at a fraction of its
+  // speed) and the gain is gone: the next paints then draw on their own
+  // thread, and then try again.
+  // A paint with little to share says nothing of the next ones: its own
+  // thread ran nearly throughout with little to hand over, or it handed
+  // over a view's background and waited for the worker to fill it. The
+  // sleeps and wakes of the two threads leave a few gaps where neither
+  // runs; such a paint sends the next ones alone only when neither ran for
+  // a good part of it (other programs on both processors).
   void Judge(uint64_t wallNs, uint64_t paintNs, uint64_t workerNs) {
     constexpr uint64_t kNoise = 2000000;  // two milliseconds
     constexpr int kAlone = 8;
-    const bool paintRanThroughout = paintNs * 10 >= wallNs * 9;
-    if (wallNs > kNoise && paintNs + workerNs < wallNs && !paintRanThroughout)
-      skipPaints.store(kAlone, std::memory_order_relaxed);
+    if (wallNs <= kNoise) return;
+    const uint64_t ran = paintNs + workerNs, shared = std::min(paintNs, workerNs);
+    const bool gained = shared * 10 >= wallNs ? ran >= wallNs + shared / 4 : ran * 10 >= wallNs * 9;
+    if (!gained) skipPaints.store(kAlone, std::memory_order_relaxed);
   }
   static uint64_t ThreadCpu() {
     timespec cpu;
@@ -374,8 +380,6 @@ class DeviceWorker {
     for (;;) {
       uint64_t h = head.load(std::memory_order_acquire);
       if (h == tail) {
-        // Caught up: its processor time so far, before it says so.
-        workerCpu.store(ThreadCpu(), std::memory_order_relaxed);
         if (said != tail) Say(said = tail);
         // With no calls to draw, rows of a copy beside the paint.
         if (TakeRows()) continue;
@@ -404,7 +408,10 @@ class DeviceWorker {
       }
     }
   }
+  // Its processor time goes ahead of how far it drew: the paint's end,
+  // woken by this, judges the paint by both.
   void Say(uint64_t tail) {
+    workerCpu.store(ThreadCpu(), std::memory_order_relaxed);
     done_.store(tail, std::memory_order_seq_cst);
     if (tail >= waitFor.load(std::memory_order_seq_cst)) FutexWake(Word(done_));
   }

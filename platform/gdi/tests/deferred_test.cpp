@@ -28,6 +28,19 @@ HFONT Gothic(int height, int escapement = 0) {
 // Whether this machine defers at all (one processor: never).
 bool Defers() { return kernel::ProcessorCount() > 1 && !std::getenv("TEKUMA_PAINT_THREADS"); }
 
+// Asks until the paints an earlier one sent alone are used up; true once
+// the next paint would be deferred.
+bool NextPaintDeferred() {
+  for (int asked = 0; asked < 100; ++asked)
+    if (TekumaDeferralPays()) return true;
+  return false;
+}
+double CpuSeconds(clockid_t which) {
+  timespec t{};
+  clock_gettime(which, &t);
+  return double(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
 // A small plan of what a window's paint does, with the calls that must see
 // or change what was drawn before them. Every answer the device layer
 // gives on the way is kept, to be compared too.
@@ -377,15 +390,8 @@ TEST(DeferredPaint, APaintTheWorkerDidNotShortenMakesTheNextOnesDrawAlone) {
 // (a view's first paint of its background) leaves the next paint deferred.
 TEST(DeferredPaint, APaintBusyOnItsOwnThreadLeavesTheNextOneDeferred) {
   if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
-  int asked = 0;
-  while (!TekumaDeferralPays() && ++asked < 100) {
-  }
-  ASSERT_LT(asked, 100);
-  auto cpu = [] {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec * 1e-9;
-  };
+  ASSERT_TRUE(NextPaintDeferred());
+  auto cpu = [] { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); };
   Canvas cv(kW, kH);
   ASSERT_TRUE(TekumaBeginDeferredPaint(cv.dc));
   const auto wall0 = std::chrono::steady_clock::now();
@@ -395,6 +401,37 @@ TEST(DeferredPaint, APaintBusyOnItsOwnThreadLeavesTheNextOneDeferred) {
   TekumaEndDeferredPaint(cv.dc);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
   if (cpu() - cpu0 < 0.9 * wall) GTEST_SKIP() << "the paint's thread was kept off its processor";
+  EXPECT_TRUE(TekumaDeferralPays());
+}
+
+// The mirror of that: a paint that hands the worker a large fill and waits
+// for it (a view's first paint of its background) could gain nothing, and
+// the moments the two threads take to wake each other are no sign that the
+// next paints would draw faster alone.
+TEST(DeferredPaint, APaintWaitingForTheWorkersFillLeavesTheNextOneDeferred) {
+  if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
+  ASSERT_TRUE(NextPaintDeferred());
+  auto cpu = [] { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); };
+  Canvas cv(1000, 1000);
+  // The worker started and asleep, as between a person's paints.
+  ASSERT_TRUE(TekumaBeginDeferredPaint(cv.dc));
+  Rectangle(cv.dc, 0, 0, 10, 10);
+  TekumaEndDeferredPaint(cv.dc);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(TekumaDeferralPays());
+  HBRUSH brush = CreateSolidBrush(RGB(0, 90, 200));
+  const HGDIOBJ was = SelectObject(cv.dc, brush);
+  const auto wall0 = std::chrono::steady_clock::now();
+  const double cpu0 = cpu();
+  ASSERT_TRUE(TekumaBeginDeferredPaint(cv.dc));
+  for (int i = 0; i < 40; i++) Ellipse(cv.dc, i % 7, i % 5, 1000 - i % 3, 1000 - i % 11);
+  TekumaEndDeferredPaint(cv.dc);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  SelectObject(cv.dc, was);
+  DeleteObject(brush);
+  EXPECT_EQ(cv.At(500, 500), RGB(0, 90, 200));
+  ASSERT_GT(wall, 0.005) << "the worker drew the ellipses too fast to judge the paint";
+  if (cpu() - cpu0 < 0.9 * wall) GTEST_SKIP() << "the paint's threads were kept off their processors";
   EXPECT_TRUE(TekumaDeferralPays());
 }
 
