@@ -11,8 +11,8 @@
 // processor, three on two) and gives the medians of their times and of the
 // turns' ratios, so that a busy machine's slow moments fall on both; the
 // peak memory of one process of each beside them. The files are written
-// once into the build tree. The processors are 0 and 0,1
-// unless given: kadwix_dwg13 [ONE TWO]. kadwix_dwg13 --phases FILE times
+// once into the build tree. The processors are the first one and two of
+// the run's affinity unless given: kadwix_dwg13 [ONE TWO]. kadwix_dwg13 --phases FILE times
 // one process's open, walk and end apart.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -145,8 +145,12 @@ int main(int argc, char** argv) {
       kernel::ProcessorCount(), big.c_str());
   const char* home = std::getenv("HOME");
   const std::string judges = std::string("TEKUMA_JUDGES='") + (home ? home : "") + "/.cache/tekuma-judges' ";
-  const std::string one = argc > 2 ? argv[1] : "0", two = argc > 2 ? argv[2] : "0,1";
+  // Unless told, the first one and two processors of this run's own, so
+  // that a run pinned by taskset stays where it was put.
+  const std::string one = argc > 2 ? argv[1] : kadwixbench::FirstProcessors(1),
+                    two = argc > 2 ? argv[2] : kadwixbench::FirstProcessors(2);
   for (const std::string& cpus : {one, two}) {
+    if (cpus.empty()) continue;
     const std::string pin = std::string("taskset -c ") + cpus + " ";
     const int turns = cpus.find(',') == std::string::npos ? 5 : 3;
     const std::string ours = pin + "'" + self + "' --walk '" + big + "'";
