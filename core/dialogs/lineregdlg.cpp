@@ -45,7 +45,7 @@ enum : int {
   kUpdate = 13,
   kDelete = 14,
 };
-constexpr long kTextField = 0x4000;     // the input method opens
+constexpr long kTextField = 0x4000;    // the input method opens
 constexpr long kNumberField = 0x8800;  // number check, input method closed
 // The start-up's default styles stay at the table's last positions.
 constexpr int kProtected = 14;
@@ -212,8 +212,14 @@ int NamePicked(unsigned, unsigned, long) {
     end(s.StartPattern, &g_start, g_startText, st, Form().startField);
     end(s.MiddlePattern, &g_middle, g_middleText, mt, Form().middleField);
     end(s.EndPattern, &g_end, g_endText, et, Form().endField);
-    if (s.PatternSizeX > 0) Format1(g_patternX, s.PatternSizeX); else g_patternX[0] = '\0';
-    if (s.PatternSizeY > 0) Format1(g_patternY, s.PatternSizeY); else g_patternY[0] = '\0';
+    if (s.PatternSizeX > 0)
+      Format1(g_patternX, s.PatternSizeX);
+    else
+      g_patternX[0] = '\0';
+    if (s.PatternSizeY > 0)
+      Format1(g_patternY, s.PatternSizeY);
+    else
+      g_patternY[0] = '\0';
     // Ids are looked up, not compared with the table's length: a table
     // whose ids have gaps keeps its valid font and colour.
     CAD_FontStruct f{};

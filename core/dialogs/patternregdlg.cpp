@@ -258,12 +258,21 @@ int PatternChosen(unsigned, unsigned, long) {
     g_fill = p.FillColor;
     g_xMode = (p.Place & 1) ? 1 : (p.Place & 2) ? 2 : (p.Place & 8) ? 8 : 4;
     g_yMode = (p.Place & 16) ? 16 : (p.Place & 32) ? 32 : (p.Place & 128) ? 128 : 64;
-    if (g_xMode == 1) Format1(g_startX, sizeof g_startX, p.StartX); else g_startX[0] = '\0';
-    if (g_yMode == 16) Format1(g_startY, sizeof g_startY, p.StartY); else g_startY[0] = '\0';
+    if (g_xMode == 1)
+      Format1(g_startX, sizeof g_startX, p.StartX);
+    else
+      g_startX[0] = '\0';
+    if (g_yMode == 16)
+      Format1(g_startY, sizeof g_startY, p.StartY);
+    else
+      g_startY[0] = '\0';
     Form().startXField.Enabled(g_xMode == 1 ? 1 : 0);
     Form().startYField.Enabled(g_yMode == 16 ? 1 : 0);
     auto positive = [](char* out, size_t size, double v) {
-      if (v > 0) Format1(out, size, v); else out[0] = '\0';
+      if (v > 0)
+        Format1(out, size, v);
+      else
+        out[0] = '\0';
     };
     positive(g_intervalX, sizeof g_intervalX, p.RepeatX);
     positive(g_intervalY, sizeof g_intervalY, p.RepeatY);
@@ -416,9 +425,7 @@ double Number(const char* text) { return text[0] ? std::atof(text) : 0.0; }
 
 int CheckValues() {
   for (char* t : {g_startX, g_startY, g_intervalX, g_intervalY, g_offset, g_angle}) APP_TrimLeftBlanks(t);
-  auto digits = [](int n, const char* field) {
-    return crt_format("桁数制限(整数部 %d桁)を越えています。", n) + field;
-  };
+  auto digits = [](int n, const char* field) { return crt_format("桁数制限(整数部 %d桁)を越えています。", n) + field; };
   if (DLG_CheckDigits(g_startX, 8, 1) == -1) return Refuse(Form().startXField, digits(6, "[開始点(X)]").c_str());
   if (DLG_CheckDigits(g_startY, 8, 1) == -1) return Refuse(Form().startYField, digits(6, "[開始点(Y)]").c_str());
   if (g_kind <= 1 && !Positive(g_intervalX))

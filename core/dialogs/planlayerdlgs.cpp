@@ -361,8 +361,7 @@ int LayerLoad(unsigned, unsigned, long) {
   if (!LayerRequest.Create) {
     for (LONG pos = 0; pos < CLI_CountLayer(LayerRequest.PlanId); ++pos) {
       CLI_LayerStruct l{};
-      if (CLI_GetLayer(LayerRequest.PlanId, &l, pos) != 0 || std::strcmp(l.Name, LayerRequest.LayerName) != 0)
-        continue;
+      if (CLI_GetLayer(LayerRequest.PlanId, &l, pos) != 0 || std::strcmp(l.Name, LayerRequest.LayerName) != 0) continue;
       sjis::CopyBounded(g_layerName, sizeof g_layerName, l.Name);
       sjis::CopyBounded(g_layerComment, sizeof g_layerComment, l.Comment);
       ShowLayerValues(dlg, l, 103, 104, 105);
@@ -550,8 +549,7 @@ int CommonCancel(unsigned, unsigned, long) {
 INT_PTR CommonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_COMMAND && h == Common().common.Hwnd()) {
     if (LOWORD(w) >= 105 && LOWORD(w) <= 107) TakeChoice(h, w);
-    if (LOWORD(w) == 103 && HIWORD(w) == CBN_SELCHANGE && ChosenData(h, 103) > 0)
-      EnableWindow(GetDlgItem(h, 1), TRUE);
+    if (LOWORD(w) == 103 && HIWORD(w) == CBN_SELCHANGE && ChosenData(h, 103) > 0) EnableWindow(GetDlgItem(h, 1), TRUE);
   }
   return Common().common.DefWndProc(h, m, unsigned(w), long(l));
 }

@@ -112,8 +112,8 @@ struct Selector {
 // ---- Hidden-line batch change ----------------------------------------------------------------
 
 constexpr const char* kHideCaption = "隠線モード一括変更";
-const char* const kFittings[] = {"TKMD:開口（平面）",     "TKMD:片側開き（平面）", "TKMD:引違い（平面）",
-                                 "TKMD:折戸（平面）",     "TKMD:スイング（平面）", "TKMD:ＦＩＸ窓（平面）",
+const char* const kFittings[] = {"TKMD:開口（平面）",    "TKMD:片側開き（平面）", "TKMD:引違い（平面）",
+                                 "TKMD:折戸（平面）",    "TKMD:スイング（平面）", "TKMD:ＦＩＸ窓（平面）",
                                  "TKMD:回転ドア（平面）"};
 constexpr int16_t kFittingLineStyle = 14;
 
@@ -184,9 +184,8 @@ void BindHideForm(HideForm& c) {
 // ---- Selection by object type or shape kind ------------------------------------------------
 
 constexpr const char* kKindCaption = "特定要素一括選択";
-const char* const kKinds[15] = {"点",   "線分",       "連続線", "Ｗ線",       "閉多角形",
-                                "円",   "円弧",       "扇形",   "円弧系部材", "楕円",
-                                "楕円弧", "スプライン", "寸法線", "文字",       "その他"};
+const char* const kKinds[15] = {"点",         "線分", "連続線", "Ｗ線",       "閉多角形", "円",   "円弧",  "扇形",
+                                "円弧系部材", "楕円", "楕円弧", "スプライン", "寸法線",   "文字", "その他"};
 
 INT_PTR KindProc(HWND h, UINT m, WPARAM w, LPARAM l);
 // The dialog's controls, made at its first use.
@@ -441,8 +440,8 @@ int DLG_ChangeHideMode(char* typeName, int wholeProject, int hideMyself, int hid
 
 int DLG_ClassifyPrim(LONG prim, short* kind) {
   // Element counts and the lines in order, for the chain test.
-  int points = 0, lines = 0, wide = 0, circles = 0, arcs = 0, texts = 0, dims = 0, ellipses = 0, earcs = 0,
-      splines = 0, other = 0;
+  int points = 0, lines = 0, wide = 0, circles = 0, arcs = 0, texts = 0, dims = 0, ellipses = 0, earcs = 0, splines = 0,
+      other = 0;
   std::vector<std::array<double, 4>> segs;
   CLI_SetCurPrim(prim);
   if (CLI_StartPrimData(prim) == 0) {

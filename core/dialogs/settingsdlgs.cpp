@@ -69,9 +69,7 @@ struct AdvancedForm {
 void BindAdvancedForm(AdvancedForm& c);
 CLIB_FirstUse<AdvancedForm, BindAdvancedForm> AdvancedBox;
 
-void EnableLogSize(HWND dlg) {
-  EnableWindow(GetDlgItem(dlg, 1042), IsDlgButtonChecked(dlg, 1038) == BST_CHECKED);
-}
+void EnableLogSize(HWND dlg) { EnableWindow(GetDlgItem(dlg, 1042), IsDlgButtonChecked(dlg, 1038) == BST_CHECKED); }
 
 int AdvancedLoad(unsigned, unsigned, long) {
   HWND dlg = AdvancedBox().advanced.Hwnd();
@@ -170,7 +168,7 @@ void BindAdvancedForm(AdvancedForm& c) {
 enum : int { kBarList = 1008, kTips = 1019, kAccelInTips = 1020, kBarsReset = 1281 };
 
 // The rows of the check list and the frame's bar of each.
-const char* const kBarRows[8] = {"ﾒｲﾝﾊﾞｰ",      "ｼｽﾃﾑﾒﾆｭｰﾊﾞｰ",   "図面ﾚｲﾔﾊﾞｰ",    "ﾎﾟｼﾞｼｮﾆﾝｸﾞﾎﾞｯｸｽ",
+const char* const kBarRows[8] = {"ﾒｲﾝﾊﾞｰ",     "ｼｽﾃﾑﾒﾆｭｰﾊﾞｰ",   "図面ﾚｲﾔﾊﾞｰ",  "ﾎﾟｼﾞｼｮﾆﾝｸﾞﾎﾞｯｸｽ",
                                  "ﾊﾟﾗﾒﾀﾎﾞｯｸｽ", "ｺｰﾃﾞｨﾈｰﾄﾎﾞｯｸｽ", "ﾊﾟｰｿﾅﾙﾎﾞｯｸｽ", "ﾒｯｾｰｼﾞﾊﾞｰ"};
 
 CControlBar* BarOfRow(int row) { return API_FrameBar(row); }
@@ -270,8 +268,8 @@ int BarsLoad(unsigned, unsigned, long) {
     CControlBar* bar = BarOfRow(row);
     SendMessageA(list, LB_SETITEMDATA, WPARAM(row), bar && bar->m_hWnd && IsWindowVisible(bar->m_hWnd) ? 1 : 0);
   }
-  g_barListBase = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BarListProc)));
+  g_barListBase =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BarListProc)));
   CheckDlgButton(dlg, kTips, APP_ShowToolTips ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dlg, kAccelInTips, APP_ShowAccelInTips ? BST_CHECKED : BST_UNCHECKED);
   EnableWindow(GetDlgItem(dlg, kAccelInTips), APP_ShowToolTips != 0);

@@ -247,7 +247,9 @@ void CLI_CenterSubWindow(double x, double y) {
   OnRecord([=](CAD_WindowData& w) { return w.CenterWindow(x, y), true; });
 }
 
-void CLI_RedrawSubWindow() { OnRecord([](CAD_WindowData&) { return true; }); }
+void CLI_RedrawSubWindow() {
+  OnRecord([](CAD_WindowData&) { return true; });
+}
 
 void CLI_PaintSubWindow() { Repaint(); }
 

@@ -118,15 +118,24 @@ int Classify(const std::vector<Element>& els, bool hatched, int* segments) {
     }
   }
   int code;
-  if (n == 1) code = 2;
-  else if (c == 8 && (hatched || n == 2)) code = 9;
-  else if (c == 1 || c == 4) code = c;
-  else if (n > 0 && c == 30) code = 3;
-  else if ((c == 7 || c == 8 || c == 11 || c == 12) && n == 0) code = c;
-  else if (c == 13 || c == 15) code = c;
-  else code = 30;
-  if (text && n == 1) code = 6;
-  else if (text && n == 0) code = 10;
+  if (n == 1)
+    code = 2;
+  else if (c == 8 && (hatched || n == 2))
+    code = 9;
+  else if (c == 1 || c == 4)
+    code = c;
+  else if (n > 0 && c == 30)
+    code = 3;
+  else if ((c == 7 || c == 8 || c == 11 || c == 12) && n == 0)
+    code = c;
+  else if (c == 13 || c == 15)
+    code = c;
+  else
+    code = 30;
+  if (text && n == 1)
+    code = 6;
+  else if (text && n == 0)
+    code = 10;
   *segments = n;
   return code;
 }

@@ -39,8 +39,7 @@ bool Advance(const std::string& text, std::string* out) {
       --start;
     const std::string run = text.substr(start);
     const long n = std::strtol(run.c_str(), nullptr, 10) + 1;
-    *out = text.substr(0, start) +
-           (run[0] == '0' ? crt_format("%0*ld", int(run.size()), n) : crt_format("%ld", n));
+    *out = text.substr(0, start) + (run[0] == '0' ? crt_format("%0*ld", int(run.size()), n) : crt_format("%ld", n));
     return true;
   }
   if ((c >= 'A' && c < 'Z') || (c >= 'a' && c < 'z')) {
@@ -147,13 +146,13 @@ void EditSide(Side& s, Edit e) {
   const char* fault = nullptr;
   switch (e) {
     case Edit::Add:
-      fault = !numbers ? "入力スパン番号に誤りがあります。"
+      fault = !numbers   ? "入力スパン番号に誤りがあります。"
               : !(v > 0) ? "入力スパン値に誤りがあります。"
               : !(a > n) ? "指定された番号には追加できません。"
                          : nullptr;
       break;
     case Edit::Insert:
-      fault = !(a <= n) ? "指定された番号には挿入できません。"
+      fault = !(a <= n)  ? "指定された番号には挿入できません。"
               : !numbers ? "入力スパン番号に誤りがあります。"
               : !(v > 0) ? "入力スパン値に誤りがあります。"
                          : nullptr;
@@ -172,12 +171,8 @@ void EditSide(Side& s, Edit e) {
   }
   std::vector<double>& sp = s.spans;
   switch (e) {
-    case Edit::Add:
-      sp.insert(sp.end(), size_t(b - 1 - n), v);
-      break;
-    case Edit::Insert:
-      sp.insert(sp.begin() + (a - 1), size_t(b - a), v);
-      break;
+    case Edit::Add: sp.insert(sp.end(), size_t(b - 1 - n), v); break;
+    case Edit::Insert: sp.insert(sp.begin() + (a - 1), size_t(b - a), v); break;
     case Edit::Change: {
       const int from = a > n + 1 ? n + 1 : a;
       const int removeEnd = std::min(b - 1, n);
@@ -185,9 +180,7 @@ void EditSide(Side& s, Edit e) {
       sp.insert(sp.begin() + (from - 1), size_t(b - from), v);
       break;
     }
-    case Edit::Remove:
-      sp.erase(sp.begin() + (a - 1), sp.begin() + std::min(b - 1, n));
-      break;
+    case Edit::Remove: sp.erase(sp.begin() + (a - 1), sp.begin() + std::min(b - 1, n)); break;
   }
   ShowSide(dlg, s);
   EmptyFields(dlg, s);
@@ -350,8 +343,7 @@ std::string ListText(HWND list, int row) {
 }
 
 void ShowPositions(HWND dlg, int firstRadio, int position) {
-  for (int k = 0; k < 4; ++k)
-    CheckDlgButton(dlg, firstRadio + k, position == k + 1 ? BST_CHECKED : BST_UNCHECKED);
+  for (int k = 0; k < 4; ++k) CheckDlgButton(dlg, firstRadio + k, position == k + 1 ? BST_CHECKED : BST_UNCHECKED);
 }
 
 int MarksLoad(unsigned, unsigned, long) {

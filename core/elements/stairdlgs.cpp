@@ -107,7 +107,11 @@ const StairForm kStairs[] = {
      {"15,1,1000,4000,1000,1200", "10,1,1000,3000,1000,1200", "20,1,1000,5000,1000,1200", "5,1,1000,1500,1000,1200"},
      90,
      52,
-     {{"Ｐ１", 10, 11, 34}, {"段数長", 35, 11, 34}, {"(Ｐ２)", 60, 11, 34}, {"(Ｐ３)", 75, 35, 33}, {"段数", 35, 35, 34}}},
+     {{"Ｐ１", 10, 11, 34},
+      {"段数長", 35, 11, 34},
+      {"(Ｐ２)", 60, 11, 34},
+      {"(Ｐ３)", 75, 35, 33},
+      {"段数", 35, 35, 34}}},
 };
 constexpr int kStairCount = 3;
 
@@ -118,14 +122,16 @@ struct Seg {
 // The schematic of each kind in its design grid.
 std::vector<Seg> Schematic(int command) {
   std::vector<Seg> s;
-  auto line = [&s](int a, int b, int c, int d) { s.push_back({(signed char)a, (signed char)b, (signed char)c, (signed char)d}); };
+  auto line = [&s](int a, int b, int c, int d) {
+    s.push_back({(signed char)a, (signed char)b, (signed char)c, (signed char)d});
+  };
   switch (command) {
     case 541:  // two flights side by side, the landing on the right
       line(15, 15, 90, 15), line(90, 15, 90, 85), line(90, 85, 15, 85), line(15, 85, 15, 15);
-      line(15, 50, 70, 50);                                            // the well
+      line(15, 50, 70, 50);                                               // the well
       for (int i = 0; i < 10; ++i) line(20 + 5 * i, 15, 20 + 5 * i, 48);  // flight 1
       for (int i = 0; i < 10; ++i) line(20 + 5 * i, 52, 20 + 5 * i, 85);  // flight 2
-      line(70, 15, 70, 85);                                            // the landing's edge
+      line(70, 15, 70, 85);                                               // the landing's edge
       line(15, 5, 90, 5), line(15, 3, 15, 7), line(20, 3, 20, 7), line(70, 3, 70, 7), line(90, 3, 90, 7);
       line(15, 95, 70, 95), line(15, 93, 15, 97), line(20, 93, 20, 97), line(70, 93, 70, 97);
       line(95, 15, 95, 85), line(93, 15, 97, 15), line(93, 50, 97, 50), line(93, 85, 97, 85);
@@ -143,8 +149,7 @@ std::vector<Seg> Schematic(int command) {
       for (int i = 0; i < 10; ++i) line(20 + 6 * i, 18, 20 + 6 * i, 45);
       line(10, 5, 80, 5), line(10, 3, 10, 7), line(20, 3, 20, 7), line(74, 3, 74, 7), line(80, 3, 80, 7);
       break;
-    default:
-      break;
+    default: break;
   }
   return s;
 }
@@ -162,11 +167,14 @@ constexpr unsigned kStairNumber = 1490;
 class StairDialog {
  public:
   StairDialog(int index, DLGPROC proc)
-      : m_form(kStairs[index]), m_box(kStairNumber + unsigned(index), proc, m_form.templateName), m_picture(&m_box, 100) {
+      : m_form(kStairs[index]),
+        m_box(kStairNumber + unsigned(index), proc, m_form.templateName),
+        m_picture(&m_box, 100) {
     g_stairs[index] = this;
     for (int p = 0; p < 4; ++p) {
       for (size_t c = 0; c < m_form.countIds.size(); ++c)
-        m_texts.push_back(std::make_unique<C_TEXT>(&m_box, m_form.countIds[c] + 100 * p, &m_counts[p][c], 3, kShortCheck));
+        m_texts.push_back(
+            std::make_unique<C_TEXT>(&m_box, m_form.countIds[c] + 100 * p, &m_counts[p][c], 3, kShortCheck));
       for (const Length& l : m_form.shown)
         m_texts.push_back(std::make_unique<C_TEXT>(&m_box, l.id + 100 * p, &m_lengths[p][l.index], 16, kNumberCheck));
     }
@@ -211,7 +219,8 @@ class StairDialog {
         if (i >= 0) m_counts[p][2] = short(i);
       }
       const int f = int(SendDlgItemMessageA(dlg, 1011 + 100 * p, CB_GETCURSEL, 0, 0));
-      if (f >= 0) m_counts[p][FrameCount()] = short(SendDlgItemMessageA(dlg, 1011 + 100 * p, CB_GETITEMDATA, WPARAM(f), 0));
+      if (f >= 0)
+        m_counts[p][FrameCount()] = short(SendDlgItemMessageA(dlg, 1011 + 100 * p, CB_GETITEMDATA, WPARAM(f), 0));
     }
   }
 
@@ -447,9 +456,7 @@ bool ELM_RunStairDialog(int commandId, const ELM_StairAccess& presets) {
   return true;
 }
 
-int ELM_StairSchematicSegments(int commandId) {
-  return StairOf(commandId) ? int(Schematic(commandId).size()) : -1;
-}
+int ELM_StairSchematicSegments(int commandId) { return StairOf(commandId) ? int(Schematic(commandId).size()) : -1; }
 
 bool ELM_PaintStairSchematic(int commandId, HDC dc, int width, int height) {
   const StairForm* form = StairOf(commandId);

@@ -327,9 +327,9 @@ void APP_DrawNavigationFrame(C_GDI* gdi, int w, int h) {
     // drawing under a strip does not run through it. Across labels are
     // centred on x with their foot at y; upright ones are centred on y.
     const HDC dc = gdi->DC();
-    const COLORREF backRgb = CurWindow ? static_cast<COLORREF>(SystemColorTable.GetRgb(
-                                             static_cast<int16_t>(CurWindow->GetBackColor())))
-                                       : GetSysColor(COLOR_WINDOW);
+    const COLORREF backRgb =
+        CurWindow ? static_cast<COLORREF>(SystemColorTable.GetRgb(static_cast<int16_t>(CurWindow->GetBackColor())))
+                  : GetSysColor(COLOR_WINDOW);
     HBRUSH back = CreateSolidBrush(backRgb);
     auto length = [dc](const char* text) {
       SIZE sz{0, 0};

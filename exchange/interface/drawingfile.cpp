@@ -83,7 +83,9 @@ class CDrawingFile::CBlockWriter {
     CDrawingFile* file;
     CWriteBuffer* block;
   };
-  CBlockWriter() : m_process(getpid()) { std::thread([this] { Run(); }).detach(); }
+  CBlockWriter() : m_process(getpid()) {
+    std::thread([this] { Run(); }).detach();
+  }
   static CBlockWriter* Make() {
     try {
       return new CBlockWriter;
@@ -115,9 +117,9 @@ class CDrawingFile::CBlockWriter {
 
   std::mutex m_mutex;
   std::condition_variable m_changed;
-  const pid_t m_process;               // the process the thread runs in
-  std::deque<Job> m_queue;             // the first is being written
-  std::vector<CWriteBuffer*> m_free;   // spare blocks of files that ended
+  const pid_t m_process;              // the process the thread runs in
+  std::deque<Job> m_queue;            // the first is being written
+  std::vector<CWriteBuffer*> m_free;  // spare blocks of files that ended
 };
 
 CWriteBuffer::CWriteBuffer(uint32_t size) : m_size(size), m_data(new char[size + kSlack]) {}
@@ -144,8 +146,10 @@ void CWriteBuffer::FillCrcs() {
   const KDW_DwgCrcFiller fill = KDW_DwgRecordCrcFiller();
   for (uint32_t i = 0; i < m_crcCount; ++i) {
     const CrcMark& m = m_crcs[i];
-    if (m.length - 2 <= 65535 - 2) fill(data + m.offset, m.length);
-    else KDW_DwgCrcFill(data + m.offset, m.length);
+    if (m.length - 2 <= 65535 - 2)
+      fill(data + m.offset, m.length);
+    else
+      KDW_DwgCrcFill(data + m.offset, m.length);
   }
   m_crcCount = 0;
 }

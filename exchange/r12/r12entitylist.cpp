@@ -15,7 +15,8 @@ CR12EntityList::~CR12EntityList() {
     auto* e = static_cast<CR12Entity*>(m_entities[i]);
     if (e && e->OwnsNothing())
       e->LetGo();
-    else delete e;
+    else
+      delete e;
   }
   m_entities.RemoveAll();
 }

@@ -540,7 +540,8 @@ bool UprightBoxOf(size_t count, At at, int64_t box[4]) {
 }
 
 bool UprightBox(const Ring& ring, int64_t box[4]) {
-  return UprightBoxOf(ring.size(), [&](size_t i) { return ring[i]; }, box);
+  return UprightBoxOf(
+      ring.size(), [&](size_t i) { return ring[i]; }, box);
 }
 
 // UprightBoxOf of the caller's own points, unshifted: the usual four

@@ -20,10 +20,10 @@ namespace {
 
 struct Block {
   char* p = nullptr;
-  size_t size = 0;    // bytes the caller asked for
-  size_t cap = 0;     // bytes held
-  size_t mapped = 0;  // bytes of its own mapping; 0 for a block of the heap
-  size_t piece = 0;   // bytes of its piece of a pooled region; 0 elsewhere
+  size_t size = 0;      // bytes the caller asked for
+  size_t cap = 0;       // bytes held
+  size_t mapped = 0;    // bytes of its own mapping; 0 for a block of the heap
+  size_t piece = 0;     // bytes of its piece of a pooled region; 0 elsewhere
   size_t zeroFrom = 0;  // a pooled piece's bytes from here on are known zero
   UINT locks = 0;
   bool fixed = false;

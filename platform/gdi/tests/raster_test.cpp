@@ -297,18 +297,27 @@ TEST(Shapes, ArcsAndPiesAreTheirEllipsesWithinTheSpan) {
     int l, t, r, b, xs, ys, xe, ye, width;
     bool clockwise;
   } cases[] = {
-      {2, 2, 60, 60, 60, 31, 31, 2, 1, false},    {2, 2, 60, 60, 60, 31, 31, 2, 1, true},
-      {5, 9, 57, 30, 50, 0, 60, 25, 1, false},    {5, 9, 57, 30, 50, 0, 60, 25, 3, true},
-      {10, 10, 50, 50, 0, 31, 0, 29, 1, false},   {10, 10, 50, 50, 45, 0, 15, 63, 2, false},
-      {-20, 30, 40, 90, 40, 20, -30, 60, 1, false}, {30, 30, 33, 35, 34, 30, 29, 36, 1, false},
-      {20, 20, 44, 44, 44, 20, 44, 20, 1, false}, {12, 3, 52, 61, 0, 0, 63, 63, 4, true},
-      {2, 2, 60, 60, 68, 17, 44, -6, 1, false},   {2, 2, 60, 60, 11, -3, 17, 69, 1, false},
+      {2, 2, 60, 60, 60, 31, 31, 2, 1, false},
+      {2, 2, 60, 60, 60, 31, 31, 2, 1, true},
+      {5, 9, 57, 30, 50, 0, 60, 25, 1, false},
+      {5, 9, 57, 30, 50, 0, 60, 25, 3, true},
+      {10, 10, 50, 50, 0, 31, 0, 29, 1, false},
+      {10, 10, 50, 50, 45, 0, 15, 63, 2, false},
+      {-20, 30, 40, 90, 40, 20, -30, 60, 1, false},
+      {30, 30, 33, 35, 34, 30, 29, 36, 1, false},
+      {20, 20, 44, 44, 44, 20, 44, 20, 1, false},
+      {12, 3, 52, 61, 0, 0, 63, 63, 4, true},
+      {2, 2, 60, 60, 68, 17, 44, -6, 1, false},
+      {2, 2, 60, 60, 11, -3, 17, 69, 1, false},
       {3, 2, 60, 60, 17, 69, 11, -3, 1, true},
       // Ends along a row or a column through the centre, a half turn, and
       // thin slivers of long rows, of ellipses of unequal axes.
-      {5, 10, 61, 41, 61, 25, 33, 0, 1, false},   {5, 10, 61, 41, 61, 25, 5, 25, 1, false},
-      {5, 10, 62, 41, 33, 0, 62, 40, 1, false},   {5, 10, 62, 41, 33, 63, 33, 0, 1, true},
-      {0, 0, 60, 63, 60, 30, 60, 33, 1, false},   {0, 20, 64, 40, 0, 31, 64, 27, 1, true},
+      {5, 10, 61, 41, 61, 25, 33, 0, 1, false},
+      {5, 10, 61, 41, 61, 25, 5, 25, 1, false},
+      {5, 10, 62, 41, 33, 0, 62, 40, 1, false},
+      {5, 10, 62, 41, 33, 63, 33, 0, 1, true},
+      {0, 0, 60, 63, 60, 30, 60, 33, 1, false},
+      {0, 20, 64, 40, 0, 31, 64, 27, 1, true},
   };
   auto draw = [](Canvas& cv, const Case& c, bool arc) {
     cv.Fill(kWhite);
@@ -1173,10 +1182,11 @@ TEST(Shapes, PlainFillsCoverExactlyTheirPixels) {
             for (int x = 0; x < w; x++) {
               const bool inClip = !clipped || PtInRegion(clip, x, y);
               const bool in = x >= l && x < r && y >= t && y < bottom && inClip;
-              const COLORREF want = in ? RGB(10, 20, 30) : RGB((before[y * w + x] >> 16) & 0xFF,
-                                                               (before[y * w + x] >> 8) & 0xFF, before[y * w + x] & 0xFF);
-              ASSERT_EQ(cv.At(x, y), want) << "clipped " << clipped << " l " << l << " width " << width << " at " << x
-                                           << "," << y;
+              const COLORREF want =
+                  in ? RGB(10, 20, 30)
+                     : RGB((before[y * w + x] >> 16) & 0xFF, (before[y * w + x] >> 8) & 0xFF, before[y * w + x] & 0xFF);
+              ASSERT_EQ(cv.At(x, y), want)
+                  << "clipped " << clipped << " l " << l << " width " << width << " at " << x << "," << y;
             }
         }
     }
@@ -1192,10 +1202,10 @@ TEST(Shapes, PlainFillsCoverExactlyTheirPixels) {
 // pixel (exclusive-or onto black, which stores one pixel at a time).
 TEST(Shapes, PolygonSpansStoredWideAsPixelByPixel) {
   const std::vector<std::vector<POINT>> shapes = {
-      {{1, 1}, {70, 4}, {20, 30}},                        // a triangle with long and short rows
-      {{35, 0}, {69, 17}, {50, 31}, {3, 28}, {0, 9}},     // a pentagon
-      {{-10, 5}, {90, 6}, {90, 20}, {-10, 25}},           // past both sides of the picture
-      {{2, 2}, {60, 2}, {60, 28}, {2, 28}, {30, 15}}};    // a notch
+      {{1, 1}, {70, 4}, {20, 30}},                      // a triangle with long and short rows
+      {{35, 0}, {69, 17}, {50, 31}, {3, 28}, {0, 9}},   // a pentagon
+      {{-10, 5}, {90, 6}, {90, 20}, {-10, 25}},         // past both sides of the picture
+      {{2, 2}, {60, 2}, {60, 28}, {2, 28}, {30, 15}}};  // a notch
   for (int w : {64, 71}) {
     SCOPED_TRACE(w);
     for (size_t k = 0; k < shapes.size(); ++k) {

@@ -77,7 +77,8 @@ void DXF_DrawBulgeArc(DXF_Vertex* start, DXF_Vertex* end, double* offset) {
   double len = 0, d[2] = {0, 0}, u[2] = {0, 0};
   if (SGE_VectorPntPnt_02(p1, p2, &len, d, u) != 0) return;
   const double r = len / std::sin(theta / 2) / 2;
-  const double c[2] = {p1[0] + d[0] / 2 + std::cos(theta / 2) * r * -u[1], p1[1] + d[1] / 2 + std::cos(theta / 2) * r * u[0]};
+  const double c[2] = {p1[0] + d[0] / 2 + std::cos(theta / 2) * r * -u[1],
+                       p1[1] + d[1] / 2 + std::cos(theta / 2) * r * u[0]};
   double a1 = 0, a2 = 0;
   if (SGE_Angle2Pnt_02(const_cast<double*>(c), p1, &a1) != 0 || SGE_Angle2Pnt_02(const_cast<double*>(c), p2, &a2) != 0)
     return;

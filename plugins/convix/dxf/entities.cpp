@@ -41,10 +41,14 @@ int16_t Component(float f) {
 }  // namespace
 
 bool DXF_EntityTexts::TakeText(int code, const char* value) {
-  if (code == 8) DXF_CopyWide(Layer, value);
-  else if (code == 6) DXF_CopyWide(LineType, value), LineTypeGiven = true;
-  else if (code == 62) DXF_CopyWide(Color, value);
-  else return false;
+  if (code == 8)
+    DXF_CopyWide(Layer, value);
+  else if (code == 6)
+    DXF_CopyWide(LineType, value), LineTypeGiven = true;
+  else if (code == 62)
+    DXF_CopyWide(Color, value);
+  else
+    return false;
   return true;
 }
 
@@ -204,7 +208,8 @@ DXF_InsertRec* DXF_InsertOf(void* parent) {
 }
 
 long DXF_TargetObject(long object) {
-  if (DXF_ConvertState.EntryMode == 3 && DXF_ConvertState.PlacementObject != -1) return DXF_ConvertState.PlacementObject;
+  if (DXF_ConvertState.EntryMode == 3 && DXF_ConvertState.PlacementObject != -1)
+    return DXF_ConvertState.PlacementObject;
   return object;
 }
 
@@ -400,9 +405,12 @@ void DXF_ParsePoint(FILE* file, DXF_PointRec& r) {
   int code = 0;
   char value[kDxfValueSize];
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {
-    if (code == 10) r.p[0] = DXF_Double(value);
-    else if (code == 20) r.p[1] = DXF_Double(value);
-    else if (code == 8 || code == 62) r.t.Take(code, value);
+    if (code == 10)
+      r.p[0] = DXF_Double(value);
+    else if (code == 20)
+      r.p[1] = DXF_Double(value);
+    else if (code == 8 || code == 62)
+      r.t.Take(code, value);
   }
 }
 
