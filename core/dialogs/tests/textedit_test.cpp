@@ -159,7 +159,15 @@ TEST_F(StringBank, TheBankStartedIsPlacedInItsOwnProcess) {
   ASSERT_TRUE(remote::IsRemote(bank));
   RECT desk{};
   GetWindowRect(GetDesktopWindow(), &desk);
-  EXPECT_EQ(remote_peer::Ask(bank), (remote_peer::Place{desk.right - 274, desk.bottom - 235, 270, 215, 1, 1}));
+  const remote_peer::Place corner{desk.right - 274, desk.bottom - 235, 270, 215, 1, 1};
+  EXPECT_EQ(remote_peer::Ask(bank), corner);
+  // Running already, moved and hidden: found there and placed again, not started twice.
+  SetWindowPos(bank, HWND_NOTOPMOST, 5, 5, 60, 60, SWP_HIDEWINDOW | SWP_NOACTIVATE);
+  ASSERT_EQ(remote_peer::Ask(bank)[remote_peer::kVisible], 0);
+  program = Program("#!/bin/sh\nexit 9\n", 0755);
+  EXPECT_EQ(EDT_StartStringBankAt(program.c_str()), 1);
+  EXPECT_EQ(LastBox(), "");
+  EXPECT_EQ(remote_peer::Ask(bank), corner);
   SendMessageA(bank, WM_CLOSE, 0, 0);
   int status = -1;
   EXPECT_EQ(waitpid(pid, &status, 0), pid);
