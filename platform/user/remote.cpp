@@ -100,10 +100,12 @@ bool ReadAll(int fd, void* p, size_t n, int timeoutMs) {
   return true;
 }
 
+// A peer gone before the answer is a failed write, not a SIGPIPE that ends
+// this process.
 bool WriteAll(int fd, const void* p, size_t n) {
   const char* b = static_cast<const char*>(p);
   while (n) {
-    ssize_t k = write(fd, b, n);
+    ssize_t k = send(fd, b, n, MSG_NOSIGNAL);
     if (k <= 0) return false;
     b += k;
     n -= static_cast<size_t>(k);

@@ -159,6 +159,16 @@ TEST(RemoteWindows, BusyQueueLooksServeWaitingRequestsEveryFewMilliseconds) {
   ASSERT_GE(fd, 0);
   EXPECT_FALSE(GetMessageA(&m, nullptr, 0, 0));
   EXPECT_EQ(answer(fd), 13);
+  // A client gone before its answer (one that gave up waiting) leaves the
+  // publisher serving: the answer written to nobody is no signal.
+  fd = ask(kDeclared, 2, 2);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  remote::ServeNow();
+  fd = ask(kDeclared, 3, 1);
+  ASSERT_GE(fd, 0);
+  remote::ServeNow();
+  EXPECT_EQ(answer(fd), 31);
   DestroyWindow(w);
   std::system(("rm -rf " + dir).c_str());
   unsetenv("XDG_CONFIG_HOME");
