@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,6 +27,7 @@
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/msgbox.h"
+#include "platform/user/remote.h"
 #include "platform/user/user.h"
 
 extern char** environ;
@@ -229,11 +229,6 @@ void Exclaim(const std::string& text) {
   MessageBoxA(DialogBox().dialog.Hwnd(), text.c_str(), kStringBankTitle, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void Sleep10ms() {
-  struct timespec ts = {0, 10 * 1000 * 1000};
-  nanosleep(&ts, nullptr);
-}
-
 }  // namespace
 
 int EDT_TextEditDialog() {
@@ -268,22 +263,23 @@ int EDT_StartStringBankAt(const char* program) {
       Exclaim(crt_format("文字列バンクの起動に失敗しました(%d)", rc));
       return 0;
     }
-    int status = 0;
-    for (int waited = 0; !bank; waited += 10) {
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        Exclaim(crt_format("文字列バンクの起動に失敗しました(%d)", WIFEXITED(status) ? WEXITSTATUS(status) : -1));
-        return 0;
-      }
-      if (waited >= EDT_StringBankWaitMs) {
-        // A program that shows no window is not left running unseen.
-        kill(pid, SIGTERM);
-        waitpid(pid, &status, 0);
-        Exclaim("文字列バンクのウィンドウが表示されません");
-        return 0;
-      }
-      Sleep10ms();
-      bank = FindWindowA(kStringBankClass, kStringBankTitle);
+    // The bank is another program: its window is published when it shows.
+    const remote::Awaited shown = remote::WaitForWindow(kStringBankClass, kStringBankTitle, pid, EDT_StringBankWaitMs);
+    if (shown.outcome == remote::Awaited::kExited) {
+      const int status = shown.status;
+      Exclaim(crt_format("文字列バンクの起動に失敗しました(%d)",
+                         status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1));
+      return 0;
     }
+    if (shown.outcome == remote::Awaited::kTimedOut) {
+      // A program that shows no window is not left running unseen.
+      int status = 0;
+      kill(pid, SIGTERM);
+      waitpid(pid, &status, 0);
+      Exclaim("文字列バンクのウィンドウが表示されません");
+      return 0;
+    }
+    bank = shown.window;
   }
   RECT desk{};
   GetWindowRect(GetDesktopWindow(), &desk);

@@ -28,9 +28,10 @@ int EDT_TextEditOk(unsigned int, unsigned int, long);
 int EDT_TextEditCancel(unsigned int, unsigned int, long);
 
 // The string bank: started hidden from "tkmdstrg.exe" in the plug-in folder
-// when its window is not there yet, waited for at most this long (ms), then
-// placed topmost at the desktop's bottom-right corner. A program that shows
-// no window within the wait is ended again and reported.
+// when its window is not there yet, its window (in its own process) waited
+// for at most this long (ms), then placed topmost at the desktop's
+// bottom-right corner. A program that shows no window within the wait is
+// ended again and reported.
 extern int EDT_StringBankWaitMs;
 // 1 when the window was found and placed; 0 after a reported failure.
 int EDT_StartStringBank();

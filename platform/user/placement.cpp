@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/user/internal.h"
+#include "platform/user/remote.h"
 
 using namespace userimpl;
 
@@ -112,6 +113,7 @@ void LeaveHidden(HWND hwnd) {
 }  // namespace
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  if (remote::IsRemote(hwnd)) return remote::Place(hwnd, insertAfter, x, y, cx, cy, flags);
   Window* w = Find(hwnd);
   if (!w) return FALSE;
   WINDOWPOS wp{hwnd, insertAfter, x, y, cx, cy, flags};
@@ -176,6 +178,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
+  if (remote::IsRemote(hwnd)) return remote::Show(hwnd, cmd);
   Window* w = Find(hwnd);
   if (!w) return FALSE;
   BOOL wasVisible = (w->style & WS_VISIBLE) ? TRUE : FALSE;

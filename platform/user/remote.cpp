@@ -9,9 +9,12 @@
 #include <poll.h>
 #include <set>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -24,15 +27,34 @@ namespace {
 struct Published {
   HWND hwnd;
   int fd;
-  std::string socketPath, classPath;
+  std::string socketPath, classPath, titlePath;
+  std::string title;  // as last written
 };
+
+// What a request asks: a message for the window (the first and, for older
+// peers, the only kind: the others carry WM_NULL, which such a peer answers
+// with 0), its placement (a Placement follows), or its showing (wParam the
+// command).
+enum Kind : uint32_t { kMessage = 0, kPlace = 1, kShow = 2 };
 
 struct Request {
   uint32_t msg;
-  uint32_t pad;
+  uint32_t kind;
   int64_t wParam;
   int64_t lParam;
 };
+
+struct Placement {
+  int32_t insertAfter;  // one of the four named z-orders
+  int32_t x, y, cx, cy;
+  uint32_t flags;
+};
+
+// Names read from the folder are bounded: a longer file is no match.
+constexpr size_t kClassMax = 256;
+constexpr size_t kTitleMax = 1024;
+constexpr UINT kPlaceFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_FRAMECHANGED |
+                             SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_NOCOPYBITS | SWP_NOOWNERZORDER;
 
 std::vector<Published>& Mine() {
   static std::vector<Published> v;
@@ -78,10 +100,12 @@ bool ReadAll(int fd, void* p, size_t n, int timeoutMs) {
   return true;
 }
 
+// A peer gone before the answer is a failed write, not a SIGPIPE that ends
+// this process.
 bool WriteAll(int fd, const void* p, size_t n) {
   const char* b = static_cast<const char*>(p);
   while (n) {
-    ssize_t k = write(fd, b, n);
+    ssize_t k = send(fd, b, n, MSG_NOSIGNAL);
     if (k <= 0) return false;
     b += k;
     n -= static_cast<size_t>(k);
@@ -89,24 +113,73 @@ bool WriteAll(int fd, const void* p, size_t n) {
   return true;
 }
 
+// A connection to a listening socket of the same user; -1 otherwise (errno
+// tells a socket nobody listens on from one of another user: EPERM).
 int Connect(const std::string& path) {
   sockaddr_un a;
   if (!Address(path, &a)) return -1;
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    const int e = errno;
     close(fd);
+    errno = e;
+    return -1;
+  }
+  if (!SameUser(fd)) {
+    close(fd);
+    errno = EPERM;
     return -1;
   }
   return fd;
 }
 
+// The whole file when it holds at most max bytes.
+bool ReadBounded(const std::string& path, size_t max, std::string& out) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  out.assign(max + 1, '\0');
+  size_t got = 0;
+  for (ssize_t k; got <= max && (k = read(fd, &out[got], max + 1 - got)) > 0;) got += static_cast<size_t>(k);
+  close(fd);
+  if (got > max) return false;
+  out.resize(got);
+  return true;
+}
+
+std::string TitleOf(HWND hwnd) {
+  char title[kTitleMax + 1] = {};
+  GetWindowTextA(hwnd, title, sizeof title);
+  return title;
+}
+
+int Clamp(int32_t v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+int64_t Apply(const Published& p, const Request& r, int conn) {
+  if (r.kind == kPlace) {
+    Placement q{};
+    if (!ReadAll(conn, &q, sizeof q, 1000) || !IsWindow(p.hwnd)) return 0;
+    UINT flags = q.flags & kPlaceFlags;
+    HWND after = reinterpret_cast<HWND>(static_cast<intptr_t>(q.insertAfter));
+    if (after != HWND_TOP && after != HWND_BOTTOM && after != HWND_TOPMOST && after != HWND_NOTOPMOST) {
+      after = nullptr;
+      flags |= SWP_NOZORDER;
+    }
+    return SetWindowPos(p.hwnd, after, Clamp(q.x, -32768, 32767), Clamp(q.y, -32768, 32767), Clamp(q.cx, 0, 32767),
+                        Clamp(q.cy, 0, 32767), flags);
+  }
+  if (!IsWindow(p.hwnd)) return 0;
+  if (r.kind == kShow)
+    return r.wParam >= SW_HIDE && r.wParam <= SW_FORCEMINIMIZE ? ShowWindow(p.hwnd, static_cast<int>(r.wParam)) : 0;
+  if (r.kind == kMessage && (r.msg == WM_NULL || r.msg == WM_CLOSE || Allowed().count(r.msg)))
+    return SendMessageA(p.hwnd, r.msg, static_cast<WPARAM>(r.wParam), static_cast<LPARAM>(r.lParam));
+  return 0;
+}
+
 void ServeOne(const Published& p, int conn) {
   Request r{};
   if (!SameUser(conn) || !ReadAll(conn, &r, sizeof r, 1000)) return;
-  int64_t result = 0;
-  if (IsWindow(p.hwnd) && (r.msg == WM_NULL || r.msg == WM_CLOSE || Allowed().count(r.msg)))
-    result = SendMessageA(p.hwnd, r.msg, static_cast<WPARAM>(r.wParam), static_cast<LPARAM>(r.lParam));
+  const int64_t result = Apply(p, r, conn);
   WriteAll(conn, &result, sizeof result);
 }
 
@@ -122,7 +195,7 @@ BOOL Publish(HWND hwnd) {
   char name[64];
   std::snprintf(name, sizeof name, "%d-%lx", static_cast<int>(getpid()),
                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwnd)));
-  Published p{hwnd, -1, folder + "/" + name, folder + "/" + name + ".cls"};
+  Published p{hwnd, -1, folder + "/" + name, folder + "/" + name + ".cls", folder + "/" + name + ".ttl", TitleOf(hwnd)};
   sockaddr_un a;
   if (!Address(p.socketPath, &a)) return FALSE;
   unlink(p.socketPath.c_str());
@@ -133,10 +206,12 @@ BOOL Publish(HWND hwnd) {
     return FALSE;
   }
   chmod(p.socketPath.c_str(), 0600);
-  char cls[256] = {};
+  char cls[kClassMax + 1] = {};
   GetClassNameA(hwnd, cls, sizeof cls);
-  if (!kernel::WriteFileAtomic(p.classPath, cls)) {
+  // The title first: a finder that sees the class sees the title with it.
+  if (!kernel::WriteFileAtomic(p.titlePath, p.title) || !kernel::WriteFileAtomic(p.classPath, cls)) {
     close(p.fd);
+    unlink(p.titlePath.c_str());
     unlink(p.socketPath.c_str());
     return FALSE;
   }
@@ -150,6 +225,7 @@ void Unpublish(HWND hwnd) {
     if (v[i].hwnd != hwnd) continue;
     close(v[i].fd);
     unlink(v[i].classPath.c_str());
+    unlink(v[i].titlePath.c_str());
     unlink(v[i].socketPath.c_str());
     v.erase(v.begin() + static_cast<long>(i));
     return;
@@ -158,7 +234,7 @@ void Unpublish(HWND hwnd) {
 
 bool Any() { return !Mine().empty(); }
 
-HWND Find(const char* className) {
+HWND Find(const char* className, const char* title) {
   if (!className) return nullptr;
   std::string folder = Folder();
   DIR* d = opendir(folder.c_str());
@@ -172,19 +248,24 @@ HWND Find(const char* className) {
     bool mine = false;
     for (const Published& p : Mine()) mine = mine || p.socketPath == socketPath;
     if (mine) continue;
-    std::string cls;
-    if (!kernel::ReadWholeFile(folder + "/" + n, cls) || strcasecmp(cls.c_str(), className) != 0) continue;
+    std::string cls, shown;
+    if (!ReadBounded(folder + "/" + n, kClassMax, cls) || strcasecmp(cls.c_str(), className) != 0) continue;
+    if (title && (!ReadBounded(socketPath + ".ttl", kTitleMax, shown) || shown != title)) continue;
     int fd = Connect(socketPath);
     if (fd < 0) {  // its process is gone: the entry is stale
       if (errno == ECONNREFUSED || errno == ENOENT) {
         unlink(socketPath.c_str());
         unlink((folder + "/" + n).c_str());
+        unlink((socketPath + ".ttl").c_str());
       }
       continue;
     }
     close(fd);
-    Remotes().push_back(socketPath);
-    return reinterpret_cast<HWND>(kRemoteBase + 4 * (Remotes().size() - 1));
+    auto& known = Remotes();
+    size_t i = 0;
+    while (i < known.size() && known[i] != socketPath) ++i;
+    if (i == known.size()) known.push_back(socketPath);
+    return reinterpret_cast<HWND>(kRemoteBase + 4 * i);
   }
   return nullptr;
 }
@@ -194,16 +275,37 @@ bool IsRemote(HWND hwnd) {
   return v >= kRemoteBase && v < kRemoteBase + 4 * Remotes().size() && (v - kRemoteBase) % 4 == 0;
 }
 
-LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+namespace {
+int64_t Ask(HWND hwnd, const Request& r, const void* extra, size_t extraSize) {
   if (!IsRemote(hwnd)) return 0;
   int fd = Connect(Remotes()[(reinterpret_cast<uintptr_t>(hwnd) - kRemoteBase) / 4]);
   if (fd < 0) return 0;
-  Request r{msg, 0, static_cast<int64_t>(wParam), static_cast<int64_t>(lParam)};
   int64_t result = 0;
-  if (!WriteAll(fd, &r, sizeof r) || !ReadAll(fd, &result, sizeof result, 5000)) result = 0;
+  if (!WriteAll(fd, &r, sizeof r) || (extraSize && !WriteAll(fd, extra, extraSize)) ||
+      !ReadAll(fd, &result, sizeof result, 5000))
+    result = 0;
   close(fd);
-  return static_cast<LRESULT>(result);
+  return result;
 }
+}  // namespace
+
+LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return static_cast<LRESULT>(
+      Ask(hwnd, {msg, kMessage, static_cast<int64_t>(wParam), static_cast<int64_t>(lParam)}, nullptr, 0));
+}
+
+BOOL Place(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  // A handle of this process means nothing there: only the named z-orders cross.
+  if (insertAfter != HWND_TOP && insertAfter != HWND_BOTTOM && insertAfter != HWND_TOPMOST &&
+      insertAfter != HWND_NOTOPMOST) {
+    insertAfter = HWND_TOP;
+    flags |= SWP_NOZORDER;
+  }
+  const Placement q{static_cast<int32_t>(reinterpret_cast<intptr_t>(insertAfter)), x, y, cx, cy, flags};
+  return Ask(hwnd, {WM_NULL, kPlace, 0, 0}, &q, sizeof q) ? TRUE : FALSE;
+}
+
+BOOL Show(HWND hwnd, int cmd) { return Ask(hwnd, {WM_NULL, kShow, cmd, 0}, nullptr, 0) ? TRUE : FALSE; }
 
 namespace {
 // Served requests answer within kServeEvery of arriving when the program is
@@ -240,6 +342,15 @@ bool ServeNow() {
       served = true;
     }
   }
+  // Titles changed since they were written are written again (whoever set
+  // them, the program looks at its queue soon after).
+  auto& mine = Mine();
+  for (size_t i = 0; i < mine.size(); ++i) {
+    const HWND h = mine[i].hwnd;
+    std::string now = TitleOf(h);  // its procedure may unpublish a window
+    if (i < mine.size() && mine[i].hwnd == h && now != mine[i].title && kernel::WriteFileAtomic(mine[i].titlePath, now))
+      mine[i].title.swap(now);
+  }
   return served;
 }
 
@@ -248,6 +359,98 @@ bool Wait(int ms) {
   for (const Published& p : Mine()) fds.push_back({p.fd, POLLIN, 0});
   if (fds.empty() || poll(fds.data(), fds.size(), ms) <= 0) return false;
   return ServeNow();
+}
+
+}  // namespace remote
+
+namespace remote {
+
+namespace {
+int64_t NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+int OpenPidFd(pid_t pid) {
+#ifdef SYS_pidfd_open
+  if (pid > 0) return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#endif
+  (void)pid;
+  return -1;
+}
+}  // namespace
+
+Awaited WaitForWindow(const char* className, const char* title, pid_t pid, int timeoutMs) {
+  Awaited a;
+  const int64_t deadline = NowMs() + (timeoutMs > 0 ? timeoutMs : 0);
+  // The watch is made before the first look: a window published between
+  // the two still wakes the wait.
+  const std::string folder = Folder();
+  int watch = -1;
+  if (kernel::MakeFolders(folder)) {
+    watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch >= 0 && inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE) < 0) {
+      close(watch);
+      watch = -1;
+    }
+  }
+  const int child = OpenPidFd(pid);
+  bool childKnown = pid > 0;  // false once waitpid says it is not ours
+  // Without a watch (or a way to hear the child end) the wait looks again
+  // after a pause that grows, never in a tight loop.
+  int pause = 10;
+  for (;;) {
+    if ((a.window = FindWindowA(className, title)) != nullptr) {
+      a.outcome = Awaited::kShown;
+      break;
+    }
+    if (childKnown) {
+      int status = 0;
+      const pid_t r = waitpid(pid, &status, WNOHANG);
+      if (r == pid) {
+        a.outcome = Awaited::kExited;
+        a.status = status;
+        break;
+      }
+      if (r < 0 && errno == ECHILD) childKnown = false;
+    }
+    const int64_t left = deadline - NowMs();
+    if (left <= 0) {
+      a.outcome = Awaited::kTimedOut;
+      break;
+    }
+    pollfd fds[2];
+    nfds_t n = 0;
+    if (watch >= 0) fds[n++] = {watch, POLLIN, 0};
+    if (child >= 0) fds[n++] = {child, POLLIN, 0};
+    int ms = static_cast<int>(left);
+    if (watch < 0 || (pid > 0 && child < 0)) {
+      ms = ms < pause ? ms : pause;
+      pause = pause < 160 ? pause * 2 : 320;
+    }
+    if (poll(fds, n, ms) > 0) {
+      if (watch >= 0 && (fds[0].revents & POLLIN)) {
+        alignas(inotify_event) char events[4096];
+        while (read(watch, events, sizeof events) > 0) {
+        }
+      }
+      // A child that is not ours (nobody to reap it) ends the wait here.
+      const pollfd& last = fds[n - 1];
+      if (!childKnown && child >= 0 && last.fd == child && (last.revents & POLLIN)) {
+        if ((a.window = FindWindowA(className, title)) != nullptr) {
+          a.outcome = Awaited::kShown;
+        } else {
+          a.outcome = Awaited::kExited;
+          a.status = -1;
+        }
+        break;
+      }
+    }
+  }
+  if (watch >= 0) close(watch);
+  if (child >= 0) close(child);
+  return a;
 }
 
 }  // namespace remote

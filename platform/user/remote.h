@@ -4,19 +4,25 @@
 //
 // A window that is published listens on a socket in the user's
 // configuration folder ("windows/<pid>-<handle>", with its class name in
-// "<pid>-<handle>.cls"); FindWindowA looks there when no window of this
-// process has the class, and answers a handle that stands for the other
+// "<pid>-<handle>.cls" and its title in "<pid>-<handle>.ttl", rewritten
+// when the title changes); FindWindowA looks there when no window of this
+// process matches, and answers a handle that stands for the other
 // process's window. SendMessageA to such a handle carries the message and
-// its two integers across and waits (at most five seconds) for the result.
+// its two integers across and waits (at most five seconds) for the result;
+// SetWindowPos and ShowWindow ask the other process to place and show its
+// window itself.
 //
 // Only what may cross does: the peer must run as the same user, and the
 // receiving process dispatches only the messages it declared safe with
 // AllowRemoteMessage (integers only: a pointer from another process means
 // nothing here), besides WM_NULL and WM_CLOSE; every other message answers 0
-// without being dispatched. Requests are served when the receiving process
+// without being dispatched. A placement carries only a z-order of the four
+// named ones (HWND_TOP ... HWND_NOTOPMOST) and the placement flags. Requests are served when the receiving process
 // looks at its queue: GetMessageA before it waits, PeekMessageA at most
 // every 20 ms (a loop that never waits looks constantly).
 #pragma once
+
+#include <sys/types.h>
 
 #include "platform/base/wintypes.h"
 
@@ -26,10 +32,26 @@ namespace remote {
 // socket could not be made. Unpublished when the window is destroyed.
 BOOL Publish(HWND hwnd);
 void Unpublish(HWND hwnd);
-// The handle standing for another process's window of the class, null when none.
-HWND Find(const char* className);
+// The handle standing for another process's window of the class (and of
+// the title, when one is given), null when none.
+HWND Find(const char* className, const char* title = nullptr);
 bool IsRemote(HWND hwnd);
 LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// SetWindowPos and ShowWindow of another process's window, done there.
+BOOL Place(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+BOOL Show(HWND hwnd, int cmd);
+
+// Waits for a window of the class and title (FindWindowA's answer, this
+// process's windows first) to be there, at most timeoutMs; pid, when
+// positive, is a child of this process that is to show it, and its end
+// ends the wait (the child is then reaped). Wakes when a window is
+// published or retitled, or the child ends; never looks in a loop.
+struct Awaited {
+  enum Outcome { kShown, kExited, kTimedOut } outcome = kTimedOut;
+  HWND window = nullptr;  // kShown
+  int status = 0;         // kExited: the child's wait status (-1 when unknown)
+};
+Awaited WaitForWindow(const char* className, const char* title, pid_t pid, int timeoutMs);
 // Serves the requests waiting on this process's published windows; true
 // when one was served. Called again within a few milliseconds it answers
 // false without looking (a loop that never waits calls it constantly);

@@ -843,8 +843,8 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
     if (windowName && w->text != windowName) continue;
     return t;
   }
-  // Another process's published window of the class.
-  if (className && !IS_INTRESOURCE(className) && !windowName) return remote::Find(className);
+  // Another process's published window of the class (and title).
+  if (className && !IS_INTRESOURCE(className)) return remote::Find(className, windowName);
   return nullptr;
 }
 

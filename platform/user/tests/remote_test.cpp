@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <dirent.h>
 #include <poll.h>
@@ -13,6 +15,7 @@
 #include <cstring>
 
 #include "platform/user/remote.h"
+#include "platform/user/tests/remote_peer.h"
 #include "platform/user/window.h"
 
 // Another process's published window: found by its class, sent the
@@ -156,9 +159,157 @@ TEST(RemoteWindows, BusyQueueLooksServeWaitingRequestsEveryFewMilliseconds) {
   ASSERT_GE(fd, 0);
   EXPECT_FALSE(GetMessageA(&m, nullptr, 0, 0));
   EXPECT_EQ(answer(fd), 13);
+  // A client gone before its answer (one that gave up waiting) leaves the
+  // publisher serving: the answer written to nobody is no signal.
+  fd = ask(kDeclared, 2, 2);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  remote::ServeNow();
+  fd = ask(kDeclared, 3, 1);
+  ASSERT_GE(fd, 0);
+  remote::ServeNow();
+  EXPECT_EQ(answer(fd), 31);
   DestroyWindow(w);
   std::system(("rm -rf " + dir).c_str());
   unsetenv("XDG_CONFIG_HOME");
+}
+
+// ---- Waiting for another process's window ---------------------------------
+
+int64_t MonotonicMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);  // one clock for both processes
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+class RemoteWait : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tekuma-remote-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    std::system(("rm -rf " + dir_).c_str());
+    unsetenv("XDG_CONFIG_HOME");
+  }
+  std::string dir_;
+};
+
+// The wait wakes when the window is published and again when its title
+// changes, not a polling period later; a title that differs is no match;
+// placing and showing the handle places and shows the window there.
+TEST_F(RemoteWait, FindsByTitleAsSoonAsShownAndPlacesItThere) {
+  int times[2];
+  ASSERT_EQ(pipe(times), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(times[0]);
+    Sleep(150);
+    HWND w = remote_peer::Publish("RemoteTitled", "first");
+    if (!w) _exit(2);
+    int64_t t = MonotonicMs();
+    if (write(times[1], &t, sizeof t) != sizeof t) _exit(3);
+    Sleep(150);
+    SetWindowTextA(w, "second");
+    remote::ServeNow();  // as a look at the queue does
+    t = MonotonicMs();
+    if (write(times[1], &t, sizeof t) != sizeof t) _exit(3);
+    remote_peer::ServeUntilClosed(w);
+    _exit(IsWindow(w) ? 4 : 0);
+  }
+  close(times[1]);
+  auto publishedAt = [&] {
+    int64_t t = 0;
+    pollfd p{times[0], POLLIN, 0};
+    return poll(&p, 1, 5000) == 1 && read(times[0], &t, sizeof t) == sizeof t ? t : -1;
+  };
+  remote::Awaited first = remote::WaitForWindow("RemoteTitled", "first", child, 5000);
+  const int64_t firstFound = MonotonicMs();
+  ASSERT_EQ(first.outcome, remote::Awaited::kShown);
+  const int64_t firstShown = publishedAt();
+  ASSERT_GT(firstShown, 0);
+  EXPECT_LT(firstFound - firstShown, 200);
+  EXPECT_EQ(FindWindowA("RemoteTitled", "other"), nullptr);
+
+  remote::Awaited second = remote::WaitForWindow("RemoteTitled", "second", child, 5000);
+  const int64_t secondFound = MonotonicMs();
+  ASSERT_EQ(second.outcome, remote::Awaited::kShown);
+  const int64_t secondShown = publishedAt();
+  ASSERT_GT(secondShown, 0);
+  EXPECT_LT(secondFound - secondShown, 200);
+  EXPECT_EQ(second.window, first.window);  // one handle for one window
+  EXPECT_EQ(FindWindowA("RemoteTitled", "first"), nullptr);
+  EXPECT_EQ(FindWindowA("RemoteTitled", nullptr), second.window);
+
+  HWND other = second.window;
+  EXPECT_TRUE(SetWindowPos(other, HWND_TOPMOST, 30, 40, 200, 100, SWP_NOACTIVATE));
+  ShowWindow(other, SW_SHOWNORMAL);
+  EXPECT_EQ(remote_peer::Ask(other), (remote_peer::Place{30, 40, 200, 100, 1, 1}));
+  ShowWindow(other, SW_HIDE);
+  EXPECT_EQ(remote_peer::Ask(other)[remote_peer::kVisible], 0);
+
+  SendMessageA(other, WM_CLOSE, 0, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  close(times[0]);
+}
+
+// A child that ends without the window ends the wait with its status at
+// once; one that never shows it (or shows another title) lasts the wait.
+TEST_F(RemoteWait, EndsWithTheChildOrAtTheTimeout) {
+  enum Child { kExits, kSleeps, kOtherTitle };
+  struct Case {
+    const char* name;
+    Child child;
+    int timeoutMs;
+    remote::Awaited::Outcome outcome;
+    int minMs, maxMs;
+  } cases[] = {
+      {"ends without a window", kExits, 5000, remote::Awaited::kExited, 100, 1500},
+      {"never shows one", kSleeps, 300, remote::Awaited::kTimedOut, 300, 1500},
+      {"shows another title", kOtherTitle, 300, remote::Awaited::kTimedOut, 300, 1500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (c.child == kExits) {
+        Sleep(100);
+        _exit(7);
+      }
+      if (c.child == kOtherTitle) {
+        HWND w = remote_peer::Publish("RemoteWaited", "B");
+        if (!w) _exit(2);
+        remote_peer::ServeUntilClosed(w);
+        _exit(0);
+      }
+      Sleep(10000);
+      _exit(0);
+    }
+    remote::Awaited a = remote::WaitForWindow("RemoteWaited", "A", child, c.timeoutMs);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_EQ(a.outcome, c.outcome);
+    EXPECT_EQ(a.window, nullptr);
+    EXPECT_GE(ms.count(), c.minMs);
+    EXPECT_LT(ms.count(), c.maxMs);
+    if (c.outcome == remote::Awaited::kExited) {
+      EXPECT_TRUE(WIFEXITED(a.status));
+      EXPECT_EQ(WEXITSTATUS(a.status), 7);
+      EXPECT_EQ(waitpid(child, nullptr, WNOHANG), -1);  // reaped
+    } else {
+      kill(child, SIGKILL);
+      EXPECT_EQ(waitpid(child, nullptr, 0), child);
+    }
+  }
 }
 
 }  // namespace
