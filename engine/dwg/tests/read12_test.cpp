@@ -94,15 +94,18 @@ std::string R12Differences(const std::string& engineDxf, const std::string& twin
   return Python(script, "'" + engineDxf + "' '" + twin + "'");
 }
 
-// A drawing of every kind the reader builds, in both spaces and a block.
-const char kRich[] =
-    u8R"({"version": "AC1009",
+// A drawing of every kind the reader builds, in both spaces and a block;
+// its tables and blocks.
+const std::string kRichTables =
+    u8R"("version": "AC1009",
   "layers": [{"name": "壁", "color": 3}, {"name": "DASH", "color": 5, "ltype": "DASHED"}],
   "ltypes": [{"name": "DASHED", "dashes": [0.5, -0.25]}],
   "styles": [{"name": "MINCHO", "font": "romans", "bigfont": "extfont2"}],
   "blocks": [{"name": "GONE", "erased": true},
              {"name": "DOOR", "base": [1, 2], "entities": [{"type": "CIRCLE", "center": [0, 0], "radius": 0.5},
-                                                          {"type": "LINE", "start": [0, 0, 0], "end": [1, 0, 0]}]}],
+                                                          {"type": "LINE", "start": [0, 0, 0], "end": [1, 0, 0]}]}],)";
+const std::string kRich = "{" + kRichTables +
+                          u8R"(
   "entities": [{"type": "LINE", "layer": "壁", "start": [0, 0, 1], "end": [3, 4, 5], "color": 1},
                {"type": "LINE", "flat": true, "start": [1, 2], "end": [3, 4], "ltype": "BYBLOCK"},
                {"type": "3DLINE", "start": [1, 1, 1], "end": [2, 2, 2]},
@@ -397,18 +400,11 @@ TEST_F(Dwg12, FixtureFilesReadInLibreDwgAsInTheEngine) {
   }
   const struct {
     const char* name;
-    const char* json;
+    std::string json;
   } cases[] = {
       {"generated12.dwg",
        R"({"version": "AC1009", "generate": {"lines": 300, "circles": 20, "layers": 5, "blocks": 4}})"},
-      {"kinds12.dwg",
-       u8R"({"version": "AC1009",
-  "layers": [{"name": "壁", "color": 3}, {"name": "DASH", "color": 5, "ltype": "DASHED"}],
-  "ltypes": [{"name": "DASHED", "dashes": [0.5, -0.25]}],
-  "styles": [{"name": "MINCHO", "font": "romans", "bigfont": "extfont2"}],
-  "blocks": [{"name": "GONE", "erased": true},
-             {"name": "DOOR", "base": [1, 2], "entities": [{"type": "CIRCLE", "center": [0, 0], "radius": 0.5},
-                                                          {"type": "LINE", "start": [0, 0, 0], "end": [1, 0, 0]}]}],
+      {"kinds12.dwg", "{" + kRichTables + u8R"(
   "entities": [{"type": "LINE", "layer": "壁", "start": [0, 0, 1], "end": [3, 4, 5], "color": 1},
                {"type": "LINE", "flat": true, "start": [1, 2], "end": [3, 4], "ltype": "BYBLOCK"},
                {"type": "POINT", "location": [7, 8, 9]},
