@@ -8,16 +8,16 @@
 //    ezdxf.readfile for the DXF files and LibreDWG (its WebAssembly build
 //    under node) for the DWG (at least 100 times as fast); each pair in
 //    turns, the median of the pair ratios, pinned to one processor and to
-//    two. The DWG measured is the library's own save of the fixture
-//    writer's: that writer leaves the header block's section addresses,
-//    sentinels and CRCs out, which only the library and the engine pass
-//    over, and LibreDWG refuses its file with a critical error. LibreDWG's
-//    reading of an R12 DWG grows faster than its entities (about ten
-//    minutes for the whole drawing), so it is compared on a tenth of the
-//    drawing, the same tenth for both sides (--libredwg-whole also runs it
-//    once on the whole file). Then warm in this process: the walk beside a bare pass over the
-//    ASCII file (lines split, numbers converted, nothing kept), and a digest
-//    of the records compared with the one an earlier build kept.
+//    two. The DWG measured is the fixture writer's file, which LibreDWG
+//    reads without an error. LibreDWG's reading of an R12 DWG grows faster
+//    than its entities (a tenth of the drawing in 8 s, the whole in 14
+//    minutes, on one core), so it is compared on the tenth, the fixture
+//    writer's file of every tenth entity, the same file for both sides
+//    (--libredwg-whole also runs it once on the whole file). Then warm in this process: the
+//    walk beside a bare pass over the ASCII file (lines split, numbers
+//    converted, nothing kept), a digest of the records compared with the
+//    one an earlier build kept, and the library's save of the DWG read
+//    back to the same records.
 //  - Growth: drawings of 5,000 layers, 2,000 blocks and 100,000 INSERTs and
 //    of twice as many, each opened and walked and each layer and block found
 //    by name; the time ratio of the larger
@@ -349,28 +349,26 @@ int main(int argc, char** argv) {
   const std::string self = argv[0];
   const std::string base = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_r12_mixed";
   if (!benchutil::MakeDxfPairWithEzdxf(base, kMake) || !Exists(base + ".dwg")) return 1;
-  // The DWG measured: the library's save of the fixture writer's file; a
-  // tenth of the drawing saved alike for LibreDWG.
+  // The DWG measured: the fixture writer's file; its tenth for LibreDWG;
+  // the library's save of the file, whose records the warm pass compares.
   const std::string fixtureDwg = base + ".dwg", savedDwg = base + ".saved.dwg";
-  const std::string tenth = base + "_tenth", tenthDwg = tenth + ".saved.dwg";
+  const std::string tenth = base + "_tenth", tenthDwg = tenth + ".dwg";
   if (!SavedByLibrary(fixtureDwg, savedDwg)) return std::printf("%s: not saved as DWG\n", savedDwg.c_str()), 1;
-  if (!Exists(tenth + ".dwg")) {
+  if (!Exists(tenthDwg)) {
     if (FILE* f = std::fopen((tenth + ".py").c_str(), "w")) std::fputs(kTenth, f), std::fclose(f);
     if (std::system(("/usr/bin/python3 '" + tenth + ".py' '" + base + "' '" + tenth + "'").c_str()) != 0)
-      return std::printf("%s.dwg: not made\n", tenth.c_str()), 1;
+      return std::printf("%s: not made\n", tenthDwg.c_str()), 1;
   }
-  if (!SavedByLibrary(tenth + ".dwg", tenthDwg)) return std::printf("%s: not saved as DWG\n", tenthDwg.c_str()), 1;
   std::printf("processors (affinity): %d   threads: 1 (the reader runs on the caller's thread)\n",
               kernel::ProcessorCount());
   std::printf("whole fresh processes (the files in the page cache), in turns, median of the pair ratios\n");
   const char* home = std::getenv("HOME");
   const std::string judges = std::string("TEKUMA_JUDGES='") + (home ? home : "") + "/.cache/tekuma-judges' ";
   if (withPeers) {
-    // The whole saved drawing is judged only when asked: it takes minutes.
-    const int fixture = LibreDwgError(judges, fixtureDwg);
-    std::printf("LibreDWG's error word: the fixture writer's DWG %d%s, the library's save of its tenth %d", fixture,
-                fixture >= 128 ? " (critical: it reads none of it)" : "", LibreDwgError(judges, tenthDwg));
-    if (libreDwgWhole) std::printf(", of the whole drawing %d", LibreDwgError(judges, savedDwg));
+    // The whole drawing is judged only when asked: it takes minutes.
+    const int error = LibreDwgError(judges, tenthDwg);
+    std::printf("LibreDWG's error word: the tenth %d%s", error, error >= 128 ? " (critical: it reads none of it)" : "");
+    if (libreDwgWhole) std::printf(", the whole drawing %d", LibreDwgError(judges, fixtureDwg));
     std::printf("\n");
   }
   for (int cpus : {1, 2}) {
@@ -381,9 +379,9 @@ int main(int argc, char** argv) {
     }
     const std::string pin = "taskset -c " + list + " ";
     std::printf("\npinned to %s\n", list.c_str());
-    for (const char* form : {".dxf", ".bin.dxf", ".saved.dwg"}) {
+    for (const char* form : {".dxf", ".bin.dxf", ".dwg"}) {
       const std::string path = base + form;
-      const bool dwg = std::strcmp(form, ".saved.dwg") == 0;
+      const bool dwg = std::strcmp(form, ".dwg") == 0;
       const std::string ours = pin + "'" + self + "' --walk '" + path + "'";
       std::printf("  %s (%lld bytes)\n", path.c_str(), FileSize(path));
 #ifdef TEKUMA_ENGINE_WALKER
@@ -419,7 +417,7 @@ int main(int argc, char** argv) {
   // Warm, in this process: the best of five walks beside the bare pass over
   // the ASCII file, and the digest of the records read.
   std::printf("\nwarm, in this process (best of five)\n");
-  for (const char* form : {".dxf", ".bin.dxf", ".saved.dwg"}) {
+  for (const char* form : {".dxf", ".bin.dxf", ".dwg"}) {
     const std::string path = base + form;
     long n = 0, groups = 0;
     double walk = 1e9, split = 1e9;
@@ -433,12 +431,11 @@ int main(int argc, char** argv) {
     Walk(path, &digest);
     std::printf("\n    records digest %016llx: %s\n", static_cast<unsigned long long>(digest.h),
                 CompareDigest(path + ".digest", digest.h));
-    if (path == savedDwg) {
-      Digest source;
-      Walk(fixtureDwg, &source);
-      std::printf("    the fixture writer's file it was saved from: %s; %s\n",
-                  source.h == digest.h ? "the same records" : "RECORDS DIFFER",
-                  CompareDigest(fixtureDwg + ".digest", source.h));
+    if (path == fixtureDwg) {
+      Digest saved;
+      Walk(savedDwg, &saved);
+      std::printf("    the library's save of it: %s; %s\n", saved.h == digest.h ? "the same records" : "RECORDS DIFFER",
+                  CompareDigest(savedDwg + ".digest", saved.h));
     }
   }
   const std::string small = base + "_grow1.dxf", large = base + "_grow2.dxf";

@@ -2,6 +2,7 @@
 // layout (and the same drawing through ezdxf as R12 DXF), the public R12
 // samples of other writers against LibreDWG's reading, damaged files, and
 // an R12 drawing saved as R13 and R2000 and read back.
+#include <iconv.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -93,15 +94,18 @@ std::string R12Differences(const std::string& engineDxf, const std::string& twin
   return Python(script, "'" + engineDxf + "' '" + twin + "'");
 }
 
-// A drawing of every kind the reader builds, in both spaces and a block.
-const char kRich[] =
-    u8R"({"version": "AC1009",
+// A drawing of every kind the reader builds, in both spaces and a block;
+// its tables and blocks.
+const std::string kRichTables =
+    u8R"("version": "AC1009",
   "layers": [{"name": "壁", "color": 3}, {"name": "DASH", "color": 5, "ltype": "DASHED"}],
   "ltypes": [{"name": "DASHED", "dashes": [0.5, -0.25]}],
   "styles": [{"name": "MINCHO", "font": "romans", "bigfont": "extfont2"}],
   "blocks": [{"name": "GONE", "erased": true},
              {"name": "DOOR", "base": [1, 2], "entities": [{"type": "CIRCLE", "center": [0, 0], "radius": 0.5},
-                                                          {"type": "LINE", "start": [0, 0, 0], "end": [1, 0, 0]}]}],
+                                                          {"type": "LINE", "start": [0, 0, 0], "end": [1, 0, 0]}]}],)";
+const std::string kRich = "{" + kRichTables +
+                          u8R"(
   "entities": [{"type": "LINE", "layer": "壁", "start": [0, 0, 1], "end": [3, 4, 5], "color": 1},
                {"type": "LINE", "flat": true, "start": [1, 2], "end": [3, 4], "ltype": "BYBLOCK"},
                {"type": "3DLINE", "start": [1, 1, 1], "end": [2, 2, 2]},
@@ -324,6 +328,121 @@ TEST_F(Dwg12, SamplesReadAsLibreDwgReadsThem) {
     const std::string out = Path((std::string(name) + ".dxf").c_str());
     ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
     EXPECT_EQ(Python("import sys, ezdxf\nezdxf.readfile(sys.argv[1])\n", "'" + out + "'"), "");
+    CDBEndOperation(n);
+  }
+}
+
+// The CRCs of an R12 file that are wrong: the header block's, each entity
+// record's (entities and block definitions), each table record's and the
+// trailer's; one line each, the first five, "" when all are right.
+std::string WrongCrcs(const std::string& dwg) {
+  const std::string script =
+      "import sys, struct\n"
+      "T = []\n"
+      "for i in range(256):\n"
+      "    c = i\n"
+      "    for _ in range(8): c = (c >> 1) ^ 0xA001 if c & 1 else c >> 1\n"
+      "    T.append(c)\n"
+      "def crc(b):\n"
+      "    r = 0xC0C1\n"
+      "    for x in b: r = (r >> 8) ^ T[(r ^ x) & 0xFF]\n"
+      "    return r\n"
+      "d = open(sys.argv[1], 'rb').read(); bad = []\n"
+      "def record(what, p, n):\n"
+      "    if n < 2 or crc(d[p:p + n - 2]) != struct.unpack_from('<H', d, p + n - 2)[0]:\n"
+      "        bad.append('%s at %d' % (what, p))\n"
+      "def walk(what, p, end):\n"
+      "    while p < end:\n"
+      "        n = struct.unpack_from('<h', d, p + 2)[0]\n"
+      "        if n <= 0: bad.append('%s at %d: length %d' % (what, p, n)); return\n"
+      "        record(what, p, n); p += n\n"
+      "record('header', 0, 1727)\n"
+      "es, ee, bs, bsize = struct.unpack_from('<4L', d, 0x14)\n"
+      "walk('entity', es, ee)\n"
+      "walk('block entity', bs, bs + (bsize & 0xFFFFFF))\n"
+      "for k, at in enumerate([44, 54, 64, 74, 84, 1007, 1280, 1298, 1314, 1695]):\n"
+      "    size, count, p = struct.unpack_from('<hlL', d, at)\n"
+      "    for i in range(count): record('table %d record' % k, p + i * size, size)\n"
+      "record('trailer', len(d) - 154, 138)\n"
+      "print('\\n'.join(bad[:5]), end='')\n";
+  return Python(script, "'" + dwg + "'");
+}
+
+// A UTF-8 text in Shift-JIS (CP932), as the engine keeps names; "?" when
+// it has no such form.
+std::string ShiftJisOf(const std::string& utf8) {
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  if (cd == iconv_t(-1)) return "?";
+  std::string out(utf8.size() * 2 + 1, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  char* to = &out[0];
+  size_t left = utf8.size(), room = out.size();
+  const bool ok = iconv(cd, &in, &left, &to, &room) != size_t(-1);
+  iconv_close(cd);
+  return ok ? out.substr(0, out.size() - room) : "?";
+}
+
+// The fixture writer's files are whole R12 files as other programs write
+// them: LibreDWG reads them without an error and finds the entities and
+// layers the engine reads (3DLINE and TRACE left out: it lists neither; an
+// erased record it lists), and their CRCs are right by a check that passes
+// on another writer's samples.
+TEST_F(Dwg12, FixtureFilesReadInLibreDwgAsInTheEngine) {
+  const std::string missing = LibreDwgMissing();
+  if (!missing.empty()) {
+    if (std::getenv("CI")) FAIL() << missing;
+    GTEST_SKIP() << missing;
+  }
+  const std::string samples = Shared("dwg-samples");
+  if (!samples.empty()) {
+    for (const char* name : {"ldwg_r11_ACEB10.dwg", "ldwg_r11_entities-2d.dwg"})
+      EXPECT_EQ(WrongCrcs(samples + "/" + name), "") << name << ": the check itself is wrong";
+  }
+  const struct {
+    const char* name;
+    std::string json;
+  } cases[] = {
+      {"generated12.dwg",
+       R"({"version": "AC1009", "generate": {"lines": 300, "circles": 20, "layers": 5, "blocks": 4}})"},
+      {"kinds12.dwg", "{" + kRichTables + u8R"(
+  "entities": [{"type": "LINE", "layer": "壁", "start": [0, 0, 1], "end": [3, 4, 5], "color": 1},
+               {"type": "LINE", "flat": true, "start": [1, 2], "end": [3, 4], "ltype": "BYBLOCK"},
+               {"type": "POINT", "location": [7, 8, 9]},
+               {"type": "CIRCLE", "center": [1, 1], "radius": 2, "elevation": 5.0, "thickness": 2.0},
+               {"type": "ARC", "center": [1, 1], "radius": 2, "start_angle": 0.5, "end_angle": 2.0, "ltype": "DASHED"},
+               {"type": "TEXT", "text": "寝室", "insert": [1, 2], "height": 2.5, "rotation": 0.5, "width": 0.8},
+               {"type": "SOLID", "corners": [[0, 0], [1, 0], [0, 1], [1, 1]], "elevation": 5.0},
+               {"type": "3DFACE", "corners": [[0, 0, 0], [1, 0, 1], [1, 1, 2], [0, 1, 3]]},
+               {"type": "INSERT", "block": "DOOR", "insert": [10, 10], "scale": [2, 2, 2],
+                "attribs": [{"tag": "NO", "text": "101", "insert": [10, 12]}]},
+               {"type": "POLYLINE", "vertices": [[0, 0], [10, 0], [10, 5]], "layer": "DASH"},
+               {"type": "POLYLINE", "flags": 8, "vertices": [[0, 0, 1], [10, 0, 2], [10, 5, 3]]},
+               {"type": "DIMENSION", "dimtype": 70, "points": {"10": [1, 0, 0], "13": [3, 0, 0], "14": [4, 0, 0]}},
+               {"type": "CIRCLE", "center": [50, 50], "radius": 3, "paper": true}],
+  "erased_after": 1})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dwg = Make(c.json, c.name);
+    std::vector<std::string> lines;
+    std::string error;
+    {
+      std::istringstream in(LibreDwg(dwg));
+      std::string line;
+      while (std::getline(in, line))
+        if (line.rfind("E ", 0) == 0 || line.rfind("L ", 0) == 0)
+          lines.push_back(ShiftJisOf(line));
+        else if (line.rfind("error ", 0) == 0)
+          error = line;
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string judged;
+    for (const std::string& l : lines) judged += l + "\n";
+    EXPECT_EQ(error, "error 0");
+    EXPECT_EQ(WrongCrcs(dwg), "");
+    const int32_t n = Open(dwg);
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(LibreDwgTermsOf(Drawing(n), LibreDwgKind, ErasedRecords(dwg)), judged);
     CDBEndOperation(n);
   }
 }

@@ -1239,6 +1239,12 @@ class Writer:
 
 # --- release 12 ("AC1009"): byte-aligned records --------------------------
 #
+# The file as other programs write it: the 1727-byte header block (the
+# sections' and tables' places, a few variables, its CRC), the entities, the
+# ten tables, the block definitions and the empty extras, each section
+# between its marks, then the trailer with the locator block 150 bytes
+# before the end. Every entity and table record ends with its CRC.
+#
 # R12 description (version "AC1009"), every key may be left out:
 #   layers, entities, blocks as above, with the kinds LINE, 3DLINE, POINT,
 #   CIRCLE, ARC, TEXT ("rotation", "width"), TRACE and SOLID ("corners"
@@ -1262,6 +1268,37 @@ class Writer:
 #               first entity's length 4)
 R12_TYPES = {"LINE": 1, "POINT": 2, "CIRCLE": 3, "TEXT": 7, "ARC": 8, "TRACE": 9, "SOLID": 11, "INSERT": 14,
              "ATTRIB": 16, "SEQEND": 17, "POLYLINE": 19, "VERTEX": 20, "3DLINE": 21, "3DFACE": 22, "DIMENSION": 23}
+
+
+# The sixteen-byte marks that open the sections of an R12 file, in file
+# order: entities (right after the header block), the ten tables (BLOCK
+# LAYER STYLE LTYPE VIEW UCS VPORT APPID DIMSTYLE VX), blocks, extras,
+# trailer. Each section closes with the complement of its opening mark.
+R12_MARKS = [bytes.fromhex(h) for h in (
+    "c46e6854f86e3330633ec1852adc9401", "dbefb3f0c73e6da6c9b6245c4c6f32cb", "0ec4646fbb1dd38b0049c2ef18ea6ffb",
+    "e23ec182439f617750abc76696000618", "ac901aca1cbd951516164c14ce1888af", "c13caa5668f4b41e4b74f408424dbfa5",
+    "604afa3d8490cc5befe7d6a57f1e61cd", "f6ed44612adce47b4eb92bbb6660638d", "e125c25036686c0c3bd35d56c1791c3a",
+    "b4183e42c99fffe5b6e2cbb375c3c3b0", "e0ca367ccee7586f2b7d745505f1447f", "722b7dec3e8c886c7a720afdc86c8426",
+    "d5f9d3bb0aa969a6cd1c87c7ee804b17", "298dd149a9731fea99de32f94d0ae019")]
+
+
+def r12_section(i, data):
+    """Section i of R12_MARKS: its opening mark, its bytes, its closing mark."""
+    return R12_MARKS[i] + data + bytes(255 - b for b in R12_MARKS[i])
+
+
+# Each table's record size (its CRC included), the place of its entry in the
+# header block and its number in the trailer's locator.
+R12_TABLE_SIZES = [45, 41, 198, 191, 153, 109, 253, 37, 324, 43]
+R12_TABLE_ENTRIES = [44, 54, 64, 74, 84, 1007, 1280, 1298, 1314, 1695]
+R12_TABLE_NUMBERS = [1, 2, 3, 5, 6, 7, 8, 9, 10, 11]
+
+
+def r12_crc(record):
+    """The record with the CRC of all its bytes but the last two in those two."""
+    record = bytearray(record)
+    struct.pack_into("<H", record, len(record) - 2, crc16(record[:-2], 0xC0C1))
+    return bytes(record)
 
 
 def r12_text(t):
@@ -1348,11 +1385,11 @@ class Writer12:
             extra = b"\x04"
             head += struct.pack("<h", 1)
         rest = extra + head + body
-        length = 8 + len(rest)
+        length = 8 + len(rest) + 2
         if e.get("short"):
             length = 4
-        return struct.pack("<BBhhBB", R12_TYPES[kind], flags, length, self.layer(e.get("layer", "0")), opt1,
-                           opt2) + rest
+        return r12_crc(struct.pack("<BBhhBB", R12_TYPES[kind], flags, length, self.layer(e.get("layer", "0")), opt1,
+                                   opt2) + rest + b"\0\0")
 
     def point(self, kind, e, p):
         if kind in ("LINE", "POINT", "3DLINE", "3DFACE") and not e.get("flat"):
@@ -1436,10 +1473,10 @@ class Writer12:
         for i, e in enumerate(ents):
             section += self.entity(e)
             if d.get("erased_after") == i:
-                section += struct.pack("<BBhhBB", 0x80 | 1, 0, 8 + 48, 0, 0, 0) + bytes(48)
+                section += r12_crc(struct.pack("<BBhhBB", 0x80 | 1, 0, 8 + 48 + 2, 0, 0, 0) + bytes(50))
             if jump and jump["after"] == i:
                 jumps.append(len(section))
-                section += bytes(12)  # the jump record, filled below
+                section += bytes(10)  # the jump record, filled below
                 section += b"\xEE" * 40  # a gap the jump passes over
                 rest_at = len(section)
         jump_base = 0
@@ -1451,7 +1488,7 @@ class Writer12:
                 target = head_size + at
             if jump.get("high"):
                 target = 0x80000000 | (target - jump_base)
-            section[at:at + 12] = struct.pack("<BBhLL", 18, 0, 12, target, 0)
+            section[at:at + 10] = r12_crc(struct.pack("<BBhL", 18, 0, 10, target) + b"\0\0")
         body = bytes(section)
         ent_end = head_size + len(body)
         # Block definitions: BLOCK, entities, ENDBLK.
@@ -1462,25 +1499,14 @@ class Writer12:
                 offsets.append(0)
                 continue
             offsets.append(len(defs))
-            defs += struct.pack("<BBhhBB2d", 12, 0, 8 + 16, 0, 0, 0, *b.get("base", (0, 0))[:2])
+            defs += r12_crc(struct.pack("<BBhhBB2d", 12, 0, 8 + 16 + 2, 0, 0, 0, *b.get("base", (0, 0))[:2]) + b"\0\0")
             for e in b.get("entities", []):
                 defs += self.entity(e)
-            defs += struct.pack("<BBhhBB", 13, 0, 8, 0, 0, 0)
-        # Tables, each entry at its fixed size.
-        tables = bytearray()
-        descs = []
-
-        def table(entries):
-            descs.append((len(entries), head_size + len(body) + len(tables)))
-            for t in entries:
-                tables.extend(t)
-
-        blocks_at = head_size + len(body)  # the definitions follow the tables; offsets fixed up below
-        bentries = []
-        for b, off in zip(self.blocks, offsets):
-            bentries.append((0x80 if b.get("erased") else 0, b["name"], off))
+            defs += r12_crc(struct.pack("<BBhhBB", 13, 0, 10, 0, 0, 0) + b"\0\0")
+        # Tables, each record at its fixed size, its CRC in its last two bytes.
         ltype_index = {l["name"].upper(): i for i, l in enumerate(self.ltypes)}
-
+        block_entries = [struct.pack("<B", 0x80 if b.get("erased") else 0) + r12_fixed(b["name"], 32) + b"\0\0" +
+                         struct.pack("<L", off | 0x40000000) + bytes(6) for b, off in zip(self.blocks, offsets)]
         layer_entries = [struct.pack("<B", 0) + r12_fixed(l["name"], 32) + b"\0\0" +
                          struct.pack("<hhh", -l.get("color", 7) if l.get("off") else l.get("color", 7),
                                      ltype_index.get(l.get("ltype", "CONTINUOUS").upper(), 0), 0)
@@ -1502,37 +1528,45 @@ class Writer12:
         vport = struct.pack("<B", 0) + r12_fixed("*ACTIVE", 32) + b"\0\0" + struct.pack(
             "<4d3d3d2d2d4d8h5d2d", 0, 0, 1, 1, 0, 0, 0, 0, 0, 1, 0, 10, 5, 5, 1.5, 50, 0, 0,
             0, 100, 1, 3, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1) + b"\0\0"
-        assert len(vport) == 253, len(vport)
         appid = struct.pack("<B", 0) + r12_fixed("ACAD", 32) + b"\0\0" + b"\0\0"
         dimstyle = struct.pack("<B", 0) + r12_fixed("STANDARD", 32) + b"\0\0" + struct.pack(
             "<15d", 1, 0.18, 0.0625, 0.38, 0.18, 0, 0, 0, 0, 0.18, 0.09, 0, 25.4, 1, 0) + bytes(8) + bytes(6) + \
             bytes(16) + bytes(16) + bytes(33 * 3) + bytes(6) + bytes(16) + bytes(2)
-        assert len(dimstyle) == 324, len(dimstyle)
-        # Descriptor order: BLOCK, LAYER, STYLE, LTYPE, VIEW, UCS, VPORT, APPID, DIMSTYLE.
-        block_table_at = head_size + len(body)
-        tables_len = 45 * len(bentries) + sum(map(len, layer_entries)) + sum(map(len, style_entries)) + \
-            sum(map(len, ltype_entries)) + len(vport) + len(appid) + len(dimstyle)
-        block_start = block_table_at + tables_len
-        table([struct.pack("<B", f) + r12_fixed(n, 32) + b"\0\0" + struct.pack("<L", off | 0x40000000) + bytes(6)
-               for f, n, off in bentries])
-        table(layer_entries)
-        table(style_entries)
-        table(ltype_entries)
-        table([])
-        table([])
-        table([vport])
-        table([appid])
-        table([dimstyle])
-        header = bytearray(head_size)
+        kinds = [block_entries, layer_entries, style_entries, ltype_entries, [], [], [vport], [appid], [dimstyle], []]
+        # The sections in file order, each between its marks: entities,
+        # the ten tables, the block definitions, the (empty) extras.
+        tables = bytearray()
+        descs = []
+        for i, entries in enumerate(kinds):
+            assert all(len(t) == R12_TABLE_SIZES[i] for t in entries), i
+            descs.append((len(entries), ent_end + 16 + len(tables) + 16))
+            tables += r12_section(1 + i, b"".join(r12_crc(t) for t in entries))
+        block_start = ent_end + 16 + len(tables) + 16
+        extras = block_start + len(defs) + 32
+        trailer_at = extras + 32
+        if not jump or not jump.get("high"):
+            jump_base = extras
+        header = bytearray(head_size - 16)
         header[0:6] = b"AC1009"
+        struct.pack_into("<6L", header, 0x14, head_size, ent_end, block_start, len(defs) & 0xFFFFFF | 0x40000000,
+                         jump_base, 0x80000000)
+        for i, (n, t) in enumerate(descs):
+            struct.pack_into("<hlL", header, R12_TABLE_ENTRIES[i], R12_TABLE_SIZES[i], n, t)
         struct.pack_into("<d", header, 0x132, 1.0)  # LTSCALE
         struct.pack_into("<d", header, 0x13A, 0.2)  # TEXTSIZE
         struct.pack_into("<h", header, 0x3F9, self.desc.get("codepage", 38))  # the code page
+        # The trailer: its two words, the locator block (the sections' and
+        # tables' places again), its own place less 16 and its CRC.
         locator = bytearray(128)
         struct.pack_into("<4L", locator, 0, head_size, ent_end, block_start, jump_base)
-        for i, (n, at) in enumerate(descs):
-            struct.pack_into("<hL", locator, 30 + 10 * i + 2, n, at)
-        return bytes(header) + body + bytes(tables) + bytes(defs) + bytes(locator) + bytes(22)
+        struct.pack_into("<h", locator, 26, len(descs))
+        for i, (n, t) in enumerate(descs):
+            struct.pack_into("<hhhL", locator, 28 + 10 * i, R12_TABLE_NUMBERS[i], R12_TABLE_SIZES[i], n, t)
+        trailer = r12_crc(struct.pack("<hh", 16, 138) + locator + struct.pack("<L", trailer_at - 16) + b"\0\0")
+        out = r12_crc(header) + r12_section(0, body) + bytes(tables) + r12_section(11, bytes(defs)) + \
+            r12_section(12, b"") + r12_section(13, trailer)
+        assert len(out) == trailer_at + len(trailer) + 16
+        return out
 
     def write_dxf(self, path):
         import ezdxf
