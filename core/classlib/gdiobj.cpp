@@ -123,16 +123,16 @@ void C_COLOR::GetColor() {
 
 C_BRUSH::C_BRUSH() {
   if (BrushOwners++ == 0) CLIB_BrushTable.Init(sizeof(CLIB_BrushRecord), kBrushBlock);
-  GetBrush();
 }
 
 C_BRUSH::~C_BRUSH() {
   Delete();
-  DeleteBrush();
+  if (m_got) DeleteBrush();
   if (--BrushOwners == 0) CLIB_BrushTable.Term();
 }
 
 void C_BRUSH::GetBrush() {
+  m_got = true;
   m_black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   m_dkgray = static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH));
   m_gray = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
@@ -151,6 +151,8 @@ void C_BRUSH::GetBrush() {
 }
 
 void C_BRUSH::DeleteBrush() {
+  // The stock objects stay as a fetch before the delete leaves them.
+  if (!m_got) GetBrush();
   for (HBRUSH* b : {&m_window, &m_windowFrame, &m_appWorkspace, &m_buttonFace, &m_buttonShadow, &m_highlight}) {
     if (*b) DeleteObject(*b);
     *b = nullptr;
@@ -197,12 +199,11 @@ int CLIB_PenStyle(int style) { return style >= 1 && style <= 7 ? style - 1 : PS_
 
 C_PEN::C_PEN() {
   if (PenOwners++ == 0) CLIB_PenTable.Init(sizeof(CLIB_PenRecord), kPenBlock);
-  GetPen();
 }
 
 C_PEN::~C_PEN() {
   Delete();
-  DeletePen();
+  if (m_got) DeletePen();
   if (--PenOwners == 0) {
     CLIB_PenTable.Term();
     PenIndex().clear();
@@ -211,6 +212,7 @@ C_PEN::~C_PEN() {
 }
 
 void C_PEN::GetPen() {
+  m_got = true;
   m_black = static_cast<HPEN>(GetStockObject(BLACK_PEN));
   m_null = static_cast<HPEN>(GetStockObject(NULL_PEN));
   m_white = static_cast<HPEN>(GetStockObject(WHITE_PEN));
@@ -220,6 +222,8 @@ void C_PEN::GetPen() {
 }
 
 void C_PEN::DeletePen() {
+  // The stock objects stay as a fetch before the delete leaves them.
+  if (!m_got) GetPen();
   for (HPEN* p : {&m_windowFrame, &m_buttonShadow, &m_highlight}) {
     if (*p) DeleteObject(*p);
     *p = nullptr;

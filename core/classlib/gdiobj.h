@@ -72,19 +72,19 @@ class C_BRUSH {
   // Deletes every brush this object made.
   void Delete();
 
-  HBRUSH Black() const { return m_black; }
-  HBRUSH Dkgray() const { return m_dkgray; }
-  HBRUSH Gray() const { return m_gray; }
-  HBRUSH Hollow() const { return m_hollow; }
-  HBRUSH Ltgray() const { return m_ltgray; }
-  HBRUSH Null() const { return m_null; }
-  HBRUSH White() const { return m_white; }
-  HBRUSH Window() const { return m_window; }
-  HBRUSH WindowFrame() const { return m_windowFrame; }
-  HBRUSH AppWorkspace() const { return m_appWorkspace; }
-  HBRUSH ButtonFace() const { return m_buttonFace; }
-  HBRUSH ButtonShadow() const { return m_buttonShadow; }
-  HBRUSH Highlight() const { return m_highlight; }
+  HBRUSH Black() const { return Stock().m_black; }
+  HBRUSH Dkgray() const { return Stock().m_dkgray; }
+  HBRUSH Gray() const { return Stock().m_gray; }
+  HBRUSH Hollow() const { return Stock().m_hollow; }
+  HBRUSH Ltgray() const { return Stock().m_ltgray; }
+  HBRUSH Null() const { return Stock().m_null; }
+  HBRUSH White() const { return Stock().m_white; }
+  HBRUSH Window() const { return Stock().m_window; }
+  HBRUSH WindowFrame() const { return Stock().m_windowFrame; }
+  HBRUSH AppWorkspace() const { return Stock().m_appWorkspace; }
+  HBRUSH ButtonFace() const { return Stock().m_buttonFace; }
+  HBRUSH ButtonShadow() const { return Stock().m_buttonShadow; }
+  HBRUSH Highlight() const { return Stock().m_highlight; }
   HBRUSH Brush() const { return m_brush; }
 
   HBRUSH m_black = nullptr, m_dkgray = nullptr, m_gray = nullptr, m_hollow = nullptr, m_ltgray = nullptr,
@@ -94,6 +94,17 @@ class C_BRUSH {
   HBRUSH m_brush = nullptr;
   COLORREF m_color = 0xFFFFFFFFu;
   LIST m_made{int(sizeof(HBRUSH))};
+
+ private:
+  // The stock and system-colour objects fetched at the first question
+  // for one (made at every program's start, they cost a handle table and
+  // its pages to programs that never paint); after DeleteBrush only
+  // GetBrush makes them again.
+  const C_BRUSH& Stock() const {
+    if (!m_got) const_cast<C_BRUSH*>(this)->GetBrush();
+    return *this;
+  }
+  bool m_got = false;
 };
 
 class C_PEN {
@@ -111,12 +122,12 @@ class C_PEN {
   HPEN Create(int style, int width, COLORREF color);
   void Delete();
 
-  HPEN Black() const { return m_black; }
-  HPEN Null() const { return m_null; }
-  HPEN White() const { return m_white; }
-  HPEN WindowFrame() const { return m_windowFrame; }
-  HPEN ButtonShadow() const { return m_buttonShadow; }
-  HPEN Highlight() const { return m_highlight; }
+  HPEN Black() const { return Stock().m_black; }
+  HPEN Null() const { return Stock().m_null; }
+  HPEN White() const { return Stock().m_white; }
+  HPEN WindowFrame() const { return Stock().m_windowFrame; }
+  HPEN ButtonShadow() const { return Stock().m_buttonShadow; }
+  HPEN Highlight() const { return Stock().m_highlight; }
   HPEN Pen() const { return m_pen; }
 
   HPEN m_black = nullptr, m_null = nullptr, m_white = nullptr;
@@ -126,6 +137,15 @@ class C_PEN {
   int32_t m_style = 0;
   COLORREF m_color = 0;
   LIST m_made{int(sizeof(HPEN))};
+
+ private:
+  // Fetched at the first question as the brushes are; after DeletePen
+  // only GetPen makes them again.
+  const C_PEN& Stock() const {
+    if (!m_got) const_cast<C_PEN*>(this)->GetPen();
+    return *this;
+  }
+  bool m_got = false;
 };
 
 // The system pen style of a library pen style.

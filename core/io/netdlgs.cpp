@@ -12,6 +12,7 @@
 #include "core/api/hooks.h"
 #include "core/api/state.h"
 #include "core/classlib/dialog.h"
+#include "core/classlib/event.h"
 #include "core/classlib/window.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
@@ -135,10 +136,16 @@ bool IsProjectExt(const std::string& ext) {
 CConnectDlg* g_connectRunning = nullptr;
 CNewFolderDlg* g_folderRunning = nullptr;
 CNetBrowseDlg* g_browseRunning = nullptr;
-C_DIALOGBOX g_connect(134, CConnectDlg::DialogProc, MAKEINTRESOURCEA(134));
-C_DIALOGBOX g_folder(181, CNewFolderDlg::DialogProc, MAKEINTRESOURCEA(181));
-C_DIALOGBOX g_open(165, CNetBrowseDlg::DialogProc, MAKEINTRESOURCEA(176));
-C_DIALOGBOX g_save(166, CNetBrowseDlg::DialogProc, MAKEINTRESOURCEA(148));
+// The dialogs, made when the first of them is asked for (their procedures
+// answer the messages; they bind no events).
+struct NetForms {
+  C_DIALOGBOX connect{134, CConnectDlg::DialogProc, MAKEINTRESOURCEA(134)};
+  C_DIALOGBOX folder{181, CNewFolderDlg::DialogProc, MAKEINTRESOURCEA(181)};
+  C_DIALOGBOX open{165, CNetBrowseDlg::DialogProc, MAKEINTRESOURCEA(176)};
+  C_DIALOGBOX save{166, CNetBrowseDlg::DialogProc, MAKEINTRESOURCEA(148)};
+};
+void BindNetForms(NetForms&) {}
+CLIB_FirstUse<NetForms, BindNetForms> NetBoxes;
 
 // Runs a small dialog modally with self as the one its procedure reaches.
 // While one runs, another of its kind does not start: the one shown keeps
@@ -161,7 +168,7 @@ CConnectDlg::~CConnectDlg() { Wipe(m_password); }
 
 int CConnectDlg::DoModal() {
   m_ok = false;
-  return RunModal(g_connect, g_connectRunning, this, m_ok);
+  return RunModal(NetBoxes().connect, g_connectRunning, this, m_ok);
 }
 
 INT_PTR CConnectDlg::DialogProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -172,10 +179,10 @@ INT_PTR CConnectDlg::DialogProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (!d->DoDataExchange(h)) return TRUE;
       d->m_ok = true;
     }
-    g_connect.Close();
+    NetBoxes().connect.Close();
     return TRUE;
   }
-  return g_connect.DefWndProc(h, m, unsigned(w), long(l));
+  return NetBoxes().connect.DefWndProc(h, m, unsigned(w), long(l));
 }
 
 BOOL CConnectDlg::DoDataExchange(HWND h) {
@@ -202,7 +209,7 @@ CNewFolderDlg::CNewFolderDlg(CWnd*) {}
 
 int CNewFolderDlg::DoModal() {
   m_ok = false;
-  return RunModal(g_folder, g_folderRunning, this, m_ok);
+  return RunModal(NetBoxes().folder, g_folderRunning, this, m_ok);
 }
 
 INT_PTR CNewFolderDlg::DialogProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -212,10 +219,10 @@ INT_PTR CNewFolderDlg::DialogProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       d->OnOK(h);
       return TRUE;
     }
-    g_folder.Close();
+    NetBoxes().folder.Close();
     return TRUE;
   }
-  return g_folder.DefWndProc(h, m, unsigned(w), long(l));
+  return NetBoxes().folder.DefWndProc(h, m, unsigned(w), long(l));
 }
 
 void CNewFolderDlg::DoDataExchange(HWND h) {
@@ -227,7 +234,7 @@ void CNewFolderDlg::DoDataExchange(HWND h) {
 void CNewFolderDlg::OnOK(HWND h) {
   DoDataExchange(h);
   m_ok = true;
-  g_folder.Close();
+  NetBoxes().folder.Close();
 }
 
 // ---- The server dialogs --------------------------------------------------------
@@ -796,18 +803,18 @@ void CNetBrowseDlg::OnFileTypeChange() {
 
 void CNetBrowseDlg::OnCancel() {
   Disconnect();
-  (m_save ? g_save : g_open).Close();
+  (m_save ? NetBoxes().save : NetBoxes().open).Close();
 }
 
 void CNetBrowseDlg::EndOk() {
   Disconnect();
   m_ok = true;
-  (m_save ? g_save : g_open).Close();
+  (m_save ? NetBoxes().save : NetBoxes().open).Close();
 }
 
 INT_PTR CNetBrowseDlg::DialogProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   CNetBrowseDlg* d = g_browseRunning;
-  C_DIALOGBOX& box = d && d->m_save ? g_save : g_open;
+  C_DIALOGBOX& box = d && d->m_save ? NetBoxes().save : NetBoxes().open;
   if (!d) return box.DefWndProc(h, m, unsigned(w), long(l));
   if (m == WM_INITDIALOG) {
     d->m_dlg = h;
@@ -835,7 +842,7 @@ int CNetBrowseDlg::DoModal() {
   m_selected = -1;
   m_filePath.clear();
   CNetBrowseDlg* outer = std::exchange(g_browseRunning, this);
-  (m_save ? g_save : g_open).Create(nullptr);
+  (m_save ? NetBoxes().save : NetBoxes().open).Create(nullptr);
   g_browseRunning = outer;
   m_dlg = nullptr;
   Disconnect();

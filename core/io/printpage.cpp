@@ -33,9 +33,14 @@
 namespace {
 
 INT_PTR StopProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOG g_stop(0, StopProc, "PRINT_STOP");
-INT_PTR StopProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_stop.DefWndProc(h, m, unsigned(w), long(l)); }
-C_PUSHBUTTON g_stopButton(&g_stop, IDCANCEL);
+// The stop dialog and its button, made at the first print.
+struct StopForm {
+  C_DIALOG stop{0, StopProc, "PRINT_STOP"};
+  C_PUSHBUTTON button{&stop, IDCANCEL};
+};
+void BindStopForm(StopForm& c);
+CLIB_FirstUse<StopForm, BindStopForm> StopBox;
+INT_PTR StopProc(HWND h, UINT m, WPARAM w, LPARAM l) { return StopBox().stop.DefWndProc(h, m, unsigned(w), long(l)); }
 int g_stopped = 0;
 std::string g_title;
 int OnStop(unsigned, unsigned, long) {
@@ -44,11 +49,16 @@ int OnStop(unsigned, unsigned, long) {
 }
 // The project's name in the dialog's text.
 int OnStopOpen(unsigned, unsigned, long) {
-  if (g_stop.Hwnd()) SetDlgItemTextA(g_stop.Hwnd(), 101, g_title.c_str());
+  if (StopBox().stop.Hwnd()) SetDlgItemTextA(StopBox().stop.Hwnd(), 101, g_title.c_str());
   return 1;
 }
-C_EVENT g_onStop(&g_stopButton, OnStop, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onStopOpen(&g_stop, OnStopOpen, unsigned(CLIB_EV_CREATE));
+void BindStopForm(StopForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.button, OnStop, unsigned(CLIB_EV_CLICKED)},
+      {&c.stop, OnStopOpen, unsigned(CLIB_EV_CREATE)},
+  };
+  (void)bindings;
+}
 
 // The spooler asks between bands whether the job goes on; the stop dialog's
 // button is heard meanwhile.
@@ -172,7 +182,7 @@ int PRN_PrintWindowPage(LONG windowId, LONG viewWindowId, const double* range, d
   C_GDI* previous = CurGdi;
   FileWindowList.SetCurGdi(&Print);
   g_stopped = 0;
-  if (API_GetPrintingMessage()) g_stop.Create(nullptr);
+  if (API_GetPrintingMessage()) StopBox().stop.Create(nullptr);
   SetAbortProc(dc, KeepPrinting);
   int result = -1;
   // The spooler numbers a name printed before: no earlier document is replaced.
@@ -241,7 +251,7 @@ int PRN_PrintWindowPage(LONG windowId, LONG viewWindowId, const double* range, d
       AbortDoc(dc);
     }
   }
-  if (g_stop.Hwnd()) g_stop.Close();
+  if (StopBox.Made() && StopBox().stop.Hwnd()) StopBox().stop.Close();
   FileWindowList.SetCurGdi(previous);
   Print.DC(nullptr);
   TekumaSetNextPrintFile(nullptr);
@@ -265,7 +275,7 @@ int FileDialogSettings::PrintWindow(LONG printWindowId, LONG viewWindowId) {
   return 1;
 }
 
-C_DIALOG& PRN_StopDialog() { return g_stop; }
+C_DIALOG& PRN_StopDialog() { return StopBox().stop; }
 
 void PRN_TellLastPrint() {
   if (!API_StatusLine(0, nullptr) || g_lastResult == 1) return;

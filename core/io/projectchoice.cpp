@@ -225,25 +225,32 @@ int Cancel(unsigned, unsigned, long) {
 
 INT_PTR ReferProc(HWND h, UINT m, WPARAM w, LPARAM l);
 INT_PTR IncludeProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_refer(1000, ReferProc, "SEL_REFER");
-C_DIALOGBOX g_include(1001, IncludeProc, "SEL_INCLUDE");
-INT_PTR ReferProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_refer.DefWndProc(h, m, unsigned(w), long(l)); }
-INT_PTR IncludeProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_include.DefWndProc(h, m, unsigned(w), long(l)); }
-
-C_PUSHBUTTON g_referOk(&g_refer, IDOK), g_referCancel(&g_refer, IDCANCEL), g_referSort(&g_refer, kSortCheck);
-C_PUSHBUTTON g_includeOk(&g_include, IDOK), g_includeCancel(&g_include, IDCANCEL), g_includeSort(&g_include, kSortCheck);
-C_COMBO g_referPlan(&g_refer, kPlanBox, 0), g_includePlan(&g_include, kPlanBox, 0);
-
-C_EVENT g_onReferOpen(&g_refer, Opening, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onReferOk(&g_referOk, Ok, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onReferCancel(&g_referCancel, Cancel, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onReferSort(&g_referSort, SortClicked, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onReferPlan(&g_referPlan, PlanChanged, unsigned(CLIB_EV_CHANGED));
-C_EVENT g_onIncludeOpen(&g_include, Opening, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onIncludeOk(&g_includeOk, Ok, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onIncludeCancel(&g_includeCancel, Cancel, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onIncludeSort(&g_includeSort, SortClicked, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onIncludePlan(&g_includePlan, PlanChanged, unsigned(CLIB_EV_CHANGED));
+// The dialogs' controls, made at their first use.
+struct ReferForm {
+  C_DIALOGBOX box{1000, ReferProc, "SEL_REFER"};
+  C_PUSHBUTTON ok{&box, IDOK}, cancel{&box, IDCANCEL}, sort{&box, kSortCheck};
+  C_COMBO plan{&box, kPlanBox, 0};
+};
+struct IncludeForm {
+  C_DIALOGBOX box{1001, IncludeProc, "SEL_INCLUDE"};
+  C_PUSHBUTTON ok{&box, IDOK}, cancel{&box, IDCANCEL}, sort{&box, kSortCheck};
+  C_COMBO plan{&box, kPlanBox, 0};
+};
+template <class Form>
+void BindChoiceForm(Form& c) {
+  const C_EVENT bindings[] = {
+      {&c.box, Opening, unsigned(CLIB_EV_CREATE)},       {&c.ok, Ok, unsigned(CLIB_EV_CLICKED)},
+      {&c.cancel, Cancel, unsigned(CLIB_EV_CLICKED)},    {&c.sort, SortClicked, unsigned(CLIB_EV_CLICKED)},
+      {&c.plan, PlanChanged, unsigned(CLIB_EV_CHANGED)},
+  };
+  (void)bindings;
+}
+CLIB_FirstUse<ReferForm, BindChoiceForm<ReferForm>> ReferBox;
+CLIB_FirstUse<IncludeForm, BindChoiceForm<IncludeForm>> IncludeBox;
+INT_PTR ReferProc(HWND h, UINT m, WPARAM w, LPARAM l) { return ReferBox().box.DefWndProc(h, m, unsigned(w), long(l)); }
+INT_PTR IncludeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return IncludeBox().box.DefWndProc(h, m, unsigned(w), long(l));
+}
 
 bool RunDialog(C_DIALOGBOX& dialog, bool include, CAD_ProjectChoice& choice) {
   g_run = Run{};
@@ -281,8 +288,8 @@ bool FDLG_ChooseOtherProject(unsigned command, std::string& path) {
   return !path.empty();
 }
 
-bool FDLG_ChooseReferLayers(CAD_ProjectChoice& choice) { return RunDialog(g_refer, false, choice); }
-bool FDLG_ChooseIncludeLayers(CAD_ProjectChoice& choice) { return RunDialog(g_include, true, choice); }
+bool FDLG_ChooseReferLayers(CAD_ProjectChoice& choice) { return RunDialog(ReferBox().box, false, choice); }
+bool FDLG_ChooseIncludeLayers(CAD_ProjectChoice& choice) { return RunDialog(IncludeBox().box, true, choice); }
 
 namespace {
 

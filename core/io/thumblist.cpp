@@ -32,9 +32,16 @@ struct Geometry {
 };
 
 INT_PTR ThumbProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_thumbs(27, ThumbProc, "PRJBMP_LIST");
-C_PUSHBUTTON g_close(&g_thumbs, 2), g_prevPage(&g_thumbs, kPrevPage), g_prevRow(&g_thumbs, kPrevRow),
-    g_nextRow(&g_thumbs, kNextRow), g_nextPage(&g_thumbs, kNextPage);
+// The dialog's controls, made at its first use.
+struct ThumbForm {
+  C_DIALOGBOX thumbs{27, ThumbProc, "PRJBMP_LIST"};
+  C_PUSHBUTTON close{&thumbs, 2}, prevPage{&thumbs, kPrevPage}, prevRow{&thumbs, kPrevRow}, nextRow{&thumbs, kNextRow},
+      nextPage{&thumbs, kNextPage};
+};
+void BindThumbForm(ThumbForm& c);
+CLIB_FirstUse<ThumbForm, BindThumbForm> ThumbBox;
+// The dialog's window, none while it has never been made.
+HWND ThumbWindow() { return ThumbBox.Made() ? ThumbBox().thumbs.Hwnd() : nullptr; }
 
 const std::vector<std::string>* g_files = nullptr;
 int g_count = 0, g_first = 0, g_pointed = -1, g_choice = -1;
@@ -50,7 +57,7 @@ std::string NameOf(const std::string& path) {
 
 // The cells for the positions first to first + 5, and the buttons.
 void FILE_DrawThumbPage(int first) {
-  HWND dialog = g_thumbs.Hwnd();
+  HWND dialog = ThumbWindow();
   if (!dialog || !g_files) return;
   const Geometry& g = g_geo;
   HBITMAP none = LoadBitmapA(App.Instance(), "FILE_NOT");
@@ -122,7 +129,7 @@ void Outline(HDC dc, POINT at, int stock) {
 
 void MouseMove() {
   g_pointed = -1;
-  HWND dialog = g_thumbs.Hwnd();
+  HWND dialog = ThumbWindow();
   POINT cursor{};
   RECT outer{};
   GetCursorPos(&cursor);
@@ -144,7 +151,7 @@ void MouseMove() {
 }
 
 INT_PTR ThumbProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (h == g_thumbs.Hwnd()) {
+  if (h == ThumbBox().thumbs.Hwnd()) {
     if (m == WM_MOUSEMOVE) {
       MouseMove();
       return 1;
@@ -152,12 +159,12 @@ INT_PTR ThumbProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_LBUTTONDOWN) {
       if (g_pointed >= 0) {
         g_choice = g_first + g_pointed;
-        g_thumbs.Close();
+        ThumbBox().thumbs.Close();
       }
       return 1;
     }
   }
-  return g_thumbs.DefWndProc(h, m, unsigned(w), long(l));
+  return ThumbBox().thumbs.DefWndProc(h, m, unsigned(w), long(l));
 }
 
 int OnOpen(unsigned, unsigned, long) {
@@ -165,7 +172,7 @@ int OnOpen(unsigned, unsigned, long) {
   g_framed = {-1, -1};
   g_pointed = -1;
   g_choice = -1;
-  HWND dialog = g_thumbs.Hwnd();
+  HWND dialog = ThumbWindow();
   if (HDC dc = GetDC(dialog)) {
     TEXTMETRICA tm{};
     if (GetTextMetricsA(dc, &tm) && tm.tmAveCharWidth > 0 && tm.tmHeight > 0) {
@@ -181,14 +188,14 @@ int OnPaint(unsigned, unsigned, long) {
   // The background is erased and the window validated first, so that the
   // page drawn next stays.
   PAINTSTRUCT ps;
-  if (BeginPaint(g_thumbs.Hwnd(), &ps)) EndPaint(g_thumbs.Hwnd(), &ps);
+  if (BeginPaint(ThumbBox().thumbs.Hwnd(), &ps)) EndPaint(ThumbBox().thumbs.Hwnd(), &ps);
   FILE_DrawThumbPage(g_first);
   g_framed = {-1, -1};
   return 1;
 }
 int OnClose(unsigned, unsigned, long) {
   g_choice = -1;
-  g_thumbs.Close();
+  ThumbBox().thumbs.Close();
   return 1;
 }
 int OnNextPage(unsigned, unsigned, long) {
@@ -212,13 +219,15 @@ int OnPrevPage(unsigned, unsigned, long) {
   FILE_DrawThumbPage(g_first);
   return 1;
 }
-C_EVENT g_onOpen(&g_thumbs, OnOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onPaint(&g_thumbs, OnPaint, unsigned(CLIB_EV_PAINT));
-C_EVENT g_onClose(&g_close, OnClose, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onNextPage(&g_nextPage, OnNextPage, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onNextRow(&g_nextRow, OnNextRow, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onPrevRow(&g_prevRow, OnPrevRow, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onPrevPage(&g_prevPage, OnPrevPage, unsigned(CLIB_EV_CLICKED));
+void BindThumbForm(ThumbForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.thumbs, OnOpen, unsigned(CLIB_EV_CREATE)},        {&c.thumbs, OnPaint, unsigned(CLIB_EV_PAINT)},
+      {&c.close, OnClose, unsigned(CLIB_EV_CLICKED)},       {&c.nextPage, OnNextPage, unsigned(CLIB_EV_CLICKED)},
+      {&c.nextRow, OnNextRow, unsigned(CLIB_EV_CLICKED)},   {&c.prevRow, OnPrevRow, unsigned(CLIB_EV_CLICKED)},
+      {&c.prevPage, OnPrevPage, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
@@ -245,7 +254,7 @@ int FILE_RunThumbList(HWND owner, const std::vector<std::string>& files) {
   g_count = static_cast<int>(files.size());
   g_choice = -1;
   if (owner) EnableWindow(owner, FALSE);
-  g_thumbs.Create();
+  ThumbBox().thumbs.Create();
   if (owner) {
     EnableWindow(owner, TRUE);
     SetActiveWindow(owner);

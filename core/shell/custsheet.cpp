@@ -15,6 +15,7 @@
 #include "core/api/windows.h"
 #include "core/classlib/app.h"
 #include "core/classlib/dialog.h"
+#include "core/classlib/event.h"
 #include "core/classlib/numtext.h"
 #include "core/database/custmdata.h"
 #include "core/dialogs/personalpage.h"
@@ -1175,32 +1176,38 @@ INT_PTR CALLBACK PersonalProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return r;
 }
 
-C_DIALOGBOX g_page0(31200, PageProc<0>, "CUST_DOUSA");
-C_DIALOGBOX g_page1(31201, PageProc<1>, "CUST_WINDOW");
-C_DIALOGBOX g_page2(31202, PageProc<2>, "CUST_PRINT");
-C_DIALOGBOX g_page3(31203, PageProc<3>, "CMND_DEFAULT_SET");
-C_DIALOGBOX g_page4(31204, PageProc<4>, "CUST_SHORTCUTKEY");
-C_DIALOGBOX g_page5(31205, PageProc<5>, "CUST_SUNPO");
-C_DIALOGBOX g_page7(31207, PageProc<7>, "CUST_ZMOUSE");
+// The pages' dialogs, made when the sheet is first asked for (they bind no
+// events: their procedures answer the messages).
+struct Pages {
+  C_DIALOGBOX page0{31200, PageProc<0>, "CUST_DOUSA"};
+  C_DIALOGBOX page1{31201, PageProc<1>, "CUST_WINDOW"};
+  C_DIALOGBOX page2{31202, PageProc<2>, "CUST_PRINT"};
+  C_DIALOGBOX page3{31203, PageProc<3>, "CMND_DEFAULT_SET"};
+  C_DIALOGBOX page4{31204, PageProc<4>, "CUST_SHORTCUTKEY"};
+  C_DIALOGBOX page5{31205, PageProc<5>, "CUST_SUNPO"};
+  C_DIALOGBOX page7{31207, PageProc<7>, "CUST_ZMOUSE"};
+};
+void BindPages(Pages&) {}
+CLIB_FirstUse<Pages, BindPages> SheetPages;
 
 C_DIALOGBOX& PageOf(HWND page) {
   for (int i = 0; i < kCustomizePages; ++i)
     if (g.pages[i] == page) return CustomizePage(i);
-  return g_page0;
+  return SheetPages().page0;
 }
 
 }  // namespace
 
 C_DIALOGBOX& CustomizePage(int page) {
   switch (page) {
-    case 1: return g_page1;
-    case 2: return g_page2;
-    case 3: return g_page3;
-    case 4: return g_page4;
-    case 5: return g_page5;
+    case 1: return SheetPages().page1;
+    case 2: return SheetPages().page2;
+    case 3: return SheetPages().page3;
+    case 4: return SheetPages().page4;
+    case 5: return SheetPages().page5;
     case 6: return DLG_PersonalPageDialog();
-    case 7: return g_page7;
-    default: return g_page0;
+    case 7: return SheetPages().page7;
+    default: return SheetPages().page0;
   }
 }
 

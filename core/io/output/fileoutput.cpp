@@ -240,7 +240,14 @@ struct OutputState {
 OutputState S;
 
 INT_PTR OutputProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_msg(51, OutputProc, "FILEMOVE_MSG");
+// The output dialog and its buttons, and the volume box, made at their first
+// use with their bindings.
+struct MsgForm {
+  C_DIALOGBOX msg{51, OutputProc, "FILEMOVE_MSG"};
+  C_PUSHBUTTON output{&msg, kOutput}, cancel{&msg, kCancel};
+};
+void BindMsgForm(MsgForm& c);
+CLIB_FirstUse<MsgForm, BindMsgForm> MsgBox;
 
 // false (after the message naming the file): a pending file could not be
 // put in place.
@@ -253,25 +260,29 @@ bool CommitPending() {
   if (!done) {
     const size_t slash = failed.find_last_of('/');
     const std::string name = Upper(enc::Utf8ToCp932(slash == std::string::npos ? failed : failed.substr(slash + 1)));
-    g_msg.ExclamationO(Format("出力先ファイル %s が作成できません。", name).c_str());
+    MsgBox().msg.ExclamationO(Format("出力先ファイル %s が作成できません。", name).c_str());
   }
   return done;
 }
 
 INT_PTR BoxProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_box(52, BoxProc, "FILEMOVE_MBOX");
+struct VolumeForm {
+  C_DIALOGBOX box{52, BoxProc, "FILEMOVE_MBOX"};
+};
+void BindVolumeForm(VolumeForm& c);
+CLIB_FirstUse<VolumeForm, BindVolumeForm> VolumeBox;
 
 // The plain boxes of the output dialog, owned by the window with the focus.
 int PlainBox(const std::string& text, const char* caption, UINT type) {
   HWND owner = GetFocus();
-  if (!owner) owner = g_msg.Hwnd();
+  if (!owner) owner = MsgBox().msg.Hwnd();
   return MessageBoxA(owner, text.c_str(), caption, type);
 }
 
 // The labels shown; a run of many small files repaints them a few times a
 // second, not once a file.
 void Repaint(bool always = true) {
-  HWND h = g_msg.Hwnd();
+  HWND h = MsgBox().msg.Hwnd();
   if (!h) return;
   static std::chrono::steady_clock::time_point last;
   const auto now = std::chrono::steady_clock::now();
@@ -285,44 +296,44 @@ void Repaint(bool always = true) {
 
 double g_scale = 0;
 void SetProgressRange(unsigned long long total) {
-  SendDlgItemMessageA(g_msg.Hwnd(), kProgress, PBM_SETRANGE32, 0, 10000);
-  SendDlgItemMessageA(g_msg.Hwnd(), kProgress, PBM_SETPOS, 0, 0);
+  SendDlgItemMessageA(MsgBox().msg.Hwnd(), kProgress, PBM_SETRANGE32, 0, 10000);
+  SendDlgItemMessageA(MsgBox().msg.Hwnd(), kProgress, PBM_SETPOS, 0, 0);
   g_scale = total ? 10000.0 / static_cast<double>(total) : 0;
 }
 void SetProgressPos(unsigned long long done) {
-  SendDlgItemMessageA(g_msg.Hwnd(), kProgress, PBM_SETPOS, static_cast<WPARAM>(done * g_scale), 0);
+  SendDlgItemMessageA(MsgBox().msg.Hwnd(), kProgress, PBM_SETPOS, static_cast<WPARAM>(done * g_scale), 0);
 }
 
 // ----- the overwrite question -----
 
 INT_PTR BoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && h == g_box.Hwnd() && HIWORD(w) == BN_CLICKED) {
+  if (m == WM_COMMAND && h == VolumeBox().box.Hwnd() && HIWORD(w) == BN_CLICKED) {
     const int id = LOWORD(w);
     if (id == kYes || id == kYesToAll || id == kNo) {
       S.answer = id;
       if (id != kNo) Mouse.Wait();
-      g_box.Close();
+      VolumeBox().box.Close();
       return TRUE;
     }
   }
-  return g_box.DefWndProc(h, m, unsigned(w), long(l));
+  return VolumeBox().box.DefWndProc(h, m, unsigned(w), long(l));
 }
 int BoxOpen(unsigned, unsigned, long) {
-  HWND h = g_box.Hwnd();
+  HWND h = VolumeBox().box.Hwnd();
   SetDlgItemTextA(h, 101, FILE_ShortFileName(S.askExisting.c_str()).c_str());
   SetDlgItemTextA(h, 102, FILE_SizeDateText(S.askExisting.c_str()).c_str());
   SetDlgItemTextA(h, 111, FILE_ShortFileName(S.askNew.c_str()).c_str());
   SetDlgItemTextA(h, 112, FILE_SizeDateText(S.askNew.c_str()).c_str());
   return 1;
 }
-C_EVENT g_onBoxOpen(&g_box, BoxOpen, unsigned(CLIB_EV_CREATE));
+void BindVolumeForm(VolumeForm& c) { const C_EVENT onOpen(&c.box, BoxOpen, unsigned(CLIB_EV_CREATE)); }
 
 void RunBox(const std::string& existing, const std::string& fresh) {
   S.askExisting = existing;
   S.askNew = fresh;
-  HWND h = g_msg.Hwnd();
+  HWND h = MsgBox().msg.Hwnd();
   if (h) EnableWindow(h, FALSE);
-  g_box.Create(&g_msg);
+  VolumeBox().box.Create(&MsgBox().msg);
   if (h) {
     EnableWindow(h, TRUE);
     SetActiveWindow(h);
@@ -352,7 +363,7 @@ bool WriteVolumeFile(int continued) {
   const bool ok = f.Open(S.destVolume) && f.Write(text.data(), text.size()) && f.Close(true);
   if (!ok) {
     f.Close(false);
-    g_msg.ExclamationO(Format("ボリューム情報ファイル %s が作成できません。", NameOf(S.destVolume)).c_str());
+    MsgBox().msg.ExclamationO(Format("ボリューム情報ファイル %s が作成できません。", NameOf(S.destVolume)).c_str());
   }
   return ok;
 }
@@ -365,7 +376,7 @@ bool ReadVolumeFile(int strict) {
   S.sourceNumber = 0;
   if (!Exists(S.sourceVolume)) {
     if (strict) {
-      g_msg.ExclamationO("フロッピーが違います。");
+      MsgBox().msg.ExclamationO("フロッピーが違います。");
       return false;
     }
     S.sourceNumber = 1;
@@ -373,7 +384,7 @@ bool ReadVolumeFile(int strict) {
   }
   std::string text;
   if (!FILE_ReadWholeFile(S.sourceVolume.c_str(), &text)) {
-    g_msg.ExclamationO("ボリューム情報ファイルが読み込めません。");
+    MsgBox().msg.ExclamationO("ボリューム情報ファイルが読み込めません。");
     return false;
   }
   const std::vector<std::string> lines = FILE_SplitVolumeText(text);
@@ -392,7 +403,7 @@ bool AskNextInputDisk() {
   const std::string project = S.volProject, stamp = S.volStamp, continued = S.volContinued;
   const int n = S.sourceNumber;
   for (;;) {
-    if (g_msg.QuestionYN(Format("%d 枚目の入力ディスクをセットして下さい。", n + 1).c_str()) != IDYES) {
+    if (MsgBox().msg.QuestionYN(Format("%d 枚目の入力ディスクをセットして下さい。", n + 1).c_str()) != IDYES) {
       S.volProject = project, S.volStamp = stamp, S.volContinued = continued, S.sourceNumber = n;
       return false;
     }
@@ -402,7 +413,7 @@ bool AskNextInputDisk() {
       if (S.volProject == project && S.volStamp == stamp && (S.sourceNumber == n + 1 || S.sourceNumber == 0) &&
           Exists(FolderOf(S.sourceVolume) + continued))
         return true;
-      g_msg.ExclamationO("フロッピーが違います。");
+      MsgBox().msg.ExclamationO("フロッピーが違います。");
     }
     S.volProject = project, S.volStamp = stamp, S.volContinued = continued, S.sourceNumber = n;
   }
@@ -429,8 +440,8 @@ bool EnsureDiskRoom(const std::string& path, size_t size, OutFile& out) {
     uint32_t spc = 0, bps = 0, freeBytes = 0;
     if (!FILE_GetDiskFreeSpace(path.c_str(), &spc, &bps, &freeBytes)) {
       if (!CommitPending()) return false;
-      if (g_msg.QuestionYN("ディスクにアクセスできません。\n 処理を続けますか？") != IDYES) return false;
-      g_msg.ExclamationO("ディスクを交換して下さい。");
+      if (MsgBox().msg.QuestionYN("ディスクにアクセスできません。\n 処理を続けますか？") != IDYES) return false;
+      MsgBox().msg.ExclamationO("ディスクを交換して下さい。");
       continue;
     }
     S.sector = bps;
@@ -443,7 +454,7 @@ bool EnsureDiskRoom(const std::string& path, size_t size, OutFile& out) {
         RemoveFile(path);
         return false;
       }
-      if (g_msg.ExclamationOC(
+      if (MsgBox().msg.ExclamationOC(
               Format("ディスクがいっぱいになりました。\n %d 枚目をセットして下さい。", S.disk + 1).c_str()) != IDOK)
         return false;
       changed = true;
@@ -457,10 +468,10 @@ bool EnsureDiskRoom(const std::string& path, size_t size, OutFile& out) {
           RemoveFile(path);
           continue;
         }
-        if (g_msg.ExclamationOC(Format("%d 枚目をセットして下さい。", S.disk + 1).c_str()) != IDOK) return false;
+        if (MsgBox().msg.ExclamationOC(Format("%d 枚目をセットして下さい。", S.disk + 1).c_str()) != IDOK) return false;
         continue;
       }
-      if (g_msg.ExclamationOC(
+      if (MsgBox().msg.ExclamationOC(
               Format("ディスクがいっぱいになりました。\n %d 枚目をセットして下さい。", S.disk + 1).c_str()) != IDOK)
         return false;
       continue;
@@ -469,7 +480,7 @@ bool EnsureDiskRoom(const std::string& path, size_t size, OutFile& out) {
     if (Exists(path) && S.answer != kYesToAll) {
       RunBox(path, S.source);
       if (S.answer == kNo) {
-        if (g_msg.ExclamationOC(Format("%d 枚目をセットして下さい。", S.disk + 1).c_str()) != IDOK) return false;
+        if (MsgBox().msg.ExclamationOC(Format("%d 枚目をセットして下さい。", S.disk + 1).c_str()) != IDOK) return false;
         continue;
       }
     }
@@ -477,10 +488,10 @@ bool EnsureDiskRoom(const std::string& path, size_t size, OutFile& out) {
       ++S.disk;
       return true;
     }
-    if (g_msg.QuestionYN(
+    if (MsgBox().msg.QuestionYN(
             Format("出力先ファイル %s が作成できません。\n 処理を続けますか？", S.fileNameUpper).c_str()) != IDYES)
       return false;
-    g_msg.ExclamationO("ディスクを交換して下さい。");
+    MsgBox().msg.ExclamationO("ディスクを交換して下さい。");
   }
 }
 
@@ -507,7 +518,7 @@ int OpenSource(const std::string& path, bool first, const std::string& altFolder
     const int fd = OpenForReading(path, altFolder);
     if (fd >= 0) return fd;
     if (first) {
-      g_msg.ExclamationO(Format("入力先ファイル %s がオープンできません。", S.fileName).c_str());
+      MsgBox().msg.ExclamationO(Format("入力先ファイル %s がオープンできません。", S.fileName).c_str());
       return -1;
     }
     if (!ContinuesOnNextDisk()) return 0;
@@ -535,7 +546,7 @@ bool CopyData(int fd, OutFile& out, const std::string& sourcePath, const std::st
       if (n < 0) {
         ::close(fd);
         out.Close(false);
-        g_msg.ExclamationO(Format("入力先ファイル %s が読み込めません。", S.fileName).c_str());
+        MsgBox().msg.ExclamationO(Format("入力先ファイル %s が読み込めません。", S.fileName).c_str());
         return false;
       }
       if (!EnsureDiskRoom(S.dest, static_cast<size_t>(n), out)) {
@@ -547,7 +558,7 @@ bool CopyData(int fd, OutFile& out, const std::string& sourcePath, const std::st
       if (!out.Write(buf.data(), static_cast<size_t>(n))) {
         ::close(fd);
         out.Close(false);
-        g_msg.ExclamationO(Format("出力先ファイル %s が作成できません。", S.fileNameUpper).c_str());
+        MsgBox().msg.ExclamationO(Format("出力先ファイル %s が作成できません。", S.fileNameUpper).c_str());
         return false;
       }
       done += static_cast<unsigned long long>(n);
@@ -564,7 +575,7 @@ bool CopyData(int fd, OutFile& out, const std::string& sourcePath, const std::st
     if (fd < 0) {
       // Opened a moment ago, gone now: no endless retry.
       out.Close(false);
-      g_msg.ExclamationO(Format("入力先ファイル %s がオープンできません。", S.fileName).c_str());
+      MsgBox().msg.ExclamationO(Format("入力先ファイル %s がオープンできません。", S.fileName).c_str());
       return false;
     }
   }
@@ -593,7 +604,7 @@ bool CopyOutputFile(bool first, int* bit) {
     char temp[MAX_PATH] = {};
     if (!CLI_GetTempFileName(temp)) {
       ::close(fd);
-      g_msg.ExclamationO(Format("出力先ファイル %s が作成できません。", S.fileNameUpper).c_str());
+      MsgBox().msg.ExclamationO(Format("出力先ファイル %s が作成できません。", S.fileNameUpper).c_str());
       return false;
     }
     setAside = S.dest;
@@ -607,7 +618,7 @@ bool CopyOutputFile(bool first, int* bit) {
   OutFile out;
   if (!out.Open(S.dest)) {
     ::close(fd);
-    g_msg.ExclamationO(Format("出力先ファイル %s が作成できません。", S.fileNameUpper).c_str());
+    MsgBox().msg.ExclamationO(Format("出力先ファイル %s が作成できません。", S.fileNameUpper).c_str());
     putBack();
     return false;
   }
@@ -616,7 +627,7 @@ bool CopyOutputFile(bool first, int* bit) {
     return false;
   }
   if (!out.Close(true)) {
-    g_msg.ExclamationO(Format("出力先ファイル %s が作成できません。", S.fileNameUpper).c_str());
+    MsgBox().msg.ExclamationO(Format("出力先ファイル %s が作成できません。", S.fileNameUpper).c_str());
     putBack();
     return false;
   }
@@ -625,7 +636,7 @@ bool CopyOutputFile(bool first, int* bit) {
     const bool merged = FILE_MergePartsSettings(S.mainDest.c_str(), setAside.c_str(), S.dest.c_str(), &why) != 0;
     putBack();
     if (!merged) {
-      if (!why.empty()) g_msg.ExclamationO(why.c_str());
+      if (!why.empty()) MsgBox().msg.ExclamationO(why.c_str());
       return false;
     }
   }
@@ -641,7 +652,7 @@ bool OpenDestination(int fd, const std::string& source, OutFile& out) {
   }
   if (!out.Open(S.dest)) {
     ::close(fd);
-    g_msg.ExclamationO(Format("出力先ファイル %s が作成できません。", S.fileNameUpper).c_str());
+    MsgBox().msg.ExclamationO(Format("出力先ファイル %s が作成できません。", S.fileNameUpper).c_str());
     return false;
   }
   return true;
@@ -677,7 +688,7 @@ bool CopyPathFile(int* bit) {
     ::close(cur);
     if (n < 0) {
       out.Close(false);
-      g_msg.ExclamationO(Format("入力先ファイル %s が読み込めません。", S.fileName).c_str());
+      MsgBox().msg.ExclamationO(Format("入力先ファイル %s が読み込めません。", S.fileName).c_str());
       return false;
     }
     size_t at = 0;
@@ -721,12 +732,12 @@ bool CopyPathFile(int* bit) {
     cur = OpenForReading(S.source, std::string());
     if (cur < 0) {
       out.Close(false);
-      g_msg.ExclamationO(Format("入力先ファイル %s がオープンできません。", S.fileName).c_str());
+      MsgBox().msg.ExclamationO(Format("入力先ファイル %s がオープンできません。", S.fileName).c_str());
       return false;
     }
   }
   if (!out.Close(true)) {
-    g_msg.ExclamationO(Format("出力先ファイル %s が作成できません。", S.fileNameUpper).c_str());
+    MsgBox().msg.ExclamationO(Format("出力先ファイル %s が作成できません。", S.fileNameUpper).c_str());
     return false;
   }
   return true;
@@ -751,7 +762,7 @@ bool CopyExternalFilesInBatch(const std::string& pathFileSource) {
     if (!OpenDestination(fd, path, out)) return false;
     if (!CopyData(fd, out, path, besidePathFile, false)) return false;
     if (!out.Close(true)) {
-      g_msg.ExclamationO(Format("出力先ファイル %s が作成できません。", S.fileNameUpper).c_str());
+      MsgBox().msg.ExclamationO(Format("出力先ファイル %s が作成できません。", S.fileNameUpper).c_str());
       return false;
     }
   }
@@ -830,7 +841,7 @@ int InitOutput(unsigned, unsigned, long) {
     FILE_VolumeNumber = -1;
     if (FILE_ReadVolumeProjectInfo()) FILE_OutputProjectInfo = FILE_VolumeProjectInfo;
   }
-  HWND h = g_msg.Hwnd();
+  HWND h = MsgBox().msg.Hwnd();
   SetDlgItemTextA(h, kSourceFolder, S.sourceFolderText.c_str());
   SetDlgItemTextA(h, kDestFolder, S.destFolderText.c_str());
   Repaint();
@@ -839,7 +850,7 @@ int InitOutput(unsigned, unsigned, long) {
 }
 
 int CancelOutput(unsigned, unsigned, long) {
-  g_msg.Close();
+  MsgBox().msg.Close();
   return 1;
 }
 
@@ -850,7 +861,7 @@ struct Companion {
 };
 
 void OutputFiles() {
-  HWND h = g_msg.Hwnd();
+  HWND h = MsgBox().msg.Hwnd();
   std::string folder = ItemText(h, kDestFolder);
   if (folder.empty()) {
     PlainBox("出力先フォルダ名が指定されていません。", "Error", MB_OK);
@@ -868,7 +879,7 @@ void OutputFiles() {
   }
   // Never into the source's own folder, whatever the spelling.
   if (FILE_SameFolder(folder.c_str(), S.sourceFolderText.c_str())) {
-    g_msg.ExclamationO("同一ディレクトリへの出力です。", "");
+    MsgBox().msg.ExclamationO("同一ディレクトリへの出力です。", "");
     return;
   }
   S.destFolder = folder;
@@ -893,7 +904,7 @@ void OutputFiles() {
   };
   if (!ReadVolumeFile(0)) return end();
   while (S.sourceNumber != 1) {
-    if (g_msg.QuestionYN("1枚目の入力ディスクをセットして下さい。") != IDYES) return end();
+    if (MsgBox().msg.QuestionYN("1枚目の入力ディスクをセットして下さい。") != IDYES) return end();
     if (!ReadVolumeFile(0)) return end();
   }
   Mouse.Wait();
@@ -969,7 +980,7 @@ void OutputFiles() {
     FILE_OutputResult = 2;
   }
   end();
-  g_msg.Close();
+  MsgBox().msg.Close();
 }
 
 int OutputButton(unsigned, unsigned, long) {
@@ -977,20 +988,24 @@ int OutputButton(unsigned, unsigned, long) {
   return 1;
 }
 
-INT_PTR OutputProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_msg.DefWndProc(h, m, unsigned(w), long(l)); }
-C_PUSHBUTTON g_output(&g_msg, kOutput), g_cancel(&g_msg, kCancel);
-C_EVENT g_onOpen(&g_msg, InitOutput, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onOutput(&g_output, OutputButton, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onCancel(&g_cancel, CancelOutput, unsigned(CLIB_EV_CLICKED));
+INT_PTR OutputProc(HWND h, UINT m, WPARAM w, LPARAM l) { return MsgBox().msg.DefWndProc(h, m, unsigned(w), long(l)); }
+void BindMsgForm(MsgForm& c) {
+  const C_EVENT bindings[] = {
+      {&c.msg, InitOutput, unsigned(CLIB_EV_CREATE)},
+      {&c.output, OutputButton, unsigned(CLIB_EV_CLICKED)},
+      {&c.cancel, CancelOutput, unsigned(CLIB_EV_CLICKED)},
+  };
+  (void)bindings;
+}
 
 }  // namespace
 
 int FILE_RunOutputDialog(C_WINDOW* owner) {
   FILE_OutputResult = -1;
   if (owner)
-    g_msg.Create(owner);
+    MsgBox().msg.Create(owner);
   else
-    g_msg.Create();
+    MsgBox().msg.Create();
   return FILE_OutputResult;
 }
 
