@@ -762,7 +762,8 @@ int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, d
     if (rd > kLargest || CAD_CircleBoxOutOfRange(c.x, c.y, rd)) return -1;
     RECT rc;
     box(&rc);
-    CurGdi->Circle(rc.left, rc.top, rc.right, rc.bottom);
+    // The outline alone, as CurGdi->Circle draws it, in one call.
+    if (CurGdi->m_enabled && CurGdi->m_dc) TekumaHollowEllipse(CurGdi->m_dc, rc.left, rc.top, rc.right, rc.bottom);
     b.OutputFlag = 1;
     return 1;
   }
