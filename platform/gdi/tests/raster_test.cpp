@@ -850,7 +850,7 @@ TEST(Shapes, HollowEllipseDrawsWhatTheNullBrushDraws) {
     int style, width;
     int rop2;
   } pens[] = {{PS_SOLID, 1, R2_COPYPEN}, {PS_SOLID, 3, R2_COPYPEN}, {PS_DOT, 1, R2_COPYPEN}, {PS_SOLID, 1, R2_XORPEN}};
-  const RECT boxes[] = {{10, 10, 10, 10}, {10, 10, 11, 11}, {10, 10, 13, 12}, {20, 5, 45, 30},  {50, 40, 30, 20},
+  const RECT boxes[] = {{10, 10, 10, 10}, {10, 10, 11, 11},   {10, 10, 13, 12},     {20, 5, 45, 30}, {50, 40, 30, 20},
                         {-6, -4, 9, 12},  {110, 50, 126, 70}, {-30, -30, -10, -10}, {2, 2, 118, 58}};
   int drawn = 0;
   for (const Pen& p : pens)
