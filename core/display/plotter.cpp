@@ -214,7 +214,13 @@ void SmoothSplineBuffer(CAD_WindowData& w) {
 
 void DrawDeviceRun(int n) {
   if (n <= 0 || !CurGdi) return;
-  CurGdi->Polyline(CAD_PolyBuffer.Device, n);
+  const POINT* d = CAD_PolyBuffer.Device;
+  // Two points (a hatching's piece, a short arc's chord): the polyline's
+  // move and line as one call, the context looked up once.
+  if (n == 2)
+    CurGdi->MoveLine(d[0].x, d[0].y, d[1].x, d[1].y);
+  else
+    CurGdi->Polyline(CAD_PolyBuffer.Device, n);
 }
 
 // The screen mapping of an unturned view with its factors read once, for a
@@ -762,7 +768,8 @@ int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, d
     if (rd > kLargest || CAD_CircleBoxOutOfRange(c.x, c.y, rd)) return -1;
     RECT rc;
     box(&rc);
-    CurGdi->Circle(rc.left, rc.top, rc.right, rc.bottom);
+    // The outline alone, as CurGdi->Circle draws it, in one call.
+    if (CurGdi->m_enabled && CurGdi->m_dc) TekumaHollowEllipse(CurGdi->m_dc, rc.left, rc.top, rc.right, rc.bottom);
     b.OutputFlag = 1;
     return 1;
   }
@@ -776,14 +783,14 @@ int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, d
     double s0, c0, s1, c1;
     if (NearSinCosPair(a0, a1, &s0, &c0, &s1, &c1) && NearDevicePoint(pm, cx, cy, r, s0, c0, true, &b.Device[0]) &&
         NearDevicePoint(pm, cx, cy, r, s1, c1, true, &b.Device[1])) {
-      CurGdi->Polyline(b.Device, 2);
+      DrawDeviceRun(2);
       b.OutputFlag = 1;
       return 1;
     }
     const double x0 = cx + r * std::cos(a0), y0 = cy + r * std::sin(a0);
     const double x1 = cx + r * std::cos(a1), y1 = cy + r * std::sin(a1);
     if ((pm.MapSeen(_mm_set_pd(y0, x0), &b.Device[0]) & pm.MapSeen(_mm_set_pd(y1, x1), &b.Device[1])) == 3) {
-      CurGdi->Polyline(b.Device, 2);
+      DrawDeviceRun(2);
       b.OutputFlag = 1;
       return 1;
     }

@@ -1138,7 +1138,8 @@ const KeptEllipse* KeptEllipseOf(int w, int h, bool fill) {
 // kept for its size stored at once (false, drawing nothing, for any other).
 // DrawShape's pixels for it, without its inks and shapes made first, which
 // cost a paint's many small circles more than their pixels.
-bool QuickEllipse(DCObj& dc, int l, int t, int r, int b) {
+// hollow: drawn as with the null brush selected, whatever brush is.
+bool QuickEllipse(DCObj& dc, int l, int t, int r, int b, bool hollow = false) {
   const DCState& st = dc.st;
   if (st.rop2 != R2_COPYPEN) return false;
   const ThinPen tp = ThinSolid(dc);
@@ -1149,7 +1150,7 @@ bool QuickEllipse(DCObj& dc, int l, int t, int r, int b) {
   if (y0 > y1) std::swap(y0, y1);
   if (x0 < lp.left || y0 < lp.top || uint64_t(x1 - lp.left) > lp.w || uint64_t(y1 - lp.top) > lp.h) return false;
   const BrushObj* brush = st.brush.get();
-  const bool fill = brush && brush->style != BS_NULL;
+  const bool fill = !hollow && brush && brush->style != BS_NULL;
   uint32_t fillRaw = 0;
   if (fill && !PlainBrushRaw(dc, st.bitmap->s, brush, fillRaw)) return false;
   const KeptEllipse* kept = KeptEllipseOf(int(x1 - x0), int(y1 - y0), fill);
@@ -1803,6 +1804,17 @@ BOOL Ellipse(HDC h, int l, int t, int r, int b) {
   DCObj* dc = DCAt(h);
   if (dc && !dc->recorder && QuickEllipse(*dc, l, t, r, b)) return TRUE;
   return Box(h, Op::Ellipse, l, t, r, b);
+}
+BOOL TekumaHollowEllipse(HDC h, int l, int t, int r, int b) {
+  DCObj* dc = DCAt(h);
+  if (!dc) return FALSE;
+  // Drawn at once where the selections would leave no trace: no recorder
+  // to take them, and a brush to select back.
+  if (!dc->recorder && dc->st.brush && QuickEllipse(*dc, l, t, r, b, true)) return TRUE;
+  const HGDIOBJ old = SelectObject(h, GetStockObject(NULL_BRUSH));
+  const BOOL drawn = Ellipse(h, l, t, r, b);
+  if (old) SelectObject(h, old);
+  return drawn;
 }
 BOOL Arc(HDC h, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
   // A paint's small arcs drawn at once, as its circles are.

@@ -219,6 +219,10 @@ BOOL TekumaBeginDeferredPaint(HDC dc);
 // same pixels, position and records, with the context looked up once and,
 // in a deferred paint, one entry for the worker.
 BOOL TekumaMoveLine(HDC dc, int x0, int y0, int x1, int y1);
+// An outline ellipse: SelectObject of the null brush, Ellipse and the brush
+// selected back, as one call, with the same pixels, selections and records
+// (a paint's circles are drawn so, one in ten of its prims).
+BOOL TekumaHollowEllipse(HDC dc, int left, int top, int right, int bottom);
 void TekumaEndDeferredPaint(HDC dc);
 // Whether a deferred paint runs on the context.
 BOOL TekumaDeferring(HDC dc);

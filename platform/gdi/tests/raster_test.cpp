@@ -837,6 +837,55 @@ TEST(Shapes, SmallEllipsesAndArcsDrawWhatTheirRowScanDraws) {
   DeleteObject(brush);
 }
 
+// An outline ellipse in one call draws what the null brush selected, the
+// ellipse and the brush selected back draw, and leaves the same brush
+// selected: under a fill brush and the null one, thin and wide, solid and
+// dotted pens, copied and exclusive-or, boxes inside, across the edges and
+// beyond the picture, given either way round.
+TEST(Shapes, HollowEllipseDrawsWhatTheNullBrushDraws) {
+  const int W = 120, H = 60;
+  Canvas one(W, H), three(W, H);
+  HBRUSH fill = CreateSolidBrush(RGB(200, 120, 0));
+  struct Pen {
+    int style, width;
+    int rop2;
+  } pens[] = {{PS_SOLID, 1, R2_COPYPEN}, {PS_SOLID, 3, R2_COPYPEN}, {PS_DOT, 1, R2_COPYPEN}, {PS_SOLID, 1, R2_XORPEN}};
+  const RECT boxes[] = {{10, 10, 10, 10}, {10, 10, 11, 11},   {10, 10, 13, 12},     {20, 5, 45, 30}, {50, 40, 30, 20},
+                        {-6, -4, 9, 12},  {110, 50, 126, 70}, {-30, -30, -10, -10}, {2, 2, 118, 58}};
+  int drawn = 0;
+  for (const Pen& p : pens)
+    for (HGDIOBJ brush : {(HGDIOBJ)fill, GetStockObject(NULL_BRUSH)})
+      for (const RECT& b : boxes) {
+        HPEN pen = CreatePen(p.style, p.width, RGB(20, 40, 200));
+        for (Canvas* cv : {&one, &three}) {
+          cv->Fill(RGB(255, 255, 255));
+          SelectObject(cv->dc, pen);
+          SelectObject(cv->dc, brush);
+          SetROP2(cv->dc, p.rop2);
+        }
+        EXPECT_TRUE(TekumaHollowEllipse(one.dc, b.left, b.top, b.right, b.bottom));
+        const HGDIOBJ was = SelectObject(three.dc, GetStockObject(NULL_BRUSH));
+        Ellipse(three.dc, b.left, b.top, b.right, b.bottom);
+        SelectObject(three.dc, was);
+        int differ = 0;
+        for (int i = 0; i < W * H; ++i) {
+          differ += one.px[i] != three.px[i];
+          drawn += one.px[i] != 0xFFFFFFu;
+        }
+        EXPECT_EQ(differ, 0) << "pen " << p.style << "/" << p.width << " rop " << p.rop2 << " box " << b.left << ","
+                             << b.top << " " << b.right << "," << b.bottom;
+        EXPECT_EQ(GetCurrentObject(one.dc, OBJ_BRUSH), brush);
+        for (Canvas* cv : {&one, &three}) {
+          SelectObject(cv->dc, GetStockObject(BLACK_PEN));
+          SetROP2(cv->dc, R2_COPYPEN);
+        }
+        DeleteObject(pen);
+      }
+  EXPECT_GT(drawn, 2000);
+  for (Canvas* cv : {&one, &three}) SelectObject(cv->dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(fill);
+}
+
 // Small ellipses and arcs drawn from their kept spans under every state
 // that goes into their pixels: each state draws on the quick picture (one
 // rectangle of clip) what the row scan draws on the picture clipped in two
