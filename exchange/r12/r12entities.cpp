@@ -35,10 +35,9 @@ void Free(char*& t) {
 
 // ---------------------------------------------------------------- base
 
-CR12Entity::CR12Entity(CR12Drawing* drawing, int16_t type, unsigned char* tail, size_t recordSize)
+CR12Entity::CR12Entity(CR12Drawing* drawing, int16_t type, size_t recordSize)
     : m_drawing(drawing),
       m_rec(NewRecord(drawing, recordSize)),
-      m_tail(tail),
       m_typeCode(type),
       m_classType(type),
       m_recordSize(uint16_t(recordSize)) {}
@@ -105,12 +104,21 @@ void CR12Entity::MakeCompact() {
   for (size_t i = 18; i < kCommon / 8; ++i) rest |= w(i);
   if (rest || w(0) != uint64_t(uint16_t(m_typeCode)) || w(17) != kOneBits) return;
   char* h = m_rec->common.handle;
+  const char* own = m_rec->common.reserved2;
   m_compact.layerWord = w(2);
   m_compact.elevation = w(10);
   m_compact.colorWord = w(12);
-  std::memcpy(m_compact.room, m_rec->common.reserved2, kHandleRoom);
-  m_compact.handle = h == m_rec->common.reserved2 ? m_compact.room : h;
-  CopyTail(reinterpret_cast<char*>(m_tail), reinterpret_cast<const char*>(m_rec) + kCommon, m_recordSize - kCommon);
+  // A handle of 16 to 23 characters in the record's room becomes a text of
+  // the object's own.
+  if (h == own && !own[kCompactRoom - 1]) {
+    std::memcpy(m_compact.room, own, kCompactRoom);
+  } else {
+    if (h == own) h = NewText(own);
+    std::memset(m_compact.room, 0, kCompactRoom);
+    if (h) std::memcpy(m_compact.room, &h, sizeof h);
+    m_compact.room[kCompactRoom - 1] = h ? CompactCommon::kHeap : CompactCommon::kNone;
+  }
+  CopyTail(reinterpret_cast<char*>(Tail()), reinterpret_cast<const char*>(m_rec) + kCommon, m_recordSize - kCommon);
   CR12EntityPool::FreeApart(m_rec);
   m_rec = nullptr;
 }
@@ -127,19 +135,21 @@ void CR12Entity::FillRecord(CDB_ENTITY* out, bool ownRoom) const {
   std::memcpy(o + 16, &m_compact.layerWord, 8);
   std::memcpy(o + 80, &m_compact.elevation, 8);
   std::memcpy(o + 96, &m_compact.colorWord, 8);
-  char* room = const_cast<char*>(m_compact.room);
-  if (ownRoom) std::memcpy(out->common.reserved2, room, kHandleRoom);
-  out->common.handle = m_compact.handle != room ? m_compact.handle : ownRoom ? out->common.reserved2 : room;
+  if (m_compact.Kind() == CompactCommon::kInRoom) {
+    if (ownRoom) std::memcpy(out->common.reserved2, m_compact.room, kCompactRoom);
+    out->common.handle = ownRoom ? out->common.reserved2 : const_cast<char*>(m_compact.room);
+  } else {
+    out->common.handle = m_compact.HeapHandle();
+  }
   const size_t n = RecordBytes(m_typeCode);
-  if (n > kCommon) CopyTail(o + kCommon, reinterpret_cast<const char*>(m_tail), n - kCommon);
+  if (n > kCommon) CopyTail(o + kCommon, reinterpret_cast<const char*>(Tail()), n - kCommon);
 }
 
 CDB_ENTITY* CR12Entity::Expand() {
   CDB_ENTITY* rec = NewRecord(m_drawing, m_recordSize);
   // The type's bytes past its record size (a 3DLINE's of a LINE) as well.
   FillRecord(rec, true);
-  std::memcpy(reinterpret_cast<char*>(rec) + kCommon, m_tail, m_recordSize - kCommon);
-  m_compact.handle = nullptr;
+  std::memcpy(reinterpret_cast<char*>(rec) + kCommon, Tail(), m_recordSize - kCommon);
   return m_rec = rec;
 }
 
@@ -193,10 +203,10 @@ CR12Entity::~CR12Entity() {
     if (const KDW_R12EntityKind* kind = KDW_R12EntityFields(m_classType))
       for (int i = 0; i < kind->textCount; ++i) {
         char* t;
-        std::memcpy(&t, m_tail + kind->fields[kind->textFields[i]].member - kCommon, sizeof t);
+        std::memcpy(&t, Tail() + kind->fields[kind->textFields[i]].member - kCommon, sizeof t);
         delete[] t;
       }
-    if (m_compact.handle != m_compact.room) delete[] m_compact.handle;
+    delete[] m_compact.HeapHandle();
     return;
   }
   // A record handed to a receiver is the receiver's.
@@ -531,7 +541,7 @@ void CR12EntInsert::ResolveCompact(CDB_ENTITY* copy) {
   const int16_t block = TableIndex(KDW_R12_BLOCK, KDW_XT_BLOCK, m_blockName.c_str());
   copy->insert.block = block;
   const size_t at = size_t(reinterpret_cast<char*>(&copy->insert.block) - reinterpret_cast<char*>(copy));
-  std::memcpy(m_tail + at - kCommon, &block, sizeof block);
+  std::memcpy(Tail() + at - kCommon, &block, sizeof block);
 }
 void CR12EntInsert::CopyOut(CDB_ENTITY* out) {
   if (m_rec) GetRecord();
