@@ -83,6 +83,10 @@ class CR12Object : public CObject {
   ~CR12Object() override = default;
 };
 
+// An object made for a DXF read: its record compact from the start (no
+// whole record is made unless a group needs one).
+struct KDW_BornCompact {};
+
 class CR12Entity : public CR12Object {
  public:
   ~CR12Entity() override;
@@ -286,6 +290,12 @@ class CR12Entity : public CR12Object {
   bool NumberGroup(const KDW_R12EntityKind* fields, short code, const KDW_DxfNumber& number);
   // After the entity's last group.
   virtual void DxfDone() {}
+  // A group of text the class takes itself before its field list (an
+  // INSERT's block name): whether it took it.
+  virtual bool TakesName(short, const char*) { return false; }
+  // A group into the compact record, as Common and Group would put it into
+  // the whole one: whether it went in (else the record must be whole).
+  bool CompactGroup(const KDW_R12EntityKind& kind, short code, const char* value, const KDW_DxfNumber& number);
   // The record given out (a copy of the object's) made to own copies of
   // the type's texts and arrays (the object's are freed with it by
   // KDW_FreeEntityTexts).
@@ -297,6 +307,14 @@ class CR12Entity : public CR12Object {
   // object is compact (MakeCompact). An object per entity of a drawing is
   // kept, so their size is most of the memory a reading takes.
   CR12Entity(CR12Drawing* drawing, int16_t type, size_t recordSize);
+  // Compact from the start as MakeCompact leaves a fresh record: the class
+  // zeroes its type's bytes and puts in its defaults (PutTail).
+  CR12Entity(CR12Drawing* drawing, int16_t type, size_t recordSize, KDW_BornCompact);
+  // A default of the type's bytes at `offset` in the record, while compact.
+  template <class T>
+  void PutTail(size_t offset, T value) {
+    std::memcpy(Tail() + offset - sizeof(CDB_COMMON_ENTITY_type), &value, sizeof value);
+  }
   // The record zeroed but for its type and the defaults of every entity.
   void InitRecord(int16_t type);
   // After a plain record's bytes were copied in: the type it came as and
@@ -313,6 +331,7 @@ class CR12Entity : public CR12Object {
   int16_t TableIndex(int kind, int xrefTable, const char* name) const;
   static char* NewText(const char* v);
   static char* CopyText(const char* t) { return t ? NewText(t) : nullptr; }
+  // `value` is a group's value buffer (kDxfValueSize bytes).
   bool Common(short code, const char* value);
 
   CR12Drawing* m_drawing;
@@ -352,7 +371,7 @@ class CR12Entity : public CR12Object {
   static constexpr size_t kCompactRoom = 16;
   struct CompactCommon {
     uint64_t layerWord;  // bytes 16-23: layer, reserved, line type
-    uint64_t elevation;  // bytes 80-87
+    double elevation;    // bytes 80-87
     uint64_t colorWord;  // bytes 96-103: colour and padding
     char room[kCompactRoom];
     enum : char { kInRoom = 0, kNone = 1, kHeap = 2 };
@@ -395,6 +414,10 @@ class CR12Entity : public CR12Object {
 template <class Record>
 class CR12EntityOf : public CR12Entity {
  protected:
+  CR12EntityOf(CR12Drawing* d, int16_t type, KDW_BornCompact b) : CR12Entity(d, type, sizeof(Record), b) {
+    assert(Tail() == m_tailBytes);
+    std::memset(m_tailBytes, 0, sizeof m_tailBytes);
+  }
   CR12EntityOf(CR12Drawing* d, int16_t type) : CR12Entity(d, type, sizeof(Record)) {
     assert(Tail() == m_tailBytes);
     InitRecord(type);
@@ -433,6 +456,7 @@ CR12Entity* KDW_NewR12EntityOfRecord(CR12Drawing* drawing, const CDB_ENTITY& rec
   class Class : public CR12EntityOf<Record> {                                                            \
    public:                                                                                               \
     explicit Class(CR12Drawing* d);                                                                      \
+    Class(CR12Drawing* d, KDW_BornCompact b);                                                            \
     Class(CR12Drawing* d, int16_t type, const CDB_ENTITY& from) : CR12EntityOf<Record>(d, type, from) {} \
                                                                                                          \
    protected:                                                                                            \
@@ -452,6 +476,7 @@ KDW_R12_SIMPLE_ENTITY(CR12Ent3dface, CDB_3DFACE_ENTITY_type)
 class CR12EntSeqend : public CR12EntityOf<CDB_COMMON_ENTITY_type> {
  public:
   explicit CR12EntSeqend(CR12Drawing* d);
+  CR12EntSeqend(CR12Drawing* d, KDW_BornCompact b) : CR12EntityOf(d, CDB_SEQEND, b) {}
   CR12EntSeqend(CR12Drawing* d, int16_t type, const CDB_ENTITY& from) : CR12EntityOf(d, type, from) {}
   void SetOwnerAddress(int32_t address) { m_ownerAddress = address; }
   int32_t OwnerAddress() const { return m_ownerAddress; }
@@ -466,6 +491,7 @@ class CR12EntSeqend : public CR12EntityOf<CDB_COMMON_ENTITY_type> {
 class CR12EntPolyline : public CR12EntityOf<CDB_POLYLINE_ENTITY_type> {
  public:
   explicit CR12EntPolyline(CR12Drawing* d);
+  CR12EntPolyline(CR12Drawing* d, KDW_BornCompact b) : CR12EntityOf(d, CDB_POLYLINE, b) {}
   CR12EntPolyline(CR12Drawing* d, int16_t type, const CDB_ENTITY& from) : CR12EntityOf(d, type, from) {}
   // Where the last DWG save wrote the record.
   int32_t GetDwgAddress() const { return m_dwgPosition; }
@@ -497,6 +523,7 @@ KDW_R12_SIMPLE_ENTITY(CR12EntAttrib, CDB_ATTRIB_ENTITY_type)
 class CR12EntInsert : public CR12EntityOf<CDB_INSERT_ENTITY_type> {
  public:
   explicit CR12EntInsert(CR12Drawing* d);
+  CR12EntInsert(CR12Drawing* d, KDW_BornCompact b);
   CDB_ENTITY* GetRecord() override;
   void ResolveCompact(CDB_ENTITY* copy) override;
   // A copied-in record keeps its own block index.
@@ -510,6 +537,7 @@ class CR12EntInsert : public CR12EntityOf<CDB_INSERT_ENTITY_type> {
   bool Group(short code, const char* value) override;
   const KDW_R12EntityKind* NumberFields() const override;
   void DxfDone() override { m_namePending = 0; }
+  bool TakesName(short code, const char* value) override;
   std::string m_blockName;
   int32_t m_namePending = 1;
 };
