@@ -2,8 +2,6 @@
 
 #include "exchange/r12/r12entityfields.h"
 
-#include <emmintrin.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -29,14 +27,18 @@ __attribute__((always_inline)) inline bool SameText(const char* value, const cha
 __attribute__((always_inline)) inline bool Is(const char* value, const char* word) {
   return (value && SameText(value, word)) || sjis::CompareNoCase(value, word) == 0;
 }
-// The length of a group's value text. The value buffers hold
-// kDxfValueSize bytes, so sixteen are read at once: a handle's or a name's
-// zero is among them, and the load takes the bytes straight from the group
-// reader's sixteen-byte stores (strlen's wider loads wait for them).
+// The length of a group's value text, byte by byte: the group reader
+// stores a value's bytes sixteen at a time and then its zero, and a wider
+// load (strlen's, or one of sixteen bytes) that spans both stores waits for
+// them to be written; byte loads are served from the stores at once. The
+// values measured here (handles, names) are short.
 inline size_t ValueLength(const char* v) {
-  const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
-  const unsigned zeros = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_setzero_si128())));
-  return zeros ? size_t(__builtin_ctz(zeros)) : 16 + std::strlen(v + 16);
+  size_t n = 0;
+  while (v[n]) {
+    ++n;
+    asm("" : "+r"(n));  // kept a loop, not made a call to strlen
+  }
+  return n;
 }
 void Free(char*& t) {
   delete[] t;

@@ -424,8 +424,7 @@ class CR12EntityOf : public CR12Entity {
   }
   // An object of a caller's plain record (KDW_NewR12EntityOfRecord): the
   // bytes are taken as they are, not zeroed first to be overwritten.
-  CR12EntityOf(CR12Drawing* d, int16_t type, const CDB_ENTITY& from)
-      : CR12Entity(d, type, sizeof(Record)) {
+  CR12EntityOf(CR12Drawing* d, int16_t type, const CDB_ENTITY& from) : CR12Entity(d, type, sizeof(Record)) {
     assert(Tail() == m_tailBytes);
     std::memcpy(static_cast<void*>(m_rec), &from, sizeof(Record));
     TakePlainRecord(from);

@@ -346,8 +346,7 @@ TEST(R12EntityPool, CompactReadingGivesWhatTheWholeRecordsReadingGives) {
     const char* name;
     std::string groups;
   } cases[] = {
-      {"line: handle, layer, line type, colour, elevation", "LINE",
-       "5\n1F\n8\nL1\n6\nDASHED\n62\n3\n38\n2.5\n" + line},
+      {"line: handle, layer, line type, colour, elevation", "LINE", "5\n1F\n8\nL1\n6\nDASHED\n62\n3\n38\n2.5\n" + line},
       {"line by block, a layer the table lacks", "LINE", "8\nNEW\n6\nBYBLOCK\n62\n0\n" + line},
       {"handles of 15, 16 and 23 characters, the last one kept", "LINE",
        "5\n" + std::string(15, 'A') + "\n5\n" + std::string(16, 'B') + "\n5\n" + std::string(23, 'C') + "\n" + line},
@@ -359,8 +358,7 @@ TEST(R12EntityPool, CompactReadingGivesWhatTheWholeRecordsReadingGives) {
       {"text: its value twice", "TEXT", "1\nfirst\n1\n\x95\xc7\x31\n10\n0\n20\n0\n40\n1\n"},
       {"insert: block, scales, array", "INSERT",
        "8\nL1\n2\nB\n10\n5\n20\n6\n41\n2\n42\n3\n43\n4\n50\n90\n70\n2\n71\n3\n44\n1.5\n45\n2.5\n"},
-      {"attribute: tag, value, flags", "ATTRIB",
-       "8\nL1\n10\n1\n20\n1\n40\n1\n1\nV\n2\nTAG\n70\n1\n73\n0\n"},
+      {"attribute: tag, value, flags", "ATTRIB", "8\nL1\n10\n1\n20\n1\n40\n1\n1\nV\n2\nTAG\n70\n1\n73\n0\n"},
       {"attribute definition: an empty prompt", "ATTDEF", "8\nL1\n10\n1\n20\n1\n40\n1\n1\nV\n3\n\n2\nTAG\n"},
       {"polyline: flags, elevation by its z", "POLYLINE", "8\nL1\n66\n1\n70\n1\n10\n0\n20\n0\n30\n4\n40\n0.5\n"},
       {"vertex: widths, bulge, flags", "VERTEX", "8\nL1\n10\n1\n20\n2\n40\n0.25\n41\n0.5\n42\n-1\n70\n1\n"},
