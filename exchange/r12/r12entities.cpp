@@ -407,7 +407,9 @@ int CR12Entity::ReadDxf(char* name) {
   return ReadDxfGroups(name);
 }
 
-bool CR12Entity::CompactGroup(const KDW_R12EntityKind& kind, short code, const char* v, const KDW_DxfNumber& n) {
+// Inlined into the group loop of ReadDxfGroups, its one caller.
+__attribute__((always_inline)) inline bool CR12Entity::CompactGroup(const KDW_R12EntityKind& kind, short code,
+                                                                    const char* v, const KDW_DxfNumber& n) {
   constexpr size_t kLayer = offsetof(CDB_COMMON_ENTITY_type, layer) - 16;
   constexpr size_t kLtype = offsetof(CDB_COMMON_ENTITY_type, ltype) - 16;
   static_assert(kLtype + 2 <= 8, "the line type stands in the layer's word");
