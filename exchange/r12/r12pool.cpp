@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <new>
 #include <thread>
 #include <vector>
@@ -51,26 +52,11 @@ char* NewChunk(size_t bytes) {
 long FreeLargeBlocks() {
   FILE* f = std::fopen("/proc/buddyinfo", "re");
   if (!f) return -1;
-  long blocks = 0;
-  bool told = false;
+  std::string text;
   char line[512];
-  while (std::fgets(line, sizeof line, f)) {
-    // "Node 0, zone   Normal  n0 n1 ... n10": the counts by order.
-    const char* p = std::strstr(line, "zone");
-    if (!p) continue;
-    p += 4;
-    while (*p == ' ') ++p;
-    while (*p && *p != ' ') ++p;  // the zone's name
-    char* end;
-    for (int order = 0;; ++order) {
-      const long n = std::strtol(p, &end, 10);
-      if (end == p) break;
-      p = end;
-      if (order >= 9) blocks += n << (order - 9), told = true;
-    }
-  }
+  while (std::fgets(line, sizeof line, f)) text += line;
   std::fclose(f);
-  return told ? blocks : -1;
+  return KDW_LargeBlocksOfBuddyInfo(text.c_str());
 }
 
 // Whether the next large chunk asks for a large page: while the kernel has
@@ -188,6 +174,26 @@ char* NewLargeChunk(size_t bytes) {
   return MapChunk(bytes);
 }
 }  // namespace
+
+long KDW_LargeBlocksOfBuddyInfo(const char* text) {
+  long blocks = 0;
+  bool told = false;
+  // Lines "Node 0, zone   Normal  n0 n1 ... n10": the free blocks by order.
+  for (const char* p = std::strstr(text, "zone"); p; p = std::strstr(p, "zone")) {
+    p += 4;
+    while (*p == ' ') ++p;
+    while (*p && *p != ' ' && *p != '\n') ++p;  // the zone's name
+    for (int order = 0;; ++order) {
+      char* end;
+      const long n = std::strtol(p, &end, 10);
+      if (end == p || n < 0) break;
+      p = end;
+      if (order >= 9 && order < 9 + 40) blocks += n << (order - 9), told = true;
+      if (*p == '\n') break;
+    }
+  }
+  return told ? blocks : -1;
+}
 
 CR12EntityPool::~CR12EntityPool() {
   std::lock_guard<std::mutex> hold(g_keptLock);

@@ -15,6 +15,25 @@
 
 namespace {
 
+// The free 2 MiB blocks are those of order 9 and up (an order-10 block
+// makes two), summed over the zones; a text without zones tells nothing.
+TEST(R12EntityPool, CountsTheKernelsFreeLargeBlocks) {
+  const struct {
+    const char* text;
+    long blocks;
+  } cases[] = {
+      {"Node 0, zone      DMA      0      0      0      0      0      0      0      0      1      1      3 \n"
+       "Node 0, zone    DMA32   7938   5152   3091   1993   1090    631    328    135     47      1      0 \n"
+       "Node 0, zone   Normal  53345  14280   5669   1543   1250    716    371    145     39      2      1 \n",
+       1 + 2 * 3 + 1 + 2 + 2 * 1},
+      {"Node 0, zone   Normal  5 4 3 2 1 0 0 0 0 0 0\n", 0},
+      {"Node 0, zone   Normal  1 1 1 1 1 1 1 1 1 7", 7},  // no line feed at the end
+      {"", -1},
+      {"nothing of the kind\n", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KDW_LargeBlocksOfBuddyInfo(c.text), c.blocks) << c.text;
+}
+
 TEST(R12EntityPool, ReusesFreedSpaceAndOutlivesItsOwner) {
   auto* pool = new CR12EntityPool;
   void* a = CR12EntityPool::Allocate(pool, 100);
