@@ -27,6 +27,19 @@ __attribute__((always_inline)) inline bool SameText(const char* value, const cha
 __attribute__((always_inline)) inline bool Is(const char* value, const char* word) {
   return (value && SameText(value, word)) || sjis::CompareNoCase(value, word) == 0;
 }
+// The length of a group's value text, byte by byte: the group reader
+// stores a value's bytes sixteen at a time and then its zero, and a wider
+// load (strlen's, or one of sixteen bytes) that spans both stores waits for
+// them to be written; byte loads are served from the stores at once. The
+// values measured here (handles, names) are short.
+inline size_t ValueLength(const char* v) {
+  size_t n = 0;
+  while (v[n]) {
+    ++n;
+    asm("" : "+r"(n));  // kept a loop, not made a call to strlen
+  }
+  return n;
+}
 void Free(char*& t) {
   delete[] t;
   t = nullptr;
@@ -35,13 +48,41 @@ void Free(char*& t) {
 
 // ---------------------------------------------------------------- base
 
-CR12Entity::CR12Entity(CR12Drawing* drawing, int16_t type, unsigned char* tail, size_t recordSize)
+CR12Entity::CR12Entity(CR12Drawing* drawing, int16_t type, size_t recordSize)
     : m_drawing(drawing),
       m_rec(NewRecord(drawing, recordSize)),
-      m_tail(tail),
       m_typeCode(type),
       m_classType(type),
       m_recordSize(uint16_t(recordSize)) {}
+
+namespace {
+// A fresh record's words of layer and line type and of colour (InitRecord's).
+struct FreshWords {
+  uint64_t layer, color;
+};
+const FreshWords& Fresh() {
+  static const FreshWords fresh = [] {
+    CDB_COMMON_ENTITY_type c;
+    std::memset(static_cast<void*>(&c), 0, sizeof c);
+    c.ltype = -1;
+    c.color = -1;
+    FreshWords w;
+    std::memcpy(&w.layer, reinterpret_cast<const char*>(&c) + 16, 8);
+    std::memcpy(&w.color, reinterpret_cast<const char*>(&c) + 96, 8);
+    return w;
+  }();
+  return fresh;
+}
+}  // namespace
+
+CR12Entity::CR12Entity(CR12Drawing* drawing, int16_t type, size_t recordSize, KDW_BornCompact)
+    : m_drawing(drawing), m_rec(nullptr), m_typeCode(type), m_classType(type), m_recordSize(uint16_t(recordSize)) {
+  m_compact.layerWord = Fresh().layer;
+  m_compact.elevation = 0.0;
+  m_compact.colorWord = Fresh().color;
+  std::memset(m_compact.room, 0, kCompactRoom);
+  m_compact.room[kCompactRoom - 1] = CompactCommon::kNone;
+}
 
 CDB_ENTITY* CR12Entity::NewRecord(CR12Drawing* drawing, size_t n) {
   // Reading makes and compacts one record an entity: the space freed goes
@@ -105,12 +146,21 @@ void CR12Entity::MakeCompact() {
   for (size_t i = 18; i < kCommon / 8; ++i) rest |= w(i);
   if (rest || w(0) != uint64_t(uint16_t(m_typeCode)) || w(17) != kOneBits) return;
   char* h = m_rec->common.handle;
+  const char* own = m_rec->common.reserved2;
   m_compact.layerWord = w(2);
-  m_compact.elevation = w(10);
+  std::memcpy(&m_compact.elevation, r + 80, 8);
   m_compact.colorWord = w(12);
-  std::memcpy(m_compact.room, m_rec->common.reserved2, kHandleRoom);
-  m_compact.handle = h == m_rec->common.reserved2 ? m_compact.room : h;
-  CopyTail(reinterpret_cast<char*>(m_tail), reinterpret_cast<const char*>(m_rec) + kCommon, m_recordSize - kCommon);
+  // A handle of 16 to 23 characters in the record's room becomes a text of
+  // the object's own.
+  if (h == own && !own[kCompactRoom - 1]) {
+    std::memcpy(m_compact.room, own, kCompactRoom);
+  } else {
+    if (h == own) h = NewText(own);
+    std::memset(m_compact.room, 0, kCompactRoom);
+    if (h) std::memcpy(m_compact.room, &h, sizeof h);
+    m_compact.room[kCompactRoom - 1] = h ? CompactCommon::kHeap : CompactCommon::kNone;
+  }
+  CopyTail(reinterpret_cast<char*>(Tail()), reinterpret_cast<const char*>(m_rec) + kCommon, m_recordSize - kCommon);
   CR12EntityPool::FreeApart(m_rec);
   m_rec = nullptr;
 }
@@ -127,19 +177,21 @@ void CR12Entity::FillRecord(CDB_ENTITY* out, bool ownRoom) const {
   std::memcpy(o + 16, &m_compact.layerWord, 8);
   std::memcpy(o + 80, &m_compact.elevation, 8);
   std::memcpy(o + 96, &m_compact.colorWord, 8);
-  char* room = const_cast<char*>(m_compact.room);
-  if (ownRoom) std::memcpy(out->common.reserved2, room, kHandleRoom);
-  out->common.handle = m_compact.handle != room ? m_compact.handle : ownRoom ? out->common.reserved2 : room;
+  if (m_compact.Kind() == CompactCommon::kInRoom) {
+    if (ownRoom) std::memcpy(out->common.reserved2, m_compact.room, kCompactRoom);
+    out->common.handle = ownRoom ? out->common.reserved2 : const_cast<char*>(m_compact.room);
+  } else {
+    out->common.handle = m_compact.HeapHandle();
+  }
   const size_t n = RecordBytes(m_typeCode);
-  if (n > kCommon) CopyTail(o + kCommon, reinterpret_cast<const char*>(m_tail), n - kCommon);
+  if (n > kCommon) CopyTail(o + kCommon, reinterpret_cast<const char*>(Tail()), n - kCommon);
 }
 
 CDB_ENTITY* CR12Entity::Expand() {
   CDB_ENTITY* rec = NewRecord(m_drawing, m_recordSize);
   // The type's bytes past its record size (a 3DLINE's of a LINE) as well.
   FillRecord(rec, true);
-  std::memcpy(reinterpret_cast<char*>(rec) + kCommon, m_tail, m_recordSize - kCommon);
-  m_compact.handle = nullptr;
+  std::memcpy(reinterpret_cast<char*>(rec) + kCommon, Tail(), m_recordSize - kCommon);
   return m_rec = rec;
 }
 
@@ -193,10 +245,10 @@ CR12Entity::~CR12Entity() {
     if (const KDW_R12EntityKind* kind = KDW_R12EntityFields(m_classType))
       for (int i = 0; i < kind->textCount; ++i) {
         char* t;
-        std::memcpy(&t, m_tail + kind->fields[kind->textFields[i]].member - kCommon, sizeof t);
+        std::memcpy(&t, Tail() + kind->fields[kind->textFields[i]].member - kCommon, sizeof t);
         delete[] t;
       }
-    if (m_compact.handle != m_compact.room) delete[] m_compact.handle;
+    delete[] m_compact.HeapHandle();
     return;
   }
   // A record handed to a receiver is the receiver's.
@@ -317,7 +369,7 @@ char* CR12Entity::NewText(const char* v) {
 bool CR12Entity::Common(short code, const char* v) {
   CDB_COMMON_ENTITY_type& c = m_rec->common;
   switch (code) {
-    case 5: SetHandle(v, std::strlen(v)); return true;
+    case 5: SetHandle(v, ValueLength(v)); return true;
     case 6: c.ltype = Is(v, "BYBLOCK") ? int16_t(-2) : TableIndex(KDW_R12_LTYPE, KDW_XT_LTYPE, v); return true;
     case 8: c.layer = TableIndex(KDW_R12_LAYER, KDW_XT_LAYER, v); return true;
     case 38: c.elevation = Real(v); return true;
@@ -355,13 +407,103 @@ int CR12Entity::ReadDxf(char* name) {
   return ReadDxfGroups(name);
 }
 
+// Inlined into the group loop of ReadDxfGroups, its one caller.
+__attribute__((always_inline)) inline bool CR12Entity::CompactGroup(const KDW_R12EntityKind& kind, short code,
+                                                                    const char* v, const KDW_DxfNumber& n) {
+  constexpr size_t kLayer = offsetof(CDB_COMMON_ENTITY_type, layer) - 16;
+  constexpr size_t kLtype = offsetof(CDB_COMMON_ENTITY_type, ltype) - 16;
+  static_assert(kLtype + 2 <= 8, "the line type stands in the layer's word");
+  if (n.real || n.whole) {
+    // Thickness, paper space and the extrusion: the whole record's (Common's
+    // numbers before any field's).
+    if (code == 39 || code == 67 || code == 210 || code == 220 || code == 230) return false;
+    if (code == 38) return n.real && (m_compact.elevation = n.value, true);
+    if (code == 62) {
+      if (!n.whole) return false;
+      const int16_t color = int16_t(n.integer);
+      std::memcpy(&m_compact.colorWord, &color, 2);  // the colour is the word's first bytes
+      return true;
+    }
+    return KDW_R12EntityNumberAt(
+        kind, code, n,
+        [this](const KDW_R12EntityField& f) {
+          return f.member >= kCommon ? reinterpret_cast<char*>(Tail()) + f.member - kCommon : nullptr;
+        },
+        &m_compact.elevation);
+  }
+  switch (code) {
+    case 5: {
+      // As SetHandle: a short handle in the room, a longer one a text.
+      delete[] m_compact.HeapHandle();
+      const size_t length = ValueLength(v);
+      std::memset(m_compact.room, 0, kCompactRoom);
+      if (length < kCompactRoom) {
+        std::memcpy(m_compact.room, v, length);
+      } else {
+        char* t = NewText(v);
+        std::memcpy(m_compact.room, &t, sizeof t);
+        m_compact.room[kCompactRoom - 1] = CompactCommon::kHeap;
+      }
+      return true;
+    }
+    case 8: {
+      const int16_t layer = TableIndex(KDW_R12_LAYER, KDW_XT_LAYER, v);
+      std::memcpy(reinterpret_cast<char*>(&m_compact.layerWord) + kLayer, &layer, 2);
+      return true;
+    }
+    case 6: {
+      const int16_t ltype = Is(v, "BYBLOCK") ? int16_t(-2) : TableIndex(KDW_R12_LTYPE, KDW_XT_LTYPE, v);
+      std::memcpy(reinterpret_cast<char*>(&m_compact.layerWord) + kLtype, &ltype, 2);
+      return true;
+    }
+    case 38:
+    case 39:
+    case 62:
+    case 67:
+    case 210:
+    case 220:
+    case 230: return false;  // numbers of other spellings: the whole record's way
+    default: break;
+  }
+  if (code >= 1000) return false;
+  if (TakesName(code, v)) return true;
+  int c;
+  const KDW_R12EntityField* f = KDW_R12EntityFieldOfCode(kind, code, &c);
+  if (!f || f->member < kCommon) return false;
+  unsigned char* at = Tail() + f->member - kCommon;
+  switch (f->form) {
+    case E_TEXT: {
+      // As FieldGroup does with the whole record's text.
+      char* t;
+      std::memcpy(&t, at, sizeof t);
+      if (*v || f->empty == EMPTY_STORED) {
+        delete[] t;
+        t = NewText(v);
+      } else if (f->empty == EMPTY_CLEARS) {
+        delete[] t;
+        t = nullptr;
+      }
+      std::memcpy(at, &t, sizeof t);
+      return true;
+    }
+    case E_STYLE: PutTail(f->member, TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, v)); return true;
+    default: return false;
+  }
+}
+
 int CR12Entity::ReadDxfGroups(char* name) {
-  Rec();  // the groups go into the whole record
   short code;
   char value[kDxfValueSize];
   KDW_DxfNumber number;
   const KDW_R12EntityKind* fields = NumberFields();
   if (!m_drawing->ReadDxfGroupNumber(&code, value, &number)) return -1;
+  // An object made compact for the read takes the usual groups so; the
+  // first group that needs the whole record makes it whole, and that group
+  // and the rest go the whole record's way (made compact again after).
+  if (!m_rec && fields)
+    while (code != 0 && CompactGroup(*fields, code, value, number))
+      if (!m_drawing->ReadDxfGroupNumber(&code, value, &number)) return -1;
+  if (code != 0 || m_rec) Rec();  // the groups go into the whole record
   while (code != 0) {
     if (number.real || number.whole) {
       if (NumberGroup(fields, code, number)) {
@@ -387,7 +529,7 @@ int CR12Entity::ReadDxfGroups(char* name) {
   }
   DxfDone();
   MakeCompact();
-  std::memcpy(name, value, std::strlen(value) + 1);
+  std::memcpy(name, value, ValueLength(value) + 1);
   return 1;
 }
 
@@ -428,30 +570,37 @@ void CR12Entity::CopyOut(CDB_ENTITY* out) {
 // ---------------------------------------------------------------- simple types
 
 CR12EntLine::CR12EntLine(CR12Drawing* d) : CR12EntityOf(d, CDB_LINE) {}
+CR12EntLine::CR12EntLine(CR12Drawing* d, KDW_BornCompact b) : CR12EntityOf(d, CDB_LINE, b) {}
 const KDW_R12EntityKind* CR12EntLine::NumberFields() const { return &kR12Line; }
 bool CR12EntLine::Group(short code, const char* v) { return FieldGroup(kR12Line, code, v); }
 
 CR12EntPoint::CR12EntPoint(CR12Drawing* d) : CR12EntityOf(d, CDB_POINT) {}
+CR12EntPoint::CR12EntPoint(CR12Drawing* d, KDW_BornCompact b) : CR12EntityOf(d, CDB_POINT, b) {}
 const KDW_R12EntityKind* CR12EntPoint::NumberFields() const { return &kR12Point; }
 bool CR12EntPoint::Group(short code, const char* v) { return FieldGroup(kR12Point, code, v); }
 
 CR12EntCircle::CR12EntCircle(CR12Drawing* d) : CR12EntityOf(d, CDB_CIRCLE) {}
+CR12EntCircle::CR12EntCircle(CR12Drawing* d, KDW_BornCompact b) : CR12EntityOf(d, CDB_CIRCLE, b) {}
 const KDW_R12EntityKind* CR12EntCircle::NumberFields() const { return &kR12Circle; }
 bool CR12EntCircle::Group(short code, const char* v) { return FieldGroup(kR12Circle, code, v); }
 
 CR12EntArc::CR12EntArc(CR12Drawing* d) : CR12EntityOf(d, CDB_ARC) {}
+CR12EntArc::CR12EntArc(CR12Drawing* d, KDW_BornCompact b) : CR12EntityOf(d, CDB_ARC, b) {}
 const KDW_R12EntityKind* CR12EntArc::NumberFields() const { return &kR12Arc; }
 bool CR12EntArc::Group(short code, const char* v) { return FieldGroup(kR12Arc, code, v); }
 
 CR12EntTrace::CR12EntTrace(CR12Drawing* d) : CR12EntityOf(d, CDB_TRACE) {}
+CR12EntTrace::CR12EntTrace(CR12Drawing* d, KDW_BornCompact b) : CR12EntityOf(d, CDB_TRACE, b) {}
 const KDW_R12EntityKind* CR12EntTrace::NumberFields() const { return &kR12Trace; }
 bool CR12EntTrace::Group(short code, const char* v) { return FieldGroup(kR12Trace, code, v); }
 
 CR12EntSolid::CR12EntSolid(CR12Drawing* d) : CR12EntityOf(d, CDB_SOLID) {}
+CR12EntSolid::CR12EntSolid(CR12Drawing* d, KDW_BornCompact b) : CR12EntityOf(d, CDB_SOLID, b) {}
 const KDW_R12EntityKind* CR12EntSolid::NumberFields() const { return &kR12Trace; }
 bool CR12EntSolid::Group(short code, const char* v) { return FieldGroup(kR12Trace, code, v); }
 
 CR12Ent3dface::CR12Ent3dface(CR12Drawing* d) : CR12EntityOf(d, CDB_3DFACE) {}
+CR12Ent3dface::CR12Ent3dface(CR12Drawing* d, KDW_BornCompact b) : CR12EntityOf(d, CDB_3DFACE, b) {}
 const KDW_R12EntityKind* CR12Ent3dface::NumberFields() const { return &kR12Face; }
 bool CR12Ent3dface::Group(short code, const char* v) { return FieldGroup(kR12Face, code, v); }
 
@@ -460,6 +609,7 @@ const KDW_R12EntityKind* CR12EntSeqend::NumberFields() const { return &kR12Seqen
 bool CR12EntSeqend::Group(short code, const char* v) { return FieldGroup(kR12Seqend, code, v); }
 
 CR12EntEndblk::CR12EntEndblk(CR12Drawing* d) : CR12EntityOf(d, CDB_ENDBLK) {}
+CR12EntEndblk::CR12EntEndblk(CR12Drawing* d, KDW_BornCompact b) : CR12EntityOf(d, CDB_ENDBLK, b) {}
 const KDW_R12EntityKind* CR12EntEndblk::NumberFields() const { return &kR12Endblk; }
 bool CR12EntEndblk::Group(short code, const char* v) { return FieldGroup(kR12Endblk, code, v); }
 
@@ -470,6 +620,13 @@ bool CR12EntPolyline::Group(short code, const char* v) { return FieldGroup(kR12P
 CR12EntVertex::CR12EntVertex(CR12Drawing* d) : CR12EntityOf(d, CDB_VERTEX) {
   m_rec->vertex.start_width = -1.0;
   m_rec->vertex.end_width = -1.0;
+}
+// The record types derive from the common part: offsetof is GCC's to give.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+CR12EntVertex::CR12EntVertex(CR12Drawing* d, KDW_BornCompact b) : CR12EntityOf(d, CDB_VERTEX, b) {
+  PutTail(offsetof(CDB_VERTEX_ENTITY_type, start_width), -1.0);
+  PutTail(offsetof(CDB_VERTEX_ENTITY_type, end_width), -1.0);
 }
 const KDW_R12EntityKind* CR12EntVertex::NumberFields() const { return &kR12Vertex; }
 bool CR12EntVertex::Group(short code, const char* v) { return FieldGroup(kR12Vertex, code, v); }
@@ -499,13 +656,22 @@ bool CR12EntShape::Group(short code, const char* v) {
 // ---------------------------------------------------------------- texts
 
 CR12EntText::CR12EntText(CR12Drawing* d) : CR12EntityOf(d, CDB_TEXT) { m_rec->text.width_factor = 1.0; }
+CR12EntText::CR12EntText(CR12Drawing* d, KDW_BornCompact b) : CR12EntityOf(d, CDB_TEXT, b) {
+  PutTail(offsetof(CDB_TEXT_ENTITY_type, width_factor), 1.0);
+}
 const KDW_R12EntityKind* CR12EntText::NumberFields() const { return &kR12Text; }
 bool CR12EntText::Group(short code, const char* v) { return FieldGroup(kR12Text, code, v); }
 
 CR12EntAttdef::CR12EntAttdef(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTDEF) { m_rec->attdef.width_factor = 1.0; }
+CR12EntAttdef::CR12EntAttdef(CR12Drawing* d, KDW_BornCompact b) : CR12EntityOf(d, CDB_ATTDEF, b) {
+  PutTail(offsetof(CDB_ATTDEF_ENTITY_type, width_factor), 1.0);
+}
 const KDW_R12EntityKind* CR12EntAttdef::NumberFields() const { return &kR12Attdef; }
 bool CR12EntAttdef::Group(short code, const char* v) { return FieldGroup(kR12Attdef, code, v); }
 CR12EntAttrib::CR12EntAttrib(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTRIB) { m_rec->attrib.width_factor = 1.0; }
+CR12EntAttrib::CR12EntAttrib(CR12Drawing* d, KDW_BornCompact b) : CR12EntityOf(d, CDB_ATTRIB, b) {
+  PutTail(offsetof(CDB_ATTRIB_ENTITY_type, width_factor), 1.0);
+}
 const KDW_R12EntityKind* CR12EntAttrib::NumberFields() const { return &kR12Attrib; }
 bool CR12EntAttrib::Group(short code, const char* v) { return FieldGroup(kR12Attrib, code, v); }
 
@@ -515,6 +681,19 @@ CR12EntInsert::CR12EntInsert(CR12Drawing* d) : CR12EntityOf(d, CDB_INSERT) {
   auto& e = m_rec->insert;
   e.xscale = e.yscale = e.zscale = 1.0;
   e.columns = e.rows = 1;
+}
+CR12EntInsert::CR12EntInsert(CR12Drawing* d, KDW_BornCompact b) : CR12EntityOf(d, CDB_INSERT, b) {
+  for (size_t at : {offsetof(CDB_INSERT_ENTITY_type, xscale), offsetof(CDB_INSERT_ENTITY_type, yscale),
+                    offsetof(CDB_INSERT_ENTITY_type, zscale)})
+    PutTail(at, 1.0);
+  PutTail(offsetof(CDB_INSERT_ENTITY_type, columns), int16_t(1));
+  PutTail(offsetof(CDB_INSERT_ENTITY_type, rows), int16_t(1));
+}
+#pragma GCC diagnostic pop
+bool CR12EntInsert::TakesName(short code, const char* v) {
+  if (code != 2) return false;
+  m_blockName = v;
+  return true;
 }
 const KDW_R12EntityKind* CR12EntInsert::NumberFields() const { return &kR12Insert; }
 bool CR12EntInsert::Group(short code, const char* v) {
@@ -531,7 +710,7 @@ void CR12EntInsert::ResolveCompact(CDB_ENTITY* copy) {
   const int16_t block = TableIndex(KDW_R12_BLOCK, KDW_XT_BLOCK, m_blockName.c_str());
   copy->insert.block = block;
   const size_t at = size_t(reinterpret_cast<char*>(&copy->insert.block) - reinterpret_cast<char*>(copy));
-  std::memcpy(m_tail + at - kCommon, &block, sizeof block);
+  std::memcpy(Tail() + at - kCommon, &block, sizeof block);
 }
 void CR12EntInsert::CopyOut(CDB_ENTITY* out) {
   if (m_rec) GetRecord();
@@ -772,6 +951,30 @@ __attribute__((always_inline)) inline CR12Entity* NewOfType(CR12Drawing* d, int 
     default: return nullptr;
   }
 }
+// The object of a DXF entity name: compact from the start where its class
+// can be.
+__attribute__((always_inline)) inline CR12Entity* NewToRead(CR12Drawing* d, int type) {
+  const KDW_BornCompact b;
+  switch (type) {
+    case 1:
+    case 21: return new (d) CR12EntLine(d, b);
+    case 2: return new (d) CR12EntPoint(d, b);
+    case 3: return new (d) CR12EntCircle(d, b);
+    case 7: return new (d) CR12EntText(d, b);
+    case 8: return new (d) CR12EntArc(d, b);
+    case 9: return new (d) CR12EntTrace(d, b);
+    case 11: return new (d) CR12EntSolid(d, b);
+    case 13: return new (d) CR12EntEndblk(d, b);
+    case 14: return new (d) CR12EntInsert(d, b);
+    case 15: return new (d) CR12EntAttdef(d, b);
+    case 16: return new (d) CR12EntAttrib(d, b);
+    case 17: return new (d) CR12EntSeqend(d, b);
+    case 19: return new (d) CR12EntPolyline(d, b);
+    case 20: return new (d) CR12EntVertex(d, b);
+    case 22: return new (d) CR12Ent3dface(d, b);
+    default: return NewOfType(d, type);
+  }
+}
 }  // namespace
 
 CR12Entity* KDW_NewR12EntityByName(CR12Drawing* d, const char* n) {
@@ -786,7 +989,7 @@ CR12Entity* KDW_NewR12EntityByName(CR12Drawing* d, const char* n) {
 #pragma GCC unroll 18
   for (int16_t type : kTypes) {
     const char* name = KDW_R12EntityNameOf(type).text;
-    if (char(name[0] | 0x20) == first && Is(n, name)) return NewOfType(d, type);
+    if (char(name[0] | 0x20) == first && Is(n, name)) return NewToRead(d, type);
   }
   return nullptr;
 }

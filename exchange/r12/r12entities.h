@@ -8,6 +8,7 @@
 // the receiver's.
 #pragma once
 
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -81,6 +82,10 @@ class CR12Object : public CObject {
  public:
   ~CR12Object() override = default;
 };
+
+// An object made for a DXF read: its record compact from the start (no
+// whole record is made unless a group needs one).
+struct KDW_BornCompact {};
 
 class CR12Entity : public CR12Object {
  public:
@@ -195,7 +200,7 @@ class CR12Entity : public CR12Object {
     // A compact record has no extended data. A whole one apart is space of
     // the object's own pool (LetGo), unless the object came to another
     // drawing and made it whole there.
-    if (!m_rec) return !m_compact.handle || m_compact.handle == m_compact.room;
+    if (!m_rec) return !m_compact.HeapHandle();
     if (CR12EntityPool::PoolOf(m_rec) != CR12EntityPool::PoolOf(this)) return false;
     const CDB_COMMON_ENTITY_type& c = m_rec->common;
     return !c.eed && (!c.handle || c.handle == HandleRoom());
@@ -285,17 +290,31 @@ class CR12Entity : public CR12Object {
   bool NumberGroup(const KDW_R12EntityKind* fields, short code, const KDW_DxfNumber& number);
   // After the entity's last group.
   virtual void DxfDone() {}
+  // A group of text the class takes itself before its field list (an
+  // INSERT's block name): whether it took it.
+  virtual bool TakesName(short, const char*) { return false; }
+  // A group into the compact record, as Common and Group would put it into
+  // the whole one: whether it went in (else the record must be whole).
+  bool CompactGroup(const KDW_R12EntityKind& kind, short code, const char* value, const KDW_DxfNumber& number);
   // The record given out (a copy of the object's) made to own copies of
   // the type's texts and arrays (the object's are freed with it by
   // KDW_FreeEntityTexts).
   virtual void CopyTexts(CDB_ENTITY* out);
 
   // The whole record (`recordSize` bytes, its type's record, not the whole
-  // union) stands apart in the drawing's pool, zeroed; `tail` is the
-  // class's room for the type's bytes after the common part while the
+  // union) stands apart in the drawing's pool, zeroed; the class's room
+  // for the type's bytes after the common part (Tail) holds them while the
   // object is compact (MakeCompact). An object per entity of a drawing is
   // kept, so their size is most of the memory a reading takes.
-  CR12Entity(CR12Drawing* drawing, int16_t type, unsigned char* tail, size_t recordSize);
+  CR12Entity(CR12Drawing* drawing, int16_t type, size_t recordSize);
+  // Compact from the start as MakeCompact leaves a fresh record: the class
+  // zeroes its type's bytes and puts in its defaults (PutTail).
+  CR12Entity(CR12Drawing* drawing, int16_t type, size_t recordSize, KDW_BornCompact);
+  // A default of the type's bytes at `offset` in the record, while compact.
+  template <class T>
+  void PutTail(size_t offset, T value) {
+    std::memcpy(Tail() + offset - sizeof(CDB_COMMON_ENTITY_type), &value, sizeof value);
+  }
   // The record zeroed but for its type and the defaults of every entity.
   void InitRecord(int16_t type);
   // After a plain record's bytes were copied in: the type it came as and
@@ -312,12 +331,17 @@ class CR12Entity : public CR12Object {
   int16_t TableIndex(int kind, int xrefTable, const char* name) const;
   static char* NewText(const char* v);
   static char* CopyText(const char* t) { return t ? NewText(t) : nullptr; }
+  // `value` is a group's value buffer (kDxfValueSize bytes).
   bool Common(short code, const char* value);
 
   CR12Drawing* m_drawing;
   // The whole record, apart in the pool; null while the object is compact.
   CDB_ENTITY* m_rec;
-  unsigned char* m_tail;
+  // The class's room for the type's bytes (CR12EntityOf's first member):
+  // it follows the base's bytes, so no pointer to it is kept.
+  unsigned char* Tail() const {
+    return reinterpret_cast<unsigned char*>(const_cast<CR12Entity*>(this)) + sizeof(CR12Entity);
+  }
   int16_t m_typeCode;
   int16_t m_classType;
   uint16_t m_recordSize;
@@ -328,24 +352,39 @@ class CR12Entity : public CR12Object {
   // own or in the object: an object per entity is kept, so every byte of
   // it counts. Records given out carry those bytes as zeros.
   static constexpr size_t kHandleRoom = 24;
-  char* HandleRoom() const { return m_rec ? m_rec->common.reserved2 : const_cast<char*>(m_compact.room); }
+  char* HandleRoom() const { return m_rec->common.reserved2; }
   static void ClearHandleRoom(CDB_ENTITY* out) { std::memset(out->common.reserved2, 0, kHandleRoom); }
   // A read entity's record kept compact: of the common part only the
   // fields a reader fills for most entities (layer and line type, colour,
   // elevation, the handle and its room) and then the type's own bytes
-  // (m_tail). A record with any other common field set (thickness, line
+  // (Tail()). A record with any other common field set (thickness, line
   // type scale, paper space, an extrusion other than the default, extended
   // data, invisibility, any reserved byte) stays whole, and so do
   // VIEWPORT, BLOCK and DIMENSION. The common part is 224 bytes of which
   // most entities use a quarter: kept whole, a large drawing's records take
   // twice the fresh memory the kernel must clear.
   // Set by MakeCompact, read only while m_rec is null.
+  // The handle takes 16 bytes: a text of up to 15 characters stands in
+  // them (its zero, or the last byte zero); else the last byte tells a null
+  // handle or, with the first eight holding its address, a text of the
+  // object's own (handles are rarely longer than 8 characters).
+  static constexpr size_t kCompactRoom = 16;
   struct CompactCommon {
     uint64_t layerWord;  // bytes 16-23: layer, reserved, line type
-    uint64_t elevation;  // bytes 80-87
+    double elevation;    // bytes 80-87
     uint64_t colorWord;  // bytes 96-103: colour and padding
-    char* handle;        // null, `room`, or a text of the object's own
-    char room[kHandleRoom];
+    char room[kCompactRoom];
+    enum : char { kInRoom = 0, kNone = 1, kHeap = 2 };
+    char Kind() const { return room[kCompactRoom - 1]; }
+    char* HeapHandle() const {
+      char* t = nullptr;
+      if (Kind() == kHeap) std::memcpy(&t, room, sizeof t);
+      return t;
+    }
+    // The handle as the record points at it: null, the room, or the text.
+    char* Handle() const {
+      return Kind() == kInRoom ? const_cast<char*>(room) : Kind() == kNone ? nullptr : HeapHandle();
+    }
   } m_compact;
   // The record's bytes: the whole record apart again (any change in place
   // goes through it), or a copy for a caller.
@@ -375,11 +414,18 @@ class CR12Entity : public CR12Object {
 template <class Record>
 class CR12EntityOf : public CR12Entity {
  protected:
-  CR12EntityOf(CR12Drawing* d, int16_t type) : CR12Entity(d, type, m_tailBytes, sizeof(Record)) { InitRecord(type); }
+  CR12EntityOf(CR12Drawing* d, int16_t type, KDW_BornCompact b) : CR12Entity(d, type, sizeof(Record), b) {
+    assert(Tail() == m_tailBytes);
+    std::memset(m_tailBytes, 0, sizeof m_tailBytes);
+  }
+  CR12EntityOf(CR12Drawing* d, int16_t type) : CR12Entity(d, type, sizeof(Record)) {
+    assert(Tail() == m_tailBytes);
+    InitRecord(type);
+  }
   // An object of a caller's plain record (KDW_NewR12EntityOfRecord): the
   // bytes are taken as they are, not zeroed first to be overwritten.
-  CR12EntityOf(CR12Drawing* d, int16_t type, const CDB_ENTITY& from)
-      : CR12Entity(d, type, m_tailBytes, sizeof(Record)) {
+  CR12EntityOf(CR12Drawing* d, int16_t type, const CDB_ENTITY& from) : CR12Entity(d, type, sizeof(Record)) {
+    assert(Tail() == m_tailBytes);
     std::memcpy(static_cast<void*>(m_rec), &from, sizeof(Record));
     TakePlainRecord(from);
     MakeCompact();
@@ -409,6 +455,7 @@ CR12Entity* KDW_NewR12EntityOfRecord(CR12Drawing* drawing, const CDB_ENTITY& rec
   class Class : public CR12EntityOf<Record> {                                                            \
    public:                                                                                               \
     explicit Class(CR12Drawing* d);                                                                      \
+    Class(CR12Drawing* d, KDW_BornCompact b);                                                            \
     Class(CR12Drawing* d, int16_t type, const CDB_ENTITY& from) : CR12EntityOf<Record>(d, type, from) {} \
                                                                                                          \
    protected:                                                                                            \
@@ -428,6 +475,7 @@ KDW_R12_SIMPLE_ENTITY(CR12Ent3dface, CDB_3DFACE_ENTITY_type)
 class CR12EntSeqend : public CR12EntityOf<CDB_COMMON_ENTITY_type> {
  public:
   explicit CR12EntSeqend(CR12Drawing* d);
+  CR12EntSeqend(CR12Drawing* d, KDW_BornCompact b) : CR12EntityOf(d, CDB_SEQEND, b) {}
   CR12EntSeqend(CR12Drawing* d, int16_t type, const CDB_ENTITY& from) : CR12EntityOf(d, type, from) {}
   void SetOwnerAddress(int32_t address) { m_ownerAddress = address; }
   int32_t OwnerAddress() const { return m_ownerAddress; }
@@ -442,6 +490,7 @@ class CR12EntSeqend : public CR12EntityOf<CDB_COMMON_ENTITY_type> {
 class CR12EntPolyline : public CR12EntityOf<CDB_POLYLINE_ENTITY_type> {
  public:
   explicit CR12EntPolyline(CR12Drawing* d);
+  CR12EntPolyline(CR12Drawing* d, KDW_BornCompact b) : CR12EntityOf(d, CDB_POLYLINE, b) {}
   CR12EntPolyline(CR12Drawing* d, int16_t type, const CDB_ENTITY& from) : CR12EntityOf(d, type, from) {}
   // Where the last DWG save wrote the record.
   int32_t GetDwgAddress() const { return m_dwgPosition; }
@@ -473,6 +522,7 @@ KDW_R12_SIMPLE_ENTITY(CR12EntAttrib, CDB_ATTRIB_ENTITY_type)
 class CR12EntInsert : public CR12EntityOf<CDB_INSERT_ENTITY_type> {
  public:
   explicit CR12EntInsert(CR12Drawing* d);
+  CR12EntInsert(CR12Drawing* d, KDW_BornCompact b);
   CDB_ENTITY* GetRecord() override;
   void ResolveCompact(CDB_ENTITY* copy) override;
   // A copied-in record keeps its own block index.
@@ -486,6 +536,7 @@ class CR12EntInsert : public CR12EntityOf<CDB_INSERT_ENTITY_type> {
   bool Group(short code, const char* value) override;
   const KDW_R12EntityKind* NumberFields() const override;
   void DxfDone() override { m_namePending = 0; }
+  bool TakesName(short code, const char* value) override;
   std::string m_blockName;
   int32_t m_namePending = 1;
 };

@@ -505,46 +505,57 @@ __attribute__((always_inline)) inline bool KDW_R12EntityGroup(const KDW_R12Entit
 // A group's number into the record, as KDW_R12EntityGroup stores the
 // group's text: whether it is stored (false for a code the type does not
 // list, a field of texts or names, and a number of the other kind than the
-// field's, which then go the text's way).
-__attribute__((always_inline)) inline bool KDW_R12EntityNumber(const KDW_R12EntityKind& kind, CDB_ENTITY* r, short code,
-                                                               const KDW_DxfNumber& n) {
+// field's, which then go the text's way). `at(field)` gives the field's
+// bytes (null: the record at hand does not hold them, nothing is stored),
+// `elevation` where a planar point's z goes.
+template <class At>
+__attribute__((always_inline)) inline bool KDW_R12EntityNumberAt(const KDW_R12EntityKind& kind, short code,
+                                                                 const KDW_DxfNumber& n, At at, double* elevation) {
   int c;
   const KDW_R12EntityField* f = KDW_R12EntityFieldOfCode(kind, code, &c);
   if (!f) return false;
-  char* at = reinterpret_cast<char*>(r) + f->member;
   switch (f->form) {
     case E_SBYTE:
-      if (!n.whole) return false;
-      *reinterpret_cast<int8_t*>(at) = int8_t(n.integer);
-      return true;
-    case E_XY:
-      if (!n.real) return false;
-      if (c < 2 || (f->z & Z_OWN)) {
-        reinterpret_cast<double*>(at)[c] = n.value;
-      } else {
-        r->common.elevation = n.value;
-        if (f->z & Z_KEPT) reinterpret_cast<double*>(at)[2] = n.value;
-      }
-      return true;
-    case E_XYZ:
-    case E_ORIGIN:
-    case E_POINT3:
-      if (!n.real) return false;
-      reinterpret_cast<double*>(at)[c] = n.value;
-      return true;
-    case E_REAL:
-    case E_ANGLE:
-      if (!n.real) return false;
-      *reinterpret_cast<double*>(at) = n.value;
-      return true;
     case E_SHORT:
     case E_BYTE:
     case E_HEADFLAG:
       if (!n.whole) return false;
-      *reinterpret_cast<int16_t*>(at) = int16_t(n.integer);
-      return true;
+      break;
+    case E_XY:
+    case E_XYZ:
+    case E_ORIGIN:
+    case E_POINT3:
+    case E_REAL:
+    case E_ANGLE:
+      if (!n.real) return false;
+      break;
     default: return false;
   }
+  char* p = at(*f);
+  if (!p) return false;
+  switch (f->form) {
+    case E_SBYTE: *reinterpret_cast<int8_t*>(p) = int8_t(n.integer); return true;
+    case E_XY:
+      if (c < 2 || (f->z & Z_OWN)) {
+        reinterpret_cast<double*>(p)[c] = n.value;
+      } else {
+        *elevation = n.value;
+        if (f->z & Z_KEPT) reinterpret_cast<double*>(p)[2] = n.value;
+      }
+      return true;
+    case E_XYZ:
+    case E_ORIGIN:
+    case E_POINT3: reinterpret_cast<double*>(p)[c] = n.value; return true;
+    case E_REAL:
+    case E_ANGLE: *reinterpret_cast<double*>(p) = n.value; return true;
+    default: *reinterpret_cast<int16_t*>(p) = int16_t(n.integer); return true;
+  }
+}
+__attribute__((always_inline)) inline bool KDW_R12EntityNumber(const KDW_R12EntityKind& kind, CDB_ENTITY* r, short code,
+                                                               const KDW_DxfNumber& n) {
+  return KDW_R12EntityNumberAt(
+      kind, code, n, [r](const KDW_R12EntityField& f) { return reinterpret_cast<char*>(r) + f.member; },
+      &r->common.elevation);
 }
 
 // The body of a DWG record (head: its 8 bytes) into the record; z: whether

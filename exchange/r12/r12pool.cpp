@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <new>
 #include <thread>
 #include <vector>
@@ -39,11 +43,48 @@ char* NewChunk(size_t bytes) {
   return static_cast<char*>(::operator new(bytes));
 }
 
+// How many 2 MiB blocks the kernel holds free now (of order 9 and up, in
+// /proc/buddyinfo), -1 when it does not tell. A large page asked for
+// beyond those is made by compacting memory on the spot, which on a
+// system whose page cache fills its memory (the usual state) costs four
+// to five times the small pages' setting up: 115-160 ms for the 28 chunks
+// of a 20 MB drawing instead of 25.
+long FreeLargeBlocks() {
+  FILE* f = std::fopen("/proc/buddyinfo", "re");
+  if (!f) return -1;
+  std::string text;
+  char line[512];
+  while (std::fgets(line, sizeof line, f)) text += line;
+  std::fclose(f);
+  return KDW_LargeBlocksOfBuddyInfo(text.c_str());
+}
+
+// Whether the next large chunk asks for a large page: while the kernel has
+// free 2 MiB blocks to give. Its count is read again after every
+// kRecount chunks (a read costs a few dozen microseconds).
+std::mutex g_largeLock;
+long g_largeLeft = 0;
+int g_untilRecount = 0;
+constexpr int kRecount = 8;
+bool AskLargePage() {
+  std::lock_guard<std::mutex> hold(g_largeLock);
+  if (g_untilRecount-- <= 0) {
+    g_untilRecount = kRecount - 1;
+    const long n = FreeLargeBlocks();
+    // Not told: asked for as before.
+    g_largeLeft = n < 0 ? long(kRecount) : n;
+  }
+  if (g_largeLeft <= 0) return false;
+  --g_largeLeft;
+  return true;
+}
+
 // A mapping of its own with every page made present in one call (the
 // kernel would otherwise take a fault on each 4 KiB page as the objects
 // first touch it); null when none can be had. The mapping is aligned to
-// its size and asks for a large page: where the system gives one, the
-// chunk costs the kernel one page to clear instead of 512 to set up.
+// its size and asks for a large page where the kernel has one free (see
+// AskLargePage): the chunk then costs it one page to clear instead of 512
+// to set up.
 char* MapChunk(size_t bytes) {
   void* wide = ::mmap(nullptr, 2 * bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (wide == MAP_FAILED) return nullptr;
@@ -52,7 +93,7 @@ char* MapChunk(size_t bytes) {
   if (start + bytes < at + 2 * bytes) ::munmap(reinterpret_cast<void*>(start + bytes), at + 2 * bytes - start - bytes);
   void* m = reinterpret_cast<void*>(start);
 #ifdef MADV_HUGEPAGE
-  ::madvise(m, bytes, MADV_HUGEPAGE);
+  if (AskLargePage()) ::madvise(m, bytes, MADV_HUGEPAGE);
 #endif
 #ifdef MADV_POPULATE_WRITE
   // Only a start: where the kernel cannot, the pages fault one by one.
@@ -133,6 +174,26 @@ char* NewLargeChunk(size_t bytes) {
   return MapChunk(bytes);
 }
 }  // namespace
+
+long KDW_LargeBlocksOfBuddyInfo(const char* text) {
+  long blocks = 0;
+  bool told = false;
+  // Lines "Node 0, zone   Normal  n0 n1 ... n10": the free blocks by order.
+  for (const char* p = std::strstr(text, "zone"); p; p = std::strstr(p, "zone")) {
+    p += 4;
+    while (*p == ' ') ++p;
+    while (*p && *p != ' ' && *p != '\n') ++p;  // the zone's name
+    for (int order = 0;; ++order) {
+      char* end;
+      const long n = std::strtol(p, &end, 10);
+      if (end == p || n < 0) break;
+      p = end;
+      if (order >= 9 && order < 9 + 40) blocks += n << (order - 9), told = true;
+      if (*p == '\n') break;
+    }
+  }
+  return told ? blocks : -1;
+}
 
 CR12EntityPool::~CR12EntityPool() {
   std::lock_guard<std::mutex> hold(g_keptLock);

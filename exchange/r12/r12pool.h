@@ -87,3 +87,9 @@ class CR12EntityPool {
   std::deque<Owner> m_owners;  // grows without moving what it holds
   bool m_released = false;
 };
+
+// The free 2 MiB blocks that the kernel's free lists in the text of
+// /proc/buddyinfo hold (blocks of order 9 and up, each counted by the
+// 2 MiB blocks it makes, every zone), -1 for a text without them. The pool
+// asks for a large page only while such blocks are free.
+long KDW_LargeBlocksOfBuddyInfo(const char* text);

@@ -510,7 +510,13 @@ const std::set<int16_t>* CR12Table::IndexEntry(const char* name, Memo** slot) co
   h += uint32_t(n);
   Memo& m = m_memo[(h * 2654435769u) >> 24];  // the top 8 bits of a Fibonacci hash
   if (slot) *slot = &m;
-  if (m.entry && m.key.size() == n && std::memcmp(m.key.data(), name, n) == 0) return m.entry;
+  // Compared inline: names are short, and memcmp's call cost more than
+  // the comparison.
+  if (m.entry && m.key.size() == n) {
+    size_t i = 0;
+    while (i < n && m.key[i] == name[i]) ++i;
+    if (i == n) return m.entry;
+  }
   auto it = m_hashed.find(std::string_view(name, n));
   if (it == m_hashed.end()) return nullptr;
   m = Memo{it->first, it->second};

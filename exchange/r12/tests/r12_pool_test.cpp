@@ -15,6 +15,25 @@
 
 namespace {
 
+// The free 2 MiB blocks are those of order 9 and up (an order-10 block
+// makes two), summed over the zones; a text without zones tells nothing.
+TEST(R12EntityPool, CountsTheKernelsFreeLargeBlocks) {
+  const struct {
+    const char* text;
+    long blocks;
+  } cases[] = {
+      {"Node 0, zone      DMA      0      0      0      0      0      0      0      0      1      1      3 \n"
+       "Node 0, zone    DMA32   7938   5152   3091   1993   1090    631    328    135     47      1      0 \n"
+       "Node 0, zone   Normal  53345  14280   5669   1543   1250    716    371    145     39      2      1 \n",
+       1 + 2 * 3 + 1 + 2 + 2 * 1},
+      {"Node 0, zone   Normal  5 4 3 2 1 0 0 0 0 0 0\n", 0},
+      {"Node 0, zone   Normal  1 1 1 1 1 1 1 1 1 7", 7},  // no line feed at the end
+      {"", -1},
+      {"nothing of the kind\n", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KDW_LargeBlocksOfBuddyInfo(c.text), c.blocks) << c.text;
+}
+
 TEST(R12EntityPool, ReusesFreedSpaceAndOutlivesItsOwner) {
   auto* pool = new CR12EntityPool;
   void* a = CR12EntityPool::Allocate(pool, 100);
@@ -331,6 +350,91 @@ TEST(R12EntityPool, ReadRecordsKeptCompactHandOutWhatWholeOnesDo) {
   EXPECT_EQ(out.common.color, 5);
   EXPECT_STREQ(out.common.handle, "1F");
   KDW_FreeEntityCopy(&out);
+}
+
+// An entity read compact from its first group gives the very record that
+// the whole record's reading gives: each case is read as it stands and
+// with a thickness of 0 before its groups (a default, but it makes the
+// record whole at once, so every later group goes the whole record's way).
+TEST(R12EntityPool, CompactReadingGivesWhatTheWholeRecordsReadingGives) {
+  r12test::NoControlFile nc;
+  r12test::TempFolder t;
+  const std::string line = "10\n1.5\n20\n-2\n30\n0.25\n11\n3\n21\n4\n31\n0\n";
+  struct Case {
+    const char* what;
+    const char* name;
+    std::string groups;
+  } cases[] = {
+      {"line: handle, layer, line type, colour, elevation", "LINE", "5\n1F\n8\nL1\n6\nDASHED\n62\n3\n38\n2.5\n" + line},
+      {"line by block, a layer the table lacks", "LINE", "8\nNEW\n6\nBYBLOCK\n62\n0\n" + line},
+      {"handles of 15, 16 and 23 characters, the last one kept", "LINE",
+       "5\n" + std::string(15, 'A') + "\n5\n" + std::string(16, 'B') + "\n5\n" + std::string(23, 'C') + "\n" + line},
+      {"a long handle, then a short one", "LINE", "5\n" + std::string(30, 'D') + "\n5\n2B\n" + line},
+      {"numbers of other spellings", "LINE", "10\n1e1\n20\n+2\n62\n 7\n38\n.5\n11\n-0\n21\n4.\n"},
+      {"a code the type does not know", "LINE", "48\n2\n999\nnote\n" + line},
+      {"text: planar z, style, empty value kept, alignment", "TEXT",
+       "8\nL2\n10\n1\n20\n2\n30\n7.5\n40\n2.5\n1\n\n7\nSTANDARD\n50\n30\n41\n0.8\n72\n1\n11\n3\n21\n4\n"},
+      {"text: its value twice", "TEXT", "1\nfirst\n1\n\x95\xc7\x31\n10\n0\n20\n0\n40\n1\n"},
+      {"insert: block, scales, array", "INSERT",
+       "8\nL1\n2\nB\n10\n5\n20\n6\n41\n2\n42\n3\n43\n4\n50\n90\n70\n2\n71\n3\n44\n1.5\n45\n2.5\n"},
+      {"attribute: tag, value, flags", "ATTRIB", "8\nL1\n10\n1\n20\n1\n40\n1\n1\nV\n2\nTAG\n70\n1\n73\n0\n"},
+      {"attribute definition: an empty prompt", "ATTDEF", "8\nL1\n10\n1\n20\n1\n40\n1\n1\nV\n3\n\n2\nTAG\n"},
+      {"polyline: flags, elevation by its z", "POLYLINE", "8\nL1\n66\n1\n70\n1\n10\n0\n20\n0\n30\n4\n40\n0.5\n"},
+      {"vertex: widths, bulge, flags", "VERTEX", "8\nL1\n10\n1\n20\n2\n40\n0.25\n41\n0.5\n42\n-1\n70\n1\n"},
+      {"seqend", "SEQEND", "8\nL1\n5\n3C\n"},
+      {"circle", "CIRCLE", "8\nL1\n10\n1\n20\n2\n40\n3\n"},
+      {"arc", "ARC", "10\n1\n20\n2\n40\n3\n50\n10\n51\n200\n"},
+      {"point", "POINT", "10\n1\n20\n2\n30\n3\n50\n45\n"},
+      {"solid", "SOLID", "10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n1\n23\n1\n"},
+      {"3dface with edge flags", "3DFACE", "10\n0\n20\n0\n30\n1\n11\n1\n21\n0\n31\n1\n12\n0\n22\n1\n32\n1\n70\n5\n"},
+  };
+  std::string dxf =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n70\n1\n0\nLTYPE\n2\nDASHED\n70\n0\n0\nENDTAB\n"
+      "0\nTABLE\n2\nLAYER\n70\n2\n0\nLAYER\n2\nL1\n70\n0\n62\n1\n6\nDASHED\n0\nLAYER\n2\nL2\n70\n0\n62\n2\n6\nDASHED\n"
+      "0\nENDTAB\n0\nTABLE\n2\nSTYLE\n70\n1\n0\nSTYLE\n2\nSTANDARD\n70\n0\n40\n0\n41\n1\n3\ntxt\n0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n30\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n";
+  for (const Case& c : cases) {
+    dxf += std::string("0\n") + c.name + "\n" + c.groups;
+    dxf += std::string("0\n") + c.name + "\n39\n0\n" + c.groups;
+  }
+  dxf += "0\nENDSEC\n0\nEOF\n";
+  CR12Drawing d(nullptr, 0);
+  ASSERT_EQ(d.OpenDXF(t.Put("c.dxf", dxf).c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(d.LoadDXF(), 1) << d.GetError();
+  CR12EntityList* list = d.GetEntityList();
+  ASSERT_GE(list->Count(), int32_t(2 * (sizeof cases / sizeof cases[0])));  // and the ENDBLK appended
+  // A record's bytes, its texts and handle by content.
+  const auto bytes = [](CDB_ENTITY r) {
+    std::string s;
+    const auto text = [&s](char*& p) {
+      s += std::string(p ? p : "(none)") + "|";
+      p = nullptr;
+    };
+    text(r.common.handle);
+    switch (r.common.type) {
+      case CDB_TEXT: text(r.text.value); break;
+      case CDB_ATTRIB: text(r.attrib.value), text(r.attrib.tag); break;
+      case CDB_ATTDEF: text(r.attdef.value), text(r.attdef.prompt), text(r.attdef.tag); break;
+      default: break;
+    }
+    return s + std::string(reinterpret_cast<const char*>(&r), KDW_EntityRecordSize(r.common.type));
+  };
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    SCOPED_TRACE(cases[i].what);
+    CR12Entity* compact = list->GetAt(int32_t(2 * i));
+    CR12Entity* whole = list->GetAt(int32_t(2 * i + 1));
+    EXPECT_EQ(compact->IsCompact(), whole->IsCompact());
+    CDB_ENTITY a, b;
+    std::memset(static_cast<void*>(&a), 0x5A, sizeof a);
+    std::memset(static_cast<void*>(&b), 0xA5, sizeof b);
+    compact->CopyOut(&a);
+    whole->CopyOut(&b);
+    EXPECT_EQ(bytes(a), bytes(b));
+    KDW_FreeEntityCopy(&a);
+    KDW_FreeEntityCopy(&b);
+  }
 }
 
 }  // namespace
