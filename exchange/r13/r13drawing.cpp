@@ -252,14 +252,12 @@ short CR13Entity::ReadCommonDwg(CBitReader& r) {
   m_dwgType = short(r.ReadBitShort());
   r.ReadBits(4);
   {
-    // The reader's text is hexadecimal digits alone, at most 16 (one byte
-    // of them in the inline room): its number read here, as KDW_ParseHandle
-    // would, without measuring it again.
+    // The handle's text and the number it spells (as KDW_ParseHandle
+    // would read it) from one read.
     char handle[17];
-    const int n = r.ReadHandleText(handle);
-    FreeHandleText();
     uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v = v << 4 | uint64_t(handle[i] <= '9' ? handle[i] - '0' : handle[i] - 'A' + 10);
+    const int n = r.ReadHandleText(handle, &v);
+    FreeHandleText();
     m_handleNumber = uint32_t(v);
     m_ownHandle = m_handleInline;
     std::memcpy(m_handleInline, handle, size_t(n) + 1);
