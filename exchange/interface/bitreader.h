@@ -80,9 +80,10 @@ class CBitReader : public CObject {
       const uint64_t w = Load(byte) << (m_bit & 7);
       const unsigned code = static_cast<unsigned>(w >> 62);
       const uint32_t raw = static_cast<uint32_t>(w >> 46) & 0xFFFF;
-      const int32_t values[4] = {int16_t((raw >> 8) | (raw << 8)), int32_t((w >> 54) & 0xFF), 0, -1};
+      int32_t v = code == 0 ? int32_t(int16_t((raw >> 8) | (raw << 8))) : int32_t((w >> 54) & 0xFF);
+      if (code >= 2) v = -int32_t(code & 1);
       m_bit += (0x02020A12u >> (8 * code)) & 0xFF;  // bits used: 18, 10, 2, 2
-      return m_overrun ? 0 : values[code];
+      return m_overrun ? 0 : v;
     }
     return ReadBitShortNearEnd();
   }
@@ -94,8 +95,7 @@ class CBitReader : public CObject {
       // The raw value's bits are read whatever the code and kept for 00.
       const int64_t at = m_bit + 2;
       const int shift = static_cast<int>(at & 7);
-      const uint64_t raw =
-          (Load(at >> 3) << shift) | (uint64_t(m_data[(at >> 3) + 8]) >> (8 - shift));
+      const uint64_t raw = (Load(at >> 3) << shift) | (uint64_t(m_data[(at >> 3) + 8]) >> (8 - shift));
       const uint64_t one = 0x3FF0000000000000u;
       const uint64_t bits = code == 0 ? __builtin_bswap64(raw) : code == 1 ? one : 0;
       m_bit += code == 0 ? 66 : 2;
@@ -201,6 +201,14 @@ class CBitReader : public CObject {
     const int64_t byte = m_bit >> 3;
     if (__builtin_expect(byte + 8 <= m_size, 1)) {
       const uint64_t v = (Load(byte) << (m_bit & 7)) >> (64 - n);
+      m_bit += n;
+      return v;
+    }
+    // A record's last references: the last eight bytes moved up, zeros
+    // behind them, while the bits lie inside.
+    if (m_size >= 8 && m_bit + n <= int64_t(m_size) * 8) {
+      const uint64_t w = Load(m_size - 8) << (8 * (byte - (m_size - 8)));
+      const uint64_t v = (w << (m_bit & 7)) >> (64 - n);
       m_bit += n;
       return v;
     }

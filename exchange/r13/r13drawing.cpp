@@ -291,9 +291,20 @@ short CR13Entity::ReadCommonDwg(CBitReader& r) {
 
 short CR13Entity::ReadEedDwg(CBitReader& r) {
   CDB_COMMON_ENTITY_type& c = m_record.common;
+  // Most entities have none: a size of 0 first.
+  const int32_t first = r.ReadBitShort();
+  if (first <= 0 || r.Overrun()) {
+    delete[] m_ownEed;
+    m_ownEed = nullptr;
+    c.eed = nullptr;
+    c.eed_size = 0;
+    return 0;
+  }
   std::vector<unsigned char> eed;
+  bool firstRead = true;
   for (;;) {
-    const int32_t size = r.ReadBitShort();
+    const int32_t size = firstRead ? first : r.ReadBitShort();
+    firstRead = false;
     if (size <= 0 || r.Overrun()) break;
     const unsigned char b = r.ReadByte();
     // The application's handle: code 5 and up to 8 bytes; a block that
