@@ -137,12 +137,24 @@ class CBitReader : public CObject {
     return ReadHandleText(out, &v);
   }
   // The same, with the number its text spells in *value (0 for none).
-  int ReadHandleText(char* out, uint64_t* value) {
-    const uint32_t n = static_cast<uint32_t>(Take(4));
-    *value = 0;
-    out[0] = 0;
-    if (n == 0 || n > 8) return 0;
-    const uint64_t v = HandleBytes(n);
+  KDW_BIT_INLINE int ReadHandleText(char* out, uint64_t* value) {
+    uint32_t n;
+    uint64_t v;
+    const int64_t byte = m_bit >> 3;
+    if (__builtin_expect(byte + 8 <= m_size, 1) &&
+        (n = static_cast<uint32_t>((Load(byte) << (m_bit & 7)) >> 60)) - 1 < 4) {
+      // The count and up to four bytes in the one window.
+      v = ((Load(byte) << (m_bit & 7)) << 4) >> (64 - 8 * n);
+      m_bit += 4 + 8 * n;
+    } else {
+      n = static_cast<uint32_t>(Take(4));
+      if (n == 0 || n > 8) {
+        *value = 0;
+        out[0] = 0;
+        return 0;
+      }
+      v = HandleBytes(n);
+    }
     *value = v;
     // Two digits a byte, the first left out when it is 0.
     const int k = int(2 * n) - ((v >> (8 * n - 4)) & 15 ? 0 : 1);

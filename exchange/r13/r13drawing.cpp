@@ -268,18 +268,21 @@ short CR13Entity::ReadCommonDwg(CBitReader& r) {
   m_dwg.spareBit = r.ReadBit();
   if (m_dwg.spareBit) r.Advance(int32_t(r.ReadRawLong() & 0x7FFFFFFF), 0);
   m_dwg.dataBits = r.ReadRawLong();
-  m_dwg.modelSpaceBit = r.ReadBit();
-  m_dwg.paperSpaceBit = r.ReadBit();
+  // The model and paper space bits and the reactor count's code at once.
+  const uint32_t spaces = r.ReadBits(4);
+  m_dwg.modelSpaceBit = int8_t(spaces >> 3 & 1);
+  m_dwg.paperSpaceBit = int8_t(spaces >> 2 & 1);
   c.paperspace = int16_t(m_dwg.paperSpaceBit);
   if (m_dwg.paperSpaceBit) m_drawing->SetAnyPaperSpace();
-  m_dwg.reactorBits[0] = r.ReadBit();
-  m_dwg.reactorBits[1] = r.ReadBit();
+  m_dwg.reactorBits[0] = int8_t(spaces >> 1 & 1);
+  m_dwg.reactorBits[1] = int8_t(spaces & 1);
   // A bit long: 00 a raw long, 01 a byte, 10 none.
   m_dwg.reactorCount = m_dwg.reactorBits[0]   ? 0
                        : m_dwg.reactorBits[1] ? int32_t(r.ReadByte())
                                               : int32_t(r.ReadRawLong() & 0xFFFF);
-  m_dwg.ltypeByLayer = r.ReadBit();
-  m_dwg.noLinks = r.ReadBit();
+  const uint32_t links = r.ReadBits(2);
+  m_dwg.ltypeByLayer = int8_t(links >> 1);
+  m_dwg.noLinks = int8_t(links & 1);
   m_dwg.hasOwner = !m_dwg.modelSpaceBit && !m_dwg.paperSpaceBit;
   c.color = int16_t(r.ReadBitShort());
   c.ltscale = r.ReadBitDouble();
