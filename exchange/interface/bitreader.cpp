@@ -68,6 +68,11 @@ uint64_t CBitReader::TakeNearEnd(int n) {
   return v;
 }
 
+uint64_t CBitReader::Take64NearEnd() {
+  const uint64_t high = Take(32);
+  return high << 32 | Take(32);
+}
+
 int32_t CBitReader::ReadBitShortNearEnd() {
   int32_t v = 0;
   switch (Take(2)) {
@@ -77,6 +82,11 @@ int32_t CBitReader::ReadBitShortNearEnd() {
     default: v = -1; break;
   }
   return m_overrun ? 0 : v;
+}
+
+double CBitReader::ReadBitDoubleNearEnd() {
+  const unsigned code = static_cast<unsigned>(Take(2));
+  return code == 0 ? ReadRawDouble() : code == 1 ? 1.0 : 0.0;
 }
 
 int CBitReader::HexDigits(uint64_t v, int k, char* out) {

@@ -104,8 +104,7 @@ class CBitReader : public CObject {
       __builtin_memcpy(&d, &bits, sizeof d);
       return d;
     }
-    const unsigned code = static_cast<unsigned>(Take(2));
-    return code == 0 ? ReadRawDouble() : code == 1 ? 1.0 : 0.0;
+    return ReadBitDoubleNearEnd();
   }
   KDW_BIT_INLINE double* Read3BitDouble(double* point) {
     point[0] = ReadBitDouble();
@@ -132,7 +131,7 @@ class CBitReader : public CObject {
   char* ReadText();
   char* ReadHandleText();
   // The handle's text into out (17 bytes at least); its length.
-  int ReadHandleText(char* out) {
+  KDW_BIT_INLINE int ReadHandleText(char* out) {
     uint64_t v;
     return ReadHandleText(out, &v);
   }
@@ -233,14 +232,15 @@ class CBitReader : public CObject {
       m_bit += 64;
       return (Load(byte) << shift) | (uint64_t(m_data[byte + 8]) >> (8 - shift));
     }
-    const uint64_t high = Take(32);
-    return high << 32 | Take(32);
+    return Take64NearEnd();
   }
   // A handle's n bytes (1 to 8), the first the most significant.
   KDW_BIT_INLINE uint64_t HandleBytes(uint32_t n) { return n < 8 ? Take(int(8 * n)) : Take64(); }
   uint64_t TakeNearEnd(int n);
+  uint64_t Take64NearEnd();
   static int HexDigits(uint64_t v, int k, char* out);
   int32_t ReadBitShortNearEnd();
+  double ReadBitDoubleNearEnd();
   const unsigned char* m_data = nullptr;
   int32_t m_size = 0;
   int32_t m_overrun = 0;
