@@ -111,6 +111,20 @@ struct BitByBit {
   }
 };
 
+// A handle's text from single bits: its count, then its bytes in
+// hexadecimal, a first 0 digit left out.
+template <class Bits>
+std::string HandleTextOfBits(Bits& b) {
+  std::string text;
+  const uint64_t bytes = b.Bits(4);
+  for (uint64_t i = 0; bytes <= 8 && i < bytes; ++i) {
+    const uint64_t byte = b.Bits(8);
+    if (i || byte >> 4) text += "0123456789ABCDEF"[byte >> 4];
+    text += "0123456789ABCDEF"[byte & 15];
+  }
+  return text;
+}
+
 // The values read from the 64-bit window inside a record and those read
 // near its end, where the reader takes what is left, are those of the
 // bits one by one: one run of every code at each bit offset, over a record
@@ -166,15 +180,7 @@ TEST(BitReader, WordWiseReadsAreTheBitsOneByOne) {
       uint32_t value = 0;
       for (uint64_t i = 0; count <= 8 && i < count; ++i) value = value << 8 | uint32_t(b.Bits(8));
       out.push_back(code << 32 | value);
-      // A handle's text: its bytes in hexadecimal, a first 0 digit left out.
-      std::string text;
-      const uint64_t bytes = b.Bits(4);
-      for (uint64_t i = 0; bytes <= 8 && i < bytes; ++i) {
-        const uint64_t byte = b.Bits(8);
-        if (i || byte >> 4) text += "0123456789ABCDEF"[byte >> 4];
-        text += "0123456789ABCDEF"[byte & 15];
-      }
-      out.push_back(std::hash<std::string>{}(text));
+      out.push_back(std::hash<std::string>{}(HandleTextOfBits(b)));
     }
     out.push_back(uint64_t(r.GetBytePos()) * 8 + uint64_t(r.GetBitPos()));
     return out;
@@ -375,16 +381,7 @@ TEST(BitReader, ReadsRunningPastTheEndFollowTheOverrunRule) {
          r.ReadHandleText(text);
          return std::hash<std::string>{}(text);
        },
-       [](OverrunModel& m) -> uint64_t {
-         std::string text;
-         const uint64_t n = m.Bits(4);
-         for (uint64_t i = 0; n <= 8 && i < n; ++i) {
-           const uint64_t byte = m.Bits(8);
-           if (i || byte >> 4) text += "0123456789ABCDEF"[byte >> 4];
-           text += "0123456789ABCDEF"[byte & 15];
-         }
-         return std::hash<std::string>{}(text);
-       }},
+       [](OverrunModel& m) -> uint64_t { return std::hash<std::string>{}(HandleTextOfBits(m)); }},
   };
   std::mt19937 random(11);
   // Records shorter and longer than the reader's eight-byte window; the
