@@ -13,7 +13,10 @@
 // peak memory of one process of each beside them. The files are written
 // once into the build tree. The processors are the first one and two of
 // the run's affinity unless given: kadwix_dwg13 [ONE TWO]. kadwix_dwg13 --phases FILE times
-// one process's open, walk and end apart.
+// one process's open, walk and end apart. Where the open's time goes: a
+// sampling profile of one --walk process (perf record -g, or callgrind for
+// instruction counts that a busy machine does not blur); the bit reader's
+// reads are inline, so their cost shows in the decoders that make them.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>

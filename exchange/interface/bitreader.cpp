@@ -16,7 +16,7 @@
 void CBitReader::Init(const unsigned char* buffer, int32_t size) {
   m_data = buffer;
   m_size = buffer && size > 0 ? size : 0;
-  m_bytePos = m_bitPos = 0;
+  m_bit = 0;
   m_overrun = 0;
 }
 
@@ -30,75 +30,70 @@ int32_t KDW_ObjectRecordLength(const unsigned char* record) {
 void CBitReader::Init(const unsigned char* record) { Init(record, record ? KDW_ObjectRecordLength(record) : 0); }
 
 void CBitReader::SetPosition(int32_t byte, int32_t bit) {
-  m_bytePos = byte < 0 ? 0 : byte;
-  m_bitPos = bit & 7;
+  m_bit = int64_t(byte < 0 ? 0 : byte) * 8 + (bit & 7);
   if (byte > m_size) m_overrun = 1;
 }
 
 void CBitReader::Advance(int32_t bytes, int32_t bits) {
-  int64_t bit = int64_t(m_bitPos) + bits;
-  int64_t byte = int64_t(m_bytePos) + bytes + (bit >> 3);
-  bit &= 7;
+  const int64_t bit = m_bit + int64_t(bytes) * 8 + bits;
+  const int64_t byte = bit >> 3;
   if (byte > m_size || byte < 0) {
     m_overrun = 1;
     return;
   }
-  m_bytePos = static_cast<int32_t>(byte);
-  m_bitPos = static_cast<int32_t>(bit);
+  m_bit = bit;
 }
 
-uint32_t CBitReader::ReadBitsSlow(int n) {
-  if (n > 32) n = 32;
-  if (n <= 0) return 0;
-  // All n bits inside the record: taken from the bytes that hold them at
-  // once (at most five), not bit by bit.
-  const int span = m_bitPos + n;
-  const int bytes = (span + 7) >> 3;
-  if (int64_t(m_bytePos) + bytes <= m_size) {
-    uint64_t w = 0;
-    for (int i = 0; i < bytes; ++i) w = (w << 8) | m_data[m_bytePos + i];
-    w >>= bytes * 8 - span;
-    m_bytePos += span >> 3;
-    m_bitPos = span & 7;
-    return static_cast<uint32_t>(w & ((uint64_t(1) << n) - 1));
+uint64_t CBitReader::TakeNearEnd(int n) {
+  const int64_t byte = m_bit >> 3, end = int64_t(m_size) * 8;
+  uint64_t w = 0;
+  if (byte + 8 <= m_size) {
+    w = Load(byte);
+  } else if (byte < m_size) {
+    // What is left, zeros behind it: the record's last eight bytes moved
+    // up, or for a shorter record its bytes one by one.
+    if (m_size >= 8) {
+      w = Load(m_size - 8) << (8 * (byte - (m_size - 8)));
+    } else {
+      for (int64_t i = byte; i < m_size; ++i) w |= uint64_t(m_data[i]) << (8 * (7 - (i - byte)));
+    }
   }
-  uint32_t v = 0;
-  for (int i = 0; i < n; ++i) v = (v << 1) | uint32_t(ReadBit());
+  const uint64_t v = (w << (m_bit & 7)) >> (64 - n);
+  if (m_bit + n <= end) {
+    m_bit += n;
+  } else {
+    m_overrun = 1;
+    if (m_bit < end) m_bit = end;
+  }
   return v;
 }
 
-double CBitReader::ReadRawDouble() {
-  if (!m_overrun && int64_t(m_bytePos) + 9 <= m_size) {
-    // The eight bytes from the bit position, in the stream's order.
-    uint64_t w = Window();
-    if (m_bitPos) w = (w << m_bitPos) | (m_data[m_bytePos + 8] >> (8 - m_bitPos));
-    m_bytePos += 8;
-    w = __builtin_bswap64(w);
-    double d;
-    std::memcpy(&d, &w, sizeof d);
-    return d;
+uint64_t CBitReader::Take64NearEnd() {
+  const uint64_t high = Take(32);
+  return high << 32 | Take(32);
+}
+
+int32_t CBitReader::ReadBitShortNearEnd() {
+  int32_t v = 0;
+  switch (Take(2)) {
+    case 0: v = ReadRawShort(); break;
+    case 1: v = ReadByte(); break;
+    case 2: v = 0; break;
+    default: v = -1; break;
   }
-  unsigned char b[8];
-  for (unsigned char& c : b) c = ReadByte();
-  if (m_overrun) return 0.0;
-  uint64_t u = 0;
-  for (int i = 7; i >= 0; --i) u = (u << 8) | b[i];
-  double d;
-  std::memcpy(&d, &u, sizeof d);
-  return d;
+  return m_overrun ? 0 : v;
 }
 
-double* CBitReader::Read3BitDouble(double* point) {
-  for (int i = 0; i < 3; ++i) point[i] = ReadBitDouble();
-  return point;
+double CBitReader::ReadBitDoubleNearEnd() {
+  const unsigned code = static_cast<unsigned>(Take(2));
+  return code == 0 ? ReadRawDouble() : code == 1 ? 1.0 : 0.0;
 }
 
-uint32_t CBitReader::ReadModularShort() {
-  uint32_t w = ReadRawLong();
-  if (w & 0x8000u) return (w >> 16) * 32768u + (w & 32767u);
-  // Only one word belonged to the value.
-  if (!m_overrun) m_bytePos -= 2;
-  return w & 32767u;
+int CBitReader::HexDigits(uint64_t v, int k, char* out) {
+  static const char kHex[] = "0123456789ABCDEF";
+  out[k] = 0;
+  for (int i = k - 1; i >= 0; --i, v >>= 4) out[i] = kHex[v & 15];
+  return k;
 }
 
 uint32_t CBitReader::ReadCodedLong() {
@@ -117,7 +112,7 @@ const CString& CBitReader::ReadFixedText(int32_t n) {
   m_fixedText.Empty();
   if (n > 0) {
     // Never more than the bytes that remain, whatever the count says.
-    int32_t room = m_size - m_bytePos;
+    int32_t room = m_size - GetBytePos();
     int32_t take = n < room ? n : (room > 0 ? room : 0);
     std::unique_ptr<char[]> buf(new char[size_t(take) + 1]);
     for (int32_t i = 0; i < take; ++i) buf[i] = static_cast<char>(ReadByte());
@@ -144,29 +139,35 @@ char* CBitReader::ReadText() {
   return out;
 }
 
+void CBitReader::ReadText(std::string* out) {
+  out->clear();
+  int32_t n = ReadBitShort();
+  if (n == -1) n = 256;
+  if (n > 0) {
+    // As ReadFixedText: never more than the bytes that remain.
+    const int32_t room = m_size - GetBytePos();
+    const int32_t take = n < room ? n : (room > 0 ? room : 0);
+    out->resize(size_t(take));
+    char* to = &(*out)[0];
+    if ((m_bit & 7) == 0) {
+      std::memcpy(to, m_data + (m_bit >> 3), size_t(take));
+      m_bit += int64_t(take) * 8;
+    } else {
+      for (int32_t i = 0; i < take; ++i) to[i] = static_cast<char>(ReadByte());
+    }
+    if (take < n) m_overrun = 1;
+  }
+  if (m_overrun) {
+    out->clear();
+  } else {
+    out->resize(std::strlen(out->c_str()));
+  }
+}
+
 char* CBitReader::ReadHandleText() {
   char* out = new char[17];
   ReadHandleText(out);
   return out;
-}
-
-int CBitReader::ReadHandleText(char* out) {
-  uint32_t n = ReadBits(4);
-  out[0] = 0;
-  if (n == 0 || n > 8) return 0;
-  // The bytes at once (first the most significant), then two digits each;
-  // the first byte's high digit only when it is not 0.
-  uint64_t v = ReadBits(int(n > 4 ? n - 4 : n) * 8);
-  if (n > 4) v = v << 32 | ReadBits(32);
-  static const char kHex[] = "0123456789ABCDEF";
-  int k = 0;
-  for (int shift = int(n) * 8 - 4; shift >= 0; shift -= 4) {
-    const unsigned digit = unsigned(v >> shift) & 15;
-    if (k == 0 && digit == 0 && shift == int(n) * 8 - 4) continue;
-    out[k++] = kHex[digit];
-  }
-  out[k] = 0;
-  return k;
 }
 
 void CBitReader::SkipHandle() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/mfc/afxcoll.h"
 
@@ -16,6 +17,9 @@ struct KDW_HandleRef {
   int16_t code;    // 0 to 15
   uint32_t value;  // the handle
 };
+
+// The hot reads are inlined at each call: a call's cost is that of the read.
+#define KDW_BIT_INLINE inline __attribute__((always_inline))
 
 class CBitReader : public CObject {
  public:
@@ -30,88 +34,165 @@ class CBitReader : public CObject {
   void SetPosition(int32_t byte, int32_t bit);
   void Advance(int32_t bytes, int32_t bits);
   int32_t GetSize() const { return m_size; }
-  int32_t GetBytePos() const { return m_bytePos; }
-  int32_t GetBitPos() const { return m_bitPos; }
+  int32_t GetBytePos() const { return static_cast<int32_t>(m_bit >> 3); }
+  int32_t GetBitPos() const { return static_cast<int32_t>(m_bit & 7); }
   bool Overrun() const { return m_overrun != 0; }
 
-  // Inline: the single bits are most of what an entity record holds.
+  // The hot reads are inline. Each takes its bits from one 64-bit window
+  // of the record's bytes with a single bounds check while eight bytes
+  // remain; nearer the end the window holds what is left, zeros behind it.
   int ReadBit() {
-    if (m_bytePos >= m_size) {
+    const int64_t byte = m_bit >> 3;
+    if (byte >= m_size) {
       m_overrun = 1;
       return 0;
     }
-    const int b = (m_data[m_bytePos] >> (7 - m_bitPos)) & 1;
-    if (++m_bitPos == 8) {
-      m_bitPos = 0;
-      ++m_bytePos;
-    }
+    const int b = (m_data[byte] >> (7 - (m_bit & 7))) & 1;
+    ++m_bit;
     return b;
   }
-  // Up to 32 bits. Inside the record they come from one 64-bit load of the
-  // bytes that hold them; only near the end bit by bit.
+  // Up to 32 bits (more are read as 32, none as 0).
   uint32_t ReadBits(int n) {
-    if (n > 0 && n <= 32 && int64_t(m_bytePos) + 8 <= m_size) {
-      const uint64_t w = Window();
-      const int span = m_bitPos + n;
-      m_bytePos += span >> 3;
-      m_bitPos = span & 7;
-      return static_cast<uint32_t>((w << (span - n)) >> (64 - n));
-    }
-    return ReadBitsSlow(n);
+    if (n > 32) n = 32;
+    return n > 0 ? static_cast<uint32_t>(Take(n)) : 0;
   }
-  unsigned char ReadByte() {
-    if (m_bitPos == 0 && m_bytePos < m_size) return m_data[m_bytePos++];
-    return static_cast<unsigned char>(ReadBits(8));
-  }
+  unsigned char ReadByte() { return static_cast<unsigned char>(Take(8)); }
   uint32_t ReadRawLong(uint32_t* destination = nullptr) {
-    const uint32_t v = __builtin_bswap32(ReadBits(32));
+    const uint32_t v = __builtin_bswap32(static_cast<uint32_t>(Take(32)));
     if (destination) *destination = v;
     return v;
   }
   int16_t ReadRawShort() {
-    const uint32_t v = ReadBits(16);
+    const uint32_t v = static_cast<uint32_t>(Take(16));
     return static_cast<int16_t>((v >> 8) | (v << 8));
   }
-  double ReadRawDouble();
-  int32_t ReadBitShort() {
-    int32_t v = 0;
-    switch (ReadBits(2)) {
-      case 0: v = ReadRawShort(); break;
-      case 1: v = ReadByte(); break;
-      case 2: v = 0; break;
-      default: v = -1; break;
-    }
-    return m_overrun ? 0 : v;
+  KDW_BIT_INLINE double ReadRawDouble() {
+    const uint64_t v = __builtin_bswap64(Take64());
+    if (m_overrun) return 0.0;
+    double d;
+    __builtin_memcpy(&d, &v, sizeof d);
+    return d;
   }
-  double ReadBitDouble() {
-    switch (ReadBits(2)) {
-      case 0: return ReadRawDouble();
-      case 1: return 1.0;
-      default: return 0.0;
+  // 00 a raw short, 01 a byte, 10 zero, 11 -1; 0 once the reader overran.
+  KDW_BIT_INLINE int32_t ReadBitShort() {
+    const int64_t byte = m_bit >> 3;
+    if (__builtin_expect(byte + 8 <= m_size, 1)) {
+      const uint64_t w = Load(byte) << (m_bit & 7);
+      const unsigned code = static_cast<unsigned>(w >> 62);
+      const uint32_t raw = static_cast<uint32_t>(w >> 46) & 0xFFFF;
+      int32_t v = code == 0 ? int32_t(int16_t((raw >> 8) | (raw << 8))) : int32_t((w >> 54) & 0xFF);
+      if (code >= 2) v = -int32_t(code & 1);
+      m_bit += (0x02020A12u >> (8 * code)) & 0xFF;  // bits used: 18, 10, 2, 2
+      return m_overrun ? 0 : v;
     }
+    return ReadBitShortNearEnd();
   }
-  double* Read3BitDouble(double* point);
-  uint32_t ReadModularShort();
+  // 00 a raw double, 01 1.0, 10 and 11 0.0.
+  KDW_BIT_INLINE double ReadBitDouble() {
+    const int64_t byte = m_bit >> 3;
+    if (__builtin_expect(byte + 10 <= m_size, 1)) {
+      const unsigned code = static_cast<unsigned>((Load(byte) << (m_bit & 7)) >> 62);
+      // The raw value's bits are read whatever the code and kept for 00.
+      const int64_t at = m_bit + 2;
+      const int shift = static_cast<int>(at & 7);
+      const uint64_t raw = (Load(at >> 3) << shift) | (uint64_t(m_data[(at >> 3) + 8]) >> (8 - shift));
+      const uint64_t one = 0x3FF0000000000000u;
+      const uint64_t bits = code == 0 ? __builtin_bswap64(raw) : code == 1 ? one : 0;
+      m_bit += code == 0 ? 66 : 2;
+      if (code == 0 && m_overrun) return 0.0;
+      double d;
+      __builtin_memcpy(&d, &bits, sizeof d);
+      return d;
+    }
+    return ReadBitDoubleNearEnd();
+  }
+  KDW_BIT_INLINE double* Read3BitDouble(double* point) {
+    point[0] = ReadBitDouble();
+    point[1] = ReadBitDouble();
+    point[2] = ReadBitDouble();
+    return point;
+  }
+  // A word, with a second one when its top bit is set: the number in 15
+  // bits a word, the first lowest. Four bytes are read whatever it needs.
+  uint32_t ReadModularShort() {
+    const uint32_t w = ReadRawLong();
+    if (w & 0x8000u) return (w >> 16) * 32768u + (w & 32767u);
+    // Only one word belonged to the value.
+    if (!m_overrun) m_bit -= 16;
+    return w & 32767u;
+  }
   uint32_t ReadCodedLong();
   const CString& ReadFixedText(int32_t n);
   const CString& ReadTextString();
+  // The counted text into *out as ReadText's copy reads (up to its first
+  // zero byte; empty once the reader overran), without the copies.
+  void ReadText(std::string* out);
   // New heap copies (delete[]) that belong to the caller.
   char* ReadText();
   char* ReadHandleText();
   // The handle's text into out (17 bytes at least); its length.
-  int ReadHandleText(char* out);
+  KDW_BIT_INLINE int ReadHandleText(char* out) {
+    uint64_t v;
+    return ReadHandleText(out, &v);
+  }
+  // The same, with the number its text spells in *value (0 for none).
+  KDW_BIT_INLINE int ReadHandleText(char* out, uint64_t* value) {
+    uint32_t n;
+    uint64_t v;
+    const int64_t byte = m_bit >> 3;
+    if (__builtin_expect(byte + 8 <= m_size, 1) &&
+        (n = static_cast<uint32_t>((Load(byte) << (m_bit & 7)) >> 60)) - 1 < 4) {
+      // The count and up to four bytes in the one window.
+      v = ((Load(byte) << (m_bit & 7)) << 4) >> (64 - 8 * n);
+      m_bit += 4 + 8 * n;
+    } else {
+      n = static_cast<uint32_t>(Take(4));
+      if (n == 0 || n > 8) {
+        *value = 0;
+        out[0] = 0;
+        return 0;
+      }
+      v = HandleBytes(n);
+    }
+    *value = v;
+    // Two digits a byte, the first left out when it is 0.
+    const int k = int(2 * n) - ((v >> (8 * n - 4)) & 15 ? 0 : 1);
+    if (n > 4) return HexDigits(v, k, out);
+    // Up to eight digits at once: each of the number's nibbles spread to a
+    // byte of its own (the last in the lowest), made a digit, and the
+    // eight stored first digit first with the unused ones shifted out.
+    uint64_t x = v;
+    x = ((x << 16) | x) & 0x0000FFFF0000FFFFu;
+    x = ((x << 8) | x) & 0x00FF00FF00FF00FFu;
+    x = ((x << 4) | x) & 0x0F0F0F0F0F0F0F0Fu;
+    const uint64_t letters = ((x + 0x0606060606060606u) >> 4) & 0x0101010101010101u;
+    const uint64_t digits = __builtin_bswap64(x + 0x3030303030303030u + letters * 7);
+    const uint64_t kept = digits >> (8 * (8 - k));
+    __builtin_memcpy(out, &kept, 8);
+    out[k] = 0;
+    return k;
+  }
   // The handle's number as its text reads (the last four of its bytes; 0
   // for a count of none or more than eight, which read no bytes).
-  uint32_t ReadHandleValue() {
-    const uint32_t n = ReadBits(4);
-    uint32_t v = 0;
-    if (n == 0 || n > 8) return 0;
-    for (uint32_t i = 0; i < n; ++i) v = (v << 8) | ReadByte();
-    return v;
+  KDW_BIT_INLINE uint32_t ReadHandleValue() {
+    const uint32_t n = static_cast<uint32_t>(Take(4));
+    return n == 0 || n > 8 ? 0 : static_cast<uint32_t>(HandleBytes(n));
   }
   void SkipHandle();
-  int ReadHandleRef(KDW_HandleRef* destination) {
-    destination->code = static_cast<int16_t>(ReadBits(4));
+  KDW_BIT_INLINE int ReadHandleRef(KDW_HandleRef* destination) {
+    const int64_t byte = m_bit >> 3;
+    if (__builtin_expect(byte + 8 <= m_size, 1)) {
+      // Code, count and up to six bytes in the one window.
+      const uint64_t w = Load(byte) << (m_bit & 7);
+      const unsigned n = static_cast<unsigned>(w >> 56) & 15;
+      if (n <= 6) {
+        destination->code = static_cast<int16_t>(w >> 60);
+        destination->value = static_cast<uint32_t>(((w << 8) >> 1) >> (63 - 8 * n));
+        m_bit += 8 + 8 * n;
+        return 1;
+      }
+    }
+    destination->code = static_cast<int16_t>(Take(4));
     destination->value = ReadHandleValue();
     return 1;
   }
@@ -119,18 +200,51 @@ class CBitReader : public CObject {
   unsigned char m_codedLong[4] = {0, 0, 0, 0};
 
  private:
-  // The eight bytes from the read position, the first the most significant.
-  uint64_t Window() const {
+  // The eight bytes from the byte, the first the most significant.
+  KDW_BIT_INLINE uint64_t Load(int64_t byte) const {
     uint64_t w;
-    __builtin_memcpy(&w, m_data + m_bytePos, 8);
+    __builtin_memcpy(&w, m_data + byte, 8);
     return __builtin_bswap64(w);
   }
-  uint32_t ReadBitsSlow(int n);
+  // n bits (1 to 57) as the bits one by one read them: past the end zeros,
+  // the overrun flag set and the position kept at the end.
+  KDW_BIT_INLINE uint64_t Take(int n) {
+    const int64_t byte = m_bit >> 3;
+    if (__builtin_expect(byte + 8 <= m_size, 1)) {
+      const uint64_t v = (Load(byte) << (m_bit & 7)) >> (64 - n);
+      m_bit += n;
+      return v;
+    }
+    // A record's last references: the last eight bytes moved up, zeros
+    // behind them, while the bits lie inside.
+    if (m_size >= 8 && m_bit + n <= int64_t(m_size) * 8) {
+      const uint64_t w = Load(m_size - 8) << (8 * (byte - (m_size - 8)));
+      const uint64_t v = (w << (m_bit & 7)) >> (64 - n);
+      m_bit += n;
+      return v;
+    }
+    return TakeNearEnd(n);
+  }
+  KDW_BIT_INLINE uint64_t Take64() {
+    const int64_t byte = m_bit >> 3;
+    if (__builtin_expect(byte + 9 <= m_size, 1)) {
+      const int shift = static_cast<int>(m_bit & 7);
+      m_bit += 64;
+      return (Load(byte) << shift) | (uint64_t(m_data[byte + 8]) >> (8 - shift));
+    }
+    return Take64NearEnd();
+  }
+  // A handle's n bytes (1 to 8), the first the most significant.
+  KDW_BIT_INLINE uint64_t HandleBytes(uint32_t n) { return n < 8 ? Take(int(8 * n)) : Take64(); }
+  uint64_t TakeNearEnd(int n);
+  uint64_t Take64NearEnd();
+  static int HexDigits(uint64_t v, int k, char* out);
+  int32_t ReadBitShortNearEnd();
+  double ReadBitDoubleNearEnd();
   const unsigned char* m_data = nullptr;
   int32_t m_size = 0;
-  int32_t m_bytePos = 0;
-  int32_t m_bitPos = 0;
   int32_t m_overrun = 0;
+  int64_t m_bit = 0;  // the read position in bits
   CString m_fixedText;
   CString m_countedText;
 };

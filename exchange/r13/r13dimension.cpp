@@ -78,8 +78,7 @@ void CR13EntDimension::ReadDwgBody(CBitReader& r) {
   m.text_point[1] = r.ReadRawDouble();
   m.text_point[2] = r.ReadBitDouble();
   m_dwgFlags = r.ReadByte();
-  std::unique_ptr<char[]> text(r.ReadText());
-  m_text = text ? text.get() : "";
+  r.ReadText(&m_text);
   m.text = &m_text[0];
   m.text_rotation = KDW_RadToDegExact(r.ReadBitDouble());
   m_dwgHorizontal = KDW_RadToDegExact(r.ReadBitDouble());

@@ -252,14 +252,12 @@ short CR13Entity::ReadCommonDwg(CBitReader& r) {
   m_dwgType = short(r.ReadBitShort());
   r.ReadBits(4);
   {
-    // The reader's text is hexadecimal digits alone, at most 16 (one byte
-    // of them in the inline room): its number read here, as KDW_ParseHandle
-    // would, without measuring it again.
+    // The handle's text and the number it spells (as KDW_ParseHandle
+    // would read it) from one read.
     char handle[17];
-    const int n = r.ReadHandleText(handle);
-    FreeHandleText();
     uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v = v << 4 | uint64_t(handle[i] <= '9' ? handle[i] - '0' : handle[i] - 'A' + 10);
+    const int n = r.ReadHandleText(handle, &v);
+    FreeHandleText();
     m_handleNumber = uint32_t(v);
     m_ownHandle = m_handleInline;
     std::memcpy(m_handleInline, handle, size_t(n) + 1);
@@ -270,18 +268,21 @@ short CR13Entity::ReadCommonDwg(CBitReader& r) {
   m_dwg.spareBit = r.ReadBit();
   if (m_dwg.spareBit) r.Advance(int32_t(r.ReadRawLong() & 0x7FFFFFFF), 0);
   m_dwg.dataBits = r.ReadRawLong();
-  m_dwg.modelSpaceBit = r.ReadBit();
-  m_dwg.paperSpaceBit = r.ReadBit();
+  // The model and paper space bits and the reactor count's code at once.
+  const uint32_t spaces = r.ReadBits(4);
+  m_dwg.modelSpaceBit = int8_t(spaces >> 3 & 1);
+  m_dwg.paperSpaceBit = int8_t(spaces >> 2 & 1);
   c.paperspace = int16_t(m_dwg.paperSpaceBit);
   if (m_dwg.paperSpaceBit) m_drawing->SetAnyPaperSpace();
-  m_dwg.reactorBits[0] = r.ReadBit();
-  m_dwg.reactorBits[1] = r.ReadBit();
+  m_dwg.reactorBits[0] = int8_t(spaces >> 1 & 1);
+  m_dwg.reactorBits[1] = int8_t(spaces & 1);
   // A bit long: 00 a raw long, 01 a byte, 10 none.
   m_dwg.reactorCount = m_dwg.reactorBits[0]   ? 0
                        : m_dwg.reactorBits[1] ? int32_t(r.ReadByte())
                                               : int32_t(r.ReadRawLong() & 0xFFFF);
-  m_dwg.ltypeByLayer = r.ReadBit();
-  m_dwg.noLinks = r.ReadBit();
+  const uint32_t links = r.ReadBits(2);
+  m_dwg.ltypeByLayer = int8_t(links >> 1);
+  m_dwg.noLinks = int8_t(links & 1);
   m_dwg.hasOwner = !m_dwg.modelSpaceBit && !m_dwg.paperSpaceBit;
   c.color = int16_t(r.ReadBitShort());
   c.ltscale = r.ReadBitDouble();
@@ -293,9 +294,20 @@ short CR13Entity::ReadCommonDwg(CBitReader& r) {
 
 short CR13Entity::ReadEedDwg(CBitReader& r) {
   CDB_COMMON_ENTITY_type& c = m_record.common;
+  // Most entities have none: a size of 0 first.
+  const int32_t first = r.ReadBitShort();
+  if (first <= 0 || r.Overrun()) {
+    delete[] m_ownEed;
+    m_ownEed = nullptr;
+    c.eed = nullptr;
+    c.eed_size = 0;
+    return 0;
+  }
   std::vector<unsigned char> eed;
+  bool firstRead = true;
   for (;;) {
-    const int32_t size = r.ReadBitShort();
+    const int32_t size = firstRead ? first : r.ReadBitShort();
+    firstRead = false;
     if (size <= 0 || r.Overrun()) break;
     const unsigned char b = r.ReadByte();
     // The application's handle: code 5 and up to 8 bytes; a block that

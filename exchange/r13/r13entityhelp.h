@@ -31,8 +31,8 @@ inline bool Point(short code, short base, const char* v, double* p) {
 // A handle reference's handle as text; its code is passed over.
 inline std::string HandleText(CBitReader& r) {
   r.ReadBits(4);
-  std::unique_ptr<char[]> h(r.ReadHandleText());
-  return h ? h.get() : "";
+  char h[17];
+  return std::string(h, size_t(r.ReadHandleText(h)));
 }
 
 // The handle of a table's record of that name ("" for none).

@@ -54,8 +54,7 @@ void TextBody(CBitReader& r, R& t, std::string* value) {
   KDW_RadToDeg(&t.rotation);
   t.height = r.ReadBitDouble();
   t.width_factor = r.ReadBitDouble();
-  std::unique_ptr<char[]> text(r.ReadText());
-  *value = text ? text.get() : "";
+  r.ReadText(value);
 }
 
 template <class R>
@@ -90,8 +89,7 @@ void AttributeTail(CBitReader& r, R& a, std::string* tag) {
   a.generation = int16_t(r.ReadBitShort());
   a.halign = int16_t(r.ReadBitShort());
   a.valign = int16_t(r.ReadBitShort());
-  std::unique_ptr<char[]> t(r.ReadText());
-  *tag = t ? t.get() : "";
+  r.ReadText(tag);
   a.field_length = int16_t(r.ReadBitShort());
   a.flags = r.ReadByte();
 }
@@ -258,8 +256,7 @@ void CR13EntAttrib::ReadDwgBody(CBitReader& r) {
     a.height = r.ReadBitDouble();
     a.width_factor = r.ReadBitDouble();
   }
-  std::unique_ptr<char[]> value(r.ReadText());
-  m_value = value ? value.get() : "";
+  r.ReadText(&m_value);
   AttributeTail(r, a, &m_tag);
   a.value = Own(m_value);
   a.tag = Own(m_tag);

@@ -111,6 +111,20 @@ struct BitByBit {
   }
 };
 
+// A handle's text from single bits: its count, then its bytes in
+// hexadecimal, a first 0 digit left out.
+template <class Bits>
+std::string HandleTextOfBits(Bits& b) {
+  std::string text;
+  const uint64_t bytes = b.Bits(4);
+  for (uint64_t i = 0; bytes <= 8 && i < bytes; ++i) {
+    const uint64_t byte = b.Bits(8);
+    if (i || byte >> 4) text += "0123456789ABCDEF"[byte >> 4];
+    text += "0123456789ABCDEF"[byte & 15];
+  }
+  return text;
+}
+
 // The values read from the 64-bit window inside a record and those read
 // near its end, where the reader takes what is left, are those of the
 // bits one by one: one run of every code at each bit offset, over a record
@@ -166,15 +180,7 @@ TEST(BitReader, WordWiseReadsAreTheBitsOneByOne) {
       uint32_t value = 0;
       for (uint64_t i = 0; count <= 8 && i < count; ++i) value = value << 8 | uint32_t(b.Bits(8));
       out.push_back(code << 32 | value);
-      // A handle's text: its bytes in hexadecimal, a first 0 digit left out.
-      std::string text;
-      const uint64_t bytes = b.Bits(4);
-      for (uint64_t i = 0; bytes <= 8 && i < bytes; ++i) {
-        const uint64_t byte = b.Bits(8);
-        if (i || byte >> 4) text += "0123456789ABCDEF"[byte >> 4];
-        text += "0123456789ABCDEF"[byte & 15];
-      }
-      out.push_back(std::hash<std::string>{}(text));
+      out.push_back(std::hash<std::string>{}(HandleTextOfBits(b)));
     }
     out.push_back(uint64_t(r.GetBytePos()) * 8 + uint64_t(r.GetBitPos()));
     return out;
@@ -231,6 +237,31 @@ TEST(BitReader, CountedTextOfCodeElevenReads256Bytes) {
   CBitReader r2(c.data(), int32_t(c.size()));
   EXPECT_STREQ(r2.ReadTextString(), "");
   EXPECT_TRUE(r2.Overrun());
+  // Into a string, aligned or not, as the heap copy reads: up to its first
+  // zero byte, empty past the end.
+  struct Case {
+    const char* bits;
+    int lead;  // bits read before the text
+    const char* text;
+  } cases[] = {
+      {"01 00000010 01000001 01000010", 0, "AB"},
+      {"1 01 00000010 01000001 01000010", 1, "AB"},
+      {"01 00000011 01000001 00000000 01000010", 0, "A"},
+      {"01 00000011 01000001 01000010", 0, ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.bits);
+    std::vector<unsigned char> t = Bits(k.bits);
+    CBitReader copy(t.data(), int32_t(t.size())), into(t.data(), int32_t(t.size()));
+    copy.ReadBits(k.lead), into.ReadBits(k.lead);
+    std::unique_ptr<char[]> heap(copy.ReadText());
+    std::string text = "old";
+    into.ReadText(&text);
+    EXPECT_EQ(text, k.text);
+    EXPECT_STREQ(heap.get(), k.text);
+    EXPECT_EQ(into.GetBytePos() * 8 + into.GetBitPos(), copy.GetBytePos() * 8 + copy.GetBitPos());
+    EXPECT_EQ(into.Overrun(), copy.Overrun());
+  }
 }
 
 TEST(BitReader, OverrunsReadZerosAndStay) {
@@ -256,6 +287,131 @@ TEST(BitReader, OverrunsReadZerosAndStay) {
   unsigned char rec[] = {0x02, 0x00, 0xAA, 0xBB, 0x12, 0x34};
   CBitReader rr(rec);
   EXPECT_EQ(rr.GetSize(), 6);
+}
+
+// The reader's overrun rule read from single bits: a bit past the end reads
+// 0, sets the flag and leaves the position at the end; a bit short reads 0
+// and a raw double 0.0 once the flag is set, a bit double's 1.0 still 1.0.
+struct OverrunModel {
+  const std::vector<unsigned char>& bytes;
+  int64_t pos;
+  bool overrun;
+  uint64_t Bit() {
+    if (pos >= int64_t(bytes.size()) * 8) return overrun = true, 0;
+    const uint64_t b = bytes[size_t(pos >> 3)] >> (7 - (pos & 7)) & 1;
+    ++pos;
+    return b;
+  }
+  uint64_t Bits(int n) {
+    uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v = v << 1 | Bit();
+    return v;
+  }
+  uint64_t LowFirst(int n) {
+    uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v |= Bits(8) << (8 * i);
+    return v;
+  }
+  uint64_t RawDouble() {
+    const uint64_t v = LowFirst(8);
+    return overrun ? 0 : v;
+  }
+};
+
+uint64_t DoubleBits(double d) {
+  uint64_t u;
+  std::memcpy(&u, &d, sizeof u);
+  return u;
+}
+
+// Every kind of read started at each bit offset in the last bytes of a
+// record and past its end, with and without the flag set before (by a
+// refused move, which keeps the position): the value, position and flag
+// of the bits one by one.
+TEST(BitReader, ReadsRunningPastTheEndFollowTheOverrunRule) {
+  struct Kind {
+    const char* name;
+    uint64_t (*read)(CBitReader&);
+    uint64_t (*model)(OverrunModel&);
+  } kinds[] = {
+      {"bits 13", [](CBitReader& r) -> uint64_t { return r.ReadBits(13); }, [](OverrunModel& m) { return m.Bits(13); }},
+      {"byte", [](CBitReader& r) -> uint64_t { return r.ReadByte(); }, [](OverrunModel& m) { return m.Bits(8); }},
+      {"raw short", [](CBitReader& r) -> uint64_t { return uint16_t(r.ReadRawShort()); },
+       [](OverrunModel& m) { return m.LowFirst(2); }},
+      {"raw long", [](CBitReader& r) -> uint64_t { return r.ReadRawLong(); },
+       [](OverrunModel& m) { return m.LowFirst(4); }},
+      {"raw double", [](CBitReader& r) { return DoubleBits(r.ReadRawDouble()); },
+       [](OverrunModel& m) { return m.RawDouble(); }},
+      {"bit short", [](CBitReader& r) -> uint64_t { return uint32_t(r.ReadBitShort()); },
+       [](OverrunModel& m) -> uint64_t {
+         const uint64_t code = m.Bits(2);
+         const uint32_t v = code == 0   ? uint32_t(int32_t(int16_t(m.LowFirst(2))))
+                            : code == 1 ? uint32_t(m.Bits(8))
+                            : code == 2 ? 0u
+                                        : uint32_t(-1);
+         return m.overrun ? 0 : v;
+       }},
+      {"bit double", [](CBitReader& r) { return DoubleBits(r.ReadBitDouble()); },
+       [](OverrunModel& m) {
+         const uint64_t code = m.Bits(2);
+         return code == 0 ? m.RawDouble() : DoubleBits(code == 1 ? 1.0 : 0.0);
+       }},
+      {"modular short", [](CBitReader& r) -> uint64_t { return r.ReadModularShort(); },
+       [](OverrunModel& m) -> uint64_t {
+         const uint64_t w = m.LowFirst(4);
+         if (w & 0x8000) return (w >> 16) * 32768 + (w & 32767);
+         if (!m.overrun) m.pos -= 16;
+         return w & 32767;
+       }},
+      {"handle",
+       [](CBitReader& r) -> uint64_t {
+         KDW_HandleRef h{0, 0};
+         r.ReadHandleRef(&h);
+         return uint64_t(h.code) << 32 | h.value;
+       },
+       [](OverrunModel& m) -> uint64_t {
+         const uint64_t code = m.Bits(4), n = m.Bits(4);
+         uint32_t v = 0;
+         for (uint64_t i = 0; n <= 8 && i < n; ++i) v = v << 8 | uint32_t(m.Bits(8));
+         return code << 32 | v;
+       }},
+      {"handle text",
+       [](CBitReader& r) -> uint64_t {
+         char text[17];
+         r.ReadHandleText(text);
+         return std::hash<std::string>{}(text);
+       },
+       [](OverrunModel& m) -> uint64_t { return std::hash<std::string>{}(HandleTextOfBits(m)); }},
+  };
+  std::mt19937 random(11);
+  // Records shorter and longer than the reader's eight-byte window; the
+  // all-ones one makes every code 11 and every handle count 15.
+  std::vector<std::vector<unsigned char>> records = {std::vector<unsigned char>(24, 0xFF)};
+  for (size_t size : {3u, 12u, 24u}) {
+    records.emplace_back(size);
+    for (unsigned char& c : records.back()) c = static_cast<unsigned char>(random());
+  }
+  for (const Kind& k : kinds) {
+    for (const std::vector<unsigned char>& bytes : records) {
+      const int32_t size = int32_t(bytes.size());
+      for (int32_t byte = size > 12 ? size - 12 : 0; byte <= size; ++byte) {
+        for (int bit = 0; bit < 8; ++bit) {
+          for (bool flagged : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + " size " + std::to_string(size) + " at " + std::to_string(byte) + "." +
+                         std::to_string(bit) + (flagged ? " flagged" : ""));
+            CBitReader r(bytes.data(), size);
+            r.SetPosition(byte, bit);
+            if (flagged) r.Advance(size + 1, 0);
+            OverrunModel m{bytes, int64_t(byte) * 8 + bit, flagged || byte > size};
+            ASSERT_EQ(r.Overrun(), m.overrun);
+            EXPECT_EQ(k.read(r), k.model(m));
+            EXPECT_EQ(int64_t(r.GetBytePos()) * 8 + r.GetBitPos(), m.pos);
+            EXPECT_EQ(r.Overrun(), m.overrun);
+          }
+        }
+      }
+    }
+  }
 }
 
 uint16_t ReferenceCrc(const std::vector<unsigned char>& d) {
