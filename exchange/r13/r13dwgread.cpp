@@ -25,6 +25,7 @@
 #include "exchange/r13/r13entities.h"
 #include "exchange/r13/r13curves.h"
 #include "exchange/r13/r13entitydwg.h"
+#include "exchange/r13/r13entityhelp.h"
 #include "exchange/r13/r13dimension.h"
 #include "exchange/r13/r13polyline.h"
 #include "exchange/r13/r13tables.h"
@@ -166,9 +167,42 @@ void OrderByHandle(std::vector<CR13Entity*>* list) {
   }
 }
 
+// An entity an INSERT or POLYLINE owns, and the run of one owner's among
+// them once grouped.
+struct OwnedEntity {
+  uint32_t owner;
+  CR13Entity* entity;
+};
+struct OwnedRun {
+  uint32_t owner;
+  size_t begin, end;
+};
+
+// The list grouped by owner in handle order, each owner's in the order
+// read (children mostly follow their owner, so the list is often so
+// already), and its runs.
+std::vector<OwnedRun> GroupByOwner(std::vector<OwnedEntity>* list) {
+  const auto byOwner = [](const OwnedEntity& a, const OwnedEntity& b) { return a.owner < b.owner; };
+  if (!std::is_sorted(list->begin(), list->end(), byOwner)) std::stable_sort(list->begin(), list->end(), byOwner);
+  std::vector<OwnedRun> runs;
+  for (size_t i = 0; i < list->size(); ++i)
+    if (runs.empty() || runs.back().owner != (*list)[i].owner)
+      runs.push_back({(*list)[i].owner, i, i + 1});
+    else
+      runs.back().end = i + 1;
+  return runs;
+}
+
+// The first run whose owner is h or above.
+size_t FirstRunFrom(const std::vector<OwnedRun>& runs, uint32_t h) {
+  return size_t(
+      std::lower_bound(runs.begin(), runs.end(), h, [](const OwnedRun& r, uint32_t v) { return r.owner < v; }) -
+      runs.begin());
+}
+
 // The kinds a read may leave undecoded (records of values alone, no
-// texts, arrays or references of their own), as the index of their
-// passing object; -1 for the others.
+// texts or arrays; of references only an INSERT's block), as the index of
+// their passing object; -1 for the others.
 int PassingKind(int type) {
   switch (type) {
     case 17: return 0;  // ARC
@@ -181,6 +215,8 @@ int PassingKind(int type) {
     case 35: return 7;  // ELLIPSE
     case 40: return 8;  // RAY
     case 41: return 9;  // XLINE
+    case 7: return 10;  // INSERT
+    case 8: return 11;  // MINSERT
     default: return -1;
   }
 }
@@ -284,6 +320,10 @@ std::string CR13Drawing::DescribeDwgSkips() const {
   return out;
 }
 
+namespace {
+int16_t UndecodedBlock(const CR13UndecodedEntity& u);
+}  // namespace
+
 int CR13Drawing::DecodeInto(const CR13UndecodedEntity& u, CR13Entity* e) {
   const unsigned char* before = m_objectRecord;
   const int viewFlag = m_viewFlag;
@@ -304,7 +344,11 @@ CR13Entity* CR13Drawing::DecodeToHold(CR13UndecodedEntity* u) {
   // The open read these bytes whole; should they read otherwise now, the
   // entity keeps the handle the open read.
   if (!DecodeInto(*u, e)) e->TakeHandleText(UndecodedHandleText(*u));
-  if (u->resolved) e->TakeResolved(u->layer, u->ltype);
+  if (u->resolved) {
+    e->TakeResolved(u->layer, u->ltype);
+    // An INSERT's block was resolved with them.
+    if (u->ownTextBytes) e->Record().insert.block = UndecodedBlock(*u);
+  }
   CR12EntityPool::Free(u);
   return e;
 }
@@ -312,37 +356,70 @@ CR13Entity* CR13Drawing::DecodeToHold(CR13UndecodedEntity* u) {
 namespace {
 // The words of an entity's record an undecoded entity keeps: all but the
 // two pointers (its handle text, its extended data, which it has not).
+static_assert(sizeof(CR13UndecodedEntity) == 32, "a packed entity's head stays four words");
 constexpr size_t kHandleWord = offsetof(CDB_COMMON_ENTITY_type, handle) / 8;
+// An INSERT always keeps the word of its block's index, which its first
+// copy resolves in place.
+// (the record derives from the common part, so offsetof does not serve).
+size_t BlockOffset() {
+  static const CDB_INSERT_ENTITY_type sample{};
+  return size_t(reinterpret_cast<const char*>(&sample.block) - reinterpret_cast<const char*>(&sample));
+}
+const size_t kBlockWord = BlockOffset() / 8;
+const size_t kBlockByte = BlockOffset() % 8;
+
+// Where in an undecoded INSERT's kept words its block's index stands.
+char* BlockIndexAt(const CR13UndecodedEntity& u) {
+  const size_t k = size_t(__builtin_popcountll(u.mask & ((uint64_t(1) << kBlockWord) - 1)));
+  return const_cast<char*>(reinterpret_cast<const char*>(u.Words() + k)) + kBlockByte;
+}
 constexpr size_t kEedWord = offsetof(CDB_COMMON_ENTITY_type, eed) / 8;
 static_assert(offsetof(CDB_COMMON_ENTITY_type, handle) % 8 == 0 && offsetof(CDB_COMMON_ENTITY_type, eed) % 8 == 0,
               "the record's pointers are words of their own");
+
+int16_t UndecodedBlock(const CR13UndecodedEntity& u) {
+  int16_t block;
+  std::memcpy(&block, BlockIndexAt(u), sizeof block);
+  return block;
+}
 }  // namespace
 
-bool CR13Drawing::KeepUndecoded(const CR13Entity& e, const unsigned char* objectRecord,
-                                std::vector<CR13Entity*>* into) {
+bool CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<unsigned char>& made,
+                                const unsigned char* objectRecord, std::vector<CR13Entity*>* into) {
   const CDB_ENTITY& record = const_cast<CR13Entity&>(e).Record();
   const size_t bytes = KDW_EntityRecordSize(record.common.type);
-  if (record.common.eed_size != 0 || bytes % 8 != 0 || bytes > 64 * 8) return false;
+  if (record.common.eed_size != 0 || bytes % 8 != 0 || bytes > 64 * 8 || made.size() != bytes) return false;
   const char* layer = e.GetLayerHandle() ? e.GetLayerHandle() : "";
   const char* ltype = e.GetLtypeHandle() ? e.GetLtypeHandle() : "";
   const size_t layerBytes = std::strlen(layer) + 1, ltypeBytes = std::strlen(ltype) + 1;
   const size_t recordBytes = size_t(KDW_ObjectRecordLength(objectRecord));
   if (layerBytes > 255 || ltypeBytes > 255 || recordBytes > 4096) return false;
-  // The mask first, without a branch on each word (the kinds' zero words
-  // fall in no order a processor would guess), then the kept words copied
-  // straight to their place.
+  // An INSERT without attributes: its block's handle kept beside.
+  const bool insert = record.common.type == CDB_INSERT;
+  if (insert && record.insert.attribs_follow) return false;
+  const char* own = insert ? static_cast<const CR13EntInsert&>(e).GetBlockHandle().c_str() : "";
+  const size_t ownBytes = insert ? std::strlen(own) + 1 : 0;
+  if (ownBytes > 255) return false;
+  // The words that differ from the kind's record as made (most scales,
+  // extrusions and colours do not), the mask first, without a branch on
+  // each word (they fall in no order a processor would guess), then the
+  // kept words copied straight to their place.
   const char* from = reinterpret_cast<const char*>(&record);
+  const unsigned char* base = made.data();
   uint64_t mask = 0;
   for (size_t i = 0; i < bytes / 8; ++i) {
-    uint64_t w;
+    uint64_t w, m;
     std::memcpy(&w, from + 8 * i, 8);
-    mask |= uint64_t(w != 0) << i;
+    std::memcpy(&m, base + 8 * i, 8);
+    mask |= uint64_t(w != m) << i;
   }
   mask &= ~(uint64_t(1) << kHandleWord | uint64_t(1) << kEedWord);
+  if (insert) mask |= uint64_t(1) << kBlockWord;
   const size_t kept = size_t(__builtin_popcountll(mask));
   auto* u = static_cast<CR13UndecodedEntity*>(CR12EntityPool::Allocate(
-      m_entityPool, sizeof(CR13UndecodedEntity) + kept * 8 + layerBytes + ltypeBytes + recordBytes));
-  u->recordBytes = uint32_t(recordBytes);
+      m_entityPool, sizeof(CR13UndecodedEntity) + kept * 8 + layerBytes + ltypeBytes + ownBytes + recordBytes));
+  u->recordBytes = uint16_t(recordBytes);
+  u->keptWords = uint8_t(kept);
   u->handle = e.HandleNumber();
   u->handleText = uint32_t(m_undecodedTexts.size());
   u->dwgType = e.m_dwgType;
@@ -351,12 +428,14 @@ bool CR13Drawing::KeepUndecoded(const CR13Entity& e, const unsigned char* object
   u->resolved = 0;
   u->layerTextBytes = uint8_t(layerBytes);
   u->ltypeTextBytes = uint8_t(ltypeBytes);
+  u->ownTextBytes = uint8_t(ownBytes);
   u->mask = mask;
   char* at = reinterpret_cast<char*>(u + 1);
   for (uint64_t m = mask, k = 0; m; m &= m - 1, ++k) std::memcpy(at + 8 * k, from + 8 * __builtin_ctzll(m), 8);
   std::memcpy(at + kept * 8, layer, layerBytes);
   std::memcpy(at + kept * 8 + layerBytes, ltype, ltypeBytes);
-  std::memcpy(at + kept * 8 + layerBytes + ltypeBytes, objectRecord, recordBytes);
+  std::memcpy(at + kept * 8 + layerBytes + ltypeBytes, own, ownBytes);
+  std::memcpy(at + kept * 8 + layerBytes + ltypeBytes + ownBytes, objectRecord, recordBytes);
   const char* handle = e.GetHandle();
   m_undecodedTexts.insert(m_undecodedTexts.end(), handle, handle + std::strlen(handle) + 1);
   m_anyUndecoded = true;
@@ -367,10 +446,17 @@ bool CR13Drawing::KeepUndecoded(const CR13Entity& e, const unsigned char* object
 void CR13Drawing::CopyUndecoded(CR13UndecodedEntity* u, CDB_ENTITY* out) {
   if (!u->resolved) {
     CR13Entity::ResolveIndexes(this, u->LayerText(), u->LtypeText(), &u->layer, &u->ltype);
+    if (u->ownTextBytes) {
+      // As an INSERT object's record resolves its block.
+      CR13SymbolTable* blocks = GetTable(49);
+      const short found = blocks && u->ownTextBytes > 1 ? blocks->FindIndexByHandle(u->OwnText()) : short(-1);
+      const int16_t block = int16_t(found + kdw13::XrefBase(this, KDW_XT_BLOCK));
+      std::memcpy(BlockIndexAt(*u), &block, sizeof block);
+    }
     u->resolved = 1;
   }
   char* to = reinterpret_cast<char*>(out);
-  std::memset(to, 0, u->bytes);
+  std::memcpy(to, m_passingFresh[PassingKind(u->dwgType)].data(), u->bytes);
   const uint64_t* kept = u->Words();
   for (uint64_t mask = u->mask; mask; mask &= mask - 1) std::memcpy(to + 8 * __builtin_ctzll(mask), kept++, 8);
   out->common.handle = const_cast<char*>(UndecodedHandleText(*u));
@@ -465,7 +551,9 @@ int CR13Drawing::ReadDwg() {
   std::unordered_map<uint32_t, size_t> blockByHeader, blockByEntity;
   std::vector<CR13Entity*> model, paper;
   model.reserve(objects.size());
-  std::unordered_map<uint32_t, std::vector<CR13Entity*>> owned;
+  // The entities an INSERT or POLYLINE owns, in the order read: one list,
+  // grouped by owner after the pass (no list of its own for each owner).
+  std::vector<OwnedEntity> ownedList;
   PendingBlock* bracket = nullptr;
   // Everything is read in full, whatever the viewing mode.
   const int viewFlag = m_viewFlag;
@@ -551,7 +639,10 @@ int CR13Drawing::ReadDwg() {
       // The plain kinds are read whole into their passing object, which
       // finds what the open must know (and whether the record reads); one
       // that goes straight into a space or a block without extended data
-      // is left undecoded, its place in the file kept.
+      // is left undecoded, its place in the file kept; any other is held
+      // as the passing object read it, and the kind's next one is made new.
+      CR13Entity* e = nullptr;
+      bool read = false;
       if (const int kind = undecoded ? PassingKind(type) : -1; kind >= 0) {
         std::unique_ptr<CR13Entity>& p = m_passing[kind];
         std::vector<unsigned char>& fresh = m_passingFresh[kind];
@@ -576,16 +667,19 @@ int CR13Drawing::ReadDwg() {
                    known != blockByHeader.end()) {
           into = &blocks[known->second].entities;
         }
-        if (into && KeepUndecoded(*p, record, into)) continue;
+        if (into && KeepUndecoded(*p, fresh, record, into)) continue;
+        e = p.release();
+        read = true;
+      } else {
+        e = KDW_MakeDwgEntity(type >= 500 ? ClassKind(classes, type) : type, this);
       }
-      CR13Entity* e = KDW_MakeDwgEntity(type >= 500 ? ClassKind(classes, type) : type, this);
       if (!e) {
         if (type >= 500) m_dwgSkips.classNames[type] = classes.at(type).dxfName;
         ++m_dwgSkips.unread[type];
         m_carriedObjects.push_back(handle);
         continue;
       }
-      if (!e->ReadDwg()) {
+      if (!read && !e->ReadDwg()) {
         // One entity the file gives wrongly: the others still come in, and
         // a DWG save carries it over as it stands.
         ++m_dwgSkips.failed;
@@ -604,7 +698,7 @@ int CR13Drawing::ReadDwg() {
       if (known != blockByHeader.end())
         blocks[known->second].entities.push_back(e);
       else
-        owned[owner].push_back(e);
+        ownedList.push_back({owner, e});
     } else if (type != 73) {
       // Objects the library does not model (dictionaries, groups, classes'
       // objects), which a DWG save copies as they stand.
@@ -614,24 +708,40 @@ int CR13Drawing::ReadDwg() {
   SetObjectRecord(nullptr);
   m_viewFlag = viewFlag;
 
+  // Each owner's run of what it owns, ordered by owner; a run taken into a
+  // list (or dropped with its owner) is marked so.
+  const std::vector<OwnedRun> runs = GroupByOwner(&ownedList);
+  std::vector<bool> taken(runs.size());
+  const auto runAt = [&](size_t at, uint32_t h) {
+    return at < runs.size() && runs[at].owner == h && !taken[at] ? at : runs.size();
+  };
+  std::vector<CR13Entity*> children;
   // The entities an INSERT or POLYLINE owns follow it, SEQEND last.
   auto withOwned = [&](std::vector<CR13Entity*>* list) {
     OrderByHandle(list);
+    if (list->empty()) return;
     std::vector<CR13Entity*> out;
     out.reserve(list->size());
+    // The list and the runs are both in handle order: one cursor.
+    size_t at = FirstRunFrom(runs, HandleOfPlace(list->front()));
     for (CR13Entity* e : *list) {
-      auto it = owned.find(HandleOfPlace(e));
+      const uint32_t h = HandleOfPlace(e);
+      while (at < runs.size() && runs[at].owner < h) ++at;
+      const size_t run = runAt(at, h);
       // What names a plain kind its owner follows it as well: it is held.
-      if (it != owned.end() && CR13EntityList::IsUndecoded(e)) e = DecodeToHold(CR13EntityList::UndecodedOf(e));
+      if (run < runs.size() && CR13EntityList::IsUndecoded(e)) e = DecodeToHold(CR13EntityList::UndecodedOf(e));
       out.push_back(e);
-      if (it == owned.end()) continue;
-      std::vector<CR13Entity*>& children = it->second;
+      if (run == runs.size()) continue;
+      children.clear();
+      for (size_t i = runs[run].begin; i < runs[run].end; ++i) children.push_back(ownedList[i].entity);
       OrderByHandle(&children);
-      std::stable_partition(children.begin(), children.end(), [](CR13Entity* c) { return c->m_dwgType != 6; });
+      const auto notSeqend = [](CR13Entity* c) { return c->m_dwgType != 6; };
+      if (!std::is_partitioned(children.begin(), children.end(), notSeqend))
+        std::stable_partition(children.begin(), children.end(), notSeqend);
       for (CR13Entity* c : children)
         if (auto* v = dynamic_cast<CR13EntVertex*>(c)) v->TakePolyline(*e);
       out.insert(out.end(), children.begin(), children.end());
-      owned.erase(it);
+      taken[run] = true;
     }
     list->swap(out);
   };
@@ -646,10 +756,9 @@ int CR13Drawing::ReadDwg() {
       const uint32_t h = HandleOfPlace(e);
       if (h > last || h < first) {
         // With the run it owns.
-        auto run = owned.find(h);
-        if (run != owned.end()) {
-          for (CR13Entity* c : run->second) delete c;
-          owned.erase(run);
+        if (const size_t run = runAt(FirstRunFrom(runs, h), h); run < runs.size()) {
+          for (size_t i = runs[run].begin; i < runs[run].end; ++i) delete ownedList[i].entity;
+          taken[run] = true;
         }
         DropPlace(e);
       } else {
@@ -694,10 +803,10 @@ int CR13Drawing::ReadDwg() {
   withOwned(&model);
   withOwned(&paper);
   // What nobody owns (its owner is not in the file) is not brought in.
-  for (auto& o : owned)
-    for (CR13Entity* e : o.second) {
-      ++m_dwgSkips.unread[e->m_dwgType];
-      delete e;
+  for (size_t run = 0; run < runs.size(); ++run)
+    for (size_t i = runs[run].begin; i < runs[run].end && !taken[run]; ++i) {
+      ++m_dwgSkips.unread[ownedList[i].entity->m_dwgType];
+      delete ownedList[i].entity;
     }
   // The paper space's own BLOCK and ENDBLK do not count.
   m_anyPaperSpace = paper.empty() ? 0 : 1;
