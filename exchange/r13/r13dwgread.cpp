@@ -217,6 +217,7 @@ int PassingKind(int type) {
     case 41: return 9;  // XLINE
     case 7: return 10;  // INSERT
     case 8: return 11;  // MINSERT
+    case 1: return 12;  // TEXT
     default: return -1;
   }
 }
@@ -321,7 +322,7 @@ std::string CR13Drawing::DescribeDwgSkips() const {
 }
 
 namespace {
-int16_t UndecodedBlock(const CR13UndecodedEntity& u);
+int16_t UndecodedOwnIndex(const CR13UndecodedEntity& u);
 }  // namespace
 
 int CR13Drawing::DecodeInto(const CR13UndecodedEntity& u, CR13Entity* e) {
@@ -346,41 +347,53 @@ CR13Entity* CR13Drawing::DecodeToHold(CR13UndecodedEntity* u) {
   if (!DecodeInto(*u, e)) e->TakeHandleText(UndecodedHandleText(*u));
   if (u->resolved) {
     e->TakeResolved(u->layer, u->ltype);
-    // An INSERT's block was resolved with them.
-    if (u->ownTextBytes) e->Record().insert.block = UndecodedBlock(*u);
+    // An INSERT's block or a TEXT's style was resolved with them.
+    if (u->dwgType == 1) e->Record().text.style = UndecodedOwnIndex(*u);
+    if (u->dwgType == 7 || u->dwgType == 8) e->Record().insert.block = UndecodedOwnIndex(*u);
   }
   CR12EntityPool::Free(u);
   return e;
 }
 
 namespace {
+static_assert(sizeof(CR13UndecodedEntity) == 32, "a packed entity's head stays four words");
 // The words of an entity's record an undecoded entity keeps: all but the
 // two pointers (its handle text, its extended data, which it has not).
-static_assert(sizeof(CR13UndecodedEntity) == 32, "a packed entity's head stays four words");
 constexpr size_t kHandleWord = offsetof(CDB_COMMON_ENTITY_type, handle) / 8;
-// An INSERT always keeps the word of its block's index, which its first
-// copy resolves in place.
-// (the record derives from the common part, so offsetof does not serve).
-size_t BlockOffset() {
-  static const CDB_INSERT_ENTITY_type sample{};
-  return size_t(reinterpret_cast<const char*>(&sample.block) - reinterpret_cast<const char*>(&sample));
-}
-const size_t kBlockWord = BlockOffset() / 8;
-const size_t kBlockByte = BlockOffset() % 8;
-
-// Where in an undecoded INSERT's kept words its block's index stands.
-char* BlockIndexAt(const CR13UndecodedEntity& u) {
-  const size_t k = size_t(__builtin_popcountll(u.mask & ((uint64_t(1) << kBlockWord) - 1)));
-  return const_cast<char*>(reinterpret_cast<const char*>(u.Words() + k)) + kBlockByte;
-}
 constexpr size_t kEedWord = offsetof(CDB_COMMON_ENTITY_type, eed) / 8;
 static_assert(offsetof(CDB_COMMON_ENTITY_type, handle) % 8 == 0 && offsetof(CDB_COMMON_ENTITY_type, eed) % 8 == 0,
               "the record's pointers are words of their own");
 
-int16_t UndecodedBlock(const CR13UndecodedEntity& u) {
-  int16_t block;
-  std::memcpy(&block, BlockIndexAt(u), sizeof block);
-  return block;
+// The place in a record of a kind's own table index (an INSERT's block, a
+// TEXT's style), which a packed entity always keeps and its first copy
+// resolves in place; 0 for a kind without one. The records derive from
+// the common part, so offsetof does not serve.
+size_t OwnIndexOffset(int type) {
+  static const CDB_INSERT_ENTITY_type insert{};
+  static const CDB_TEXT_ENTITY_type text{};
+  const char* const i = reinterpret_cast<const char*>(&insert);
+  const char* const t = reinterpret_cast<const char*>(&text);
+  return type == 7 || type == 8 ? size_t(reinterpret_cast<const char*>(&insert.block) - i)
+         : type == 1            ? size_t(reinterpret_cast<const char*>(&text.style) - t)
+                                : 0;
+}
+// A TEXT's value pointer, which a copy sets to a copy of the kept value.
+size_t ValueWord() {
+  static const CDB_TEXT_ENTITY_type text{};
+  return size_t(reinterpret_cast<const char*>(&text.value) - reinterpret_cast<const char*>(&text)) / 8;
+}
+
+// Where in a packed entity's kept words its own index stands.
+char* OwnIndexAt(const CR13UndecodedEntity& u) {
+  const size_t at = OwnIndexOffset(u.dwgType);
+  const size_t k = size_t(__builtin_popcountll(u.mask & ((uint64_t(1) << (at / 8)) - 1)));
+  return const_cast<char*>(reinterpret_cast<const char*>(u.Words() + k)) + at % 8;
+}
+
+int16_t UndecodedOwnIndex(const CR13UndecodedEntity& u) {
+  int16_t index;
+  std::memcpy(&index, OwnIndexAt(u), sizeof index);
+  return index;
 }
 }  // namespace
 
@@ -394,12 +407,17 @@ bool CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<unsigned 
   const size_t layerBytes = std::strlen(layer) + 1, ltypeBytes = std::strlen(ltype) + 1;
   const size_t recordBytes = size_t(KDW_ObjectRecordLength(objectRecord));
   if (layerBytes > 255 || ltypeBytes > 255 || recordBytes > 4096) return false;
-  // An INSERT without attributes: its block's handle kept beside.
-  const bool insert = record.common.type == CDB_INSERT;
+  // An INSERT without attributes with its block's handle, a TEXT with its
+  // style's handle and its value.
+  const bool insert = record.common.type == CDB_INSERT, text = record.common.type == CDB_TEXT;
   if (insert && record.insert.attribs_follow) return false;
-  const char* own = insert ? static_cast<const CR13EntInsert&>(e).GetBlockHandle().c_str() : "";
-  const size_t ownBytes = insert ? std::strlen(own) + 1 : 0;
-  if (ownBytes > 255) return false;
+  const char* own = insert ? static_cast<const CR13EntInsert&>(e).GetBlockHandle().c_str()
+                    : text ? static_cast<const CR13EntText&>(e).GetStyleHandle().c_str()
+                           : "";
+  const char* value = text && record.text.value ? record.text.value : "";
+  const size_t ownBytes = insert || text ? std::strlen(own) + 1 : 0;
+  const size_t valueBytes = text ? std::strlen(value) + 1 : 0;
+  if (ownBytes > 255 || valueBytes > 255) return false;
   // The words that differ from the kind's record as made (most scales,
   // extrusions and colours do not), the mask first, without a branch on
   // each word (they fall in no order a processor would guess), then the
@@ -414,12 +432,15 @@ bool CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<unsigned 
     mask |= uint64_t(w != m) << i;
   }
   mask &= ~(uint64_t(1) << kHandleWord | uint64_t(1) << kEedWord);
-  if (insert) mask |= uint64_t(1) << kBlockWord;
+  if (text) mask &= ~(uint64_t(1) << ValueWord());
+  if (const size_t at = OwnIndexOffset(e.m_dwgType)) mask |= uint64_t(1) << (at / 8);
   const size_t kept = size_t(__builtin_popcountll(mask));
-  auto* u = static_cast<CR13UndecodedEntity*>(CR12EntityPool::Allocate(
-      m_entityPool, sizeof(CR13UndecodedEntity) + kept * 8 + layerBytes + ltypeBytes + ownBytes + recordBytes));
+  const size_t texts = layerBytes + ltypeBytes + ownBytes + valueBytes;
+  auto* u = static_cast<CR13UndecodedEntity*>(
+      CR12EntityPool::Allocate(m_entityPool, sizeof(CR13UndecodedEntity) + kept * 8 + texts + recordBytes));
   u->recordBytes = uint16_t(recordBytes);
   u->keptWords = uint8_t(kept);
+  u->valueTextBytes = uint8_t(valueBytes);
   u->handle = e.HandleNumber();
   u->handleText = uint32_t(m_undecodedTexts.size());
   u->dwgType = e.m_dwgType;
@@ -432,10 +453,13 @@ bool CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<unsigned 
   u->mask = mask;
   char* at = reinterpret_cast<char*>(u + 1);
   for (uint64_t m = mask, k = 0; m; m &= m - 1, ++k) std::memcpy(at + 8 * k, from + 8 * __builtin_ctzll(m), 8);
-  std::memcpy(at + kept * 8, layer, layerBytes);
-  std::memcpy(at + kept * 8 + layerBytes, ltype, ltypeBytes);
-  std::memcpy(at + kept * 8 + layerBytes + ltypeBytes, own, ownBytes);
-  std::memcpy(at + kept * 8 + layerBytes + ltypeBytes + ownBytes, objectRecord, recordBytes);
+  at += kept * 8;
+  for (const auto& [t, n] :
+       {std::pair<const char*, size_t>{layer, layerBytes}, {ltype, ltypeBytes}, {own, ownBytes}, {value, valueBytes}}) {
+    std::memcpy(at, t, n);
+    at += n;
+  }
+  std::memcpy(at, objectRecord, recordBytes);
   const char* handle = e.GetHandle();
   m_undecodedTexts.insert(m_undecodedTexts.end(), handle, handle + std::strlen(handle) + 1);
   m_anyUndecoded = true;
@@ -443,15 +467,18 @@ bool CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<unsigned 
   return true;
 }
 
-void CR13Drawing::CopyUndecoded(CR13UndecodedEntity* u, CDB_ENTITY* out) {
+void CR13Drawing::CopyUndecoded(CR13UndecodedEntity* u, CDB_ENTITY* out, bool texts) {
   if (!u->resolved) {
     CR13Entity::ResolveIndexes(this, u->LayerText(), u->LtypeText(), &u->layer, &u->ltype);
-    if (u->ownTextBytes) {
-      // As an INSERT object's record resolves its block.
-      CR13SymbolTable* blocks = GetTable(49);
-      const short found = blocks && u->ownTextBytes > 1 ? blocks->FindIndexByHandle(u->OwnText()) : short(-1);
-      const int16_t block = int16_t(found + kdw13::XrefBase(this, KDW_XT_BLOCK));
-      std::memcpy(BlockIndexAt(*u), &block, sizeof block);
+    if (OwnIndexOffset(u->dwgType)) {
+      // As the object's record resolves its block or style.
+      const std::string own = u->OwnText();
+      const short index = u->dwgType != 1 ? short(kdw13::IndexOf(this, 49, own) + kdw13::XrefBase(this, KDW_XT_BLOCK))
+                          : own == "0"    ? kdw13::XrefBase(this, KDW_XT_STYLE)
+                          : own == "-1"   ? short(-1 + kdw13::XrefBase(this, KDW_XT_STYLE))
+                                          : short(kdw13::IndexOf(this, 53, own) + kdw13::XrefBase(this, KDW_XT_STYLE));
+      const int16_t resolved = int16_t(index);
+      std::memcpy(OwnIndexAt(*u), &resolved, sizeof resolved);
     }
     u->resolved = 1;
   }
@@ -462,6 +489,8 @@ void CR13Drawing::CopyUndecoded(CR13UndecodedEntity* u, CDB_ENTITY* out) {
   out->common.handle = const_cast<char*>(UndecodedHandleText(*u));
   out->common.layer = u->layer;
   out->common.ltype = u->ltype;
+  // The value a copy owns, as a held TEXT's copy does (KDW_FreeEntityCopy).
+  if (u->valueTextBytes) out->text.value = texts ? KDW_StrDup(u->ValueText()) : nullptr;
 }
 
 void CR13Drawing::HoldAllEntities() {
