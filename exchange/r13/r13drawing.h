@@ -965,11 +965,11 @@ class CR13Drawing : public CBaseDrawing {
   std::unique_ptr<CR13Entity> m_passing[13];
   std::vector<unsigned char> m_passingFresh[13];
   // An entity of a plain kind the open read (its record not yet resolved)
-  // from its object record kept packed, in the list to place it in, its
-  // words those that differ from its kind's record as made (m_passingFresh,
-  // which stays for the drawing's life); false when it cannot be.
-  bool KeepUndecoded(const CR13Entity& e, const std::vector<unsigned char>& made, const unsigned char* objectRecord,
-                     std::vector<CR13Entity*>* into);
+  // from its object record kept packed, its words those that differ from
+  // its kind's record as made (m_passingFresh, which stays for the
+  // drawing's life): the place a list holds for it, null when it cannot be.
+  CR13Entity* KeepUndecoded(const CR13Entity& e, const std::vector<unsigned char>& made,
+                            const unsigned char* objectRecord);
   // Whether HoldAllEntities held them all.
   bool m_allHeld = false;
   int DecodeInto(const CR13UndecodedEntity& u, CR13Entity* e);

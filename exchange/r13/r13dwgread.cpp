@@ -120,12 +120,20 @@ int ClassKind(const std::unordered_map<int, DwgClass>& classes, int type) {
   return name == "OLE2FRAME" || name == "OLEFRAME" ? 500 : 0;
 }
 
+// A place of the pass's lists: an entity or the place of an undecoded one
+// (CR13EntityList::IsUndecoded), with its handle's number beside, so that
+// ordering, trimming and finding owners never reach into the entities.
+struct Slot {
+  uint32_t handle;
+  CR13Entity* entity;
+};
+
 // A block as the pass meets it: its header's record and block, and the
 // entities that name it as their owner.
 struct PendingBlock {
   CR13Block* block = nullptr;
   CR13TableRecord* record = nullptr;
-  std::vector<CR13Entity*> entities;
+  std::vector<Slot> entities;
   CR13EntEndblk* endblk = nullptr;
   bool hasBlockEntity = false;
 };
@@ -136,24 +144,19 @@ struct Placed {
   CR13Entity* entity;
 };
 
-// The pass's lists hold entities and the places of undecoded ones
-// (CR13EntityList::IsUndecoded).
-uint32_t HandleOfPlace(const CR13Entity* e) { return CR13EntityList::HandleNumberOf(e); }
-
 void DropPlace(CR13Entity* e) { CR13EntityList::Destroy(e); }
 
 // Handle order; among equal handles (a file that gives one twice) the
 // later read stays and the earlier goes.
-void OrderByHandle(std::vector<CR13Entity*>* list) {
+void OrderByHandle(std::vector<Slot>* list) {
   // Read in the order of their handles already (a file saved once): as
   // they stand.
   bool ordered = true;
-  for (size_t i = 1; i < list->size() && ordered; ++i)
-    ordered = HandleOfPlace((*list)[i - 1]) < HandleOfPlace((*list)[i]);
+  for (size_t i = 1; i < list->size() && ordered; ++i) ordered = (*list)[i - 1].handle < (*list)[i].handle;
   if (ordered) return;
   std::vector<Placed> v;
   v.reserve(list->size());
-  for (size_t i = 0; i < list->size(); ++i) v.push_back({HandleOfPlace((*list)[i]), i, (*list)[i]});
+  for (size_t i = 0; i < list->size(); ++i) v.push_back({(*list)[i].handle, i, (*list)[i].entity});
   std::sort(v.begin(), v.end(), [](const Placed& a, const Placed& b) {
     return a.handle != b.handle ? a.handle < b.handle : a.order < b.order;
   });
@@ -163,7 +166,7 @@ void OrderByHandle(std::vector<CR13Entity*>* list) {
       DropPlace(v[i].entity);
       continue;
     }
-    list->push_back(v[i].entity);
+    list->push_back({v[i].handle, v[i].entity});
   }
 }
 
@@ -171,7 +174,7 @@ void OrderByHandle(std::vector<CR13Entity*>* list) {
 // them once grouped.
 struct OwnedEntity {
   uint32_t owner;
-  CR13Entity* entity;
+  Slot slot;
 };
 struct OwnedRun {
   uint32_t owner;
@@ -397,39 +400,46 @@ int16_t UndecodedOwnIndex(const CR13UndecodedEntity& u) {
 }
 }  // namespace
 
-bool CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<unsigned char>& made,
-                                const unsigned char* objectRecord, std::vector<CR13Entity*>* into) {
+CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<unsigned char>& made,
+                                       const unsigned char* objectRecord) {
   const CDB_ENTITY& record = const_cast<CR13Entity&>(e).Record();
   const size_t bytes = KDW_EntityRecordSize(record.common.type);
-  if (record.common.eed_size != 0 || bytes % 8 != 0 || bytes > 64 * 8 || made.size() != bytes) return false;
+  if (record.common.eed_size != 0 || bytes % 8 != 0 || bytes > 64 * 8 || made.size() != bytes) return nullptr;
   const char* layer = e.GetLayerHandle() ? e.GetLayerHandle() : "";
   const char* ltype = e.GetLtypeHandle() ? e.GetLtypeHandle() : "";
   const size_t layerBytes = std::strlen(layer) + 1, ltypeBytes = std::strlen(ltype) + 1;
   const size_t recordBytes = size_t(KDW_ObjectRecordLength(objectRecord));
-  if (layerBytes > 255 || ltypeBytes > 255 || recordBytes > 4096) return false;
+  if (layerBytes > 255 || ltypeBytes > 255 || recordBytes > 4096) return nullptr;
   // An INSERT without attributes with its block's handle, a TEXT with its
   // style's handle and its value.
   const bool insert = record.common.type == CDB_INSERT, text = record.common.type == CDB_TEXT;
-  if (insert && record.insert.attribs_follow) return false;
+  if (insert && record.insert.attribs_follow) return nullptr;
   const char* own = insert ? static_cast<const CR13EntInsert&>(e).GetBlockHandle().c_str()
                     : text ? static_cast<const CR13EntText&>(e).GetStyleHandle().c_str()
                            : "";
   const char* value = text && record.text.value ? record.text.value : "";
   const size_t ownBytes = insert || text ? std::strlen(own) + 1 : 0;
   const size_t valueBytes = text ? std::strlen(value) + 1 : 0;
-  if (ownBytes > 255 || valueBytes > 255) return false;
+  if (ownBytes > 255 || valueBytes > 255) return nullptr;
   // The words that differ from the kind's record as made (most scales,
   // extrusions and colours do not), the mask first, without a branch on
-  // each word (they fall in no order a processor would guess), then the
-  // kept words copied straight to their place.
+  // each word (they fall in no order a processor would guess): a byte for
+  // each word, eight of them gathered into their bits by one multiply, then
+  // the kept words copied straight to their place.
   const char* from = reinterpret_cast<const char*>(&record);
   const unsigned char* base = made.data();
-  uint64_t mask = 0;
+  unsigned char differs[64] = {};
   for (size_t i = 0; i < bytes / 8; ++i) {
     uint64_t w, m;
     std::memcpy(&w, from + 8 * i, 8);
     std::memcpy(&m, base + 8 * i, 8);
-    mask |= uint64_t(w != m) << i;
+    differs[i] = w != m;
+  }
+  uint64_t mask = 0;
+  for (size_t i = 0; i < bytes / 8; i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, differs + i, 8);
+    mask |= (eight * 0x0102040810204080u) >> 56 << i;
   }
   mask &= ~(uint64_t(1) << kHandleWord | uint64_t(1) << kEedWord);
   if (text) mask &= ~(uint64_t(1) << ValueWord());
@@ -463,8 +473,7 @@ bool CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<unsigned 
   const char* handle = e.GetHandle();
   m_undecodedTexts.insert(m_undecodedTexts.end(), handle, handle + std::strlen(handle) + 1);
   m_anyUndecoded = true;
-  into->push_back(CR13EntityList::UndecodedSlot(u));
-  return true;
+  return CR13EntityList::UndecodedSlot(u);
 }
 
 void CR13Drawing::CopyUndecoded(CR13UndecodedEntity* u, CDB_ENTITY* out, bool texts) {
@@ -578,7 +587,7 @@ int CR13Drawing::ReadDwg() {
 
   std::vector<PendingBlock> blocks;
   std::unordered_map<uint32_t, size_t> blockByHeader, blockByEntity;
-  std::vector<CR13Entity*> model, paper;
+  std::vector<Slot> model, paper;
   model.reserve(objects.size());
   // The entities an INSERT or POLYLINE owns, in the order read: one list,
   // grouped by owner after the pass (no list of its own for each owner).
@@ -689,14 +698,17 @@ int CR13Drawing::ReadDwg() {
           continue;
         }
         p->m_dwgType = short(type);
-        std::vector<CR13Entity*>* into = nullptr;
+        std::vector<Slot>* into = nullptr;
         if (!p->m_dwg.hasOwner) {
           into = p->IsPaperSpace() ? &paper : &model;
         } else if (auto known = blockByHeader.find(KDW_RefTarget(p->m_dwg.owner, p->HandleNumber()));
                    known != blockByHeader.end()) {
           into = &blocks[known->second].entities;
         }
-        if (into && KeepUndecoded(*p, fresh, record, into)) continue;
+        if (CR13Entity* kept = into ? KeepUndecoded(*p, fresh, record) : nullptr) {
+          into->push_back({p->HandleNumber(), kept});
+          continue;
+        }
         e = p.release();
         read = true;
       } else {
@@ -718,16 +730,16 @@ int CR13Drawing::ReadDwg() {
       }
       e->m_dwgType = short(type);
       if (!e->m_dwg.hasOwner) {
-        (e->IsPaperSpace() ? paper : model).push_back(e);
+        (e->IsPaperSpace() ? paper : model).push_back({e->HandleNumber(), e});
         continue;
       }
       // An owner may be named relative to the entity's own handle.
       const uint32_t owner = KDW_RefTarget(e->m_dwg.owner, e->HandleNumber());
       auto known = blockByHeader.find(owner);
       if (known != blockByHeader.end())
-        blocks[known->second].entities.push_back(e);
+        blocks[known->second].entities.push_back({e->HandleNumber(), e});
       else
-        ownedList.push_back({owner, e});
+        ownedList.push_back({owner, {e->HandleNumber(), e}});
     } else if (type != 73) {
       // Objects the library does not model (dictionaries, groups, classes'
       // objects), which a DWG save copies as they stand.
@@ -744,31 +756,32 @@ int CR13Drawing::ReadDwg() {
   const auto runAt = [&](size_t at, uint32_t h) {
     return at < runs.size() && runs[at].owner == h && !taken[at] ? at : runs.size();
   };
-  std::vector<CR13Entity*> children;
+  std::vector<Slot> children;
   // The entities an INSERT or POLYLINE owns follow it, SEQEND last.
-  auto withOwned = [&](std::vector<CR13Entity*>* list) {
+  auto withOwned = [&](std::vector<Slot>* list) {
     OrderByHandle(list);
     if (list->empty()) return;
-    std::vector<CR13Entity*> out;
+    std::vector<Slot> out;
     out.reserve(list->size());
     // The list and the runs are both in handle order: one cursor.
-    size_t at = FirstRunFrom(runs, HandleOfPlace(list->front()));
-    for (CR13Entity* e : *list) {
-      const uint32_t h = HandleOfPlace(e);
+    size_t at = FirstRunFrom(runs, list->front().handle);
+    for (Slot slot : *list) {
+      const uint32_t h = slot.handle;
       while (at < runs.size() && runs[at].owner < h) ++at;
       const size_t run = runAt(at, h);
       // What names a plain kind its owner follows it as well: it is held.
-      if (run < runs.size() && CR13EntityList::IsUndecoded(e)) e = DecodeToHold(CR13EntityList::UndecodedOf(e));
-      out.push_back(e);
+      if (run < runs.size() && CR13EntityList::IsUndecoded(slot.entity))
+        slot.entity = DecodeToHold(CR13EntityList::UndecodedOf(slot.entity));
+      out.push_back(slot);
       if (run == runs.size()) continue;
       children.clear();
-      for (size_t i = runs[run].begin; i < runs[run].end; ++i) children.push_back(ownedList[i].entity);
+      for (size_t i = runs[run].begin; i < runs[run].end; ++i) children.push_back(ownedList[i].slot);
       OrderByHandle(&children);
-      const auto notSeqend = [](CR13Entity* c) { return c->m_dwgType != 6; };
+      const auto notSeqend = [](const Slot& c) { return c.entity->m_dwgType != 6; };
       if (!std::is_partitioned(children.begin(), children.end(), notSeqend))
         std::stable_partition(children.begin(), children.end(), notSeqend);
-      for (CR13Entity* c : children)
-        if (auto* v = dynamic_cast<CR13EntVertex*>(c)) v->TakePolyline(*e);
+      for (const Slot& c : children)
+        if (auto* v = dynamic_cast<CR13EntVertex*>(c.entity)) v->TakePolyline(*slot.entity);
       out.insert(out.end(), children.begin(), children.end());
       taken[run] = true;
     }
@@ -776,22 +789,23 @@ int CR13Drawing::ReadDwg() {
   };
   // Entities past a space's last (or before its first) are ones its chain
   // no longer holds, with what they own.
-  auto trim = [&](std::vector<CR13Entity*>* list, const CR13Block* space) {
+  auto trim = [&](std::vector<Slot>* list, const CR13Block* space) {
     const uint32_t first = space ? HandleValue(space->GetHandle1()) : 0;
     const uint32_t last = space ? HandleValue(space->GetHandle2()) : 0;
     if (!last) return;
-    std::vector<CR13Entity*> kept;
-    for (CR13Entity* e : *list) {
-      const uint32_t h = HandleOfPlace(e);
+    std::vector<Slot> kept;
+    kept.reserve(list->size());
+    for (const Slot& slot : *list) {
+      const uint32_t h = slot.handle;
       if (h > last || h < first) {
         // With the run it owns.
         if (const size_t run = runAt(FirstRunFrom(runs, h), h); run < runs.size()) {
-          for (size_t i = runs[run].begin; i < runs[run].end; ++i) delete ownedList[i].entity;
+          for (size_t i = runs[run].begin; i < runs[run].end; ++i) delete ownedList[i].slot.entity;
           taken[run] = true;
         }
-        DropPlace(e);
+        DropPlace(slot.entity);
       } else {
-        kept.push_back(e);
+        kept.push_back(slot);
       }
     }
     list->swap(kept);
@@ -807,7 +821,7 @@ int CR13Drawing::ReadDwg() {
     const char* name = be->GetName();
     const int space = IsSpaceName(name, false) ? 0 : IsSpaceName(name, true) ? 1 : -1;
     if (space >= 0) {
-      std::vector<CR13Entity*>& list = space ? paper : model;
+      std::vector<Slot>& list = space ? paper : model;
       list.insert(list.end(), pb.entities.begin(), pb.entities.end());
       spaces[space] = pb.block;
       SetSpaceRecord(space, pb.record);
@@ -819,7 +833,8 @@ int CR13Drawing::ReadDwg() {
     }
     withOwned(&pb.entities);
     CR13EntityList* list = pb.block->GetEntityList();
-    for (CR13Entity* e : pb.entities) list->Add(e);
+    list->Reserve(pb.entities.size() + 1);
+    for (const Slot& e : pb.entities) list->Add(e.entity);
     if (!pb.endblk) pb.endblk = new CR13EntEndblk(this);
     be->SetEndblk(new CR13EntEndblk(*pb.endblk));
     list->Add(pb.endblk);
@@ -834,14 +849,14 @@ int CR13Drawing::ReadDwg() {
   // What nobody owns (its owner is not in the file) is not brought in.
   for (size_t run = 0; run < runs.size(); ++run)
     for (size_t i = runs[run].begin; i < runs[run].end && !taken[run]; ++i) {
-      ++m_dwgSkips.unread[ownedList[i].entity->m_dwgType];
-      delete ownedList[i].entity;
+      ++m_dwgSkips.unread[ownedList[i].slot.entity->m_dwgType];
+      delete ownedList[i].slot.entity;
     }
   // The paper space's own BLOCK and ENDBLK do not count.
   m_anyPaperSpace = paper.empty() ? 0 : 1;
   m_entities->Reserve(model.size() + paper.size() + 1);
-  for (CR13Entity* e : model) m_entities->Add(e);
-  for (CR13Entity* e : paper) m_entities->Add(e);
+  for (const Slot& e : model) m_entities->Add(e.entity);
+  for (const Slot& e : paper) m_entities->Add(e.entity);
   m_entities->Add(modelEndblk ? modelEndblk : new CR13EntEndblk(this));
   m_modelSpace.reset(spaces[0]);
   m_paperSpace.reset(spaces[1]);
