@@ -170,6 +170,34 @@ void OrderByHandle(std::vector<Slot>* list) {
   }
 }
 
+// Block headers by handle number, looked up for every entity with an
+// owner: a table indexed by the number up to a bound the file's own
+// handles set (they are dense), a map for any number beyond.
+class BlockIndex {
+ public:
+  static constexpr size_t kNone = ~size_t(0);
+  explicit BlockIndex(size_t bound) : m_bound(bound) {}
+  size_t Find(uint32_t h) const {
+    if (h < m_table.size()) return m_table[h] ? size_t(m_table[h] - 1) : kNone;
+    if (h < m_bound) return kNone;
+    auto it = m_beyond.find(h);
+    return it == m_beyond.end() ? kNone : it->second;
+  }
+  void Set(uint32_t h, size_t block) {
+    if (h >= m_bound) {
+      m_beyond[h] = block;
+      return;
+    }
+    if (h >= m_table.size()) m_table.resize(size_t(h) + 1, 0);
+    m_table[h] = uint32_t(block + 1);
+  }
+
+ private:
+  const size_t m_bound;
+  std::vector<uint32_t> m_table;  // the block's place plus one, 0 for none
+  std::unordered_map<uint32_t, size_t> m_beyond;
+};
+
 // An entity an INSERT or POLYLINE owns, and the run of one owner's among
 // them once grouped.
 struct OwnedEntity {
@@ -586,7 +614,10 @@ int CR13Drawing::ReadDwg() {
     std::stable_sort(objects.begin(), objects.end(), byOffset);
 
   std::vector<PendingBlock> blocks;
-  std::unordered_map<uint32_t, size_t> blockByHeader, blockByEntity;
+  // Up to the map's last key (and no further than a few times the objects,
+  // whatever a damaged map says).
+  BlockIndex blockByHeader(std::min<size_t>(size_t(uint32_t(lastKey)) + 1, objects.size() * 4 + 65536));
+  std::unordered_map<uint32_t, size_t> blockByEntity;
   std::vector<Slot> model, paper;
   model.reserve(objects.size());
   // The entities an INSERT or POLYLINE owns, in the order read: one list,
@@ -623,16 +654,15 @@ int CR13Drawing::ReadDwg() {
       CR13TableRecord* header = KDW_NewR13Record(this, 49);
       header->ReadBlockHeader(block);
       const uint32_t h = HandleValue(header->GetHandle());
-      auto known = blockByHeader.find(h);
-      if (known != blockByHeader.end()) {
+      if (const size_t known = blockByHeader.Find(h); known != BlockIndex::kNone) {
         // Read again by a later save: its references are the new ones.
-        PendingBlock& pb = blocks[known->second];
+        PendingBlock& pb = blocks[known];
         delete pb.record;
         pb.record = header;
         pb.block->SetHandles(block->GetHandle1(), block->GetHandle2());
         delete block;
       } else {
-        blockByHeader[h] = blocks.size();
+        blockByHeader.Set(h, blocks.size());
         blockByEntity[header->m_blockEntityRef.value] = blocks.size();
         PendingBlock pb;
         pb.block = block;
@@ -663,8 +693,8 @@ int CR13Drawing::ReadDwg() {
       }
       PendingBlock* owner = bracket;
       if (endblk->m_dwg.hasOwner) {
-        auto known = blockByHeader.find(KDW_RefTarget(endblk->m_dwg.owner, HandleValue(endblk->GetHandle())));
-        if (known != blockByHeader.end()) owner = &blocks[known->second];
+        const size_t known = blockByHeader.Find(KDW_RefTarget(endblk->m_dwg.owner, HandleValue(endblk->GetHandle())));
+        if (known != BlockIndex::kNone) owner = &blocks[known];
       }
       if (owner) {
         delete owner->endblk;
@@ -701,9 +731,9 @@ int CR13Drawing::ReadDwg() {
         std::vector<Slot>* into = nullptr;
         if (!p->m_dwg.hasOwner) {
           into = p->IsPaperSpace() ? &paper : &model;
-        } else if (auto known = blockByHeader.find(KDW_RefTarget(p->m_dwg.owner, p->HandleNumber()));
-                   known != blockByHeader.end()) {
-          into = &blocks[known->second].entities;
+        } else if (const size_t known = blockByHeader.Find(KDW_RefTarget(p->m_dwg.owner, p->HandleNumber()));
+                   known != BlockIndex::kNone) {
+          into = &blocks[known].entities;
         }
         if (CR13Entity* kept = into ? KeepUndecoded(*p, fresh, record) : nullptr) {
           into->push_back({p->HandleNumber(), kept});
@@ -735,9 +765,8 @@ int CR13Drawing::ReadDwg() {
       }
       // An owner may be named relative to the entity's own handle.
       const uint32_t owner = KDW_RefTarget(e->m_dwg.owner, e->HandleNumber());
-      auto known = blockByHeader.find(owner);
-      if (known != blockByHeader.end())
-        blocks[known->second].entities.push_back({e->HandleNumber(), e});
+      if (const size_t known = blockByHeader.Find(owner); known != BlockIndex::kNone)
+        blocks[known].entities.push_back({e->HandleNumber(), e});
       else
         ownedList.push_back({owner, {e->HandleNumber(), e}});
     } else if (type != 73) {
