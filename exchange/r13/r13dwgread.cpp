@@ -786,12 +786,11 @@ int CR13Drawing::ReadDwg() {
     return at < runs.size() && runs[at].owner == h && !taken[at] ? at : runs.size();
   };
   std::vector<Slot> children;
-  // The entities an INSERT or POLYLINE owns follow it, SEQEND last.
-  auto withOwned = [&](std::vector<Slot>* list) {
+  // A list into the drawing's, the entities an INSERT or POLYLINE owns
+  // following it, SEQEND last.
+  auto withOwned = [&](std::vector<Slot>* list, CR13EntityList* out) {
     OrderByHandle(list);
     if (list->empty()) return;
-    std::vector<Slot> out;
-    out.reserve(list->size());
     // The list and the runs are both in handle order: one cursor.
     size_t at = FirstRunFrom(runs, list->front().handle);
     for (Slot slot : *list) {
@@ -801,7 +800,7 @@ int CR13Drawing::ReadDwg() {
       // What names a plain kind its owner follows it as well: it is held.
       if (run < runs.size() && CR13EntityList::IsUndecoded(slot.entity))
         slot.entity = DecodeToHold(CR13EntityList::UndecodedOf(slot.entity));
-      out.push_back(slot);
+      out->Add(slot.entity);
       if (run == runs.size()) continue;
       children.clear();
       for (size_t i = runs[run].begin; i < runs[run].end; ++i) children.push_back(ownedList[i].slot);
@@ -811,10 +810,9 @@ int CR13Drawing::ReadDwg() {
         std::stable_partition(children.begin(), children.end(), notSeqend);
       for (const Slot& c : children)
         if (auto* v = dynamic_cast<CR13EntVertex*>(c.entity)) v->TakePolyline(*slot.entity);
-      out.insert(out.end(), children.begin(), children.end());
+      for (const Slot& c : children) out->Add(c.entity);
       taken[run] = true;
     }
-    list->swap(out);
   };
   // Entities past a space's last (or before its first) are ones its chain
   // no longer holds, with what they own.
@@ -822,8 +820,7 @@ int CR13Drawing::ReadDwg() {
     const uint32_t first = space ? HandleValue(space->GetHandle1()) : 0;
     const uint32_t last = space ? HandleValue(space->GetHandle2()) : 0;
     if (!last) return;
-    std::vector<Slot> kept;
-    kept.reserve(list->size());
+    size_t kept = 0;
     for (const Slot& slot : *list) {
       const uint32_t h = slot.handle;
       if (h > last || h < first) {
@@ -834,10 +831,10 @@ int CR13Drawing::ReadDwg() {
         }
         DropPlace(slot.entity);
       } else {
-        kept.push_back(slot);
+        (*list)[kept++] = slot;
       }
     }
-    list->swap(kept);
+    list->resize(kept);
   };
   CR13Block* spaces[2] = {nullptr, nullptr};
   CR13EntEndblk* modelEndblk = nullptr;
@@ -860,10 +857,9 @@ int CR13Drawing::ReadDwg() {
       if (space == 0) modelEndblk = pb.endblk;
       continue;
     }
-    withOwned(&pb.entities);
     CR13EntityList* list = pb.block->GetEntityList();
     list->Reserve(pb.entities.size() + 1);
-    for (const Slot& e : pb.entities) list->Add(e.entity);
+    withOwned(&pb.entities, list);
     if (!pb.endblk) pb.endblk = new CR13EntEndblk(this);
     be->SetEndblk(new CR13EntEndblk(*pb.endblk));
     list->Add(pb.endblk);
@@ -873,19 +869,17 @@ int CR13Drawing::ReadDwg() {
   }
   trim(&model, spaces[0]);
   trim(&paper, spaces[1]);
-  withOwned(&model);
-  withOwned(&paper);
+  // The paper space's own BLOCK and ENDBLK do not count.
+  m_anyPaperSpace = paper.empty() ? 0 : 1;
+  m_entities->Reserve(model.size() + paper.size() + ownedList.size() + 1);
+  withOwned(&model, m_entities.get());
+  withOwned(&paper, m_entities.get());
   // What nobody owns (its owner is not in the file) is not brought in.
   for (size_t run = 0; run < runs.size(); ++run)
     for (size_t i = runs[run].begin; i < runs[run].end && !taken[run]; ++i) {
       ++m_dwgSkips.unread[ownedList[i].slot.entity->m_dwgType];
       delete ownedList[i].slot.entity;
     }
-  // The paper space's own BLOCK and ENDBLK do not count.
-  m_anyPaperSpace = paper.empty() ? 0 : 1;
-  m_entities->Reserve(model.size() + paper.size() + 1);
-  for (const Slot& e : model) m_entities->Add(e.entity);
-  for (const Slot& e : paper) m_entities->Add(e.entity);
   m_entities->Add(modelEndblk ? modelEndblk : new CR13EntEndblk(this));
   m_modelSpace.reset(spaces[0]);
   m_paperSpace.reset(spaces[1]);
