@@ -870,7 +870,7 @@ bool CR13EntityList::IsFilteredAt(int index) const {
   CR13Entity* slot = m_list[m_head + size_t(index)];
   if (!IsUndecoded(slot)) return m_drawing->IsEntityFiltered(slot) != 0;
   CDB_ENTITY e;
-  m_drawing->CopyUndecoded(UndecodedOf(slot), &e);
+  m_drawing->CopyUndecoded(UndecodedOf(slot), &e, false);
   return m_drawing->IsRecordFiltered(e.common) != 0;
 }
 

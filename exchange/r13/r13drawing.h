@@ -337,16 +337,20 @@ class CR13EntEndblk : public CR13Entity {
 };
 
 // An entity a DWG read leaves undecoded: a kind whose record holds no
-// texts, without extended data, placed straight into a space or a block.
-// What a walk copies out stays packed in the drawing's pool: the record's
-// words that are not zero (a mask, then those words, then the layer and
-// line type handle texts), then a copy of its object record as the open
-// read it, from which an object is decoded when one is needed (never from
-// the input again, which may have changed since). Lists hold its address
-// with the low bit set (CR13EntityList::IsUndecoded). Made by
-// CR13Drawing::ReadDwg.
+// texts but a TEXT's value, without extended data, placed straight into a
+// space or a block (an INSERT only without attributes: what an INSERT
+// owns follows it). What a walk copies out stays packed in the drawing's
+// pool: the record's words that differ from its kind's record as made (a
+// mask, then those words, then the layer and line type handle texts, an
+// INSERT's block or a TEXT's style handle text, a TEXT's value), then a
+// copy of its object record as the open read it, from which an object is
+// decoded when one is needed (never from the input again, which may have
+// changed since). Lists hold its address with the low bit set
+// (CR13EntityList::IsUndecoded). Made by CR13Drawing::ReadDwg.
 struct CR13UndecodedEntity {
-  uint32_t recordBytes;  // the object record's, its size words and CRC with it
+  uint16_t recordBytes;  // the object record's, its size words and CRC with it (at most 4 KiB)
+  uint8_t keptWords;     // the words the mask names
+  uint8_t valueTextBytes;  // a TEXT's value, 0 for another kind
   uint32_t handle;
   // Where its handle's text stands among its drawing's handle texts, which
   // stay, so that records handed out may keep pointing at it.
@@ -357,12 +361,17 @@ struct CR13UndecodedEntity {
   int16_t layer, ltype;
   uint8_t resolved;
   uint8_t layerTextBytes, ltypeTextBytes;
+  // The kind's own reference (an INSERT's block, a TEXT's style), 0 for
+  // none.
+  uint8_t ownTextBytes;
   uint64_t mask;
   const uint64_t* Words() const { return reinterpret_cast<const uint64_t*>(this + 1); }
-  const char* LayerText() const { return reinterpret_cast<const char*>(Words() + __builtin_popcountll(mask)); }
+  const char* LayerText() const { return reinterpret_cast<const char*>(Words() + keptWords); }
   const char* LtypeText() const { return LayerText() + layerTextBytes; }
+  const char* OwnText() const { return LtypeText() + ltypeTextBytes; }
+  const char* ValueText() const { return OwnText() + ownTextBytes; }
   const unsigned char* ObjectRecord() const {
-    return reinterpret_cast<const unsigned char*>(LtypeText() + ltypeTextBytes);
+    return reinterpret_cast<const unsigned char*>(ValueText() + valueTextBytes);
   }
 };
 
@@ -687,7 +696,8 @@ class CR13Drawing : public CBaseDrawing {
   // caller holds from then on (its list's place); the packed form goes.
   CR13Entity* DecodeToHold(CR13UndecodedEntity* u);
   // Its record copied out as CR13Entity::CopyRecord gives it.
-  void CopyUndecoded(CR13UndecodedEntity* u, CDB_ENTITY* out);
+  // Without texts (a TEXT's value null) for a look that frees nothing.
+  void CopyUndecoded(CR13UndecodedEntity* u, CDB_ENTITY* out, bool texts = true);
   // Every list's undecoded entities decoded and held: before the input
   // goes or a save rewrites it.
   void HoldAllEntities();
@@ -952,12 +962,14 @@ class CR13Drawing : public CBaseDrawing {
   // into with each one's record as made.
   bool m_anyUndecoded = false;
   std::vector<char> m_undecodedTexts;
-  std::unique_ptr<CR13Entity> m_passing[10];
-  std::vector<unsigned char> m_passingFresh[10];
+  std::unique_ptr<CR13Entity> m_passing[13];
+  std::vector<unsigned char> m_passingFresh[13];
   // An entity of a plain kind the open read (its record not yet resolved)
-  // from its object record kept packed, in the list to place it in; false
-  // when it cannot be.
-  bool KeepUndecoded(const CR13Entity& e, const unsigned char* objectRecord, std::vector<CR13Entity*>* into);
+  // from its object record kept packed, its words those that differ from
+  // its kind's record as made (m_passingFresh, which stays for the
+  // drawing's life): the place a list holds for it, null when it cannot be.
+  CR13Entity* KeepUndecoded(const CR13Entity& e, const std::vector<unsigned char>& made,
+                            const unsigned char* objectRecord);
   // Whether HoldAllEntities held them all.
   bool m_allHeld = false;
   int DecodeInto(const CR13UndecodedEntity& u, CR13Entity* e);

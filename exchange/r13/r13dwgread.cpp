@@ -25,6 +25,7 @@
 #include "exchange/r13/r13entities.h"
 #include "exchange/r13/r13curves.h"
 #include "exchange/r13/r13entitydwg.h"
+#include "exchange/r13/r13entityhelp.h"
 #include "exchange/r13/r13dimension.h"
 #include "exchange/r13/r13polyline.h"
 #include "exchange/r13/r13tables.h"
@@ -119,12 +120,20 @@ int ClassKind(const std::unordered_map<int, DwgClass>& classes, int type) {
   return name == "OLE2FRAME" || name == "OLEFRAME" ? 500 : 0;
 }
 
+// A place of the pass's lists: an entity or the place of an undecoded one
+// (CR13EntityList::IsUndecoded), with its handle's number beside, so that
+// ordering, trimming and finding owners never reach into the entities.
+struct Slot {
+  uint32_t handle;
+  CR13Entity* entity;
+};
+
 // A block as the pass meets it: its header's record and block, and the
 // entities that name it as their owner.
 struct PendingBlock {
   CR13Block* block = nullptr;
   CR13TableRecord* record = nullptr;
-  std::vector<CR13Entity*> entities;
+  std::vector<Slot> entities;
   CR13EntEndblk* endblk = nullptr;
   bool hasBlockEntity = false;
 };
@@ -135,24 +144,19 @@ struct Placed {
   CR13Entity* entity;
 };
 
-// The pass's lists hold entities and the places of undecoded ones
-// (CR13EntityList::IsUndecoded).
-uint32_t HandleOfPlace(const CR13Entity* e) { return CR13EntityList::HandleNumberOf(e); }
-
 void DropPlace(CR13Entity* e) { CR13EntityList::Destroy(e); }
 
 // Handle order; among equal handles (a file that gives one twice) the
 // later read stays and the earlier goes.
-void OrderByHandle(std::vector<CR13Entity*>* list) {
+void OrderByHandle(std::vector<Slot>* list) {
   // Read in the order of their handles already (a file saved once): as
   // they stand.
   bool ordered = true;
-  for (size_t i = 1; i < list->size() && ordered; ++i)
-    ordered = HandleOfPlace((*list)[i - 1]) < HandleOfPlace((*list)[i]);
+  for (size_t i = 1; i < list->size() && ordered; ++i) ordered = (*list)[i - 1].handle < (*list)[i].handle;
   if (ordered) return;
   std::vector<Placed> v;
   v.reserve(list->size());
-  for (size_t i = 0; i < list->size(); ++i) v.push_back({HandleOfPlace((*list)[i]), i, (*list)[i]});
+  for (size_t i = 0; i < list->size(); ++i) v.push_back({(*list)[i].handle, i, (*list)[i].entity});
   std::sort(v.begin(), v.end(), [](const Placed& a, const Placed& b) {
     return a.handle != b.handle ? a.handle < b.handle : a.order < b.order;
   });
@@ -162,13 +166,74 @@ void OrderByHandle(std::vector<CR13Entity*>* list) {
       DropPlace(v[i].entity);
       continue;
     }
-    list->push_back(v[i].entity);
+    list->push_back({v[i].handle, v[i].entity});
   }
 }
 
+// Block headers by handle number, looked up for every entity with an
+// owner: a table indexed by the number up to a bound the file's own
+// handles set (they are dense), a map for any number beyond.
+class BlockIndex {
+ public:
+  static constexpr size_t kNone = ~size_t(0);
+  explicit BlockIndex(size_t bound) : m_bound(bound) {}
+  size_t Find(uint32_t h) const {
+    if (h < m_table.size()) return m_table[h] ? size_t(m_table[h] - 1) : kNone;
+    if (h < m_bound) return kNone;
+    auto it = m_beyond.find(h);
+    return it == m_beyond.end() ? kNone : it->second;
+  }
+  void Set(uint32_t h, size_t block) {
+    if (h >= m_bound) {
+      m_beyond[h] = block;
+      return;
+    }
+    if (h >= m_table.size()) m_table.resize(size_t(h) + 1, 0);
+    m_table[h] = uint32_t(block + 1);
+  }
+
+ private:
+  const size_t m_bound;
+  std::vector<uint32_t> m_table;  // the block's place plus one, 0 for none
+  std::unordered_map<uint32_t, size_t> m_beyond;
+};
+
+// An entity an INSERT or POLYLINE owns, and the run of one owner's among
+// them once grouped.
+struct OwnedEntity {
+  uint32_t owner;
+  Slot slot;
+};
+struct OwnedRun {
+  uint32_t owner;
+  size_t begin, end;
+};
+
+// The list grouped by owner in handle order, each owner's in the order
+// read (children mostly follow their owner, so the list is often so
+// already), and its runs.
+std::vector<OwnedRun> GroupByOwner(std::vector<OwnedEntity>* list) {
+  const auto byOwner = [](const OwnedEntity& a, const OwnedEntity& b) { return a.owner < b.owner; };
+  if (!std::is_sorted(list->begin(), list->end(), byOwner)) std::stable_sort(list->begin(), list->end(), byOwner);
+  std::vector<OwnedRun> runs;
+  for (size_t i = 0; i < list->size(); ++i)
+    if (runs.empty() || runs.back().owner != (*list)[i].owner)
+      runs.push_back({(*list)[i].owner, i, i + 1});
+    else
+      runs.back().end = i + 1;
+  return runs;
+}
+
+// The first run whose owner is h or above.
+size_t FirstRunFrom(const std::vector<OwnedRun>& runs, uint32_t h) {
+  return size_t(
+      std::lower_bound(runs.begin(), runs.end(), h, [](const OwnedRun& r, uint32_t v) { return r.owner < v; }) -
+      runs.begin());
+}
+
 // The kinds a read may leave undecoded (records of values alone, no
-// texts, arrays or references of their own), as the index of their
-// passing object; -1 for the others.
+// texts or arrays; of references only an INSERT's block), as the index of
+// their passing object; -1 for the others.
 int PassingKind(int type) {
   switch (type) {
     case 17: return 0;  // ARC
@@ -181,6 +246,9 @@ int PassingKind(int type) {
     case 35: return 7;  // ELLIPSE
     case 40: return 8;  // RAY
     case 41: return 9;  // XLINE
+    case 7: return 10;  // INSERT
+    case 8: return 11;  // MINSERT
+    case 1: return 12;  // TEXT
     default: return -1;
   }
 }
@@ -284,6 +352,10 @@ std::string CR13Drawing::DescribeDwgSkips() const {
   return out;
 }
 
+namespace {
+int16_t UndecodedOwnIndex(const CR13UndecodedEntity& u);
+}  // namespace
+
 int CR13Drawing::DecodeInto(const CR13UndecodedEntity& u, CR13Entity* e) {
   const unsigned char* before = m_objectRecord;
   const int viewFlag = m_viewFlag;
@@ -304,45 +376,109 @@ CR13Entity* CR13Drawing::DecodeToHold(CR13UndecodedEntity* u) {
   // The open read these bytes whole; should they read otherwise now, the
   // entity keeps the handle the open read.
   if (!DecodeInto(*u, e)) e->TakeHandleText(UndecodedHandleText(*u));
-  if (u->resolved) e->TakeResolved(u->layer, u->ltype);
+  if (u->resolved) {
+    e->TakeResolved(u->layer, u->ltype);
+    // An INSERT's block or a TEXT's style was resolved with them.
+    if (u->dwgType == 1) e->Record().text.style = UndecodedOwnIndex(*u);
+    if (u->dwgType == 7 || u->dwgType == 8) e->Record().insert.block = UndecodedOwnIndex(*u);
+  }
   CR12EntityPool::Free(u);
   return e;
 }
 
 namespace {
+static_assert(sizeof(CR13UndecodedEntity) == 32, "a packed entity's head stays four words");
 // The words of an entity's record an undecoded entity keeps: all but the
 // two pointers (its handle text, its extended data, which it has not).
 constexpr size_t kHandleWord = offsetof(CDB_COMMON_ENTITY_type, handle) / 8;
 constexpr size_t kEedWord = offsetof(CDB_COMMON_ENTITY_type, eed) / 8;
 static_assert(offsetof(CDB_COMMON_ENTITY_type, handle) % 8 == 0 && offsetof(CDB_COMMON_ENTITY_type, eed) % 8 == 0,
               "the record's pointers are words of their own");
+
+// The place in a record of a kind's own table index (an INSERT's block, a
+// TEXT's style), which a packed entity always keeps and its first copy
+// resolves in place; 0 for a kind without one. The records derive from
+// the common part, so offsetof does not serve.
+size_t OwnIndexOffset(int type) {
+  static const CDB_INSERT_ENTITY_type insert{};
+  static const CDB_TEXT_ENTITY_type text{};
+  const char* const i = reinterpret_cast<const char*>(&insert);
+  const char* const t = reinterpret_cast<const char*>(&text);
+  return type == 7 || type == 8 ? size_t(reinterpret_cast<const char*>(&insert.block) - i)
+         : type == 1            ? size_t(reinterpret_cast<const char*>(&text.style) - t)
+                                : 0;
+}
+// A TEXT's value pointer, which a copy sets to a copy of the kept value.
+size_t ValueWord() {
+  static const CDB_TEXT_ENTITY_type text{};
+  return size_t(reinterpret_cast<const char*>(&text.value) - reinterpret_cast<const char*>(&text)) / 8;
+}
+
+// Where in a packed entity's kept words its own index stands.
+char* OwnIndexAt(const CR13UndecodedEntity& u) {
+  const size_t at = OwnIndexOffset(u.dwgType);
+  const size_t k = size_t(__builtin_popcountll(u.mask & ((uint64_t(1) << (at / 8)) - 1)));
+  return const_cast<char*>(reinterpret_cast<const char*>(u.Words() + k)) + at % 8;
+}
+
+int16_t UndecodedOwnIndex(const CR13UndecodedEntity& u) {
+  int16_t index;
+  std::memcpy(&index, OwnIndexAt(u), sizeof index);
+  return index;
+}
 }  // namespace
 
-bool CR13Drawing::KeepUndecoded(const CR13Entity& e, const unsigned char* objectRecord,
-                                std::vector<CR13Entity*>* into) {
+CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<unsigned char>& made,
+                                       const unsigned char* objectRecord) {
   const CDB_ENTITY& record = const_cast<CR13Entity&>(e).Record();
   const size_t bytes = KDW_EntityRecordSize(record.common.type);
-  if (record.common.eed_size != 0 || bytes % 8 != 0 || bytes > 64 * 8) return false;
+  if (record.common.eed_size != 0 || bytes % 8 != 0 || bytes > 64 * 8 || made.size() != bytes) return nullptr;
   const char* layer = e.GetLayerHandle() ? e.GetLayerHandle() : "";
   const char* ltype = e.GetLtypeHandle() ? e.GetLtypeHandle() : "";
   const size_t layerBytes = std::strlen(layer) + 1, ltypeBytes = std::strlen(ltype) + 1;
   const size_t recordBytes = size_t(KDW_ObjectRecordLength(objectRecord));
-  if (layerBytes > 255 || ltypeBytes > 255 || recordBytes > 4096) return false;
-  // The mask first, without a branch on each word (the kinds' zero words
-  // fall in no order a processor would guess), then the kept words copied
-  // straight to their place.
+  if (layerBytes > 255 || ltypeBytes > 255 || recordBytes > 4096) return nullptr;
+  // An INSERT without attributes with its block's handle, a TEXT with its
+  // style's handle and its value.
+  const bool insert = record.common.type == CDB_INSERT, text = record.common.type == CDB_TEXT;
+  if (insert && record.insert.attribs_follow) return nullptr;
+  const char* own = insert ? static_cast<const CR13EntInsert&>(e).GetBlockHandle().c_str()
+                    : text ? static_cast<const CR13EntText&>(e).GetStyleHandle().c_str()
+                           : "";
+  const char* value = text && record.text.value ? record.text.value : "";
+  const size_t ownBytes = insert || text ? std::strlen(own) + 1 : 0;
+  const size_t valueBytes = text ? std::strlen(value) + 1 : 0;
+  if (ownBytes > 255 || valueBytes > 255) return nullptr;
+  // The words that differ from the kind's record as made (most scales,
+  // extrusions and colours do not), the mask first, without a branch on
+  // each word (they fall in no order a processor would guess): a byte for
+  // each word, eight of them gathered into their bits by one multiply, then
+  // the kept words copied straight to their place.
   const char* from = reinterpret_cast<const char*>(&record);
-  uint64_t mask = 0;
+  const unsigned char* base = made.data();
+  unsigned char differs[64] = {};
   for (size_t i = 0; i < bytes / 8; ++i) {
-    uint64_t w;
+    uint64_t w, m;
     std::memcpy(&w, from + 8 * i, 8);
-    mask |= uint64_t(w != 0) << i;
+    std::memcpy(&m, base + 8 * i, 8);
+    differs[i] = w != m;
+  }
+  uint64_t mask = 0;
+  for (size_t i = 0; i < bytes / 8; i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, differs + i, 8);
+    mask |= (eight * 0x0102040810204080u) >> 56 << i;
   }
   mask &= ~(uint64_t(1) << kHandleWord | uint64_t(1) << kEedWord);
+  if (text) mask &= ~(uint64_t(1) << ValueWord());
+  if (const size_t at = OwnIndexOffset(e.m_dwgType)) mask |= uint64_t(1) << (at / 8);
   const size_t kept = size_t(__builtin_popcountll(mask));
-  auto* u = static_cast<CR13UndecodedEntity*>(CR12EntityPool::Allocate(
-      m_entityPool, sizeof(CR13UndecodedEntity) + kept * 8 + layerBytes + ltypeBytes + recordBytes));
-  u->recordBytes = uint32_t(recordBytes);
+  const size_t texts = layerBytes + ltypeBytes + ownBytes + valueBytes;
+  auto* u = static_cast<CR13UndecodedEntity*>(
+      CR12EntityPool::Allocate(m_entityPool, sizeof(CR13UndecodedEntity) + kept * 8 + texts + recordBytes));
+  u->recordBytes = uint16_t(recordBytes);
+  u->keptWords = uint8_t(kept);
+  u->valueTextBytes = uint8_t(valueBytes);
   u->handle = e.HandleNumber();
   u->handleText = uint32_t(m_undecodedTexts.size());
   u->dwgType = e.m_dwgType;
@@ -351,31 +487,47 @@ bool CR13Drawing::KeepUndecoded(const CR13Entity& e, const unsigned char* object
   u->resolved = 0;
   u->layerTextBytes = uint8_t(layerBytes);
   u->ltypeTextBytes = uint8_t(ltypeBytes);
+  u->ownTextBytes = uint8_t(ownBytes);
   u->mask = mask;
   char* at = reinterpret_cast<char*>(u + 1);
   for (uint64_t m = mask, k = 0; m; m &= m - 1, ++k) std::memcpy(at + 8 * k, from + 8 * __builtin_ctzll(m), 8);
-  std::memcpy(at + kept * 8, layer, layerBytes);
-  std::memcpy(at + kept * 8 + layerBytes, ltype, ltypeBytes);
-  std::memcpy(at + kept * 8 + layerBytes + ltypeBytes, objectRecord, recordBytes);
+  at += kept * 8;
+  for (const auto& [t, n] :
+       {std::pair<const char*, size_t>{layer, layerBytes}, {ltype, ltypeBytes}, {own, ownBytes}, {value, valueBytes}}) {
+    std::memcpy(at, t, n);
+    at += n;
+  }
+  std::memcpy(at, objectRecord, recordBytes);
   const char* handle = e.GetHandle();
   m_undecodedTexts.insert(m_undecodedTexts.end(), handle, handle + std::strlen(handle) + 1);
   m_anyUndecoded = true;
-  into->push_back(CR13EntityList::UndecodedSlot(u));
-  return true;
+  return CR13EntityList::UndecodedSlot(u);
 }
 
-void CR13Drawing::CopyUndecoded(CR13UndecodedEntity* u, CDB_ENTITY* out) {
+void CR13Drawing::CopyUndecoded(CR13UndecodedEntity* u, CDB_ENTITY* out, bool texts) {
   if (!u->resolved) {
     CR13Entity::ResolveIndexes(this, u->LayerText(), u->LtypeText(), &u->layer, &u->ltype);
+    if (OwnIndexOffset(u->dwgType)) {
+      // As the object's record resolves its block or style.
+      const std::string own = u->OwnText();
+      const short index = u->dwgType != 1 ? short(kdw13::IndexOf(this, 49, own) + kdw13::XrefBase(this, KDW_XT_BLOCK))
+                          : own == "0"    ? kdw13::XrefBase(this, KDW_XT_STYLE)
+                          : own == "-1"   ? short(-1 + kdw13::XrefBase(this, KDW_XT_STYLE))
+                                          : short(kdw13::IndexOf(this, 53, own) + kdw13::XrefBase(this, KDW_XT_STYLE));
+      const int16_t resolved = int16_t(index);
+      std::memcpy(OwnIndexAt(*u), &resolved, sizeof resolved);
+    }
     u->resolved = 1;
   }
   char* to = reinterpret_cast<char*>(out);
-  std::memset(to, 0, u->bytes);
+  std::memcpy(to, m_passingFresh[PassingKind(u->dwgType)].data(), u->bytes);
   const uint64_t* kept = u->Words();
   for (uint64_t mask = u->mask; mask; mask &= mask - 1) std::memcpy(to + 8 * __builtin_ctzll(mask), kept++, 8);
   out->common.handle = const_cast<char*>(UndecodedHandleText(*u));
   out->common.layer = u->layer;
   out->common.ltype = u->ltype;
+  // The value a copy owns, as a held TEXT's copy does (KDW_FreeEntityCopy).
+  if (u->valueTextBytes) out->text.value = texts ? KDW_StrDup(u->ValueText()) : nullptr;
 }
 
 void CR13Drawing::HoldAllEntities() {
@@ -462,10 +614,15 @@ int CR13Drawing::ReadDwg() {
     std::stable_sort(objects.begin(), objects.end(), byOffset);
 
   std::vector<PendingBlock> blocks;
-  std::unordered_map<uint32_t, size_t> blockByHeader, blockByEntity;
-  std::vector<CR13Entity*> model, paper;
+  // Up to the map's last key (and no further than a few times the objects,
+  // whatever a damaged map says).
+  BlockIndex blockByHeader(std::min<size_t>(size_t(uint32_t(lastKey)) + 1, objects.size() * 4 + 65536));
+  std::unordered_map<uint32_t, size_t> blockByEntity;
+  std::vector<Slot> model, paper;
   model.reserve(objects.size());
-  std::unordered_map<uint32_t, std::vector<CR13Entity*>> owned;
+  // The entities an INSERT or POLYLINE owns, in the order read: one list,
+  // grouped by owner after the pass (no list of its own for each owner).
+  std::vector<OwnedEntity> ownedList;
   PendingBlock* bracket = nullptr;
   // Everything is read in full, whatever the viewing mode.
   const int viewFlag = m_viewFlag;
@@ -497,16 +654,15 @@ int CR13Drawing::ReadDwg() {
       CR13TableRecord* header = KDW_NewR13Record(this, 49);
       header->ReadBlockHeader(block);
       const uint32_t h = HandleValue(header->GetHandle());
-      auto known = blockByHeader.find(h);
-      if (known != blockByHeader.end()) {
+      if (const size_t known = blockByHeader.Find(h); known != BlockIndex::kNone) {
         // Read again by a later save: its references are the new ones.
-        PendingBlock& pb = blocks[known->second];
+        PendingBlock& pb = blocks[known];
         delete pb.record;
         pb.record = header;
         pb.block->SetHandles(block->GetHandle1(), block->GetHandle2());
         delete block;
       } else {
-        blockByHeader[h] = blocks.size();
+        blockByHeader.Set(h, blocks.size());
         blockByEntity[header->m_blockEntityRef.value] = blocks.size();
         PendingBlock pb;
         pb.block = block;
@@ -537,8 +693,8 @@ int CR13Drawing::ReadDwg() {
       }
       PendingBlock* owner = bracket;
       if (endblk->m_dwg.hasOwner) {
-        auto known = blockByHeader.find(KDW_RefTarget(endblk->m_dwg.owner, HandleValue(endblk->GetHandle())));
-        if (known != blockByHeader.end()) owner = &blocks[known->second];
+        const size_t known = blockByHeader.Find(KDW_RefTarget(endblk->m_dwg.owner, HandleValue(endblk->GetHandle())));
+        if (known != BlockIndex::kNone) owner = &blocks[known];
       }
       if (owner) {
         delete owner->endblk;
@@ -551,7 +707,10 @@ int CR13Drawing::ReadDwg() {
       // The plain kinds are read whole into their passing object, which
       // finds what the open must know (and whether the record reads); one
       // that goes straight into a space or a block without extended data
-      // is left undecoded, its place in the file kept.
+      // is left undecoded, its place in the file kept; any other is held
+      // as the passing object read it, and the kind's next one is made new.
+      CR13Entity* e = nullptr;
+      bool read = false;
       if (const int kind = undecoded ? PassingKind(type) : -1; kind >= 0) {
         std::unique_ptr<CR13Entity>& p = m_passing[kind];
         std::vector<unsigned char>& fresh = m_passingFresh[kind];
@@ -569,23 +728,29 @@ int CR13Drawing::ReadDwg() {
           continue;
         }
         p->m_dwgType = short(type);
-        std::vector<CR13Entity*>* into = nullptr;
+        std::vector<Slot>* into = nullptr;
         if (!p->m_dwg.hasOwner) {
           into = p->IsPaperSpace() ? &paper : &model;
-        } else if (auto known = blockByHeader.find(KDW_RefTarget(p->m_dwg.owner, p->HandleNumber()));
-                   known != blockByHeader.end()) {
-          into = &blocks[known->second].entities;
+        } else if (const size_t known = blockByHeader.Find(KDW_RefTarget(p->m_dwg.owner, p->HandleNumber()));
+                   known != BlockIndex::kNone) {
+          into = &blocks[known].entities;
         }
-        if (into && KeepUndecoded(*p, record, into)) continue;
+        if (CR13Entity* kept = into ? KeepUndecoded(*p, fresh, record) : nullptr) {
+          into->push_back({p->HandleNumber(), kept});
+          continue;
+        }
+        e = p.release();
+        read = true;
+      } else {
+        e = KDW_MakeDwgEntity(type >= 500 ? ClassKind(classes, type) : type, this);
       }
-      CR13Entity* e = KDW_MakeDwgEntity(type >= 500 ? ClassKind(classes, type) : type, this);
       if (!e) {
         if (type >= 500) m_dwgSkips.classNames[type] = classes.at(type).dxfName;
         ++m_dwgSkips.unread[type];
         m_carriedObjects.push_back(handle);
         continue;
       }
-      if (!e->ReadDwg()) {
+      if (!read && !e->ReadDwg()) {
         // One entity the file gives wrongly: the others still come in, and
         // a DWG save carries it over as it stands.
         ++m_dwgSkips.failed;
@@ -595,16 +760,15 @@ int CR13Drawing::ReadDwg() {
       }
       e->m_dwgType = short(type);
       if (!e->m_dwg.hasOwner) {
-        (e->IsPaperSpace() ? paper : model).push_back(e);
+        (e->IsPaperSpace() ? paper : model).push_back({e->HandleNumber(), e});
         continue;
       }
       // An owner may be named relative to the entity's own handle.
       const uint32_t owner = KDW_RefTarget(e->m_dwg.owner, e->HandleNumber());
-      auto known = blockByHeader.find(owner);
-      if (known != blockByHeader.end())
-        blocks[known->second].entities.push_back(e);
+      if (const size_t known = blockByHeader.Find(owner); known != BlockIndex::kNone)
+        blocks[known].entities.push_back({e->HandleNumber(), e});
       else
-        owned[owner].push_back(e);
+        ownedList.push_back({owner, {e->HandleNumber(), e}});
     } else if (type != 73) {
       // Objects the library does not model (dictionaries, groups, classes'
       // objects), which a DWG save copies as they stand.
@@ -614,49 +778,63 @@ int CR13Drawing::ReadDwg() {
   SetObjectRecord(nullptr);
   m_viewFlag = viewFlag;
 
-  // The entities an INSERT or POLYLINE owns follow it, SEQEND last.
-  auto withOwned = [&](std::vector<CR13Entity*>* list) {
+  // Each owner's run of what it owns, ordered by owner; a run taken into a
+  // list (or dropped with its owner) is marked so.
+  const std::vector<OwnedRun> runs = GroupByOwner(&ownedList);
+  std::vector<bool> taken(runs.size());
+  const auto runAt = [&](size_t at, uint32_t h) {
+    return at < runs.size() && runs[at].owner == h && !taken[at] ? at : runs.size();
+  };
+  std::vector<Slot> children;
+  // A list into the drawing's, the entities an INSERT or POLYLINE owns
+  // following it, SEQEND last.
+  auto withOwned = [&](std::vector<Slot>* list, CR13EntityList* out) {
     OrderByHandle(list);
-    std::vector<CR13Entity*> out;
-    out.reserve(list->size());
-    for (CR13Entity* e : *list) {
-      auto it = owned.find(HandleOfPlace(e));
+    if (list->empty()) return;
+    // The list and the runs are both in handle order: one cursor.
+    size_t at = FirstRunFrom(runs, list->front().handle);
+    for (Slot slot : *list) {
+      const uint32_t h = slot.handle;
+      while (at < runs.size() && runs[at].owner < h) ++at;
+      const size_t run = runAt(at, h);
       // What names a plain kind its owner follows it as well: it is held.
-      if (it != owned.end() && CR13EntityList::IsUndecoded(e)) e = DecodeToHold(CR13EntityList::UndecodedOf(e));
-      out.push_back(e);
-      if (it == owned.end()) continue;
-      std::vector<CR13Entity*>& children = it->second;
+      if (run < runs.size() && CR13EntityList::IsUndecoded(slot.entity))
+        slot.entity = DecodeToHold(CR13EntityList::UndecodedOf(slot.entity));
+      out->Add(slot.entity);
+      if (run == runs.size()) continue;
+      children.clear();
+      for (size_t i = runs[run].begin; i < runs[run].end; ++i) children.push_back(ownedList[i].slot);
       OrderByHandle(&children);
-      std::stable_partition(children.begin(), children.end(), [](CR13Entity* c) { return c->m_dwgType != 6; });
-      for (CR13Entity* c : children)
-        if (auto* v = dynamic_cast<CR13EntVertex*>(c)) v->TakePolyline(*e);
-      out.insert(out.end(), children.begin(), children.end());
-      owned.erase(it);
+      const auto notSeqend = [](const Slot& c) { return c.entity->m_dwgType != 6; };
+      if (!std::is_partitioned(children.begin(), children.end(), notSeqend))
+        std::stable_partition(children.begin(), children.end(), notSeqend);
+      for (const Slot& c : children)
+        if (auto* v = dynamic_cast<CR13EntVertex*>(c.entity)) v->TakePolyline(*slot.entity);
+      for (const Slot& c : children) out->Add(c.entity);
+      taken[run] = true;
     }
-    list->swap(out);
   };
   // Entities past a space's last (or before its first) are ones its chain
   // no longer holds, with what they own.
-  auto trim = [&](std::vector<CR13Entity*>* list, const CR13Block* space) {
+  auto trim = [&](std::vector<Slot>* list, const CR13Block* space) {
     const uint32_t first = space ? HandleValue(space->GetHandle1()) : 0;
     const uint32_t last = space ? HandleValue(space->GetHandle2()) : 0;
     if (!last) return;
-    std::vector<CR13Entity*> kept;
-    for (CR13Entity* e : *list) {
-      const uint32_t h = HandleOfPlace(e);
+    size_t kept = 0;
+    for (const Slot& slot : *list) {
+      const uint32_t h = slot.handle;
       if (h > last || h < first) {
         // With the run it owns.
-        auto run = owned.find(h);
-        if (run != owned.end()) {
-          for (CR13Entity* c : run->second) delete c;
-          owned.erase(run);
+        if (const size_t run = runAt(FirstRunFrom(runs, h), h); run < runs.size()) {
+          for (size_t i = runs[run].begin; i < runs[run].end; ++i) delete ownedList[i].slot.entity;
+          taken[run] = true;
         }
-        DropPlace(e);
+        DropPlace(slot.entity);
       } else {
-        kept.push_back(e);
+        (*list)[kept++] = slot;
       }
     }
-    list->swap(kept);
+    list->resize(kept);
   };
   CR13Block* spaces[2] = {nullptr, nullptr};
   CR13EntEndblk* modelEndblk = nullptr;
@@ -669,7 +847,7 @@ int CR13Drawing::ReadDwg() {
     const char* name = be->GetName();
     const int space = IsSpaceName(name, false) ? 0 : IsSpaceName(name, true) ? 1 : -1;
     if (space >= 0) {
-      std::vector<CR13Entity*>& list = space ? paper : model;
+      std::vector<Slot>& list = space ? paper : model;
       list.insert(list.end(), pb.entities.begin(), pb.entities.end());
       spaces[space] = pb.block;
       SetSpaceRecord(space, pb.record);
@@ -679,9 +857,9 @@ int CR13Drawing::ReadDwg() {
       if (space == 0) modelEndblk = pb.endblk;
       continue;
     }
-    withOwned(&pb.entities);
     CR13EntityList* list = pb.block->GetEntityList();
-    for (CR13Entity* e : pb.entities) list->Add(e);
+    list->Reserve(pb.entities.size() + 1);
+    withOwned(&pb.entities, list);
     if (!pb.endblk) pb.endblk = new CR13EntEndblk(this);
     be->SetEndblk(new CR13EntEndblk(*pb.endblk));
     list->Add(pb.endblk);
@@ -691,19 +869,17 @@ int CR13Drawing::ReadDwg() {
   }
   trim(&model, spaces[0]);
   trim(&paper, spaces[1]);
-  withOwned(&model);
-  withOwned(&paper);
-  // What nobody owns (its owner is not in the file) is not brought in.
-  for (auto& o : owned)
-    for (CR13Entity* e : o.second) {
-      ++m_dwgSkips.unread[e->m_dwgType];
-      delete e;
-    }
   // The paper space's own BLOCK and ENDBLK do not count.
   m_anyPaperSpace = paper.empty() ? 0 : 1;
-  m_entities->Reserve(model.size() + paper.size() + 1);
-  for (CR13Entity* e : model) m_entities->Add(e);
-  for (CR13Entity* e : paper) m_entities->Add(e);
+  m_entities->Reserve(model.size() + paper.size() + ownedList.size() + 1);
+  withOwned(&model, m_entities.get());
+  withOwned(&paper, m_entities.get());
+  // What nobody owns (its owner is not in the file) is not brought in.
+  for (size_t run = 0; run < runs.size(); ++run)
+    for (size_t i = runs[run].begin; i < runs[run].end && !taken[run]; ++i) {
+      ++m_dwgSkips.unread[ownedList[i].slot.entity->m_dwgType];
+      delete ownedList[i].slot.entity;
+    }
   m_entities->Add(modelEndblk ? modelEndblk : new CR13EntEndblk(this));
   m_modelSpace.reset(spaces[0]);
   m_paperSpace.reset(spaces[1]);

@@ -124,6 +124,8 @@ int CHandleMap::ReadObjectMap(const unsigned char* data, size_t size) {
   // The index is made when a lookup first needs it: a read walks the map
   // in order and may never look a handle up.
   m_indexValid = false;
+  // Each pair takes two bytes at least.
+  m_pairs.reserve(m_pairs.size() + size / 2);
   size_t at = 0;
   while (at < size) {
     if (size - at < 2) return 0;

@@ -75,9 +75,14 @@ std::vector<std::string> WalkRecords(CR13Drawing& d, std::vector<CDB_ENTITY>* ke
     for (int32_t id = d.FirstEntity(block); id >= 0; id = d.NextEntity()) {
       if (d.GetCurrentEntity(&e) < 0) continue;
       const short t = e.common.type;
-      const bool curve = t != CDB_INSERT && t != CDB_ENDBLK;
+      // Whole records but for those that point at texts of their own; a
+      // TEXT's value as its text.
+      const bool whole = t != CDB_ENDBLK && t != CDB_ATTRIB && t != CDB_ATTDEF;
       std::string bytes(reinterpret_cast<const char*>(&e),
-                        curve ? KDW_EntityRecordSize(t) : sizeof(CDB_COMMON_ENTITY_type));
+                        whole ? KDW_EntityRecordSize(t) : sizeof(CDB_COMMON_ENTITY_type));
+      if (t == CDB_TEXT)
+        bytes.replace(size_t(reinterpret_cast<const char*>(&e.text.value) - reinterpret_cast<const char*>(&e)),
+                      sizeof e.text.value, e.text.value ? e.text.value : "-");
       bytes.replace(
           offsetof(CDB_COMMON_ENTITY_type, eed), sizeof e.common.eed,
           e.common.eed ? std::string(reinterpret_cast<const char*>(e.common.eed), size_t(e.common.eed_size)) : "-");
@@ -208,9 +213,20 @@ TEST(R13DwgLoad, UndecodedEntitiesOutliveTheirFileChanging) {
                    {"type": "CIRCLE", "center": [1, 2, 3], "radius": 3, "color": 5},
                    {"type": "ARC", "layer": "WALL", "center": [4, 4, 0], "radius": 2, "start_angle": 0.5,
                     "end_angle": 2.0},
-                   {"type": "INSERT", "block": "B", "insert": [7, 8, 0]}],
+                   {"type": "INSERT", "block": "B", "insert": [7, 8, 0]},
+                   {"type": "INSERT", "block": "C", "layer": "WALL", "insert": [1, 2, 3], "scale": [2, 3, 4],
+                    "rotation": 0.75},
+                   {"type": "MINSERT", "block": "B", "insert": [0, 5, 0], "columns": 3, "rows": 2,
+                    "column_spacing": 10, "row_spacing": 20},
+                   {"type": "INSERT", "block": "B", "insert": [9, 9, 0], "attribs": [{"tag": "T", "text": "V"}]},
+                   {"type": "TEXT", "layer": "WALL", "text": "ABC", "insert": [1, 2], "height": 3.5,
+                    "rotation": 0.5},
+                   {"type": "TEXT", "text": ")" + std::string(300, 'L') +
+                                                 R"(", "insert": [3, 4]}],
       "paper": [{"type": "LINE", "start": [5, 5, 0], "end": [6, 6, 0]}],
-      "blocks": [{"name": "B", "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 0, 0]}]}]})" +
+      "blocks": [{"name": "B", "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 0, 0]}]},
+                 {"name": "C", "entities": [{"type": "INSERT", "block": "B", "insert": [4, 0, 0]},
+                                            {"type": "TEXT", "text": "", "insert": [0, 1]}]}]})" +
                                                  "'",
                                              &rc);
   ASSERT_EQ(rc, 0) << out;
