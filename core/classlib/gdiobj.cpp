@@ -268,8 +268,7 @@ HPEN C_PEN::Create(int style, int width, COLORREF color) {
 void C_PEN::Delete() {
   DeleteMade<HPEN>(m_made, [](HPEN p) {
     DropFromTable(CLIB_PenTable, p, &CLIB_PenRecord::pen);
-    for (auto i = PenIndex().begin(); i != PenIndex().end();)
-      i = i->second == p ? PenIndex().erase(i) : std::next(i);
+    for (auto i = PenIndex().begin(); i != PenIndex().end();) i = i->second == p ? PenIndex().erase(i) : std::next(i);
     g_penFront.Clear();
   });
   m_pen = nullptr;

@@ -264,12 +264,12 @@ int PRN_PrintCurrentWindow(LONG windowId, LONG viewWindowId) {
 }
 
 int FileDialogSettings::PrintWindow(LONG printWindowId, LONG viewWindowId) {
-  if (CAD_FileData* f = FileWindowList.FindFile(FileWindowList.FindWindow(printWindowId)
-                                                    ? FileWindowList.FindWindow(printWindowId)->GetFileId()
-                                                    : -1)) {
+  if (CAD_FileData* f = FileWindowList.FindFile(
+          FileWindowList.FindWindow(printWindowId) ? FileWindowList.FindWindow(printWindowId)->GetFileId() : -1)) {
     CAD_ProjectInfo info;
     f->GetInfo(&info);
-    sjis::CopyBounded(m_keptName, sizeof m_keptName, std::string(info.Name, strnlen(info.Name, sizeof info.Name)).c_str());
+    sjis::CopyBounded(m_keptName, sizeof m_keptName,
+                      std::string(info.Name, strnlen(info.Name, sizeof info.Name)).c_str());
   }
   PRN_PrintWindowPage(printWindowId, viewWindowId, nullptr, 1.0, 1);
   return 1;

@@ -114,7 +114,8 @@ int Opening(unsigned, unsigned, long) {
 int PlanChanged(unsigned, unsigned, long) {
   const LRESULT at = SendDlgItemMessageA(Dlg(), kPlanBox, CB_GETCURSEL, 0, 0);
   if (at < 0) return 1;
-  g_run.sourcePlan = static_cast<int16_t>(SendDlgItemMessageA(Dlg(), kPlanBox, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+  g_run.sourcePlan =
+      static_cast<int16_t>(SendDlgItemMessageA(Dlg(), kPlanBox, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
   FillLayers();
   return 1;
 }
@@ -132,7 +133,8 @@ void TakeSelected(CAD_ProjectChoice& c) {
   const LRESULT n = SendDlgItemMessageA(h, list, LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < n; ++i)
     if (SendDlgItemMessageA(h, list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0)
-      c.sourceLayers.push_back(static_cast<LONG>(SendDlgItemMessageA(h, list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
+      c.sourceLayers.push_back(
+          static_cast<LONG>(SendDlgItemMessageA(h, list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
 }
 
 void Failed(const char* text) {
@@ -281,8 +283,8 @@ CAD_ProjectLayerChoice ProjectLayerChoice;
 bool FDLG_ChooseOtherProject(unsigned command, std::string& path) {
   FileDialogs.SetFilter(
       "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd;*.kmd2;*.kmc)|*.kmd;*.kmd2;*.kmc|ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ(*.kmt)|*.kmt|部品ﾌｧｲﾙ(*.kmp)|*.kmp|", 1);
-  if (!FileDialogs.OpenProjectDialog(App.Hwnd(),
-                                     command == kCmdLoadRefer ? "参照するプロジェクトの指定" : "取り込むプロジェクトの指定"))
+  if (!FileDialogs.OpenProjectDialog(
+          App.Hwnd(), command == kCmdLoadRefer ? "参照するプロジェクトの指定" : "取り込むプロジェクトの指定"))
     return false;
   path = FileDialogs.GetFileName();
   return !path.empty();

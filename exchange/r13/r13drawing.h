@@ -348,8 +348,8 @@ class CR13EntEndblk : public CR13Entity {
 // changed since). Lists hold its address with the low bit set
 // (CR13EntityList::IsUndecoded). Made by CR13Drawing::ReadDwg.
 struct CR13UndecodedEntity {
-  uint16_t recordBytes;  // the object record's, its size words and CRC with it (at most 4 KiB)
-  uint8_t keptWords;     // the words the mask names
+  uint16_t recordBytes;    // the object record's, its size words and CRC with it (at most 4 KiB)
+  uint8_t keptWords;       // the words the mask names
   uint8_t valueTextBytes;  // a TEXT's value, 0 for another kind
   uint32_t handle;
   // Where its handle's text stands among its drawing's handle texts, which
