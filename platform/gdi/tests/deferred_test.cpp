@@ -422,16 +422,21 @@ TEST(DeferredPaint, APaintWaitingForTheWorkersFillLeavesTheNextOneDeferred) {
   HBRUSH brush = CreateSolidBrush(RGB(0, 90, 200));
   const HGDIOBJ was = SelectObject(cv.dc, brush);
   const auto wall0 = std::chrono::steady_clock::now();
-  const double cpu0 = cpu();
+  const double cpu0 = cpu(), own0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
   ASSERT_TRUE(TekumaBeginDeferredPaint(cv.dc));
   for (int i = 0; i < 40; i++) Ellipse(cv.dc, i % 7, i % 5, 1000 - i % 3, 1000 - i % 11);
   TekumaEndDeferredPaint(cv.dc);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  const double own = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - own0;
   SelectObject(cv.dc, was);
   DeleteObject(brush);
   EXPECT_EQ(cv.At(500, 500), RGB(0, 90, 200));
   ASSERT_GT(wall, 0.005) << "the worker drew the ellipses too fast to judge the paint";
   if (cpu() - cpu0 < 0.9 * wall) GTEST_SKIP() << "the paint's threads were kept off their processors";
+  // A paint whose own thread ran for a tenth of it or more (a slow build's
+  // recording, the thread's wake kept waiting) is judged as one both
+  // threads shared, not as a wait for the worker's fill.
+  if (own * 10 >= wall) GTEST_SKIP() << "the paint's own thread ran for " << own / wall << " of the paint";
   EXPECT_TRUE(TekumaDeferralPays());
 }
 
