@@ -118,8 +118,9 @@ C_WNDCLASS::C_WNDCLASS(WNDPROC proc, const char* className) {
 void C_WNDCLASS::Const() {
   std::memset(&m_wc, 0, sizeof m_wc);
   m_wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
-  m_wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-  m_wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  // The icon and the cursor are looked up when the class is registered
+  // (the registration sets both): a class made at start and registered
+  // later, or never, costs the program's start no lookup.
   m_wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   m_iconName = nullptr;
   m_cursorName = nullptr;
@@ -136,7 +137,7 @@ void C_WNDCLASS::Cursor(const char* name) {
 
 int C_WNDCLASS::Regist() {
   if (App.PrevInstance()) return 1;
-  if (m_iconName) m_wc.hIcon = LoadIconA(m_wc.hInstance, m_iconName);
+  m_wc.hIcon = m_iconName ? LoadIconA(m_wc.hInstance, m_iconName) : LoadIconA(nullptr, IDI_APPLICATION);
   if (m_cursorName) {
     HCURSOR c = LoadCursorA(nullptr, m_cursorName);
     if (!c) c = LoadCursorA(m_wc.hInstance, m_cursorName);

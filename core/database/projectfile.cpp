@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -183,16 +184,20 @@ LONG CAD_FileData::DistributeAttrValues() {
     }
     for (LONG i = 0; i < flat.Count(); ++i) {
       if (blockOf[size_t(i)] < 0) continue;
-      const CAD_AttrRec& r = *cad::At<CAD_AttrRec>(flat, i);
       C_DIMEXT* block = AttrBlock(kind, blockOf[size_t(i)]);
       if (!block) return -1;
-      CAD_AttrRec v;
-      std::memset(&v, 0, sizeof v);
-      v.ObjectId = r.ObjectId;
-      v.No = r.No;
-      v.Flags = r.Flags & kKeptAttrFlags;
-      std::memcpy(v.Text, r.Text, sizeof v.Text);
-      if (cad::Append(*block, v) < 0) return -1;
+      // Copied whole into its place and mended there: a record put together
+      // on the stack field by field and then copied waits, at every value,
+      // on reading its narrow stores back.
+      const LONG n = block->Count();
+      char* slot = block->Ptr(n);
+      if (!slot) {
+        block->Count(n);
+        return -1;
+      }
+      std::memcpy(slot, cad::At<CAD_AttrRec>(flat, i), sizeof(CAD_AttrRec));
+      slot[offsetof(CAD_AttrRec, Flags)] &= kKeptAttrFlags;
+      std::memset(slot + offsetof(CAD_AttrRec, Reserved), 0, sizeof(CAD_AttrRec) - offsetof(CAD_AttrRec, Reserved));
     }
   }
   return 0;

@@ -435,3 +435,25 @@ TEST(Menu, PopupOfAMenuBarShowsItsFirstSubmenu) {
   script::Reset();
   App.Instance(saved);
 }
+
+// The stock icon and cursor are taken at registration, whatever was set
+// between the class's making and its registration.
+TEST(WindowClass, RegistrationGivesTheStockIconCursorAndBrush) {
+  struct Case {
+    const char* name;
+    bool clearCursor;
+  } cases[] = {{"TekumaWndClassPlain", false}, {"TekumaWndClassNoCursor", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    C_WNDCLASS wc(DefWindowProcA, c.name);
+    if (c.clearCursor) wc.Cursor(nullptr);
+    ASSERT_EQ(wc.Regist(), 1);
+    WNDCLASSA got{};
+    ASSERT_TRUE(GetClassInfoA(nullptr, c.name, &got));
+    EXPECT_EQ(got.hIcon, LoadIconA(nullptr, IDI_APPLICATION));
+    EXPECT_EQ(got.hCursor, LoadCursorA(nullptr, IDC_ARROW));
+    EXPECT_NE(got.hCursor, nullptr);
+    EXPECT_EQ(got.hbrBackground, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(got.style, UINT(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS));
+  }
+}

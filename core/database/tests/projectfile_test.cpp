@@ -975,3 +975,30 @@ TEST(ProjectFileValues, FlatValuesGoToTheirObjectsBlocksInFileOrder) {
     }
   }
 }
+
+// A value reaches its block with the flags a project keeps and nothing of
+// the file's spare byte; its text whole, to the last of its bytes.
+TEST(ProjectFileValues, DistributedValueKeepsItsKeptFlagsAndWholeText) {
+  CAD_FileData p;
+  p.Init();
+  p.SetFileId(-80);  // shown in no window
+  ASSERT_GE(cad::Append(p.m_objects, CAD_ObjectRec{0, 0, 0, 0, 0, 0, -1}), 0);
+  ASSERT_GE(cad::Append(p.m_objects, CAD_ObjectRec{5, 1, 1, 0, 0, 0, -1}), 0);
+  CAD_AttrRec v{};
+  v.ObjectId = 5;
+  v.No = 3;
+  v.Flags = ATTRIBUTE_COPY | ATTRIBUTE_MASK | ATTRIBUTE_SEQNO | 0xF0;
+  std::memcpy(v.Text, "ABCDEFGHIJKLMN", sizeof v.Text);  // no terminator
+  v.Reserved = 0x5A;
+  ASSERT_GE(cad::Append(p.m_sysValuesFile, v), 0);
+  ASSERT_EQ(p.DistributeAttrValues(), 0);
+  C_DIMEXT* block = p.AttrBlock(1, 1);
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(block->Count(), 1);
+  const CAD_AttrRec& got = *cad::At<CAD_AttrRec>(*block, 0);
+  EXPECT_EQ(got.ObjectId, 5);
+  EXPECT_EQ(got.No, 3);
+  EXPECT_EQ(got.Flags, ATTRIBUTE_COPY | ATTRIBUTE_MASK | ATTRIBUTE_SEQNO);
+  EXPECT_EQ(std::string(got.Text, sizeof got.Text), "ABCDEFGHIJKLMN");
+  EXPECT_EQ(got.Reserved, 0);
+}
