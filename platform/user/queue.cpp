@@ -881,9 +881,11 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
           reinterpret_cast<const char*>(lp) == g_textSwap.text->c_str()) {
         w->text.swap(*g_textSwap.text);
         g_textSwap = TextSwap();
-        return TRUE;
+      } else {
+        w->text = lp ? reinterpret_cast<const char*>(lp) : "";
       }
-      w->text = lp ? reinterpret_cast<const char*>(lp) : "";
+      // Other processes find a published window by the title it has now.
+      if (remote::Any()) remote::Retitled(hwnd, w->text.c_str());
       return TRUE;
     case WM_GETTEXT: {
       char* buf = reinterpret_cast<char*>(lp);

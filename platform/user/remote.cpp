@@ -234,6 +234,11 @@ void Unpublish(HWND hwnd) {
 
 bool Any() { return !Mine().empty(); }
 
+void Retitled(HWND hwnd, const char* title) {
+  for (Published& p : Mine())
+    if (p.hwnd == hwnd && p.title != title && kernel::WriteFileAtomic(p.titlePath, title)) p.title = title;
+}
+
 HWND Find(const char* className, const char* title) {
   if (!className) return nullptr;
   std::string folder = Folder();
@@ -341,15 +346,6 @@ bool ServeNow() {
       close(conn);
       served = true;
     }
-  }
-  // Titles changed since they were written are written again (whoever set
-  // them, the program looks at its queue soon after).
-  auto& mine = Mine();
-  for (size_t i = 0; i < mine.size(); ++i) {
-    const HWND h = mine[i].hwnd;
-    std::string now = TitleOf(h);  // its procedure may unpublish a window
-    if (i < mine.size() && mine[i].hwnd == h && now != mine[i].title && kernel::WriteFileAtomic(mine[i].titlePath, now))
-      mine[i].title.swap(now);
   }
   return served;
 }

@@ -32,6 +32,8 @@ namespace remote {
 // socket could not be made. Unpublished when the window is destroyed.
 BOOL Publish(HWND hwnd);
 void Unpublish(HWND hwnd);
+// A window's title was set: a published one's is written again.
+void Retitled(HWND hwnd, const char* title);
 // The handle standing for another process's window of the class (and of
 // the title, when one is given), null when none.
 HWND Find(const char* className, const char* title = nullptr);

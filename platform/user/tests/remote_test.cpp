@@ -216,7 +216,6 @@ TEST_F(RemoteWait, FindsByTitleAsSoonAsShownAndPlacesItThere) {
     if (write(times[1], &t, sizeof t) != sizeof t) _exit(3);
     Sleep(150);
     SetWindowTextA(w, "second");
-    remote::ServeNow();  // as a look at the queue does
     t = MonotonicMs();
     if (write(times[1], &t, sizeof t) != sizeof t) _exit(3);
     remote_peer::ServeUntilClosed(w);
