@@ -39,7 +39,7 @@
 //     with one check of the room and the place kept local between them;
 //     the zero and the memo's lines taken inline at every real; the memo's
 //     places asked for ahead of a point; 1,024 or 2,048 memo places in
-//     place of 4,096. Making every fixed-form line instead of copying the
+//     place of 4,096 (16,384 made a save some 3 % longer). Making every fixed-form line instead of copying the
 //     memo's made a save some 9 ms longer (about 9 ns a real): a memo hit
 //     is much cheaper than the shortest exact making of the line, and the
 //     misses (coordinates met once) are a line made either way. A window
