@@ -23,7 +23,9 @@
 //     (/dev/shm), where the flush costs nothing and the writer's own work
 //     is the whole difference. There both sides spend about the same in
 //     the system (the pages a write(2) allocates and clears, the replaced
-//     file's pages freed at the rename), and the way the bytes are written
+//     file's pages freed at the rename; each side's user and system time is
+//     printed: the engine's system time is a little below fwrite's, its
+//     pieces of 1 MB being copied from the cache), and the way the bytes are written
 //     does not lessen it: write(2) of 64 KB to 4 MB pieces costs the same,
 //     one 40 MB write a little more, fallocate first about 1.4 times as
 //     much, and ftruncate with mmap of the file (its pages faulted in by
@@ -37,10 +39,16 @@
 //     with one check of the room and the place kept local between them;
 //     the zero and the memo's lines taken inline at every real; the memo's
 //     places asked for ahead of a point; 1,024 or 2,048 memo places in
-//     place of 4,096. Making every fixed-form line instead of copying the
+//     place of 4,096 (16,384 made a save some 3 % longer). Making every fixed-form line instead of copying the
 //     memo's made a save some 9 ms longer (about 9 ns a real): a memo hit
 //     is much cheaper than the shortest exact making of the line, and the
-//     misses (coordinates met once) are a line made either way.
+//     misses (coordinates met once) are a line made either way. A window
+//     of 256 KB, which leaves room in the processor's second-level cache,
+//     saved nothing either; nor did storing a missed real's line in the memo
+//     as it is made (in words to window and memo alike, or made in
+//     registers and stored in the two pieces that a memo hit reads, so that
+//     no line is read back from bytes just stored in smaller pieces): both
+//     made a save 4 to 8 % longer.
 //     With two processors or more the engine's save writes behind with a
 //     helper thread, and the file it replaces is let go by another; the
 //     line after each write figure says which.
@@ -58,6 +66,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <linux/magic.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
@@ -95,20 +104,38 @@ long long Size(const std::string& p) {
 
 constexpr int kRuns = 9;
 
+// The processor time of this process so far (all its threads), in user
+// space and in the system, in seconds.
+struct CpuTime {
+  double user = 0, system = 0;
+};
+CpuTime Cpu() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return {u.ru_utime.tv_sec + u.ru_utime.tv_usec * 1e-6, u.ru_stime.tv_sec + u.ru_stime.tv_usec * 1e-6};
+}
+
 // The best of n runs of each function, taken in turn (f0, f1, ..., f0, f1,
-// ...); a run that fails makes that best -1.
+// ...); a run that fails makes that best -1. With cpu, each function's
+// processor time over its n runs is added there.
 template <size_t N, class F>
-std::array<double, N> BestInterleaved(int n, const std::array<F, N>& fs) {
+std::array<double, N> BestInterleaved(int n, const std::array<F, N>& fs, std::array<CpuTime, N>* cpu = nullptr) {
   std::array<double, N> best;
   best.fill(1e30);
   for (int i = 0; i < n; ++i)
     for (size_t k = 0; k < N; ++k) {
       if (best[k] < 0) continue;
+      const CpuTime c0 = Cpu();
       double t0 = Now();
       if (!fs[k]())
         best[k] = -1;
       else
         best[k] = std::min(best[k], Now() - t0);
+      if (cpu) {
+        const CpuTime c1 = Cpu();
+        (*cpu)[k].user += c1.user - c0.user;
+        (*cpu)[k].system += c1.system - c0.system;
+      }
     }
   return best;
 }
@@ -414,9 +441,11 @@ int main(int argc, char** argv) {
       std::vector<char> bytes = Bytes(out);
       std::string copy = out + ".fwrite";
       using Run = std::function<bool()>;
-      std::array<double, 2> t =
-          BestInterleaved<2, Run>(kRuns, {Run([&] { return Fwrite(bytes, copy); }),
-                                          Run([&] { return CDBSaveAsDxf15(d, out.c_str(), binaryOut) == 0; })});
+      std::array<CpuTime, 2> cpu{};
+      std::array<double, 2> t = BestInterleaved<2, Run>(kRuns, {Run([&] { return Fwrite(bytes, copy); }), Run([&] {
+                                                                  return CDBSaveAsDxf15(d, out.c_str(), binaryOut) == 0;
+                                                                })},
+                                                        &cpu);
       double plain = t[0], engine = t[1];
       if (plain < 0 || engine < 0) {
         std::printf("  a write failed\n");
@@ -434,6 +463,14 @@ int main(int argc, char** argv) {
       // processors or more (as it counts them for reading).
       std::printf("  write threads: %d%s\n", threads >= 2 ? 2 : 1,
                   threads >= 2 ? " (a helper writes behind; the replaced file is let go by another)" : "");
+      // Where each side's time goes, the mean of its runs: the system's
+      // part (the file's pages allocated, filled and, at the rename, the
+      // replaced file's freed) against the writer's own work in user space.
+      // With two processors the thread that lets the replaced file go may
+      // still run when the next run starts, and is counted there.
+      std::printf("  processor time a run: engine user %.1f ms, system %.1f ms; fwrite user %.1f ms, system %.1f ms\n",
+                  cpu[1].user / kRuns * 1e3, cpu[1].system / kRuns * 1e3, cpu[0].user / kRuns * 1e3,
+                  cpu[0].system / kRuns * 1e3);
       if (!sameFs) ++failures;
       Report("write speed / fwrite", plain / engine, 0.5, true);
       unlink(out.c_str());
