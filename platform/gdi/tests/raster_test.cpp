@@ -958,6 +958,46 @@ TEST(Shapes, SmallEllipsesFollowTheContextsState) {
   DeleteObject(hatched);
 }
 
+// Small arcs of a thin pen whose directions hold only some of their circle's
+// rows: drawn from the kept spans of those rows alone (copied, and by
+// exclusive-or through the shape's own way), the pixels of the row scan, for
+// spans of a sliver to nearly a whole turn, ends on the axes and between,
+// either way round, at places where the box leaves the picture on each side.
+TEST(Shapes, SmallArcsKeepOnlyTheRowsTheirEndsHold) {
+  const int W = 120, H = 60;
+  Canvas fast(W, H), slow(W, H);
+  ASSERT_TRUE(ClipAllButLastPixel(slow));
+  HPEN thin = CreatePen(PS_SOLID, 1, RGB(180, 30, 60));
+  // End directions as offsets from the centre (page y down).
+  const struct {
+    int sx, sy, ex, ey;
+  } ends[] = {{10, 0, 0, -10}, {0, -10, -10, 0}, {-10, 0, 0, 10}, {0, 10, 10, 0},  {10, -1, 10, 1},
+              {10, 1, 10, -1}, {3, -9, -3, -9}, {-7, 7, 7, 7},    {10, 0, -10, 0}, {1, 1, 1, 1}};
+  const POINT places[] = {{40, 20}, {-5, 25}, {110, 30}, {50, -6}, {60, 52}, {-3, -3}};
+  for (int rop : {R2_COPYPEN, R2_XORPEN})
+    for (int dir : {AD_COUNTERCLOCKWISE, AD_CLOCKWISE}) {
+      for (Canvas* cv : {&fast, &slow}) {
+        SelectObject(cv->dc, thin);
+        SetROP2(cv->dc, rop);
+        SetArcDirection(cv->dc, dir);
+        for (const auto& e : ends)
+          for (const POINT& at : places)
+            for (int size : {1, 2, 5, 8, 13, 23, 24}) {
+              const int cx = at.x + size / 2, cy = at.y + size / 2;
+              Arc(cv->dc, at.x, at.y, at.x + size, at.y + size, cx + e.sx, cy + e.sy, cx + e.ex, cy + e.ey);
+            }
+      }
+      int differ = 0, drawn = 0;
+      for (int i = 0; i + 1 < W * H; ++i) differ += fast.px[i] != slow.px[i], drawn += fast.px[i] != 0xFFFFFFu;
+      EXPECT_EQ(differ, 0) << "raster operation " << rop << ", direction " << dir;
+      EXPECT_GT(drawn, 100) << "raster operation " << rop << ", direction " << dir;
+      fast.Fill(kWhite);
+      slow.Fill(kWhite);
+    }
+  for (Canvas* cv : {&fast, &slow}) SelectObject(cv->dc, GetStockObject(BLACK_PEN));
+  DeleteObject(thin);
+}
+
 // A context keeps its pen's set-up from one line to the next. Each change of
 // state that goes into it must be seen by the next line: a context that drew
 // before the change draws what a fresh one with the change made first draws,
