@@ -972,7 +972,7 @@ TEST(Shapes, SmallArcsKeepOnlyTheRowsTheirEndsHold) {
   const struct {
     int sx, sy, ex, ey;
   } ends[] = {{10, 0, 0, -10}, {0, -10, -10, 0}, {-10, 0, 0, 10}, {0, 10, 10, 0},  {10, -1, 10, 1},
-              {10, 1, 10, -1}, {3, -9, -3, -9}, {-7, 7, 7, 7},    {10, 0, -10, 0}, {1, 1, 1, 1}};
+              {10, 1, 10, -1}, {3, -9, -3, -9},  {-7, 7, 7, 7},   {10, 0, -10, 0}, {1, 1, 1, 1}};
   const POINT places[] = {{40, 20}, {-5, 25}, {110, 30}, {50, -6}, {60, 52}, {-3, -3}};
   for (int rop : {R2_COPYPEN, R2_XORPEN})
     for (int dir : {AD_COUNTERCLOCKWISE, AD_CLOCKWISE}) {
