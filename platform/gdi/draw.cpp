@@ -856,8 +856,12 @@ struct Angles {
     sx = std::cos(a0), sy = std::sin(a0);
     ex = std::cos(a0 + span), ey = std::sin(a0 + span);
     less = span < M_PI;
-    // Spans near a half turn take the exact answer throughout.
-    quick = std::fabs(span - M_PI) > 1e-6;
+    // A span of (nearly) a half turn too: a pixel whose cross products lie
+    // beyond the tolerance lies more than a billionth of a turn off both
+    // ends' lines, so its sides of them say what its angle says, whichever
+    // side of a half turn the span's rounding fell; the pixels along the
+    // ends' line take the exact answer as for any span.
+    quick = true;
   }
   // The exact answer: the angle of the point from the start, within the span.
   bool InExact(double px, double py) const {
