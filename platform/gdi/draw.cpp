@@ -856,8 +856,12 @@ struct Angles {
     sx = std::cos(a0), sy = std::sin(a0);
     ex = std::cos(a0 + span), ey = std::sin(a0 + span);
     less = span < M_PI;
-    // Spans near a half turn take the exact answer throughout.
-    quick = std::fabs(span - M_PI) > 1e-6;
+    // A span of (nearly) a half turn too: a pixel whose cross products lie
+    // beyond the tolerance lies more than a billionth of a turn off both
+    // ends' lines, so its sides of them say what its angle says, whichever
+    // side of a half turn the span's rounding fell; the pixels along the
+    // ends' line take the exact answer as for any span.
+    quick = true;
   }
   // The exact answer: the angle of the point from the start, within the span.
   bool InExact(double px, double py) const {
@@ -1107,8 +1111,19 @@ struct KeptEllipse {
     bool fill;
   };
   static constexpr int kSize = 24;  // boxes of a width and height below this
+  static constexpr int kRows = kSize + 3;
   uint16_t count = 0;
-  Span spans[3 * (kSize + 1)];  // at most three a row
+  Span spans[3 * (kSize + 1)];  // at most three a row, rows in order
+  // The first span of each row y from -1 on (at y + 1; count past the
+  // last), so that an arc looks only at the rows its directions hold.
+  uint16_t rowStart[kRows];
+  // The spans of the rows from y0 to before y1 (relative to the box; any
+  // ints): [*from, *to).
+  void RowsOf(int y0, int y1, int* from, int* to) const {
+    auto at = [this](int y) { return rowStart[std::min(std::max(y + 1, 0), kRows - 1)]; };
+    *from = at(y0);
+    *to = std::max(*from, int(at(y1)));
+  }
 };
 
 const KeptEllipse* KeptEllipseOf(int w, int h, bool fill) {
@@ -1128,6 +1143,10 @@ const KeptEllipse* KeptEllipseOf(int w, int h, bool fill) {
       if (a >= b) return;
       made->spans[made->count++] = KeptEllipse::Span{int16_t(y), int16_t(a), int16_t(b - a), !outline};
     });
+    for (int k = 0, i = 0; k < KeptEllipse::kRows; ++k) {
+      while (i < made->count && made->spans[i].y + 1 < k) ++i;
+      made->rowStart[k] = uint16_t(i);
+    }
     k = std::move(made);
   }
   return k.get();
@@ -1324,10 +1343,11 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
   // and columns its directions hold, cut by them.
   if (sc.cut == Cut::Arc && !nullPen && !hasInner && oneBox) {
     if (const KeptEllipse* kept = KeptEllipseOf(sc.r - sc.l, sc.b - sc.t, false)) {
-      for (uint16_t i = 0; i < kept->count; ++i) {
+      int from, to;
+      kept->RowsOf(y0 - sc.t, y1 - sc.t, &from, &to);
+      for (int i = from; i < to; ++i) {
         const KeptEllipse::Span& sp = kept->spans[i];
-        const int y = sc.t + sp.y;
-        if (y >= y0 && y < y1) addFiltered(penInk, y, sc.l + sp.a, sc.l + sp.a + sp.n, true);
+        addFiltered(penInk, sc.t + sp.y, sc.l + sp.a, sc.l + sp.a + sp.n, true);
       }
       return;
     }
@@ -1452,10 +1472,11 @@ bool QuickArc(DCObj& dc, const int* a) {
   y1 = within(by1 + 1, y0, std::max(y0, y1));
   const int sx0 = within(bx0, boxL, boxR), sx1 = within(bx1 + 1, sx0, boxR);
   const uint32_t raw = tp.raw;
-  for (uint16_t i = 0; i < kept->count; ++i) {
+  int first, last;
+  kept->RowsOf(y0 - t, y1 - t, &first, &last);
+  for (int i = first; i < last; ++i) {
     const KeptEllipse::Span& sp = kept->spans[i];
     const int y = t + sp.y;
-    if (y < y0 || y >= y1) continue;
     const int from = std::max(l + sp.a, sx0), to = std::min(l + sp.a + sp.n, sx1);
     if (from >= to) continue;
     uint32_t* const row = lp.base + ptrdiff_t(y) * lp.stride;

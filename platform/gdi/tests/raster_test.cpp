@@ -958,6 +958,97 @@ TEST(Shapes, SmallEllipsesFollowTheContextsState) {
   DeleteObject(hatched);
 }
 
+// Small arcs of a thin pen whose directions hold only some of their circle's
+// rows: drawn from the kept spans of those rows alone (copied, and by
+// exclusive-or through the shape's own way), the pixels of the row scan, for
+// spans of a sliver to nearly a whole turn, ends on the axes and between,
+// either way round, at places where the box leaves the picture on each side.
+TEST(Shapes, SmallArcsKeepOnlyTheRowsTheirEndsHold) {
+  const int W = 120, H = 60;
+  Canvas fast(W, H), slow(W, H);
+  ASSERT_TRUE(ClipAllButLastPixel(slow));
+  HPEN thin = CreatePen(PS_SOLID, 1, RGB(180, 30, 60));
+  // End directions as offsets from the centre (page y down).
+  const struct {
+    int sx, sy, ex, ey;
+  } ends[] = {{10, 0, 0, -10}, {0, -10, -10, 0}, {-10, 0, 0, 10}, {0, 10, 10, 0},  {10, -1, 10, 1},
+              {10, 1, 10, -1}, {3, -9, -3, -9},  {-7, 7, 7, 7},   {10, 0, -10, 0}, {1, 1, 1, 1}};
+  const POINT places[] = {{40, 20}, {-5, 25}, {110, 30}, {50, -6}, {60, 52}, {-3, -3}};
+  for (int rop : {R2_COPYPEN, R2_XORPEN})
+    for (int dir : {AD_COUNTERCLOCKWISE, AD_CLOCKWISE}) {
+      for (Canvas* cv : {&fast, &slow}) {
+        SelectObject(cv->dc, thin);
+        SetROP2(cv->dc, rop);
+        SetArcDirection(cv->dc, dir);
+        for (const auto& e : ends)
+          for (const POINT& at : places)
+            for (int size : {1, 2, 5, 8, 13, 23, 24}) {
+              const int cx = at.x + size / 2, cy = at.y + size / 2;
+              Arc(cv->dc, at.x, at.y, at.x + size, at.y + size, cx + e.sx, cy + e.sy, cx + e.ex, cy + e.ey);
+            }
+      }
+      int differ = 0, drawn = 0;
+      for (int i = 0; i + 1 < W * H; ++i) differ += fast.px[i] != slow.px[i], drawn += fast.px[i] != 0xFFFFFFu;
+      EXPECT_EQ(differ, 0) << "raster operation " << rop << ", direction " << dir;
+      EXPECT_GT(drawn, 100) << "raster operation " << rop << ", direction " << dir;
+      fast.Fill(kWhite);
+      slow.Fill(kWhite);
+    }
+  for (Canvas* cv : {&fast, &slow}) SelectObject(cv->dc, GetStockObject(BLACK_PEN));
+  DeleteObject(thin);
+}
+
+// Arcs of (nearly) a half turn, whose ends lie on one line through the
+// centre: their pixels are the ellipse outline's whose centres lie at an
+// angle within the span, as the angles themselves say (the ends' directions
+// from the centre to their points' pixel centres, page y up), pixels along
+// the ends' line included. Small boxes and larger ones, either way round.
+TEST(Shapes, HalfTurnArcsKeepTheOutlineWithinTheirAngles) {
+  const int W = 100, H = 100;
+  Canvas arc(W, H), outline(W, H);
+  HPEN thin = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  for (Canvas* cv : {&arc, &outline}) SelectObject(cv->dc, thin);
+  SelectObject(outline.dc, GetStockObject(NULL_BRUSH));
+  const struct {
+    int dx, dy;  // the start's offset from the centre; the end lies opposite
+    int nudge;   // the end moved this many pixels along x
+  } ends[] = {{9, 0, 0}, {0, 9, 0}, {7, 3, 0}, {-4, 11, 0}, {5, 5, 0}, {9, 0, 1}, {3, -8, -1}, {1, 0, 0}};
+  for (int dir : {AD_COUNTERCLOCKWISE, AD_CLOCKWISE})
+    for (int size : {2, 3, 6, 9, 16, 23, 30, 41})
+      for (const auto& e : ends) {
+        const int l = 50 - size / 2, t = 48 - size / 2, r = l + size, b = t + size + size % 3;
+        // Twice the centre, so that the end mirrors the start exactly.
+        const int xs = (l + r) / 2 + e.dx, ys = (t + b) / 2 + e.dy;
+        const int xe = l + r - xs + e.nudge, ye = t + b - ys;
+        arc.Fill(kWhite);
+        outline.Fill(kWhite);
+        SetArcDirection(arc.dc, dir);
+        Arc(arc.dc, l, t, r, b, xs, ys, xe, ye);
+        Ellipse(outline.dc, l, t, r, b);
+        const double cx = (l + r) / 2.0, cy = (t + b) / 2.0;
+        double v0[2] = {xs + 0.5 - cx, -(ys + 0.5 - cy)}, v1[2] = {xe + 0.5 - cx, -(ye + 0.5 - cy)};
+        if (dir == AD_CLOCKWISE) std::swap(v0, v1);
+        const double a0 = std::atan2(v0[1], v0[0]);
+        double span = std::fmod(std::atan2(v1[1], v1[0]) - a0, 2 * M_PI);
+        if (span <= 0) span += 2 * M_PI;
+        int differ = 0, drawn = 0;
+        for (int y = 0; y < H; ++y)
+          for (int x = 0; x < W; ++x) {
+            double d = std::fmod(std::atan2(-(y + 0.5 - cy), x + 0.5 - cx) - a0, 2 * M_PI);
+            if (d < 0) d += 2 * M_PI;
+            const bool want = outline.px[y * W + x] != 0xFFFFFFu && d <= span;
+            const bool got = arc.px[y * W + x] != 0xFFFFFFu;
+            differ += want != got;
+            drawn += got;
+          }
+        EXPECT_EQ(differ, 0) << "size " << size << ", start " << e.dx << "," << e.dy << ", nudge " << e.nudge
+                             << ", direction " << dir;
+        EXPECT_GT(drawn, size / 2) << "size " << size;
+      }
+  for (Canvas* cv : {&arc, &outline}) SelectObject(cv->dc, GetStockObject(BLACK_PEN));
+  DeleteObject(thin);
+}
+
 // A context keeps its pen's set-up from one line to the next. Each change of
 // state that goes into it must be seen by the next line: a context that drew
 // before the change draws what a fresh one with the change made first draws,
