@@ -439,9 +439,9 @@ void CR13Entity::ResolveIndexes(CR13Drawing* drawing, const char* layer, const c
   const int32_t* offsets = drawing->GetXrefOffsets();
   const short layerBase = offsets ? short(offsets[KDW_XT_LAYER]) : short(0);
   const short ltypeBase = offsets ? short(offsets[KDW_XT_LTYPE]) : short(0);
-  if (ltype && std::strcmp(ltype, "0") == 0) {
+  if (ltype && ltype[0] == '0' && !ltype[1]) {
     *ltypeIndex = 0;
-  } else if (ltype && std::strcmp(ltype, "-1") == 0) {
+  } else if (ltype && ltype[0] == '-' && ltype[1] == '1' && !ltype[2]) {
     *ltypeIndex = -1;
   } else {
     CR13SymbolTable* t = drawing->GetTable(57);
@@ -451,8 +451,23 @@ void CR13Entity::ResolveIndexes(CR13Drawing* drawing, const char* layer, const c
   *layerIndex = short((layers ? drawing->LayerIndexByHandle(layers, layer) : -1) + layerBase);
 }
 
+namespace {
+// A short text's length up to 17 (handle texts are a few characters: no
+// call for them).
+size_t ShortLength(const char* t) {
+  size_t n = 0;
+  while (n < 17 && t[n]) ++n;
+  return n;
+}
+bool SameShortText(const char* a, const char* b, size_t n) {
+  for (size_t i = 0; i <= n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+}  // namespace
+
 short CR13Drawing::LayerIndexByHandle(CR13SymbolTable* layers, const char* handle) {
-  const size_t n = handle ? strnlen(handle, 17) : 17;
+  const size_t n = handle ? ShortLength(handle) : 17;
   if (n == 0 || n > 16 || layers->GetDrawing() != this) return layers->FindIndexByHandle(handle);
   if (m_layerAnswersTable != layers || m_layerAnswersZero != m_layer0Handle) {
     for (LayerAnswer& a : m_layerAnswers) a.text[0] = 0;
@@ -465,11 +480,11 @@ short CR13Drawing::LayerIndexByHandle(CR13SymbolTable* layers, const char* handl
   const unsigned low = nibble(static_cast<unsigned char>(handle[n - 1])) |
                        (n > 1 ? nibble(static_cast<unsigned char>(handle[n - 2])) << 4 : 0);
   LayerAnswer& a = m_layerAnswers[low & 255];
-  if (std::memcmp(a.text, handle, n + 1) == 0) {
+  if (SameShortText(a.text, handle, n)) {
     if (a.zero) return short(-m_layerIndexBase);
     // The record is looked at only while it stands in the table.
     const char* text = layers->GetRecordAt(a.index) == a.record ? a.record->GetHandle() : nullptr;
-    if (text && std::strcmp(text, handle) == 0) {
+    if (text && SameShortText(text, handle, n)) {
       // As the lookup moves the table's walk to what it finds.
       layers->m_walkIndex = a.index;
       return a.index;
