@@ -13,7 +13,8 @@
 // peak memory of one process of each beside them. The files are written
 // once into the build tree. The processors are the first one and two of
 // the run's affinity unless given: kadwix_dwg13 [ONE TWO]. kadwix_dwg13 --phases FILE times
-// one process's open, walk and end apart. Where the open's time goes: a
+// one process's open, walk and end apart; --listing FILE OUT a digest of
+// its walks and its saves, for comparing two builds. Where the open's time goes: a
 // sampling profile of one --walk process (perf record -g, or callgrind for
 // instruction counts that a busy machine does not blur); the bit reader's
 // reads are inline, so their cost shows in the decoders that make them.
@@ -30,6 +31,7 @@
 
 #include "bench/kadwixwalk.h"
 #include "exchange/interface/cdb.h"
+#include "exchange/interface/cdbwrite.h"
 #include "exchange/r12/r12drawing.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/cpus.h"
@@ -118,6 +120,94 @@ int Phases(const char* path) {
   return 0;
 }
 
+// A digest of the records handed out: every byte of each record with its
+// texts and extended data by content (their addresses left out).
+struct Digest {
+  uint64_t h = 1469598103934665603ull;
+  void Add(const void* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+  }
+  void Text(char*& t) {
+    if (t)
+      Add(t, std::strlen(t) + 1);
+    else
+      Add("\xFF", 1);
+    t = nullptr;
+  }
+  void Entity(const CDB_ENTITY& record) {
+    CDB_ENTITY e;
+    const size_t size = KDW_EntityRecordSize(record.common.type);
+    std::memcpy(static_cast<void*>(&e), &record, size);
+    Text(e.common.handle);
+    if (e.common.eed && e.common.eed_size > 0) Add(e.common.eed, size_t(e.common.eed_size));
+    e.common.eed = nullptr;
+    switch (e.common.type) {
+      case CDB_TEXT: Text(e.text.value); break;
+      case CDB_ATTDEF: Text(e.attdef.value), Text(e.attdef.prompt), Text(e.attdef.tag); break;
+      case CDB_ATTRIB: Text(e.attrib.value), Text(e.attrib.tag); break;
+      case CDB_DIMENSION: Text(e.dimension.text); break;
+      case CDB_BLOCK: Text(e.block.name), Text(e.block.name2), Text(e.block.xref_path); break;
+      case CDB_VIEWPORT:
+        if (e.viewport.frozen_layers && e.viewport.frozen_count > 0)
+          Add(e.viewport.frozen_layers, sizeof(int16_t) * size_t(e.viewport.frozen_count));
+        e.viewport.frozen_layers = nullptr;
+        break;
+      default:
+        // Kinds whose records hold arrays (splines, solids, multiline texts
+        // and lines, leaders, frames): their common part; the saves show
+        // the rest.
+        if (e.common.type == CDB_SPLINE || e.common.type == CDB_REGION || e.common.type == CDB_3DSOLID ||
+            e.common.type == CDB_BODY || e.common.type == CDB_MTEXT || e.common.type == CDB_LEADER ||
+            e.common.type == CDB_TOLERANCE || e.common.type == CDB_MLINE || e.common.type == CDB_OLE2FRAME)
+          return Add(&e, sizeof e.common);
+        break;
+    }
+    Add(&e, size);
+  }
+};
+
+// For comparing two builds (kadwix_dwg13 --listing FILE OUT): the digest
+// of two whole walks of the drawing (the second hands out what the first
+// resolved) with the layers, then its saves as DWG, ASCII and binary DXF
+// beside OUT, whose bytes the caller compares.
+int Listing(const char* path, const std::string& out) {
+  const short h = CDBStartFileReading(winpath::ToWindows(path).c_str(), nullptr);
+  if (h < 0) return std::printf("%s: error %d\n", path, CDBGetReadErrorNumber(h)), 1;
+  Digest d;
+  long n = 0;
+  CDB_ENTITY e;
+  auto entities = [&](short block) {
+    for (int32_t id = CDBFirstEntity(h, block); id >= 0; id = CDBNextEntity(h))
+      if (std::memset(static_cast<void*>(&e), 0, sizeof e), CDBGetCurrentEntity(h, &e) >= 0) {
+        ++n;
+        d.Entity(e);
+        KDW_FreeEntityCopy(&e);
+      }
+  };
+  for (int turn = 0; turn < 2; ++turn) {
+    for (short i = 0, c = CDBLayerTableCount(h); i < c; ++i) {
+      CDB_LAYER_TBL_type layer{};
+      char name[64] = {};
+      layer.name = name;
+      if (CDBLayerTableGet(h, i, &layer) < 0) continue;
+      d.Add(name, sizeof name);
+      layer.name = nullptr;
+      d.Add(&layer, sizeof layer);
+    }
+    entities(-1);
+    kadwixbench::ForEachBlock(h, entities);
+  }
+  int saved = 0;
+  for (int form : {2, 0, 1}) {
+    const std::string to = out + (form == 2 ? ".dwg" : form == 0 ? ".dxf" : ".bin.dxf");
+    saved += (form == 2 ? CDBSaveAsDWG(h, winpath::ToWindows(to).c_str())
+                        : CDBSaveAsDXF(h, winpath::ToWindows(to).c_str(), form)) >= 0;
+  }
+  std::printf("%s: %ld records, digest %016llx, %d saves\n", path, n, static_cast<unsigned long long>(d.h), saved);
+  CDBEndOperation(h);
+  return 0;
+}
+
 double Best(const std::string& command) {
   double best = 1e9;
   for (int run = 0; run < 3; ++run) {
@@ -131,6 +221,7 @@ double Best(const std::string& command) {
 
 int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], "--phases") == 0) return Phases(argv[2]);
+  if (argc > 3 && std::strcmp(argv[1], "--listing") == 0) return Listing(argv[2], argv[3]);
   if (argc > 2 && std::strcmp(argv[1], "--walk") == 0) {
     const long n = Walk(argv[2]);
     std::printf("%ld\n", n);

@@ -439,16 +439,68 @@ void CR13Entity::ResolveIndexes(CR13Drawing* drawing, const char* layer, const c
   const int32_t* offsets = drawing->GetXrefOffsets();
   const short layerBase = offsets ? short(offsets[KDW_XT_LAYER]) : short(0);
   const short ltypeBase = offsets ? short(offsets[KDW_XT_LTYPE]) : short(0);
-  if (ltype && std::strcmp(ltype, "0") == 0) {
+  if (ltype && ltype[0] == '0' && !ltype[1]) {
     *ltypeIndex = 0;
-  } else if (ltype && std::strcmp(ltype, "-1") == 0) {
+  } else if (ltype && ltype[0] == '-' && ltype[1] == '1' && !ltype[2]) {
     *ltypeIndex = -1;
   } else {
     CR13SymbolTable* t = drawing->GetTable(57);
     *ltypeIndex = short((t ? t->FindIndexByHandle(ltype) : -1) + ltypeBase);
   }
   CR13SymbolTable* layers = drawing->GetTable(51);
-  *layerIndex = short((layers ? layers->FindIndexByHandle(layer) : -1) + layerBase);
+  *layerIndex = short((layers ? drawing->LayerIndexByHandle(layers, layer) : -1) + layerBase);
+}
+
+namespace {
+// A short text's length up to 17 (handle texts are a few characters: no
+// call for them).
+size_t ShortLength(const char* t) {
+  size_t n = 0;
+  while (n < 17 && t[n]) ++n;
+  return n;
+}
+bool SameShortText(const char* a, const char* b, size_t n) {
+  for (size_t i = 0; i <= n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+}  // namespace
+
+short CR13Drawing::LayerIndexByHandle(CR13SymbolTable* layers, const char* handle) {
+  const size_t n = handle ? ShortLength(handle) : 17;
+  if (n == 0 || n > 16 || layers->GetDrawing() != this) return layers->FindIndexByHandle(handle);
+  if (m_layerAnswersTable != layers || m_layerAnswersZero != m_layer0Handle) {
+    for (LayerAnswer& a : m_layerAnswers) a.text[0] = 0;
+    m_layerAnswersTable = layers;
+    m_layerAnswersZero = m_layer0Handle;
+  }
+  // By the handle's low eight bits, its last two hexadecimal digits: the
+  // layers' handles, given out in a row, then take places of their own.
+  const auto nibble = [](unsigned char c) { return unsigned((c & 15) + (c >> 6) * 9); };
+  const unsigned low = nibble(static_cast<unsigned char>(handle[n - 1])) |
+                       (n > 1 ? nibble(static_cast<unsigned char>(handle[n - 2])) << 4 : 0);
+  LayerAnswer& a = m_layerAnswers[low & 255];
+  if (SameShortText(a.text, handle, n)) {
+    if (a.zero) return short(-m_layerIndexBase);
+    // The record is looked at only while it stands in the table.
+    const char* text = layers->GetRecordAt(a.index) == a.record ? a.record->GetHandle() : nullptr;
+    if (text && SameShortText(text, handle, n)) {
+      // As the lookup moves the table's walk to what it finds.
+      layers->m_walkIndex = a.index;
+      return a.index;
+    }
+  }
+  const short index = layers->FindIndexByHandle(handle);
+  const char* zero = GetLayer0Handle();
+  const bool isZero = zero && KDW_CompareHandleText(handle, zero) == 0;
+  const CR13TableRecord* record = isZero ? nullptr : layers->GetRecordAt(index);
+  if (isZero || (record && index >= 0)) {
+    std::memcpy(a.text, handle, n + 1);
+    a.zero = isZero;
+    a.index = index;
+    a.record = record;
+  }
+  return index;
 }
 
 CDB_ENTITY* CR13Entity::GetRecord() {

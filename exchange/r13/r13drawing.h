@@ -811,6 +811,13 @@ class CR13Drawing : public CBaseDrawing {
   // The handle of layer "0", kept once the tables are read (null before).
   const char* GetLayer0Handle() const { return m_layer0Handle.empty() ? nullptr : m_layer0Handle.c_str(); }
   void SetLayer0Handle(const char* handle) { m_layer0Handle = handle ? handle : ""; }
+  // The layer table's FindIndexByHandle of an entity's layer handle text,
+  // the walk's copies and the resolutions of held entities asking it again
+  // for texts seen before: a text seen is answered from what it found, as
+  // long as that record still stands at that place with that text and
+  // layer "0" has the same handle (layer handles are unique, so no record
+  // before it can have come to match).
+  short LayerIndexByHandle(CR13SymbolTable* layers, const char* handle);
   // The objects before the first MLINESTYLE object of a DWG (handle to
   // file position), which a DWG save copies unchanged.
   CHandleMap* GetKeptObjects() { return &m_keptObjects; }
@@ -1021,6 +1028,17 @@ class CR13Drawing : public CBaseDrawing {
   std::unique_ptr<CR13SymbolTable> m_tables[11];
   std::unique_ptr<CR13TableRecord> m_spaceRecords[2];
   std::string m_layer0Handle;
+  // LayerIndexByHandle's answers by text (a text of up to 16 characters,
+  // empty for none), for the table and layer "0" handle they were had with.
+  struct LayerAnswer {
+    char text[17];
+    bool zero;  // layer "0", found by its handle, no record's place
+    int16_t index;
+    const CR13TableRecord* record;
+  };
+  LayerAnswer m_layerAnswers[256] = {};
+  const CR13SymbolTable* m_layerAnswersTable = nullptr;
+  std::string m_layerAnswersZero;
   CHandleMap m_keptObjects;
   // The space blocks taken out of the list after the ENTITIES section.
   std::unique_ptr<CR13Block> m_modelSpace;

@@ -638,10 +638,18 @@ int CR13Drawing::ReadDwg() {
     CBitReader r(record);
     r.ReadModularShort();
     const int type = r.ReadBitShort();
-    r.ReadBits(4);
-    // The handle's number, as its text would read (the entity reads the
-    // text itself).
-    const uint32_t handle = r.ReadHandleValue();
+    // The handle's number, as its text would read, where the pass needs it
+    // (an entity reads the text itself): read on from the type when asked.
+    bool handleRead = false;
+    uint32_t handleValue = 0;
+    const auto handle = [&] {
+      if (!handleRead) {
+        r.ReadBits(4);
+        handleValue = r.ReadHandleValue();
+        handleRead = true;
+      }
+      return handleValue;
+    };
     SetObjectRecord(record);
     if (IsControlType(type)) {
       CR13SymbolTable* table = GetTable(type + 1);
@@ -678,7 +686,7 @@ int CR13Drawing::ReadDwg() {
           table->ReplaceOrAppend(rec);
       }
     } else if (type == 4) {
-      auto known = blockByEntity.find(handle);
+      auto known = blockByEntity.find(handle());
       bracket = known != blockByEntity.end() ? &blocks[known->second] : nullptr;
       if (bracket) {
         bracket->block->GetBlockEntity()->ReadDwg();
@@ -724,7 +732,7 @@ int CR13Drawing::ReadDwg() {
         std::memcpy(static_cast<void*>(&p->Record()), fresh.data(), fresh.size());
         if (!p->ReadDwgAgain()) {
           ++m_dwgSkips.failed;
-          m_carriedObjects.push_back(handle);
+          m_carriedObjects.push_back(handle());
           continue;
         }
         p->m_dwgType = short(type);
@@ -747,14 +755,14 @@ int CR13Drawing::ReadDwg() {
       if (!e) {
         if (type >= 500) m_dwgSkips.classNames[type] = classes.at(type).dxfName;
         ++m_dwgSkips.unread[type];
-        m_carriedObjects.push_back(handle);
+        m_carriedObjects.push_back(handle());
         continue;
       }
       if (!read && !e->ReadDwg()) {
         // One entity the file gives wrongly: the others still come in, and
         // a DWG save carries it over as it stands.
         ++m_dwgSkips.failed;
-        m_carriedObjects.push_back(handle);
+        m_carriedObjects.push_back(handle());
         delete e;
         continue;
       }
@@ -772,7 +780,7 @@ int CR13Drawing::ReadDwg() {
     } else if (type != 73) {
       // Objects the library does not model (dictionaries, groups, classes'
       // objects), which a DWG save copies as they stand.
-      m_carriedObjects.push_back(handle);
+      m_carriedObjects.push_back(handle());
     }
   }
   SetObjectRecord(nullptr);

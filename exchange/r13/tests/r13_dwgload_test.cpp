@@ -179,6 +179,73 @@ TEST(R13DwgLoad, UndecodedEntitiesCopyOutAsHeldOnes) {
   for (size_t i = 0; i < kept.size(); ++i) EXPECT_STREQ(kept[i].common.handle, handles[i].c_str()) << i;
 }
 
+// A layer's index is the one its handle finds in the layer table as it is
+// at the entity's first copy, whatever copies of entities on the same layer
+// found before the table changed: a layer moved ahead of it, the layer's
+// own record destroyed, layer "0" of another handle.
+TEST(R13DwgLoad, LayerIndexesFollowTheTableBetweenCopies) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  kadwix_test::TempFolder t;
+  int rc = -1;
+  const std::string out = r12test::RunScript("exchange/r13/tests/make_dwg13.py",
+                                             "dwg '" + t.Linux("in.dwg") + "' '" + t.Linux("in.dxf") + "' '" + R"({
+      "layers": [{"name": "WALL", "color": 1}, {"name": "DOOR", "color": 3}],
+      "entities": [{"type": "LINE", "layer": "WALL", "start": [0, 0, 0], "end": [1, 0, 0]},
+                   {"type": "LINE", "layer": "WALL", "start": [0, 1, 0], "end": [1, 1, 0]},
+                   {"type": "LINE", "start": [0, 2, 0], "end": [1, 2, 0]},
+                   {"type": "LINE", "start": [0, 3, 0], "end": [1, 3, 0]}]})" +
+                                                 "'",
+                                             &rc);
+  ASSERT_EQ(rc, 0) << out;
+  struct Case {
+    const char* change;
+    void (*apply)(CR13Drawing&);
+    // The second WALL and "0" entities' layers then (-2: the index of the
+    // layer's name; layer "0" by its handle is 0 wherever it stands).
+    short wall, zero;
+  };
+  const Case cases[] = {
+      {"nothing", [](CR13Drawing&) {}, -2, 0},
+      {"DOOR moved to the head",
+       [](CR13Drawing& d) { d.GetTable(51)->MoveToHead(d.GetTable(51)->GetHandleByName("DOOR")); }, -2, 0},
+      {"WALL's record destroyed",
+       [](CR13Drawing& d) {
+         CR13SymbolTable* layers = d.GetTable(51);
+         layers->MoveToHead(layers->GetHandleByName("WALL"));
+         layers->DeleteFirst();
+       },
+       -1, 0},
+      {"layer 0 of DOOR's handle, DOOR at the head",
+       [](CR13Drawing& d) {
+         CR13SymbolTable* layers = d.GetTable(51);
+         d.SetLayer0Handle(layers->GetHandleByName("DOOR"));
+         layers->MoveToHead(layers->GetHandleByName("DOOR"));
+       },
+       -2, -2},
+  };
+  for (const Case& c : cases) {
+    CR13Drawing d(nullptr, 0);
+    ASSERT_EQ(d.OpenDWG(winpath::ToWindows(t.Linux("in.dwg")).c_str(), CDB_OPEN_READ), 1);
+    ASSERT_EQ(d.LoadDWG(), 1);
+    CR13EntityList* list = d.GetEntitiesList();
+    ASSERT_EQ(list->GetCount(), 5) << c.change;
+    CDB_ENTITY e;
+    // The first of each layer copied before the change, the second after.
+    ASSERT_EQ(list->CopyAt(0, &e), 1);
+    EXPECT_EQ(e.common.layer, d.GetTable(51)->FindIndexByName("WALL")) << c.change;
+    ASSERT_EQ(list->CopyAt(2, &e), 1);
+    EXPECT_EQ(e.common.layer, 0) << c.change;
+    c.apply(d);
+    const short wall = d.GetTable(51)->FindIndexByName("WALL");
+    ASSERT_EQ(list->CopyAt(1, &e), 1);
+    EXPECT_EQ(e.common.layer, c.wall == -2 ? wall : c.wall) << c.change;
+    ASSERT_EQ(list->CopyAt(3, &e), 1);
+    // Layer "0" found by a handle that is now another layer's: where its
+    // record stands.
+    EXPECT_EQ(e.common.layer, c.zero == -2 ? d.GetTable(51)->FindIndexByName("0") : c.zero) << c.change;
+  }
+}
+
 namespace {
 std::string Slurp(const std::string& path) {
   std::string s;
