@@ -115,13 +115,15 @@ __attribute__((always_inline)) inline void FromDwg(const KDW_R12EntityKind& kind
     }
   }
 }
-void FromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgData& d, const unsigned char* head, int z,
-             const int32_t* offsets) {
+// Both inlined where they are called, so that a constant kind stays one.
+__attribute__((always_inline)) inline void FromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgData& d,
+                                                   const unsigned char* head, int z, const int32_t* offsets) {
   auto place = [r](const KDW_R12EntityField& f) { return reinterpret_cast<char*>(r) + f.member; };
   FromDwg(kind, place, &r->common.elevation, r->common.extrusion, d, head, z, offsets);
 }
-void FromDwgTail(const KDW_R12EntityKind& kind, unsigned char* tail, double elevation, CR12DwgData& d,
-                 const unsigned char* head, int z, const int32_t* offsets) {
+__attribute__((always_inline)) inline void FromDwgTail(const KDW_R12EntityKind& kind, unsigned char* tail,
+                                                       double elevation, CR12DwgData& d, const unsigned char* head,
+                                                       int z, const int32_t* offsets) {
   auto place = [tail](const KDW_R12EntityField& f) {
     return reinterpret_cast<char*>(tail) + (f.member - sizeof(CDB_COMMON_ENTITY_type));
   };
