@@ -162,8 +162,8 @@ struct Digest {
         break;
       // The types of R13 drawings: their texts and arrays by content too.
       case CDB_SPLINE:
-        Array(e.spline.fit_points, 3L * e.spline.fit_count),
-            Array(e.spline.control_points, 4L * e.spline.control_count);
+        Array(e.spline.fit_points, 3L * e.spline.fit_count);
+        Array(e.spline.control_points, 4L * e.spline.control_count);
         Array(e.spline.knots, e.spline.knot_count);
         break;
       case CDB_REGION:
