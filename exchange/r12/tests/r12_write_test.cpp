@@ -1252,6 +1252,12 @@ TEST(R12DwgEntity, EveryTypeReadsBack) {
   e.viewport.frozen_count = 1;
   e.common.paperspace = 1;
   all.push_back(e);
+  // Older files' 3D line: read as a LINE's fields and written back as it was.
+  e = Base(CDB_3DLINE);
+  e.line.start[0] = 2;
+  e.line.end[2] = 7;
+  e.common.color = 4;
+  all.push_back(e);
   ASSERT_EQ(WriteDwgFile(w.d, t.Windows("all.dwg"), all, {all[0]}), 1);
 
   if (r12test::HavePython()) {
