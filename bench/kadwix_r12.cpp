@@ -118,6 +118,30 @@ struct Digest {
       Add("\xFF", 1);
     t = nullptr;
   }
+  // An array by its values (a null one as a mark of its own), and the
+  // pointer cleared so that its address is not hashed with the record.
+  template <class T>
+  void Array(T*& a, long count) {
+    if (a && count > 0)
+      Add(a, sizeof(T) * size_t(count));
+    else
+      Add("\xFE", 1);
+    a = nullptr;
+  }
+  void MlineVertices(CDB_MLINE_ENTITY_type& m) {
+    const auto* v = static_cast<const CDB_MLINE_VERTEX_type*>(m.vertex_data);
+    for (int i = 0; v && i < m.vertex_count; ++i) {
+      Add(v[i].vertex, sizeof v[i].vertex), Add(v[i].direction, sizeof v[i].direction);
+      Add(v[i].miter, sizeof v[i].miter);
+      CDB_MLINE_ELEMENT_type* el = static_cast<CDB_MLINE_ELEMENT_type*>(v[i].elements);
+      for (int k = 0; el && k < m.element_count; ++k) {
+        CDB_MLINE_ELEMENT_type x = el[k];
+        Add(&x.segment_count, sizeof x.segment_count), Add(&x.fill_count, sizeof x.fill_count);
+        Array(x.segments, x.segment_count), Array(x.fills, x.fill_count);
+      }
+    }
+    m.vertex_data = nullptr;
+  }
   void Entity(const CDB_ENTITY& record) {
     CDB_ENTITY e;
     const size_t size = KDW_EntityRecordSize(record.common.type);
@@ -136,6 +160,20 @@ struct Digest {
           Add(e.viewport.frozen_layers, sizeof(int16_t) * size_t(e.viewport.frozen_count));
         e.viewport.frozen_layers = nullptr;
         break;
+      // The types of R13 drawings: their texts and arrays by content too.
+      case CDB_SPLINE:
+        Array(e.spline.fit_points, 3L * e.spline.fit_count);
+        Array(e.spline.control_points, 4L * e.spline.control_count);
+        Array(e.spline.knots, e.spline.knot_count);
+        break;
+      case CDB_REGION:
+      case CDB_3DSOLID:
+      case CDB_BODY: Text(e.region.acis_data); break;
+      case CDB_MTEXT: Text(e.mtext.text), Text(e.mtext.style_handle); break;
+      case CDB_LEADER: Array(e.leader.vertices, 3L * e.leader.vertex_count), Text(e.leader.dimstyle_name); break;
+      case CDB_TOLERANCE: Text(e.tolerance.text), Text(e.tolerance.dimstyle_name); break;
+      case CDB_MLINE: MlineVertices(e.mline), Text(e.mline.style_handle); break;
+      case CDB_OLE2FRAME: Array(e.ole2frame.data, e.ole2frame.data_length); break;
       default: break;
     }
     Add(&e, size);

@@ -3,6 +3,7 @@
 // and the blocks' loops. Every field is read inside its record's data.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "exchange/interface/drawingfile.h"
@@ -32,6 +33,30 @@ uint16_t Length(const unsigned char* h) { return uint16_t(h[2] | h[3] << 8); }
 int32_t LocatorOf(const CDrawingFile* f, int word) {
   const unsigned char* p = f->m_trailer + 4 * word;
   return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+// The object of a record's type byte, for a record to decode: compact
+// from the start where its class can be (the fields then go straight into
+// the compact record unless the record needs the whole one).
+CR12Entity* NewToDecode(CR12Drawing* d, int type) {
+  const KDW_BornCompact b;
+  switch (type) {
+    case CDB_LINE: return new (d) CR12EntLine(d, b);
+    case CDB_POINT: return new (d) CR12EntPoint(d, b);
+    case CDB_CIRCLE: return new (d) CR12EntCircle(d, b);
+    case CDB_TEXT: return new (d) CR12EntText(d, b);
+    case CDB_ARC: return new (d) CR12EntArc(d, b);
+    case CDB_TRACE: return new (d) CR12EntTrace(d, b);
+    case CDB_SOLID: return new (d) CR12EntSolid(d, b);
+    case CDB_ENDBLK: return new (d) CR12EntEndblk(d, b);
+    case CDB_INSERT: return new (d) CR12EntInsert(d, b);
+    case CDB_ATTDEF: return new (d) CR12EntAttdef(d, b);
+    case CDB_ATTRIB: return new (d) CR12EntAttrib(d, b);
+    case CDB_SEQEND: return new (d) CR12EntSeqend(d, b);
+    case CDB_POLYLINE: return new (d) CR12EntPolyline(d, b);
+    case CDB_VERTEX: return new (d) CR12EntVertex(d, b);
+    case CDB_3DFACE: return new (d) CR12Ent3dface(d, b);
+    default: return KDW_NewR12EntityByType(d, type);
+  }
 }
 }  // namespace
 
@@ -123,14 +148,58 @@ int CR12Entity::SkipDwgRecord(CR12Drawing* d) {
 }
 
 bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgData& d) {
-  CDB_COMMON_ENTITY_type& c = m_rec->common;
   const uint8_t flags = h[1];
   const int type = h[0];
+  const bool flatTypes = type == CDB_LINE || type == CDB_POINT || type == CDB_3DLINE || type == CDB_3DFACE;
+  *zPresent = flatTypes ? !(flags & 4) : 0;
+  // A compact object takes a record of its own type with colour, line
+  // type, elevation and handle at most into the compact record; any other
+  // (thickness, extended data, paper space; a LINE's record that says
+  // 3DLINE) makes the record whole first, as one read whole and then
+  // compacted would stay.
+  if (!m_rec && !(flags & (8 | 64)) && type == m_classType) {
+    const size_t need = (flags & 1) + ((flags & 2) ? 2u : 0u) + (!flatTypes && (flags & 4) ? 8u : 0u);
+    // (A record without a body has no block: nothing is taken from it.)
+    const unsigned char* q = d.Take(need);
+    if (!d.ok) return false;
+    const int16_t color = (flags & 1) ? int16_t(*q++) : int16_t(-1);
+    int16_t ltype = -1;
+    if (flags & 2) ltype = Le16(q), q += 2;
+    if (!flatTypes && (flags & 4)) std::memcpy(&m_compact.elevation, q, 8);
+    const int32_t* off = m_drawing->GetXrefOffsets();
+    const int16_t layer = int16_t(Le16(h + 4) + (off ? off[KDW_XT_LAYER] : 0));
+    if (ltype == 32766)
+      ltype = -2;
+    else if (ltype != -1)
+      ltype = int16_t(ltype + (off ? off[KDW_XT_LTYPE] : 0));
+    constexpr size_t kLayer = offsetof(CDB_COMMON_ENTITY_type, layer) - 16;
+    constexpr size_t kLtype = offsetof(CDB_COMMON_ENTITY_type, ltype) - 16;
+    std::memcpy(reinterpret_cast<char*>(&m_compact.layerWord) + kLayer, &layer, 2);
+    std::memcpy(reinterpret_cast<char*>(&m_compact.layerWord) + kLtype, &ltype, 2);
+    std::memcpy(&m_compact.colorWord, &color, 2);  // the colour is the word's first bytes
+    if (flags & 32) {
+      const uint8_t n = ReadByte(d);
+      q = d.Take(n);
+      if (!d.ok) return false;
+      // As SetHandle and then MakeCompact: a short handle in the room, a
+      // longer one a text.
+      char text[2 * 255 + 2];
+      const size_t k = CR12HandleText::TrimmedText(q, n, text);
+      std::memset(m_compact.room, 0, kCompactRoom);
+      if (k < kCompactRoom) {
+        std::memcpy(m_compact.room, text, k);
+      } else {
+        char* t = NewText(text);
+        std::memcpy(m_compact.room, &t, sizeof t);
+        m_compact.room[kCompactRoom - 1] = CompactCommon::kHeap;
+      }
+    }
+    return true;
+  }
+  CDB_COMMON_ENTITY_type& c = Rec()->common;
   uint8_t extra = 0;
   unsigned char* eed = nullptr;
   int16_t eedSize = 0;
-  const bool flatTypes = type == CDB_LINE || type == CDB_POINT || type == CDB_3DLINE || type == CDB_3DFACE;
-  *zPresent = flatTypes ? !(flags & 4) : 0;
   // The type, and the layer and line type of a reference's drawing moved
   // past the host's records.
   auto finish = [&] {
@@ -196,7 +265,6 @@ int16_t CR12Entity::ReadDwg(char* nextType) {
   unsigned char h[8];
   CDrawingFile* f = m_drawing ? m_drawing->GetInputFile() : nullptr;
   if (!f) return 0;
-  Rec();  // the fields go into the whole record
   const int32_t end = LocatorOf(f, 1), extras = LocatorOf(f, 3);
   // The record's head and data where they stand whole in the read buffer,
   // a plain record of the object's type inside its section: taken there
@@ -229,10 +297,21 @@ int16_t CR12Entity::ReadDwg(char* nextType) {
   CR12DwgData d{block, size};
   int z = 0;
   if (!ReadDwgCommon(&z, head, d)) return 0;
-  // Only VIEWPORT and BLOCK add to the list's fields: the others without
-  // the virtual call.
-  const bool fields = m_classType == CDB_VIEWPORT || m_classType == CDB_BLOCK ? DwgFields(d, head, z)
-                                                                              : CR12Entity::DwgFields(d, head, z);
+  bool fields;
+  if (!m_rec) {
+    // The common part went into the compact record: the type's fields go
+    // into its bytes, unless the body carries an extrusion (the record
+    // whole from here on).
+    const KDW_R12EntityKind* kind = KDW_R12EntityFields(m_classType);
+    fields = !kind ||
+             KDW_R12EntityFromDwgCompact(*kind, Tail(), m_compact.elevation, d, head, z, m_drawing->GetXrefOffsets());
+    if (!fields) Rec(), fields = CR12Entity::DwgFields(d, head, z);
+  } else {
+    // Only VIEWPORT and BLOCK add to the list's fields: the others without
+    // the virtual call.
+    fields = m_classType == CDB_VIEWPORT || m_classType == CDB_BLOCK ? DwgFields(d, head, z)
+                                                                     : CR12Entity::DwgFields(d, head, z);
+  }
   if (!fields || !d.ok) return 0;
   m_decoded = true;
   MakeCompact();
@@ -309,7 +388,7 @@ int CR12EntityList::ReadDwgEntities() {
   int type = h[0];
   const bool viewing = m_drawing->ViewFlag() != 0;
   while (type != ' ') {
-    CR12Entity* e = KDW_NewR12EntityByType(m_drawing, type);
+    CR12Entity* e = NewToDecode(m_drawing, type);
     if (!e) {
       // A type without a class is passed over by its length.
       if (!CR12Entity::SkipDwgRecord(m_drawing)) return -1;
@@ -384,7 +463,7 @@ CR12Block* CR12Drawing::ReadDwgBlock(int n) {
   block->m_hasEntities = (rec->flags & 4) ? 0 : 1;
   for (;;) {
     int type = static_cast<unsigned char>(next);
-    CR12Entity* e = KDW_NewR12EntityByType(this, type);
+    CR12Entity* e = NewToDecode(this, type);
     if (!e) {
       if (!CR12Entity::SkipDwgRecord(this)) break;
       unsigned char h[8];

@@ -282,7 +282,7 @@ int CR12DwgEntityWriter::Encode(const CDB_ENTITY& e) {
     case CDB_LINE: case CDB_POINT: case CDB_CIRCLE: case CDB_SHAPE: case CDB_TEXT: case CDB_ARC:
     case CDB_TRACE: case CDB_SOLID: case CDB_ENDBLK: case CDB_INSERT: case CDB_ATTDEF: case CDB_ATTRIB:
     case CDB_SEQEND: case CDB_POLYLINE: case CDB_VERTEX: case CDB_3DFACE: case CDB_DIMENSION:
-    case CDB_VIEWPORT: return EncodeRecord(e);
+    case CDB_VIEWPORT: case CDB_3DLINE: return EncodeRecord(e);  // a 3DLINE read stays one
     default: return 0;  // BLOCK is the block writer's; other types have no R12 record
   }
 }

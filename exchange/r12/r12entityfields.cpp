@@ -64,9 +64,13 @@ void PutD(KDW_ByteRun& b, double d) {
 
 namespace {
 // Inlined where the kind is a constant: its list unrolled, each field's
-// form and place constants.
-__attribute__((always_inline)) inline void FromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgData& d,
-                                                   const unsigned char* head, int z, const int32_t* offsets) {
+// form and place constants. place(f) is where field f goes; the points
+// that take the elevation as their z take *elevation; the extrusion goes
+// to extrusion (three doubles).
+template <class Place>
+__attribute__((always_inline)) inline void FromDwg(const KDW_R12EntityKind& kind, Place place, const double* elevation,
+                                                   double* extrusion, CR12DwgData& d, const unsigned char* head, int z,
+                                                   const int32_t* offsets) {
   const uint16_t o = Options(head);
   auto offset = [offsets](int table) { return offsets ? offsets[table] : 0; };
 #pragma GCC unroll 24
@@ -74,42 +78,75 @@ __attribute__((always_inline)) inline void FromDwg(const KDW_R12EntityKind& kind
     const KDW_R12EntityField& f = kind.fields[i];
     if (f.option && f.form != E_EXTRUSION && !(o & f.option)) continue;
     if ((f.dwg == DWG_LOW_OPTIONS && head[7] != 0) || f.dwg == DWG_NEVER) continue;
+    // The field's place as a T* (given a T), taken only by the forms that have one.
+    auto at = [&](auto value) { return reinterpret_cast<decltype(value)*>(place(f)); };
     switch (f.form) {
       case E_XY: {
-        double* p = &At<double>(r, f.member);
+        double* p = at(0.0);
         d.Point(p, 0);
-        if (f.z & Z_FROM_ELEVATION) p[2] = r->common.elevation;
+        if (f.z & Z_FROM_ELEVATION) p[2] = *elevation;
         break;
       }
-      case E_XYZ: d.Point(&At<double>(r, f.member), z); break;
-      case E_POINT3: d.Point(&At<double>(r, f.member), 1); break;
-      case E_REAL: At<double>(r, f.member) = d.Double(); break;
-      case E_ANGLE: At<double>(r, f.member) = d.Angle(); break;
-      case E_SHORT: At<int16_t>(r, f.member) = d.Short(); break;
+      case E_XYZ: d.Point(at(0.0), z); break;
+      case E_POINT3: d.Point(at(0.0), 1); break;
+      case E_REAL: *at(0.0) = d.Double(); break;
+      case E_ANGLE: *at(0.0) = d.Angle(); break;
+      case E_SHORT: *at(int16_t()) = d.Short(); break;
       case E_BYTE:
-      case E_SHAPE: At<int16_t>(r, f.member) = d.Byte(); break;
-      case E_SBYTE: At<int8_t>(r, f.member) = int8_t(d.Byte()); break;
-      case E_STYLE: At<int16_t>(r, f.member) = int16_t(d.Byte() + offset(KDW_XT_STYLE)); break;
-      case E_BLOCK: At<int16_t>(r, f.member) = int16_t(d.Short() + offset(KDW_XT_BLOCK)); break;
-      case E_DIMSTYLE: At<int16_t>(r, f.member) = int16_t(d.Short() + offset(KDW_XT_DIMSTYLE)); break;
+      case E_SHAPE: *at(int16_t()) = d.Byte(); break;
+      case E_SBYTE: *at(int8_t()) = int8_t(d.Byte()); break;
+      case E_STYLE: *at(int16_t()) = int16_t(d.Byte() + offset(KDW_XT_STYLE)); break;
+      case E_BLOCK: *at(int16_t()) = int16_t(d.Short() + offset(KDW_XT_BLOCK)); break;
+      case E_DIMSTYLE: *at(int16_t()) = int16_t(d.Short() + offset(KDW_XT_DIMSTYLE)); break;
       case E_TEXT: {
-        char*& t = At<char*>(r, f.member);
-        delete[] t;
-        t = CR12Entity::ReadText(d);
+        char** t = at(static_cast<char*>(nullptr));
+        delete[] * t;
+        *t = CR12Entity::ReadText(d);
         break;
       }
-      case E_HEADFLAG: At<int16_t>(r, f.member) = (head[1] & 0x80) ? 1 : 0; break;
+      case E_HEADFLAG: *at(int16_t()) = (head[1] & 0x80) ? 1 : 0; break;
       case E_ORIGIN:
-        if (f.z & Z_FROM_ELEVATION) (&At<double>(r, f.member))[2] = r->common.elevation;
+        if (f.z & Z_FROM_ELEVATION) at(0.0)[2] = *elevation;
         break;
       case E_EXTRUSION:
-        if (o & f.option) d.Point(r->common.extrusion, 1);
+        if (o & f.option) d.Point(extrusion, 1);
         break;
       case E_OWNER: break;  // the reader notes its own record's place
     }
   }
 }
+// Both inlined where they are called, so that a constant kind stays one.
+__attribute__((always_inline)) inline void FromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgData& d,
+                                                   const unsigned char* head, int z, const int32_t* offsets) {
+  auto place = [r](const KDW_R12EntityField& f) { return reinterpret_cast<char*>(r) + f.member; };
+  FromDwg(kind, place, &r->common.elevation, r->common.extrusion, d, head, z, offsets);
+}
+__attribute__((always_inline)) inline void FromDwgTail(const KDW_R12EntityKind& kind, unsigned char* tail,
+                                                       double elevation, CR12DwgData& d, const unsigned char* head,
+                                                       int z, const int32_t* offsets) {
+  auto place = [tail](const KDW_R12EntityField& f) {
+    return reinterpret_cast<char*>(tail) + (f.member - sizeof(CDB_COMMON_ENTITY_type));
+  };
+  double unused[3];  // never read: a record with its extrusion is decoded whole
+  FromDwg(kind, place, &elevation, unused, d, head, z, offsets);
+}
 }  // namespace
+
+// The kinds decoded compact have every field the body carries past the
+// common part.
+constexpr bool FieldsPastCommon(const KDW_R12EntityKind& k) {
+  for (size_t i = 0; i < k.count; ++i)
+    if (k.fields[i].form != E_EXTRUSION && k.fields[i].form != E_OWNER &&
+        k.fields[i].member < sizeof(CDB_COMMON_ENTITY_type))
+      return false;
+  return true;
+}
+static_assert(FieldsPastCommon(kR12Line) && FieldsPastCommon(kR12Point) && FieldsPastCommon(kR12Circle) &&
+                  FieldsPastCommon(kR12Arc) && FieldsPastCommon(kR12Trace) && FieldsPastCommon(kR12Face) &&
+                  FieldsPastCommon(kR12Polyline) && FieldsPastCommon(kR12Vertex) && FieldsPastCommon(kR12Text) &&
+                  FieldsPastCommon(kR12Attdef) && FieldsPastCommon(kR12Attrib) && FieldsPastCommon(kR12Insert) &&
+                  FieldsPastCommon(kR12Seqend) && FieldsPastCommon(kR12Endblk),
+              "the compact kinds' fields stand in the type's bytes");
 
 void KDW_R12EntityFromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgData& d, const unsigned char* head,
                           int z, const int32_t* offsets) {
@@ -121,6 +158,18 @@ void KDW_R12EntityFromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgD
   if (&kind == &kR12Text) return FromDwg(kR12Text, r, d, head, z, offsets);
   if (&kind == &kR12Insert) return FromDwg(kR12Insert, r, d, head, z, offsets);
   FromDwg(kind, r, d, head, z, offsets);
+}
+
+bool KDW_R12EntityFromDwgCompact(const KDW_R12EntityKind& kind, unsigned char* tail, double elevation, CR12DwgData& d,
+                                 const unsigned char* head, int z, const int32_t* offsets) {
+  if (kind.extrusionBit & Options(head)) return false;
+  if (&kind == &kR12Line) return FromDwgTail(kR12Line, tail, elevation, d, head, z, offsets), true;
+  if (&kind == &kR12Vertex) return FromDwgTail(kR12Vertex, tail, elevation, d, head, z, offsets), true;
+  if (&kind == &kR12Polyline) return FromDwgTail(kR12Polyline, tail, elevation, d, head, z, offsets), true;
+  if (&kind == &kR12Text) return FromDwgTail(kR12Text, tail, elevation, d, head, z, offsets), true;
+  if (&kind == &kR12Insert) return FromDwgTail(kR12Insert, tail, elevation, d, head, z, offsets), true;
+  FromDwgTail(kind, tail, elevation, d, head, z, offsets);
+  return true;
 }
 
 void KDW_R12EntityDwgSize(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, int16_t* size, unsigned char* head) {

@@ -563,6 +563,11 @@ __attribute__((always_inline)) inline bool KDW_R12EntityNumber(const KDW_R12Enti
 // (a merged reference's, by KDW_XrefTable; null: none).
 void KDW_R12EntityFromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* record, CR12DwgData& data,
                           const unsigned char* head, int z, const int32_t* offsets);
+// The same body into the type's bytes past the common part (tail) of a
+// record kept compact, whose elevation is given; false, nothing read, when
+// the body carries an extrusion (a record with one is decoded whole).
+bool KDW_R12EntityFromDwgCompact(const KDW_R12EntityKind& kind, unsigned char* tail, double elevation,
+                                 CR12DwgData& data, const unsigned char* head, int z, const int32_t* offsets);
 // The body's size added to *size, its option bits and the no-z flag set in
 // the head.
 void KDW_R12EntityDwgSize(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, int16_t* size, unsigned char* head);

@@ -290,7 +290,7 @@ std::map<std::string, int> ErasedRecords(const std::string& dwg) {
       "while p < end:\n"
       "    t, n = d[p], struct.unpack_from('<h', d, p + 2)[0]\n"
       "    if t == 18:\n"
-      "        g = struct.unpack_from('<L', d, p + 8)[0]; p = (g & 0xFFFF) + base if g & 0x80000000 else g; continue\n"
+      "        g = struct.unpack_from('<L', d, p + 4)[0]; p = (g & 0xFFFF) + base if g & 0x80000000 else g; continue\n"
       "    if n <= 0: break\n"
       "    if t & 0x80: print(names.get(t & 0x7F, '?'))\n"
       "    p += n\n";
@@ -299,6 +299,20 @@ std::map<std::string, int> ErasedRecords(const std::string& dwg) {
   std::string line;
   while (std::getline(in, line)) ++out[line];
   return out;
+}
+
+// The helper above follows a jump, low or high, to the records past its
+// gap and counts the erased ones there (a jump's target is its record's
+// second word, as the reader and the fixture writer have it).
+TEST_F(Dwg12, ErasedRecordsFoundPastAJump) {
+  for (const char* high : {"false", "true"}) {
+    SCOPED_TRACE(high);
+    const std::string dwg = Make(std::string(R"({"version": "AC1009", "entities": [{"type": "LINE"}, {"type": "CIRCLE"},
+        {"type": "LINE"}], "jump": {"after": 0, "high": )") +
+                                     high + R"(}, "erased_after": 1})",
+                                 "erased_jump.dwg");
+    EXPECT_EQ(ErasedRecords(dwg), (std::map<std::string, int>{{"LINE", 1}}));
+  }
 }
 
 // The R12 samples of another writer read with the entities and layers

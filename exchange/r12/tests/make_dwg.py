@@ -98,7 +98,7 @@ FIELDS = {
     9: [("corner1", "p2", 0), ("corner2", "p2", 0), ("corner3", "p2", 0), ("corner4", "p2", 0),
         ("extrusion", "p3", 1)],
     22: [("corner1", "pz", 0), ("corner2", "pz", 0), ("corner3", "pz", 0), ("corner4", "pz", 0),
-         ("invisible_edges", "b", 1)],
+         ("invisible_edges", "h", 1)],
     7: [("point", "p2", 0), ("height", "d", 0), ("value", "t", 0), ("rotation", "a", 1), ("width_factor", "d", 2),
         ("oblique", "a", 4), ("style", "b", 8), ("generation", "b", 16), ("halign", "b", 32),
         ("align_point", "p2", 64), ("extrusion", "p3", 128), ("valign", "b", 256)],

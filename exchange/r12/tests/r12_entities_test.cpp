@@ -3,6 +3,7 @@
 // entities; extended data coded and walked back; the walk's ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,9 @@
 #include "exchange/interface/cdb.h"
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r12/r12eed.h"
+#include "exchange/r12/r12entityfields.h"
+#include "exchange/r12/r12entitylist.h"
+#include "exchange/r12/r12blocks.h"
 #include "exchange/r12/tests/r12fixture.h"
 
 namespace {
@@ -858,6 +862,138 @@ TEST(R12DwgEntities, RecordRules) {
   EXPECT_EQ(l.d.LoadBlock(4), nullptr);
   ASSERT_NE(l.d.LoadBlock(0), nullptr);
   EXPECT_STREQ(l.d.LoadBlock(0)->name, "*U0");  // numbered once
+}
+
+// A record read the usual way goes straight into the compact record; read
+// into a whole record and compacted after, as it was, it must come out
+// the same, byte for byte, texts, handle and extended data too, and be
+// kept compact exactly when that one is.
+TEST(R12DwgEntities, CompactFromTheStartAsWholeThenCompacted) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  const std::string longText(300, 'w');
+  const struct {
+    const char* json;
+    bool compact;
+  } cases[] = {
+      {R"({"type": 1, "start": [1, 2, 3], "end": [4, 5, 6]})", true},
+      {R"({"type": 1, "flat": 1, "start": [1, 2], "end": [3, 4], "color": 3, "ltype": 1, "handle": "00002A"})", true},
+      {R"({"type": 1, "ltype": 32766, "handle": "0123456789ABCDEF"})", true},  // 15 characters
+      {R"({"type": 1, "handle": "1123456789ABCDEF"})", true},                  // 16
+      {R"({"type": 1, "handle": "11223344556677889900"})", true},              // 20
+      {R"({"type": 1, "handle": "112233445566778899AABBCC"})", true},          // 24
+      {R"({"type": 1, "handle": "00"})", true},
+      {R"({"type": 1, "thickness": 0.0})", true},
+      {R"({"type": 1, "thickness": -0.0})", false},
+      {R"({"type": 1, "thickness": 2.5, "handle": "2B"})", false},
+      {R"({"type": 1, "eed": "010000000361626346050000"})", false},
+      {R"({"type": 1, "paperspace": 0})", true},
+      {R"({"type": 1, "paperspace": 1})", false},
+      {R"({"type": 21, "start": [1, 2, 3], "end": [4, 5, 6]})", false},
+      {R"({"type": 1, "extrusion": [0, 0, 1]})", true},
+      {R"({"type": 2, "point": [7, 8, 9], "xaxis_angle": 30, "color": 5})", true},
+      {R"({"type": 2, "flat": 1, "point": [7, 8]})", true},
+      {R"({"type": 3, "elevation": 5, "center": [1, 2], "radius": 3})", true},
+      {R"({"type": 3, "center": [1, 2], "radius": 3, "extrusion": [0, 0, 1]})", true},
+      {R"({"type": 3, "elevation": -0.0, "center": [1, 2], "radius": 3, "extrusion": [0, 0, -1]})", false},
+      {R"({"type": 8, "elevation": 2, "center": [1, 2], "radius": 3, "start_angle": 10, "end_angle": 80})", true},
+      {R"({"type": 9, "corner1": [0, 0], "corner2": [1, 0], "corner3": [0, 1], "corner4": [1, 1]})", true},
+      {R"({"type": 11, "elevation": 1, "corner1": [0, 0], "corner2": [2, 0], "corner3": [0, 2], "corner4": [2, 2]})",
+       true},
+      {R"({"type": 22, "corner1": [0, 0, 1], "corner2": [1, 0, 1], "corner3": [0, 1, 1], "corner4": [1, 1, 1]})", true},
+      {R"({"type": 22, "flat": 1, "color": 2, "corner1": [0, 0], "corner2": [1, 0], "corner3": [0, 1]})", true},
+      {R"({"type": 7, "point": [1, 1], "height": 2, "value": ""})", true},
+      {R"({"type": 7, "elevation": 3, "point": [1, 1], "height": 2, "value": "LONG", "rotation": 45,)"
+       R"( "width_factor": 0.8, "oblique": 15, "style": 0, "generation": 2, "halign": 1, "align_point": [5, 1],)"
+       R"( "valign": 2, "handle": "7F"})",
+       true},
+      {R"({"type": 7, "point": [1, 1], "height": 2, "value": "t", "extrusion": [0, 1, 0]})", false},
+      {R"({"type": 15, "point": [0, 0], "height": 1, "value": "d", "prompt": "p", "tag": "T", "flags": 1,)"
+       R"( "field_length": 4, "rotation": 90})",
+       true},
+      {R"({"type": 14, "flag128": 1, "block": 0, "point": [3, 4], "xscale": 2, "yscale": -0.0, "rotation": 30,)"
+       R"( "zscale": 3, "columns": 2, "rows": 3, "column_spacing": 1.5, "row_spacing": 2.5})",
+       true},
+      {R"({"type": 16, "point": [0, 0], "height": 1, "value": "v", "tag": "T", "flags": 2,)"
+       R"( "eed": "010000000361626346050000"})",
+       false},
+      {R"({"type": 16, "point": [0, 0], "height": 1, "value": "w", "tag": "U", "flags": 0, "halign": 4,)"
+       R"( "align_point": [2, 2]})",
+       true},
+      {R"({"type": 17, "handle": "AB"})", true},
+      {R"({"type": 19, "flag128": 1, "elevation": 4, "flags": 1, "start_width": 0.5, "end_width": 0.25})", true},
+      {R"({"type": 20, "point": [1, 2], "bulge": 0.5, "flags": 2, "tangent": 45, "start_width": -0.0})", true},
+      {R"({"type": 20, "face1": 1, "face2": 2, "face3": 3, "face4": -4})", true},
+      {R"({"type": 17})", true},
+      {R"({"type": 19, "flag128": 1, "flags": 16, "mcount": 2, "ncount": 2, "extrusion": [1, 0, 0]})", false},
+      {R"({"type": 17})", true},
+  };
+  std::string json =
+      R"({"tables": {"LAYER": [{"name": "0"}, {"name": "A"}], "LTYPE": [{"name": "CONTINUOUS"}, {"name": "D"}],)"
+      R"( "STYLE": [{"name": "STANDARD", "font": "txt"}], "APPID": [{"name": "ACAD"}]}, "entities": [)";
+  for (const auto& c : cases) json += std::string(c.json) + ",";
+  json += R"({"type": 7, "point": [0, 0], "height": 1, "value": ")" + longText + R"("}],)";
+  json += R"( "blocks": [{"name": "B", "entities": [{"type": 1, "handle": "1F", "start": [1, 1, 0]},)"
+          R"( {"type": 3, "thickness": -0.0, "center": [0, 0], "radius": 1}]}]})";
+  DwgLoaded l(json);
+  ASSERT_EQ(l.ok, 1) << l.d.GetError();
+  // The old way: a whole object of the type reads the same record.
+  CR12Drawing old(nullptr, 0);
+  ASSERT_EQ(old.OpenDWG(l.path.c_str(), CDB_OPEN_READ), 1);
+  auto rendered = [](CR12Entity* e) {
+    CDB_ENTITY r;
+    std::memset(&r, 0, sizeof r);
+    e->CopyOut(&r);
+    CDB_ENTITY bare = r;
+    std::string out = std::to_string(r.common.type) + " handle " + (r.common.handle ? r.common.handle : "(none)");
+    out += " eed";
+    for (int i = 0; i < r.common.eed_size; ++i) out += " " + std::to_string(r.common.eed[i]);
+    bare.common.handle = nullptr;
+    bare.common.eed = nullptr;
+    if (const KDW_R12EntityKind* kind = KDW_R12EntityFields(e->ClassType()))
+      for (int i = 0; i < kind->textCount; ++i) {
+        const size_t at = kind->fields[kind->textFields[i]].member;
+        char* t;
+        std::memcpy(&t, reinterpret_cast<char*>(&r) + at, sizeof t);
+        out += std::string(" text ") + (t ? t : "(none)");
+        std::fill_n(reinterpret_cast<char*>(&bare) + at, sizeof t, char(0));
+      }
+    out += " bytes";
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(&bare);
+    for (size_t i = 0; i < sizeof bare; ++i) out += " " + std::to_string(b[i]);
+    KDW_FreeEntityTexts(&r, e->ClassType());
+    return out;
+  };
+  auto compare = [&](CR12EntityList* list, size_t casesToCheck) {
+    ASSERT_NE(list, nullptr);
+    for (int32_t i = 0; i < list->Count(); ++i) {
+      SCOPED_TRACE("entity " + std::to_string(i));
+      CR12Entity* e = list->GetAt(i);
+      if (!e->Decoded()) continue;  // the section's closing ENDBLK is made, not read
+      old.GetInputFile()->SetPos(e->m_dwgPosition, 0);
+      CR12Entity* whole = KDW_NewR12EntityByType(&old, e->TypeCode());
+      ASSERT_NE(whole, nullptr);
+      char next = ' ';
+      whole->ReadDwg(&next);
+      EXPECT_TRUE(whole->Decoded());
+      whole->SetTypeCode(e->TypeCode());
+      EXPECT_EQ(e->IsCompact(), whole->IsCompact());
+      if (size_t(i) < casesToCheck) {
+        EXPECT_EQ(e->IsCompact(), cases[i].compact) << cases[i].json;
+      }
+      EXPECT_EQ(rendered(e), rendered(whole));
+      delete whole;
+    }
+  };
+  ASSERT_EQ(l.d.EntityCount(-1), int32_t(std::size(cases)) + 2) << l.d.GetError();  // the long text, ENDBLK
+  ASSERT_EQ(l.d.EntityCount(0), 3) << l.d.GetError();                               // with its ENDBLK
+  l.d.SetCurrentBlock(-1);
+  CR12EntityList* entities = l.d.GetCurrentEntityList();
+  ASSERT_NE(entities, nullptr);
+  compare(entities, std::size(cases));
+  EXPECT_TRUE(entities->GetAt(int32_t(std::size(cases)))->IsCompact());  // the long text
+  ASSERT_EQ(l.d.GetBlockList()->GetCount(), 1);
+  compare(l.d.GetBlockList()->GetAt(0)->Entities(), 0);
+  old.CloseDWGFile();
 }
 
 // After loading, the VIEWPORT entities take their numbers from the VX

@@ -205,6 +205,17 @@ TEST(R12DwgEntity, BodiesOfTheTypes) {
   EXPECT_EQ(b.size(), 8u + 16 + 8 + 2);
   EXPECT_EQ(D(b, 24), 2.0);
 
+  // 3DFACE: the invisible edges a 16-bit word behind the four corners
+  // (bit 0x0001), as LibreDWG reads the field of R11 and R12 files.
+  CDB_ENTITY face = Base(CDB_3DFACE);
+  face.face3d.corner3[2] = 1;
+  face.face3d.invisible_edges = 0x000A;
+  b = Encode(face);
+  EXPECT_EQ(Options(b), 0x0001u);
+  ASSERT_EQ(b.size(), 8u + 4 * 24 + 2 + 2);
+  EXPECT_EQ(D(b, 8 + 2 * 24 + 16), 1.0);
+  EXPECT_EQ(S(b, 8 + 4 * 24), 0x000A);
+
   CDB_ENTITY at = Base(CDB_ATTRIB);
   at.attrib.value = const_cast<char*>("V");
   at.attrib.tag = const_cast<char*>("TAG");
@@ -1251,6 +1262,12 @@ TEST(R12DwgEntity, EveryTypeReadsBack) {
   e.viewport.frozen_layers = frozen;
   e.viewport.frozen_count = 1;
   e.common.paperspace = 1;
+  all.push_back(e);
+  // Older files' 3D line: read as a LINE's fields and written back as it was.
+  e = Base(CDB_3DLINE);
+  e.line.start[0] = 2;
+  e.line.end[2] = 7;
+  e.common.color = 4;
   all.push_back(e);
   ASSERT_EQ(WriteDwgFile(w.d, t.Windows("all.dwg"), all, {all[0]}), 1);
 
