@@ -565,7 +565,7 @@ CRweEntity* Reader12::ReadEntity(int type, size_t start) {
     case k3dFace: {
       auto* f = static_cast<CRwe3dFace*>(e);
       for (CRweVector3& c : f->corner) PointOfHead(&c);
-      if (o1_ & 1) f->invisibleEdges = RC();
+      if (o1_ & 1) f->invisibleEdges = RS();  // a 16-bit word in R11 and R12 files
       break;
     }
     case kSolid:

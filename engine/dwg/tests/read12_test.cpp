@@ -115,7 +115,7 @@ const std::string kRich = "{" + kRichTables +
                {"type": "TEXT", "text": "寝室", "insert": [1, 2], "height": 2.5, "rotation": 0.5, "width": 0.8},
                {"type": "TRACE", "corners": [[0, 0], [1, 0], [0, 1], [1, 1]], "elevation": 5.0},
                {"type": "SOLID", "corners": [[0, 0], [1, 0], [0, 1], [1, 1]], "elevation": 5.0},
-               {"type": "3DFACE", "corners": [[0, 0, 0], [1, 0, 1], [1, 1, 2], [0, 1, 3]]},
+               {"type": "3DFACE", "corners": [[0, 0, 0], [1, 0, 1], [1, 1, 2], [0, 1, 3]], "invisible": 261},
                {"type": "INSERT", "block": "DOOR", "insert": [10, 10], "scale": [2, 2, 2],
                 "attribs": [{"tag": "NO", "text": "101", "insert": [10, 12]}, {"tag": "W", "text": "900"}]},
                {"type": "INSERT", "block": "DOOR", "insert": [20, 10]},
@@ -169,6 +169,7 @@ TEST_F(Dwg12, EveryKindLandsInTheModelOfTheLaterReleases) {
   EXPECT_EQ(trace->corner[3].z, 0.0);
   EXPECT_EQ(static_cast<CRweTrace*>(model[8])->corner[3].z, 5.0);  // SOLID
   EXPECT_EQ(static_cast<CRwe3dFace*>(model[9])->corner[3].z, 3.0);
+  EXPECT_EQ(static_cast<CRwe3dFace*>(model[9])->invisibleEdges, 261);  // the whole word, not its low byte
   // The INSERT with two attributes and its own SEQEND; the block is found
   // by its R12 index past the erased entry.
   auto* ins = static_cast<CRweInsert*>(model[10]);

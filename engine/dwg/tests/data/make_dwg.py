@@ -1248,7 +1248,7 @@ class Writer:
 # R12 description (version "AC1009"), every key may be left out:
 #   layers, entities, blocks as above, with the kinds LINE, 3DLINE, POINT,
 #   CIRCLE, ARC, TEXT ("rotation", "width"), TRACE and SOLID ("corners"
-#   [[x, y] * 4]), 3DFACE ("corners" [[x, y, z] * 4]), INSERT ("block",
+#   [[x, y] * 4]), 3DFACE ("corners" [[x, y, z] * 4], "invisible"), INSERT ("block",
 #   "insert", "scale" [x, y, z], "attribs" [{"tag", "text"}]), POLYLINE
 #   ("vertices" [[x, y] or [x, y, z]...], "flags" (8: 3-D)), DIMENSION
 #   ("dimtype", "points" {"10", "13", "14"} each [x, y, z]; no twin); each
@@ -1420,7 +1420,10 @@ class Writer12:
         if k in ("TRACE", "SOLID"):
             return self.record(k, e, b"".join(struct.pack("<2d", *c[:2]) for c in e["corners"]))
         if k == "3DFACE":
-            return self.record(k, e, b"".join(self.point(k, e, c) for c in e["corners"]))
+            body = b"".join(self.point(k, e, c) for c in e["corners"])
+            if "invisible" in e:  # the invisible edges' 16-bit word under option 1
+                return self.record(k, e, body + struct.pack("<H", e["invisible"]), 1)
+            return self.record(k, e, body)
         if k == "INSERT":
             body = struct.pack("<h2d", self.block_index[e["block"]], *e.get("insert", (0, 0))[:2])
             opt1 = 0
@@ -1612,6 +1615,8 @@ class Writer12:
             elif k == "SOLID":
                 space.add_solid([(c[0], c[1], z) for c in e["corners"]], dxfattribs=a)
             elif k == "3DFACE":
+                if "invisible" in e:
+                    a["invisible"] = e["invisible"]
                 space.add_3dface(e["corners"], dxfattribs=a)
             elif k == "INSERT":
                 sc = e.get("scale", (1, 1, 1))
