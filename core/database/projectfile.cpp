@@ -182,9 +182,17 @@ LONG CAD_FileData::DistributeAttrValues() {
       if (!block || !block->Ptr(perBlock[b] - 1)) return -1;
       block->Clear();
     }
+    LONG lastBlock = -1;
+    C_DIMEXT* block = nullptr;
     for (LONG i = 0; i < flat.Count(); ++i) {
       if (blockOf[size_t(i)] < 0) continue;
-      C_DIMEXT* block = AttrBlock(kind, blockOf[size_t(i)]);
+      // An object's values lie together: the block is looked up again only
+      // when a value belongs to another block than the one before it.
+      const LONG b = blockOf[size_t(i)] / kObjectsPerBlock;
+      if (b != lastBlock) {
+        block = AttrBlock(kind, blockOf[size_t(i)]);
+        lastBlock = b;
+      }
       if (!block) return -1;
       // Copied whole into its place and mended there: a record put together
       // on the stack field by field and then copied waits, at every value,
