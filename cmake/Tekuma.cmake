@@ -2,13 +2,14 @@
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-# A library's own symbols bound to its own definitions at link time, its
-# variables alone left open (cmake/datasymbols.py lists them from the
-# objects before each link): calls between the library's files go straight
-# to the function instead of through a table entry, and a program's start
-# looks up none of its functions, vtables and type descriptions by name
-# (a thousand of the core library's, before). Nothing replaces a library's
-# function by a definition of the same name elsewhere (hooks are set
+# A library's own symbols bound to its own definitions at link time, only
+# its weak and unique variables left open (cmake/datasymbols.py lists them
+# from the objects before each link): calls between the library's files go
+# straight to the function instead of through a table entry, and a
+# program's start looks up none of its functions, vtables, type
+# descriptions and variables by name (a thousand of the core library's,
+# then its 370 variables, before). Nothing replaces a library's function or
+# variable by a definition of the same name elsewhere (hooks are set
 # explicitly).
 function(tekuma_bind_locally target)
   set(list ${CMAKE_CURRENT_BINARY_DIR}/${target}.variables)

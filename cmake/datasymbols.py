@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""Writes the dynamic list a library is linked with: every variable its
-objects define, and nothing else.
+"""Writes the dynamic list a library is linked with: the variables that must
+be one across modules, and nothing else.
 
-Programs built as position-independent executables take copies of the
-variables of a library they name (copy relocations); the library must use
-those copies, so its variables stay open to interposition. Every other
-symbol (functions, vtables, type descriptions) is then bound to the
-library's own definition at link time, and a program's start looks none of
-them up by name. Vtables and type descriptions are read-only and compared
-by name, so a program's copy of one is as good as the library's.
+A variable defined weakly or as a unique global (an inline variable, a
+template's static member, a static of an inline function) may be defined by
+every module that uses it, and all of them must use one: those stay open.
+Every other symbol (functions, vtables, type descriptions, the library's
+own variables) is bound to the library's own definition at link time, and a
+program's start looks none of them up by name. Programs are built to reach
+a library's variables through their address tables, never through copies
+of their own (copy relocations, which would leave the library using its own
+while the program used the copy): see the top CMakeLists.txt. Vtables and
+type descriptions are read-only and compared by name, so a program's copy
+of one is as good as the library's.
 
 datasymbols.py OUTPUT NM OBJECTS  (OBJECTS: a file naming one object a line)
 """
@@ -16,7 +20,7 @@ import subprocess
 import sys
 
 BOUND = ("_ZTV", "_ZTI", "_ZTS", "_ZTT", "_ZTC")  # vtables, type descriptions
-DATA = set("BDRVCGSu")  # nm's types of defined data (weak and unique too)
+SHARED = set("Vu")  # nm's types of weak and unique data
 
 
 def main(argv):
@@ -32,7 +36,7 @@ def main(argv):
     for line in listing.splitlines():
         parts = line.split()
         # "name type value size"; lines naming an object file end in ':'
-        if len(parts) < 2 or parts[0].endswith(":") or parts[1] not in DATA:
+        if len(parts) < 2 or parts[0].endswith(":") or parts[1] not in SHARED:
             continue
         if not parts[0].startswith(BOUND):
             names.add(parts[0])

@@ -107,6 +107,11 @@ void CLIB_ForgetLists(const void* owner, const CLIB_OwnerLists* lists) {
 
 // ---- C_WNDCLASS ---------------------------------------------------------------
 
+namespace {
+// Stands for the white stock brush until the registration: never a handle.
+const HBRUSH kStockWhite = reinterpret_cast<HBRUSH>(~uintptr_t(0));
+}  // namespace
+
 C_WNDCLASS::C_WNDCLASS() { Const(); }
 
 C_WNDCLASS::C_WNDCLASS(WNDPROC proc, const char* className) {
@@ -118,10 +123,11 @@ C_WNDCLASS::C_WNDCLASS(WNDPROC proc, const char* className) {
 void C_WNDCLASS::Const() {
   std::memset(&m_wc, 0, sizeof m_wc);
   m_wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
-  // The icon and the cursor are looked up when the class is registered
-  // (the registration sets both): a class made at start and registered
-  // later, or never, costs the program's start no lookup.
-  m_wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  // The icon, the cursor and the stock white background are looked up when
+  // the class is registered (the registration sets them): a class made at
+  // start and registered later, or never, costs the program's start no
+  // lookup, and no stock object is made for it.
+  m_wc.hbrBackground = kStockWhite;
   m_iconName = nullptr;
   m_cursorName = nullptr;
 }
@@ -145,6 +151,7 @@ int C_WNDCLASS::Regist() {
   } else {
     m_wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   }
+  if (m_wc.hbrBackground == kStockWhite) m_wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   RegisterClassA(&m_wc);
   return 1;
 }

@@ -182,9 +182,17 @@ LONG CAD_FileData::DistributeAttrValues() {
       if (!block || !block->Ptr(perBlock[b] - 1)) return -1;
       block->Clear();
     }
+    LONG lastBlock = -1;
+    C_DIMEXT* block = nullptr;
     for (LONG i = 0; i < flat.Count(); ++i) {
       if (blockOf[size_t(i)] < 0) continue;
-      C_DIMEXT* block = AttrBlock(kind, blockOf[size_t(i)]);
+      // An object's values lie together: the block is looked up again only
+      // when a value belongs to another block than the one before it.
+      const LONG b = blockOf[size_t(i)] / kObjectsPerBlock;
+      if (b != lastBlock) {
+        block = AttrBlock(kind, blockOf[size_t(i)]);
+        lastBlock = b;
+      }
       if (!block) return -1;
       // Copied whole into its place and mended there: a record put together
       // on the stack field by field and then copied waits, at every value,
@@ -891,9 +899,12 @@ LONG CheckIndices(CAD_FileData& f, bool repair, std::vector<uint8_t>* faulty, st
       *problem = std::string(what) + " " + std::to_string(index) + " points outside its table";
   };
   if (faulty) faulty->assign(static_cast<size_t>(nPrim), 0);
-  for (LONG i = 0; i < nPrim; ++i) {
-    CAD_PrimRec* p = cad::At<CAD_PrimRec>(f.m_prims, i);
-    if (!p) continue;
+  // The prims and objects are single regions: their records are reached from
+  // the first one, not through the table at every record.
+  char* const prims = nPrim > 0 ? f.m_prims.Ptr(0) : nullptr;
+  const size_t primLength = f.m_prims.Length(), objectLength = f.m_objects.Length();
+  for (LONG i = 0; prims && i < nPrim; ++i) {
+    CAD_PrimRec* p = reinterpret_cast<CAD_PrimRec*>(prims + size_t(i) * primLength);
     bool bad = false;
     bool group = (p->Flags & PRIM_GROUP) != 0;
     if (p->Owner < 0 || (group && p->Owner > nGroups) || (!group && p->Owner >= nObj && p->Owner > 0)) {
@@ -920,9 +931,9 @@ LONG CheckIndices(CAD_FileData& f, bool repair, std::vector<uint8_t>* faulty, st
       if (faulty) (*faulty)[i] = 1;
     }
   }
-  for (LONG i = 0; i < nObj; ++i) {
-    CAD_ObjectRec* o = cad::At<CAD_ObjectRec>(f.m_objects, i);
-    if (!o) continue;
+  char* const objects = nObj > 0 ? f.m_objects.Ptr(0) : nullptr;
+  for (LONG i = 0; objects && i < nObj; ++i) {
+    CAD_ObjectRec* o = reinterpret_cast<CAD_ObjectRec*>(objects + size_t(i) * objectLength);
     bool bad = false;
     if (o->FirstPrim < -1 || o->FirstPrim >= nPrim) {
       bad = true;
@@ -1032,26 +1043,34 @@ void TakeFileTables(CAD_FileData& to, CAD_FileData& from, const LoadedIds& ids) 
 void CountObjectPrims(CAD_FileData& f, const std::vector<uint8_t>& faulty, bool rebuildChains) {
   const LONG nObj = f.m_objects.Count(), nPrim = f.m_prims.Count();
   f.m_primCounts.Count(0);
-  if (nObj > 0 && f.m_primCounts.Ptr(nObj - 1))
-    for (LONG i = 0; i < nObj; ++i) std::memset(f.m_primCounts.Ptr(i), 0, sizeof(CAD_PrimCount));
+  // Counts past those ever given out are still the region's zeros: fresh
+  // tables take no write before the prims' own.
+  const LONG given = std::min<LONG>(nObj, LONG(f.m_primCounts.m_used));
+  CAD_PrimCount* counts =
+      nObj > 0 && f.m_primCounts.Ptr(nObj - 1) ? cad::At<CAD_PrimCount>(f.m_primCounts, 0) : nullptr;
+  if (counts && given > 0) std::memset(counts, 0, size_t(given) * f.m_primCounts.Length());
+  // Both tables are single regions that nothing here grows: their records
+  // are reached from the first one, not through the table at every prim.
+  char* const prims = nPrim > 0 ? f.m_prims.Ptr(0) : nullptr;
+  const size_t len = f.m_prims.Length();
+  auto prim = [&](LONG i) { return reinterpret_cast<CAD_PrimRec*>(prims + size_t(i) * len); };
   std::vector<LONG> last(rebuildChains ? static_cast<size_t>(nObj) : 0, -1);
   LONG hidden = 0;
-  for (LONG i = 0; i < nPrim; ++i) {
-    CAD_PrimRec* p = cad::At<CAD_PrimRec>(f.m_prims, i);
-    if (!p) continue;
+  for (LONG i = 0; prims && i < nPrim; ++i) {
+    CAD_PrimRec* p = prim(i);
     if (p->Flags & PRIM_HIDE) hidden = 1;
     if ((p->Flags & PRIM_GROUP) || p->Owner <= 0 || p->Owner >= nObj) continue;
     if (rebuildChains) {
       LONG prev = last[p->Owner];
-      if (prev >= 0) cad::At<CAD_PrimRec>(f.m_prims, prev)->Next = i;
+      if (prev >= 0) prim(prev)->Next = i;
       last[p->Owner] = i;
     }
     if (i < static_cast<LONG>(faulty.size()) && faulty[i]) continue;
-    CAD_PrimCount* c = cad::At<CAD_PrimCount>(f.m_primCounts, p->Owner);
+    CAD_PrimCount* c = counts ? counts + p->Owner : nullptr;
     if (c && c->Count < INT16_MAX) ++c->Count;
   }
   for (LONG o = 0; o < static_cast<LONG>(last.size()); ++o)
-    if (last[o] >= 0) cad::At<CAD_PrimRec>(f.m_prims, last[o])->Next = -1;
+    if (last[o] >= 0) prim(last[o])->Next = -1;
   f.m_hiddenPrims = hidden;
 }
 

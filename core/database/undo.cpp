@@ -34,7 +34,9 @@ CAD_UndoStamp* StampAt(C_DIMEXT* stamps, LONG index) {
 
 // Sizes a stamp array to n entries, every one zero.
 // A block's elements lie together: each block's run is zeroed at once (a
-// load clears the stamps of every prim and object).
+// load clears the stamps of every prim and object). A block made here comes
+// zero-filled and is left alone: the stamps of a project loaded into fresh
+// tables cost no write to their pages.
 void ZeroStamps(C_DIM& stamps, LONG n) {
   if (stamps.Count() > n) stamps.Count(n);
   const LONG per = LONG(stamps.m_perBlock);
@@ -49,18 +51,22 @@ void ZeroStamps(C_DIM& stamps, LONG n) {
   }
   for (LONG i = 0; i < n;) {
     const LONG run = std::min<LONG>(n - i, per - i % per);
+    const uint32_t b = uint32_t(i) / uint32_t(per);
+    const bool held = stamps.m_table && b < stamps.m_tableCap && stamps.m_table[b];
     char* last = stamps.Ptr(i + run - 1);  // the run's block, the count raised past it
     if (!last) break;
-    std::memset(last - size_t(run - 1) * len, 0, size_t(run) * len);
+    if (held) std::memset(last - size_t(run - 1) * len, 0, size_t(run) * len);
     i += run;
   }
 }
 
-// The region is one: its first n stamps are zeroed at once.
+// The region is one: its first n stamps are zeroed at once, as far as any
+// of them was ever given out (the rest are still the region's zeros).
 void ZeroStamps(C_DIMEXT& stamps, LONG n) {
   if (stamps.Count() > n) stamps.Count(n);
+  const LONG given = std::min<LONG>(n, std::max<LONG>(stamps.Count(), LONG(stamps.m_used)));
   if (n <= 0 || !stamps.Ptr(n - 1)) return;
-  std::memset(stamps.Ptr(0), 0, size_t(n) * stamps.Length());
+  if (given > 0) std::memset(stamps.Ptr(0), 0, size_t(given) * stamps.Length());
 }
 
 // Sets a field to 0 when it carries step s, done or undone.

@@ -283,12 +283,19 @@ const COLORREF kDefaultSysColors[31] = {RGB(212, 208, 200), RGB(58, 110, 165),  
                                         RGB(255, 255, 225), RGB(181, 181, 181), RGB(0, 0, 128),     RGB(166, 202, 240),
                                         RGB(192, 192, 192), RGB(49, 106, 197),  RGB(212, 208, 200)};
 
+// The brushes are made at the first that is asked for: a program that only
+// reads a colour (a dialog's at its start) makes and registers none of them.
 struct SysColors {
   COLORREF c[31];
   std::shared_ptr<BrushObj> brush[31];
-  SysColors() {
-    std::memcpy(c, kDefaultSysColors, sizeof c);
-    for (int i = 0; i < 31; i++) MakeBrush(i);
+  bool brushes = false;
+  SysColors() { std::memcpy(c, kDefaultSysColors, sizeof c); }
+  SysColors& WithBrushes() {
+    if (!brushes) {
+      brushes = true;
+      for (int i = 0; i < 31; i++) MakeBrush(i);
+    }
+    return *this;
   }
   void MakeBrush(int i) {
     auto b = std::make_shared<BrushObj>();
@@ -316,13 +323,13 @@ DWORD GetSysColor(int index) {
 HBRUSH GetSysColorBrush(int index) {
   if (index < 0 || index > 30) return nullptr;
   std::lock_guard<std::mutex> g(Lock());
-  return (HBRUSH)TheSysColors().brush[index]->handle;
+  return (HBRUSH)TheSysColors().WithBrushes().brush[index]->handle;
 }
 
 BOOL SetSysColors(int count, const INT* indexes, const COLORREF* colors) {
   if (count < 0 || (count > 0 && (!indexes || !colors))) return FALSE;
   std::lock_guard<std::mutex> g(Lock());
-  SysColors& s = TheSysColors();
+  SysColors& s = TheSysColors().WithBrushes();
   for (int i = 0; i < count; i++) {
     if (indexes[i] < 0 || indexes[i] > 30) continue;
     s.c[indexes[i]] = colors[i] & 0xFFFFFF;

@@ -1,5 +1,6 @@
 // The raster core: raster operations, inks from pens and brushes, spans
 // through the clip, scan conversion of polygons and one-pixel lines.
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include <algorithm>
@@ -78,7 +79,7 @@ void FillRowsSse2(uint32_t* first, ptrdiff_t stride, int64_t rows, int64_t n, ui
 // stores in a row and no loop).
 template <int kBody>
 __attribute__((target("avx2"))) void FillAlignedRowsAvx2(uint8_t* row, ptrdiff_t stride, int64_t rows, int64_t skip,
-                                                          int64_t n, int64_t body, __m256i q) {
+                                                         int64_t n, int64_t body, __m256i q) {
   for (int64_t y = 0; y < rows; y++, row += stride) {
     uint32_t* const p = reinterpret_cast<uint32_t*>(row);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), q);
@@ -94,7 +95,7 @@ __attribute__((target("avx2"))) void FillAlignedRowsAvx2(uint8_t* row, ptrdiff_t
 
 // The same thirty-two bytes at a time, on processors that have AVX2.
 __attribute__((target("avx2"))) void FillRowsAvx2(uint32_t* first, ptrdiff_t stride, int64_t rows, int64_t n,
-                                                   uint32_t v) {
+                                                  uint32_t v) {
   uint8_t* row = reinterpret_cast<uint8_t*>(first);
   if (n < 8) {
     const __m128i h = _mm_set1_epi32((int)v);
@@ -134,17 +135,28 @@ __attribute__((target("avx2"))) void FillRowsAvx2(uint32_t* first, ptrdiff_t str
 }
 
 // TEKUMA_GDI_NO_AVX2=1 keeps to the SSE2 stores (for testing them on a
-// processor that has AVX2).
+// processor that has AVX2). The processor is asked here, not through the
+// compiler's feature table: that table is filled by a constructor of its
+// own, a score of processor queries (each a trap to the host under a
+// virtual machine) at the start of every program, painting or not.
 bool HasAvx2() {
   const char* no = std::getenv("TEKUMA_GDI_NO_AVX2");
   if (no && std::strcmp(no, "1") == 0) return false;
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  // The system must keep the 256-bit registers (OSXSAVE, then XCR0's SSE and AVX state).
+  if (!(c & bit_OSXSAVE) || !(c & bit_AVX)) return false;
+  unsigned lo = 0, hi = 0;
+  __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  if ((lo & 6) != 6) return false;
+  return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2);
 }
 
-// Asked once, as the library loads (a fill before then takes the SSE2
-// stores, which store the same pixels).
-const bool kAvx2 = HasAvx2();
+// Asked once, at the first fill that could take the wide stores.
+bool Avx2() {
+  static const bool avx2 = HasAvx2();
+  return avx2;
+}
 
 }  // namespace
 
@@ -154,7 +166,7 @@ void FillRows32(uint32_t* first, ptrdiff_t stride, int64_t rows, int64_t n, uint
     for (int64_t y = 0; y < rows; y++, row += stride) Fill32(reinterpret_cast<uint32_t*>(row), n, v);
     return;
   }
-  if (kAvx2)
+  if (Avx2())
     FillRowsAvx2(first, stride, rows, n, v);
   else
     FillRowsSse2(first, stride, rows, n, v);
@@ -356,9 +368,10 @@ struct Edge {
 // and the compiler asks again wherever it would otherwise keep it, row
 // after row; as arguments here (never specialised for the caller's
 // lists) they are plain references.
-__attribute__((noinline, noclone)) void ScanPolygon(const std::vector<std::vector<std::pair<double, double>>>& rings, bool winding, const RECT& limit,
-                 std::vector<Span>& out, std::vector<Edge>& edges, std::vector<const Edge*>& active,
-                 std::vector<std::pair<double, int>>& xs) {
+__attribute__((noinline, noclone)) void ScanPolygon(const std::vector<std::vector<std::pair<double, double>>>& rings,
+                                                    bool winding, const RECT& limit, std::vector<Span>& out,
+                                                    std::vector<Edge>& edges, std::vector<const Edge*>& active,
+                                                    std::vector<std::pair<double, int>>& xs) {
   edges.clear();
   active.clear();
   double minY = 1e300, maxY = -1e300;

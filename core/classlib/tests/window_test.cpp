@@ -439,21 +439,32 @@ TEST(Menu, PopupOfAMenuBarShowsItsFirstSubmenu) {
 // The stock icon and cursor are taken at registration, whatever was set
 // between the class's making and its registration.
 TEST(WindowClass, RegistrationGivesTheStockIconCursorAndBrush) {
+  // background: -2 left as made (the white stock brush), -1 set to none,
+  // else the stock object set.
   struct Case {
     const char* name;
     bool clearCursor;
-  } cases[] = {{"TekumaWndClassPlain", false}, {"TekumaWndClassNoCursor", true}};
+    int background;
+  } cases[] = {{"TekumaWndClassPlain", false, -2},
+               {"TekumaWndClassNoCursor", true, -2},
+               {"TekumaWndClassNoBackground", false, -1},
+               {"TekumaWndClassBlack", false, BLACK_BRUSH}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     C_WNDCLASS wc(DefWindowProcA, c.name);
     if (c.clearCursor) wc.Cursor(nullptr);
+    HBRUSH background = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    if (c.background != -2) {
+      background = c.background < 0 ? nullptr : static_cast<HBRUSH>(GetStockObject(c.background));
+      wc.Background(background);
+    }
     ASSERT_EQ(wc.Regist(), 1);
     WNDCLASSA got{};
     ASSERT_TRUE(GetClassInfoA(nullptr, c.name, &got));
     EXPECT_EQ(got.hIcon, LoadIconA(nullptr, IDI_APPLICATION));
     EXPECT_EQ(got.hCursor, LoadCursorA(nullptr, IDC_ARROW));
     EXPECT_NE(got.hCursor, nullptr);
-    EXPECT_EQ(got.hbrBackground, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(got.hbrBackground, background);
     EXPECT_EQ(got.style, UINT(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS));
   }
 }

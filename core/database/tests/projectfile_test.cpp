@@ -277,6 +277,58 @@ TEST_F(ProjectFileTest, LoadRebuildsWhatTheFileDoesNotStore) {
   }
 }
 
+// A load into a project that was edited: the prim counts, the prim stamps
+// and the attribute values' stamps the edits left (also past the counts the
+// load lowers them to) all start again from zero.
+TEST_F(ProjectFileTest, LoadOverAnEditedProjectLeavesNoCountOrStampOfIt) {
+  char text[64];
+  int copy, mask, seq;
+  // A value of the current object deleted as the commands delete one: the
+  // object's values gathered, then the one deleted.
+  auto deleteValue = [&](int16_t n) { return f->FindAttributeFast(1) > 0 && f->DeleteAttribute(1, n) == 0; };
+  const LONG o = ObjectWithLines(3);
+  ASSERT_EQ(f->AddAttribute(1, 1, "a", 0, 0, 0), 0);
+  Save("small.kmd");
+  for (int k = 0; k < 3; ++k) {
+    ObjectWithLines(5, k + 1.0);  // the current object
+    for (int16_t n = 1; n <= 6; ++n) ASSERT_EQ(f->AddAttribute(1, n, "v", 0, 0, 0), 0);
+    f->SetUndo();
+    ASSERT_TRUE(deleteValue(2));
+    f->SetUndo();
+    ASSERT_EQ(f->DeletePrim(f->CountPrim() - 1), 0);
+  }
+  ASSERT_EQ(f->SetCurObject(o), 0);
+  ASSERT_TRUE(deleteValue(1));
+  f->SetUndo();
+
+  ASSERT_EQ(f->LoadProjectFile(dir.Win("small.kmd").c_str(), 0), CAD_FILE_OK) << CAD_FileProblem();
+  ASSERT_EQ(f->CountPrim(), 3);
+  EXPECT_EQ(f->GetPrimCount(o), 3);
+  EXPECT_EQ(f->Undo(), -1);
+  ASSERT_EQ(f->m_primStamps.Count(), 3);
+  for (LONG i = 0; i < 3; ++i) {
+    const auto* st = reinterpret_cast<const CAD_UndoStamp*>(f->m_primStamps.Ptr(i));
+    EXPECT_TRUE(st->Created == 0 && st->Deleted == 0) << "prim " << i;
+  }
+  C_DIMEXT* values = f->AttrBlock(1, o);
+  C_DIMEXT* stamps = f->AttrStampBlock(1, o);
+  ASSERT_TRUE(values && stamps);
+  ASSERT_EQ(values->Count(), 1);
+  ASSERT_EQ(stamps->Count(), 1);
+  const auto* st = reinterpret_cast<const CAD_UndoStamp*>(stamps->Ptr(0));
+  EXPECT_TRUE(st->Created == 0 && st->Deleted == 0);
+  // What the stamps now say holds: a value deleted after the load comes back by undo.
+  ASSERT_EQ(f->SetCurObject(o), 0);
+  f->SetUndo();
+  ASSERT_TRUE(deleteValue(1));
+  f->SetUndo();
+  EXPECT_LT(f->GetAttribute(1, 1, text, &copy, &mask, &seq), 0);
+  ASSERT_EQ(f->Undo(), 0);
+  ASSERT_EQ(f->SetCurObject(o), 0);
+  ASSERT_GE(f->GetAttribute(1, 1, text, &copy, &mask, &seq), 0);
+  EXPECT_STREQ(text, "a");
+}
+
 TEST_F(ProjectFileTest, FileWithoutMarkerLosesLayerOrders) {
   CAD_LayerRec* l = reinterpret_cast<CAD_LayerRec*>(f->m_layers.Ptr(0));
   l->FillOrder = 3;

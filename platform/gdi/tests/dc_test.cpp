@@ -103,6 +103,36 @@ TEST(DeviceContext, StockObjectsAndSystemColours) {
   EXPECT_EQ(GetSysColor(-1), 0u);
 }
 
+// A system colour's brush is of its colour, whether the colour was changed
+// before any brush was asked for or after; a brush given out before a change
+// keeps the old colour, and deleting one leaves it in place.
+TEST(DeviceContext, SystemColourBrushesFollowTheirColours) {
+  auto colourOf = [](HBRUSH b) {
+    LOGBRUSH lb{};
+    EXPECT_EQ(GetObjectA(b, sizeof lb, &lb), (int)sizeof lb);
+    return lb.lbColor;
+  };
+  const INT first[] = {COLOR_INFOBK};
+  const COLORREF firstColour[] = {RGB(1, 2, 3)}, firstWas[] = {GetSysColor(COLOR_INFOBK)};
+  ASSERT_TRUE(SetSysColors(1, first, firstColour));
+  EXPECT_EQ(GetSysColor(COLOR_INFOBK), RGB(1, 2, 3));
+  EXPECT_EQ(colourOf(GetSysColorBrush(COLOR_INFOBK)), RGB(1, 2, 3));
+
+  const INT index[] = {COLOR_BTNFACE};
+  const COLORREF was[] = {GetSysColor(COLOR_BTNFACE)}, changed[] = {RGB(10, 20, 30)};
+  HBRUSH before = GetSysColorBrush(COLOR_BTNFACE);
+  EXPECT_EQ(colourOf(before), was[0]);
+  EXPECT_TRUE(DeleteObject(before));
+  EXPECT_EQ(GetSysColorBrush(COLOR_BTNFACE), before);
+  ASSERT_TRUE(SetSysColors(1, index, changed));
+  HBRUSH after = GetSysColorBrush(COLOR_BTNFACE);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(colourOf(after), RGB(10, 20, 30));
+  EXPECT_EQ(colourOf(before), was[0]);
+  EXPECT_EQ(GetSysColorBrush(31), nullptr);
+  ASSERT_TRUE(SetSysColors(1, index, was));
+  ASSERT_TRUE(SetSysColors(1, first, firstWas));
+}
 TEST(DeviceContext, TextMetricsOfTheSelectedFont) {
   HDC ic = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
   TEXTMETRICA tm{};
