@@ -27,11 +27,12 @@ constexpr UINT kUndeclared = WM_USER + 5;
 
 LRESULT ChildProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == kDeclared || m == kUndeclared) return static_cast<LRESULT>(w * 10 + l);
+  // Destroyed, it posts no quit: a quit left in the queue of the process
+  // that made it would end the next GetMessageA there before it served.
   if (m == WM_CLOSE) {
     DestroyWindow(h);
     return 0;
   }
-  if (m == WM_DESTROY) PostQuitMessage(0);
   return DefWindowProcA(h, m, w, l);
 }
 
