@@ -33,9 +33,10 @@ struct Published {
 
 // What a request asks: a message for the window (the first and, for older
 // peers, the only kind: the others carry WM_NULL, which such a peer answers
-// with 0), its placement (a Placement follows), or its showing (wParam the
-// command).
-enum Kind : uint32_t { kMessage = 0, kPlace = 1, kShow = 2 };
+// with 0), its placement (a Placement follows), its showing (wParam the
+// command), whether it is visible, or its rectangle (a nonzero answer is
+// followed by its Bounds). A peer that does not know a kind answers 0.
+enum Kind : uint32_t { kMessage = 0, kPlace = 1, kShow = 2, kVisible = 3, kRect = 4 };
 
 struct Request {
   uint32_t msg;
@@ -48,6 +49,10 @@ struct Placement {
   int32_t insertAfter;  // one of the four named z-orders
   int32_t x, y, cx, cy;
   uint32_t flags;
+};
+
+struct Bounds {  // screen coordinates
+  int32_t left, top, right, bottom;
 };
 
 // Names read from the folder are bounded: a longer file is no match.
@@ -155,7 +160,8 @@ std::string TitleOf(HWND hwnd) {
 
 int Clamp(int32_t v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-int64_t Apply(const Published& p, const Request& r, int conn) {
+// The answer to a request; a rectangle asked for is put in *rect.
+int64_t Apply(const Published& p, const Request& r, int conn, Bounds* rect) {
   if (r.kind == kPlace) {
     Placement q{};
     if (!ReadAll(conn, &q, sizeof q, 1000) || !IsWindow(p.hwnd)) return 0;
@@ -171,6 +177,13 @@ int64_t Apply(const Published& p, const Request& r, int conn) {
   if (!IsWindow(p.hwnd)) return 0;
   if (r.kind == kShow)
     return r.wParam >= SW_HIDE && r.wParam <= SW_FORCEMINIMIZE ? ShowWindow(p.hwnd, static_cast<int>(r.wParam)) : 0;
+  if (r.kind == kVisible) return IsWindowVisible(p.hwnd);
+  if (r.kind == kRect) {
+    RECT w{};
+    if (!GetWindowRect(p.hwnd, &w)) return 0;
+    *rect = Bounds{w.left, w.top, w.right, w.bottom};
+    return 1;
+  }
   if (r.kind == kMessage && (r.msg == WM_NULL || r.msg == WM_CLOSE || Allowed().count(r.msg)))
     return SendMessageA(p.hwnd, r.msg, static_cast<WPARAM>(r.wParam), static_cast<LPARAM>(r.lParam));
   return 0;
@@ -179,8 +192,9 @@ int64_t Apply(const Published& p, const Request& r, int conn) {
 void ServeOne(const Published& p, int conn) {
   Request r{};
   if (!SameUser(conn) || !ReadAll(conn, &r, sizeof r, 1000)) return;
-  const int64_t result = Apply(p, r, conn);
-  WriteAll(conn, &result, sizeof result);
+  Bounds rect{};
+  const int64_t result = Apply(p, r, conn, &rect);
+  if (WriteAll(conn, &result, sizeof result) && r.kind == kRect && result) WriteAll(conn, &rect, sizeof rect);
 }
 
 }  // namespace
@@ -281,13 +295,16 @@ bool IsRemote(HWND hwnd) {
 }
 
 namespace {
-int64_t Ask(HWND hwnd, const Request& r, const void* extra, size_t extraSize) {
+// The other process's answer to a request (and what follows a nonzero one,
+// replySize bytes into reply); 0 when it cannot be had.
+int64_t Ask(HWND hwnd, const Request& r, const void* extra, size_t extraSize, void* reply = nullptr,
+            size_t replySize = 0) {
   if (!IsRemote(hwnd)) return 0;
   int fd = Connect(Remotes()[(reinterpret_cast<uintptr_t>(hwnd) - kRemoteBase) / 4]);
   if (fd < 0) return 0;
   int64_t result = 0;
   if (!WriteAll(fd, &r, sizeof r) || (extraSize && !WriteAll(fd, extra, extraSize)) ||
-      !ReadAll(fd, &result, sizeof result, 5000))
+      !ReadAll(fd, &result, sizeof result, 5000) || (result && replySize && !ReadAll(fd, reply, replySize, 5000)))
     result = 0;
   close(fd);
   return result;
@@ -311,6 +328,15 @@ BOOL Place(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags
 }
 
 BOOL Show(HWND hwnd, int cmd) { return Ask(hwnd, {WM_NULL, kShow, cmd, 0}, nullptr, 0) ? TRUE : FALSE; }
+
+BOOL IsVisible(HWND hwnd) { return Ask(hwnd, {WM_NULL, kVisible, 0, 0}, nullptr, 0) ? TRUE : FALSE; }
+
+BOOL WindowRect(HWND hwnd, RECT* rect) {
+  Bounds q{};
+  if (!Ask(hwnd, {WM_NULL, kRect, 0, 0}, nullptr, 0, &q, sizeof q)) return FALSE;
+  *rect = RECT{q.left, q.top, q.right, q.bottom};
+  return TRUE;
+}
 
 namespace {
 // Served requests answer within kServeEvery of arriving when the program is

@@ -10,7 +10,9 @@
 // process's window. SendMessageA to such a handle carries the message and
 // its two integers across and waits (at most five seconds) for the result;
 // SetWindowPos and ShowWindow ask the other process to place and show its
-// window itself.
+// window itself, and IsWindowVisible and GetWindowRect ask it whether its
+// window is shown and where (nothing about it is kept here: each answer is
+// the other process's own at the time of asking).
 //
 // Only what may cross does: the peer must run as the same user, and the
 // receiving process dispatches only the messages it declared safe with
@@ -42,6 +44,10 @@ LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // SetWindowPos and ShowWindow of another process's window, done there.
 BOOL Place(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL Show(HWND hwnd, int cmd);
+// IsWindowVisible and GetWindowRect (screen coordinates) of another
+// process's window, answered there; FALSE when it cannot be asked.
+BOOL IsVisible(HWND hwnd);
+BOOL WindowRect(HWND hwnd, RECT* rect);
 
 // Waits for a window of the class and title (FindWindowA's answer, this
 // process's windows first) to be there, at most timeoutMs; pid, when

@@ -542,7 +542,7 @@ BOOL IsChild(HWND parent, HWND hwnd) {
 
 BOOL IsWindowVisible(HWND hwnd) {
   Window* w = Find(hwnd);
-  if (!w) return FALSE;
+  if (!w) return remote::IsRemote(hwnd) ? remote::IsVisible(hwnd) : FALSE;
   while (w) {
     if (!(w->style & WS_VISIBLE)) return FALSE;
     if (!(w->style & WS_CHILD)) return TRUE;
@@ -594,7 +594,7 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
     return TRUE;
   }
   Window* w = Find(hwnd);
-  if (!w) return FALSE;
+  if (!w) return remote::IsRemote(hwnd) ? remote::WindowRect(hwnd, rect) : FALSE;
   POINT o = WindowOrigin(*w);
   *rect = RECT{o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
   return TRUE;

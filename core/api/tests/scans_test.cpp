@@ -325,7 +325,8 @@ TEST_F(Scans, DeletingTheSelectionAndTheEmbeddedItems) {
   EXPECT_TRUE(Prim(a).Flags & PRIM_DELETE);
   // Without the drawing view there are no items to count.
   EXPECT_EQ(CLI_CountSelectItem(), -1);
-  static int deleted = 0;
+  static int deleted;
+  deleted = 0;
   CAD_Hooks().deleteSelectItem = [] { return ++deleted, 1; };
   EXPECT_EQ(CLI_DeleteSelectItem(), 1);
   EXPECT_EQ(deleted, 1);

@@ -365,6 +365,7 @@ class TabTest : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
+    pageVar = 2;  // as the program starts with it: the tab opens on it
     for (C_TAB* t : std::initializer_list<C_TAB*>{&plainTab, &boundTab}) ASSERT_NE(t->Create(0, 0, 200, 100), nullptr);
     plainTab.Init(Host.Hwnd());
     boundTab.Init(Host.Hwnd());

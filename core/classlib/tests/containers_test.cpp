@@ -572,8 +572,10 @@ TEST_F(Containers, ListConstructedWithASizeWorksBeforeAnyInit) {
 }
 
 TEST_F(Containers, MemoryFullClosesTheMainWindowOnce) {
-  static int closed = 0;
-  static C_WINDOW* which = nullptr;
+  static int closed;
+  static C_WINDOW* which;
+  closed = 0;
+  which = nullptr;
   CLIB_WindowHooks saved = CLIB_Window;
   CLIB_Window.close = [](C_WINDOW* w) {
     ++closed;

@@ -4,6 +4,7 @@
 
 #include "core/classlib/control.h"
 #include "core/classlib/event.h"
+#include "core/classlib/tests/bindings.h"
 #include "core/classlib/window.h"
 
 // Bindings on these objects are also made by the static constructors of
@@ -130,6 +131,7 @@ int ToolSpecific(unsigned int id, unsigned int event, long) {
 }  // namespace
 
 TEST(EventTool, FirstMatchingRecordOnly) {
+  BindingsForTheTest own;
   toolCalls[0] = toolCalls[1] = 0;
   CLIB_ToolEvent(900, 4, 0);  // possibly no list yet: nothing happens
   EXPECT_EQ(toolCalls[0] + toolCalls[1], 0);
@@ -152,6 +154,7 @@ int MenuNarrow(unsigned short id) {
 }  // namespace
 
 TEST(EventMenu, OnlyTheFormBoundLastIsDispatched) {
+  BindingsForTheTest own;
   LIST* before = CLIB_CurrentMenuList();
   C_EVENT w(static_cast<C_MENU*>(nullptr), MenuWide, 0u);
   EXPECT_EQ(CLIB_CurrentMenuList(), CLIB_MenuList32());

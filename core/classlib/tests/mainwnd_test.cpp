@@ -251,6 +251,8 @@ TEST_F(FrameTest, ClientFillsTheFrameAndIsForgottenWithIt) {
 TEST_F(FrameTest, DocumentsKeepTheirNumbersAndInstances) {
   ASSERT_EQ(Client.Create(nullptr), 1);
   seen.clear();
+  field.notified.clear();
+  listNumbers.clear();
   char t1[] = "平面図", t2[] = "立面図";
   ASSERT_EQ(Doc.Create(t1, 7), 1);
   HWND d7 = Doc.Hwnd();

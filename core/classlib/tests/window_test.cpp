@@ -7,6 +7,7 @@
 #include "core/classlib/control.h"
 #include "core/classlib/event.h"
 #include "core/classlib/menu.h"
+#include "core/classlib/tests/bindings.h"
 #include "core/classlib/tests/testwindow.h"
 #include "core/classlib/window.h"
 #include "platform/kernel/module.h"
@@ -316,6 +317,7 @@ TEST(MainWindow, MenuAndAcceleratorReachTheCommandHandler) {
   EXPECT_EQ(GetMenuItemID(menu.HWindow(), 0), 201u);
 
   static C_MENU* bound = &menu;
+  BindingsForTheTest own;
   C_EVENT open(bound, OnOpen, 101u);
   C_EVENT any(bound, OnAny, 0u);
   opened = everything = 0;

@@ -267,7 +267,10 @@ TEST_F(Input, AStartingCommandTakesItsRegisteredStylesAndClosesTheGradationWindo
   ASSERT_NE(w, nullptr);
   script::PressButton(w, 1240);  // 縦
   script::PressButton(w, 1247);  // the third sample: colour 1 to 2 and back
-  script::PressButton(w, 1244);  // the outline shown
+  // The outline shown: the window's values outlast it, and a run before
+  // this one may have left the switch on (a press would turn it off).
+  if (IsDlgButtonChecked(w, 1244) != BST_CHECKED) script::PressButton(w, 1244);
+  ASSERT_EQ(IsDlgButtonChecked(w, 1244), static_cast<UINT>(BST_CHECKED));
   Menu(311);
   EXPECT_EQ(CLI_GetCurColor(), 3);
   EXPECT_EQ(CLI_GetCurLStyle(), lstyle);  // -1 leaves it

@@ -306,7 +306,6 @@ TEST_F(Dimensions, FreeChainTakesItsDirectionFromTheFirstTwoPoints) {
   EXPECT_EQ(dims[1].text, "424");
 }
 
-
 TEST_F(Dimensions, PointToPointReadsLeftToRightAndRefusesARepeat) {
   ASSERT_TRUE(Starts(374, &SunpoPointCom));
   EXPECT_TRUE(Shown(1720));
@@ -501,6 +500,10 @@ TEST_F(Dimensions, RadiusRunsFromOutsideTheCircleTowardsTheCentre) {
 }
 
 TEST_F(Dimensions, SlopeLegsAreTheRunToRiseRatio) {
+  // The command keeps the lengths typed last for its next use: the test
+  // starts from those it has when the program starts.
+  SunpoSlopeCom.m_hypotenuse = 1000;
+  SunpoSlopeCom.m_distance = 100;
   struct Case {
     const char* name;
     double x2, y2;

@@ -62,6 +62,7 @@ class FindReplace : public cmdtest::ElementTest {
 };
 
 TEST_F(FindReplace, ReplaceAllChangesTheFirstOccurrenceInEachVisibleTextOneUndoStepAPrim) {
+  const std::vector<std::string> kept = EDT_FindHistory();  // what earlier searches of the program left
   AddText(0, "居間居間");
   AddText(100, "居間A");
   AddText(200, "寝室");
@@ -87,7 +88,10 @@ TEST_F(FindReplace, ReplaceAllChangesTheFirstOccurrenceInEachVisibleTextOneUndoS
   Menu(311);  // undo is taken while a command runs
   Undo();     // the last prim replaced comes back alone
   EXPECT_EQ(Texts(), Sorted({"LDKA", "LDK居間", "和室居間", "寝室", "居間H"}));
-  EXPECT_EQ(EDT_FindHistory().back(), "居間");
+  // Each find text is kept once, oldest first.
+  std::vector<std::string> want = kept;
+  if (std::find(want.begin(), want.end(), "居間") == want.end()) want.push_back("居間");
+  EXPECT_EQ(EDT_FindHistory(), want);
 }
 
 TEST_F(FindReplace, ASelectedTextFillsTheFindBoxAndFindNextShowsEachHitThenAsks) {

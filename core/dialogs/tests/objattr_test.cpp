@@ -44,6 +44,11 @@ class ObjectAttr : public cmdtest::ViewTest {
     elementTypes_ = CAD_Hooks().registerElementTypes;
     CAD_Hooks().registerElementTypes = nullptr;
     cmdtest::ViewTest::SetUp();
+    // The frame where a program's first one is: each frame placed by
+    // default comes down and right of the one before, and after a few
+    // tests the topmost frame lay over the dialog's list, taking its clicks.
+    if (HWND frame = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr)
+      SetWindowPos(frame, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     Current();
     script::Reset();
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/api/shellsvc.h"
+#include "core/api/state.h"
 #include "core/commands/tests/viewfixture.h"
 #include "core/io/filedialog.h"
 #include "core/shell/shell.h"
@@ -75,8 +76,8 @@ TEST_F(FileTypes, AnExtensionFindsTheFirstTypeWhosePatternHoldsIt) {
   struct Case {
     const char* ext;
     CAD_FileReader reader;
-  } const cases[] = {{".ifc", IfcReader},  {".IFC", IfcReader},   {".IF", IfcReader}, {".DWG", OtherReader},
-                     {".kmd", nullptr},    {"", nullptr},         {".abcdefghijkl", nullptr}};
+  } const cases[] = {{".ifc", IfcReader}, {".IFC", IfcReader}, {".IF", IfcReader},        {".DWG", OtherReader},
+                     {".kmd", nullptr},   {"", nullptr},       {".abcdefghijkl", nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ext);
     EXPECT_EQ(FileDialogs.FindReader(c.ext), c.reader);
@@ -140,9 +141,17 @@ TEST(FileDialogFilter, HelpKeysAndContextMenusAreTaken) {
     m.wParam = c.w;
     EXPECT_EQ(FDLG_FilterMessage(c.code, &m) != 0, c.taken);
   }
-  MSG right{};
-  right.message = WM_RBUTTONDOWN;
-  EXPECT_EQ(FDLG_FilterMessage(MSGF_DIALOGBOX, &right) != 0, CLI_GetMenuNo() == 102);
+  // The right button under the command that opened a file dialog, and
+  // under another (set here: the command run last is whatever an earlier
+  // test left).
+  const int32_t menuWas = APP_MenuNo;
+  for (int32_t menu : {102, 211}) {
+    APP_MenuNo = menu;
+    MSG right{};
+    right.message = WM_RBUTTONDOWN;
+    EXPECT_EQ(FDLG_FilterMessage(MSGF_DIALOGBOX, &right) != 0, menu == 102) << menu;
+  }
+  APP_MenuNo = menuWas;
 }
 
 }  // namespace

@@ -167,6 +167,10 @@ TEST_F(Parts, AChosenPartIsPlacedIntoTheOwnProjectAndUndoTakesItAway) {
   ASSERT_EQ(CurFile->GetFileId(), own_) << "the person's project is back";
   ASSERT_EQ(CommandState.Command, &PartsPlaceCom);
   EXPECT_TRUE(Shown(1781));
+  // The command keeps the angle and scale set last: upright and full size,
+  // as the program starts with them.
+  double upright[2] = {0, 1};
+  PartsPlaceCom.SetParam(upright);
   Click(0, 0);
   double params[2] = {90, 2};
   PartsPlaceCom.SetParam(params);
@@ -364,6 +368,8 @@ TEST_F(Parts, AGroupPartIsPlacedWholeAsANewGroup) {
   ASSERT_EQ(PartsPlaceCom.m_step, 1);
   EXPECT_EQ(PartsPlaceCom.m_groupFlag, 1);
   const LONG count = f.CountPrim();
+  double upright[2] = {0, 1};  // whatever angle and scale were set last
+  PartsPlaceCom.SetParam(upright);
   PartsPlaceCom.LButtonDown(0, 0);
   PartsPlaceCom.LButtonUp(0, 0);
   EXPECT_EQ(CLI_CountGroup(), groups + 1);

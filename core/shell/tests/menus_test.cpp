@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/api/shellsvc.h"
+#include "core/api/state.h"
 #include "core/api/drawcom.h"
 #include "core/shell/menus.h"
 #include "core/shell/shellcontrol.h"
@@ -23,6 +24,10 @@ class Menus : public ShellTest {
   void TearDown() override {
     ShellTest::TearDown();
     API_ResetPluginMenus();
+    // A shortcut menu's ids outlast it (the choice arrives after it is
+    // gone) until a figure's command starts: left here, a later test's File
+    // commands (101 to 199) were taken as shortcut choices.
+    for (int32_t& id : APP_ShortcutItems) id = 0;
   }
   HMENU Bar() { return GetMenu(Frame()->m_hWnd); }
   std::string Top(int i) {

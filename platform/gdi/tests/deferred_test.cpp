@@ -413,12 +413,14 @@ TEST(DeferredPaint, APaintWaitingForTheWorkersFillLeavesTheNextOneDeferred) {
   ASSERT_TRUE(NextPaintDeferred());
   auto cpu = [] { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); };
   Canvas cv(1000, 1000);
-  // The worker started and asleep, as between a person's paints.
+  // The worker started and asleep, as between a person's paints. The
+  // start of its thread (this test run first, or on a loaded machine) may
+  // make this paint one that sends the next ones alone: those are used up.
   ASSERT_TRUE(TekumaBeginDeferredPaint(cv.dc));
   Rectangle(cv.dc, 0, 0, 10, 10);
   TekumaEndDeferredPaint(cv.dc);
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_TRUE(TekumaDeferralPays());
+  ASSERT_TRUE(NextPaintDeferred());
   HBRUSH brush = CreateSolidBrush(RGB(0, 90, 200));
   const HGDIOBJ was = SelectObject(cv.dc, brush);
   const auto wall0 = std::chrono::steady_clock::now();

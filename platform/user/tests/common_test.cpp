@@ -332,6 +332,7 @@ UINT_PTR CALLBACK OldHook(HWND, UINT msg, WPARAM wp, LPARAM) {
 }
 
 TEST_F(CommonDialogTest, TheOldStyleListsEntersFoldersAndChecksTheNameWithoutMovingTheProcess) {
+  g_hookOks = 0;
   char tmpl[] = "/tmp/tekuma-olddlg-XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   for (const char* f : {"/a.kmd", "/b.txt", "/sub/c.kmd"}) {

@@ -36,6 +36,11 @@ class MdiTest : public ::testing::Test {
     wc.lpszClassName = "MdiTestChild";
     ASSERT_NE(RegisterClassA(&wc), 0);
   }
+  // Gone with the suite: a run again registers them anew.
+  static void TearDownTestSuite() {
+    EXPECT_TRUE(UnregisterClassA("MdiTestFrame", nullptr));
+    EXPECT_TRUE(UnregisterClassA("MdiTestChild", nullptr));
+  }
 
   void SetUp() override {
     g_activations.clear();

@@ -11,6 +11,10 @@
 namespace remote_peer {
 
 constexpr UINT kAskPlace = WM_USER + 6;  // wParam: the field answered
+// The window moves (wParam, lParam: its new left and top) or shows itself
+// (wParam: the command), as its own program would, not asked to by a handle.
+constexpr UINT kMoveItself = WM_USER + 7;
+constexpr UINT kShowItself = WM_USER + 8;
 enum Field : WPARAM { kLeft, kTop, kWidth, kHeight, kVisible, kTopmost, kFields };
 using Place = std::array<LRESULT, kFields>;
 
@@ -26,6 +30,13 @@ inline LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
                   (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0};
     return w < kFields ? v[w] : -1;
   }
+  if (m == kMoveItself)
+    return SetWindowPos(h, nullptr, static_cast<int>(w), static_cast<int>(l), 0, 0,
+                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (m == kShowItself) {
+    ShowWindow(h, static_cast<int>(w));
+    return 1;
+  }
   if (m == WM_CLOSE) {
     DestroyWindow(h);
     return 0;
@@ -40,7 +51,7 @@ inline HWND Publish(const char* className, const char* title) {
   wc.lpszClassName = className;
   RegisterClassA(&wc);
   HWND w = CreateWindowExA(0, className, title, WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
-  AllowRemoteMessage(kAskPlace);
+  for (UINT m : {kAskPlace, kMoveItself, kShowItself}) AllowRemoteMessage(m);
   return w && remote::Publish(w) ? w : nullptr;
 }
 

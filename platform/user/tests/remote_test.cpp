@@ -27,11 +27,12 @@ constexpr UINT kUndeclared = WM_USER + 5;
 
 LRESULT ChildProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == kDeclared || m == kUndeclared) return static_cast<LRESULT>(w * 10 + l);
+  // Destroyed, it posts no quit: a quit left in the queue of the process
+  // that made it would end the next GetMessageA there before it served.
   if (m == WM_CLOSE) {
     DestroyWindow(h);
     return 0;
   }
-  if (m == WM_DESTROY) PostQuitMessage(0);
   return DefWindowProcA(h, m, w, l);
 }
 
@@ -258,6 +259,67 @@ TEST_F(RemoteWait, FindsByTitleAsSoonAsShownAndPlacesItThere) {
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   close(times[0]);
+}
+
+// Whether another process's window is shown and where are that process's
+// answers at the time of asking, after it moved or hid the window itself;
+// once the process is gone there is no answer and the rectangle is left.
+TEST_F(RemoteWait, VisibilityAndRectangleAreAskedOfTheOwningProcess) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HWND w = remote_peer::Publish("RemoteAsked", "asked");  // hidden, at 0,0 and 50 by 50
+    if (!w) _exit(2);
+    remote_peer::ServeUntilClosed(w);
+    _exit(IsWindow(w) ? 4 : 0);
+  }
+  const remote::Awaited found = remote::WaitForWindow("RemoteAsked", "asked", child, 5000);
+  ASSERT_EQ(found.outcome, remote::Awaited::kShown);
+  HWND other = found.window;
+  struct Case {
+    const char* name;
+    UINT done;  // what the window does itself first (0: nothing)
+    WPARAM w;
+    LPARAM l;
+    BOOL visible;
+    RECT rect;
+  } cases[] = {
+      {"as made", 0, 0, 0, FALSE, {0, 0, 50, 50}},
+      {"shown", remote_peer::kShowItself, SW_SHOWNA, 0, TRUE, {0, 0, 50, 50}},
+      {"moved", remote_peer::kMoveItself, 120, 80, TRUE, {120, 80, 170, 130}},
+      {"moved off the screen's corner",
+       remote_peer::kMoveItself,
+       static_cast<WPARAM>(-40),
+       -15,
+       TRUE,
+       {-40, -15, 10, 35}},
+      {"hidden where it is", remote_peer::kShowItself, SW_HIDE, 0, FALSE, {-40, -15, 10, 35}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.done) {
+      ASSERT_NE(SendMessageA(other, c.done, c.w, c.l), 0);
+    }
+    EXPECT_EQ(IsWindowVisible(other), c.visible);
+    RECT r{1, 2, 3, 4};
+    ASSERT_TRUE(GetWindowRect(other, &r));
+    EXPECT_EQ(r.left, c.rect.left);
+    EXPECT_EQ(r.top, c.rect.top);
+    EXPECT_EQ(r.right, c.rect.right);
+    EXPECT_EQ(r.bottom, c.rect.bottom);
+  }
+  // Shown when it goes: a hidden answer afterwards is not the last one kept.
+  ASSERT_NE(SendMessageA(other, remote_peer::kShowItself, SW_SHOWNA, 0), 0);
+  SendMessageA(other, WM_CLOSE, 0, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(IsWindowVisible(other));
+  RECT r{1, 2, 3, 4};
+  EXPECT_FALSE(GetWindowRect(other, &r));
+  EXPECT_EQ(r.left, 1);
+  EXPECT_EQ(r.bottom, 4);
 }
 
 // A child that ends without the window ends the wait with its status at

@@ -41,6 +41,8 @@ class WindowTest : public ::testing::Test {
     wc.hCursor = LoadCursorA(nullptr, IDC_CROSS);
     ASSERT_NE(RegisterClassA(&wc), 0);
   }
+  // Gone with the suite: a run again registers it anew.
+  static void TearDownTestSuite() { EXPECT_TRUE(UnregisterClassA("TestWnd", nullptr)); }
   void SetUp() override {
     script::Reset();
     g_seen.clear();
@@ -640,11 +642,11 @@ uint32_t PixelAt(HWND top, int x, int y) {
 TEST_F(WindowTest, AHiddenOrMovedChildLeavesItsPlaceToTheParentsPaint) {
   RegisterBrushClass("WhiteParent", WHITE_BRUSH);
   RegisterBrushClass("BlackChild", BLACK_BRUSH);
-  HWND top = CreateWindowExA(0, "WhiteParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr,
-                             nullptr);
+  HWND top =
+      CreateWindowExA(0, "WhiteParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
   made_.push_back(top);
-  HWND child = CreateWindowExA(0, "BlackChild", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 30, top, nullptr, nullptr,
-                               nullptr);
+  HWND child =
+      CreateWindowExA(0, "BlackChild", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 30, top, nullptr, nullptr, nullptr);
   auto pump = PumpAll;
   auto at = [top](int x, int y) { return PixelAt(top, x, y); };
   // A frame round the child, made first (so above it), stays drawn.
@@ -656,8 +658,8 @@ TEST_F(WindowTest, AHiddenOrMovedChildLeavesItsPlaceToTheParentsPaint) {
   ASSERT_EQ(at(100, 20), 0xFFFFFFu);
   ASSERT_NE(at(5, 20), 0xFFFFFFu);
   // A sibling elsewhere is not painted again: the parent's erase must not reach it.
-  HWND far = CreateWindowExA(0, "BlackChild", "", WS_CHILD | WS_VISIBLE, 150, 60, 20, 20, top, nullptr, nullptr,
-                             nullptr);
+  HWND far =
+      CreateWindowExA(0, "BlackChild", "", WS_CHILD | WS_VISIBLE, 150, 60, 20, 20, top, nullptr, nullptr, nullptr);
   pump();
   ASSERT_EQ(at(160, 70), 0x000000u);
   ShowWindow(child, SW_HIDE);
@@ -687,18 +689,18 @@ TEST_F(WindowTest, AHiddenOrMovedChildLeavesItsPlaceToTheParentsPaint) {
 TEST_F(WindowTest, FieldsHiddenTogetherLeaveTheFramesBetweenThemDrawn) {
   RegisterBrushClass("WhiteParent", WHITE_BRUSH);
   RegisterBrushClass("BlackChild", BLACK_BRUSH);
-  HWND top = CreateWindowExA(0, "WhiteParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr,
-                             nullptr);
+  HWND top =
+      CreateWindowExA(0, "WhiteParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
   made_.push_back(top);
   auto at = [top](int x, int y) { return PixelAt(top, x, y); };
   // Two cells side by side, sharing the column x = 64, each with a field.
   for (int x : {5, 64})
     CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, x, 5, 60, 40, top, nullptr, nullptr,
                     nullptr);
-  HWND left = CreateWindowExA(0, "BlackChild", "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20, top, nullptr, nullptr,
-                              nullptr);
-  HWND right = CreateWindowExA(0, "BlackChild", "", WS_CHILD | WS_VISIBLE, 70, 10, 40, 20, top, nullptr, nullptr,
-                               nullptr);
+  HWND left =
+      CreateWindowExA(0, "BlackChild", "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20, top, nullptr, nullptr, nullptr);
+  HWND right =
+      CreateWindowExA(0, "BlackChild", "", WS_CHILD | WS_VISIBLE, 70, 10, 40, 20, top, nullptr, nullptr, nullptr);
   PumpAll();
   ASSERT_EQ(at(64, 20), 0x000000u);
   ShowWindow(left, SW_HIDE);
@@ -718,16 +720,16 @@ TEST_F(WindowTest, AClipSiblingsChildPaintsAroundTheSiblingsAboveIt) {
   RegisterBrushClass("ClipParent", WHITE_BRUSH);
   RegisterBrushClass("ClipUnder", BLACK_BRUSH);
   RegisterBrushClass("ClipAbove", GRAY_BRUSH);
-  HWND top = CreateWindowExA(0, "ClipParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr,
-                             nullptr);
+  HWND top =
+      CreateWindowExA(0, "ClipParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
   made_.push_back(top);
   auto pump = PumpAll;
   auto at = [top](int x, int y) { return PixelAt(top, x, y); };
   for (DWORD clip : {DWORD(WS_CLIPSIBLINGS), DWORD(0)}) {
     HWND under = CreateWindowExA(0, "ClipUnder", "", WS_CHILD | WS_VISIBLE | clip, 10, 10, 100, 60, top, nullptr,
                                  nullptr, nullptr);
-    HWND above = CreateWindowExA(0, "ClipAbove", "", WS_CHILD | WS_VISIBLE, 20, 20, 30, 20, top, nullptr, nullptr,
-                                 nullptr);
+    HWND above =
+        CreateWindowExA(0, "ClipAbove", "", WS_CHILD | WS_VISIBLE, 20, 20, 30, 20, top, nullptr, nullptr, nullptr);
     SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     pump();
