@@ -102,6 +102,12 @@ void CAD_WindowData::LoadColorUncached(CAD_ColorStruct* out, int16_t id) {
   out->Id = id;
 }
 
+const void* CAD_WindowData::PenSource(uint32_t* changes) const {
+  CAD_FileData* project = m_styleSource ? nullptr : StyleProject();
+  *changes = project ? project->m_colors.Changes() : 0;
+  return m_styleSource ? static_cast<const void*>(m_styleSource) : project;
+}
+
 LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int highlight, int styled) {
   // A style with its own colour draws in it whatever the prim's colour: the
   // pen held is compared by the colour it was made of, so that the prims
@@ -127,9 +133,10 @@ LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int
       if (kept && cache.penType[colorId] == m_lineStyle.LineType && !erase &&
           (!highlight || m_printing || !CAD_HighlightSelect) && gdi && !m_rubberMode && !m_wysiwygMode &&
           m_lineStyle.LineType != 6) {
-        uint32_t changes;
-        const void* source = PenSource(&changes);
-        if (source && cache.source == source && cache.changes == changes) {
+        // PenSource, inline.
+        CAD_FileData* project = m_styleSource ? nullptr : StyleProject();
+        const void* source = m_styleSource ? static_cast<const void*>(m_styleSource) : project;
+        if (source && cache.source == source && cache.changes == (project ? project->m_colors.Changes() : 0)) {
           m_penColor = cache.rec[colorId];
           if (styled == 0) m_lineStyle.LineType = 1;
           CAD_PenWidth = 1;
@@ -149,12 +156,6 @@ LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int
   const bool plainPen =
       !erase && (!highlight || m_printing || !CAD_HighlightSelect) && CurGdi && !m_rubberMode && !m_wysiwygMode;
   return MakeLinePen(lstyleId, colorId, erase, highlight, styled, sameStyle, plainPen);
-}
-
-const void* CAD_WindowData::PenSource(uint32_t* changes) const {
-  CAD_FileData* project = m_styleSource ? nullptr : StyleProject();
-  *changes = project ? project->m_colors.Changes() : 0;
-  return m_styleSource ? static_cast<const void*>(m_styleSource) : project;
 }
 
 // The rest of SelectLinePen in a frame of its own: its answers above then
