@@ -621,8 +621,8 @@ class CAD_WindowData {
   // reference project while one is painted, else the current project.
   CAD_FileData* StyleProject() const;
   void LoadLineStyle(int16_t id);
-  // SelectLinePen past its kept pens: the style and colour loaded, the pen
-  // made and selected.
+  // SelectLinePen past the colour's kept pen: the style slot's pen (plain:
+  // no erase, highlight, rubber band or wysiwyg width), else the pen made.
   LONG MakeLinePen(short lstyleId, short colorId, int erase, int highlight, int styled, bool sameStyle, bool plain);
   void LoadColor(CAD_ColorStruct* out, int16_t id);
   void LoadColorUncached(CAD_ColorStruct* out, int16_t id);

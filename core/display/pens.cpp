@@ -102,6 +102,12 @@ void CAD_WindowData::LoadColorUncached(CAD_ColorStruct* out, int16_t id) {
   out->Id = id;
 }
 
+const void* CAD_WindowData::PenSource(uint32_t* changes) const {
+  CAD_FileData* project = m_styleSource ? nullptr : StyleProject();
+  *changes = project ? project->m_colors.Changes() : 0;
+  return m_styleSource ? static_cast<const void*>(m_styleSource) : project;
+}
+
 LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int highlight, int styled) {
   // A style with its own colour draws in it whatever the prim's colour: the
   // pen held is compared by the colour it was made of, so that the prims
@@ -119,29 +125,45 @@ LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int
     } else if (colorId >= 0 && colorId < 256) {
       // Only the colour changed, to one whose plain pen was made before
       // from the colour record held now: that pen again, as the way below
-      // would make it (a paint changes colour with nearly every prim). The
-      // cache is asked first: most colours of a paint have their pen.
+      // would make it (a paint changes colour with nearly every prim). A
+      // pen is kept only beside a record held (both are let go together).
       const ColorCache& cache = m_colorCache;
       const HPEN kept = cache.pen[colorId];
-      if (kept && cache.held[colorId] && cache.penType[colorId] == m_lineStyle.LineType && !erase &&
-          (!highlight || m_printing || !CAD_HighlightSelect) && CurGdi && !m_rubberMode && !m_wysiwygMode &&
+      C_GDI* const gdi = CurGdi;
+      if (kept && cache.penType[colorId] == m_lineStyle.LineType && !erase &&
+          (!highlight || m_printing || !CAD_HighlightSelect) && gdi && !m_rubberMode && !m_wysiwygMode &&
           m_lineStyle.LineType != 6) {
+        // PenSource, inline.
         CAD_FileData* project = m_styleSource ? nullptr : StyleProject();
         const void* source = m_styleSource ? static_cast<const void*>(m_styleSource) : project;
         if (source && cache.source == source && cache.changes == (project ? project->m_colors.Changes() : 0)) {
           m_penColor = cache.rec[colorId];
           if (styled == 0) m_lineStyle.LineType = 1;
           CAD_PenWidth = 1;
-          CurGdi->Pen(kept);
+          // C_GDI::Pen, with the context's field set first: nothing is
+          // needed after the selection, so this way keeps no registers of
+          // its own across the call.
+          if (gdi->m_enabled && gdi->m_dc) {
+            gdi->m_pen = kept;
+            SelectObject(gdi->m_dc, kept);
+          }
           return 0;
         }
       }
     }
   }
-  // A plain pen, whatever the style's line type: the slot of the style,
-  // colour and flag when this paint made that pen before.
+  // A plain pen, whatever the style's line type.
   const bool plainPen =
       !erase && (!highlight || m_printing || !CAD_HighlightSelect) && CurGdi && !m_rubberMode && !m_wysiwygMode;
+  return MakeLinePen(lstyleId, colorId, erase, highlight, styled, sameStyle, plainPen);
+}
+
+// The rest of SelectLinePen in a frame of its own: its answers above then
+// save none of the registers this needs.
+__attribute__((noinline)) LONG CAD_WindowData::MakeLinePen(short lstyleId, short colorId, int erase, int highlight,
+                                                           int styled, bool sameStyle, bool plainPen) {
+  // A plain pen: the slot of the style, colour and flag when this paint
+  // made that pen before.
   StylePen* slot = nullptr;
   uint32_t changes = 0;
   const void* source = nullptr;
@@ -163,33 +185,9 @@ LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int
       return 0;
     }
   }
+  // Whether the pen made may be kept for its colour: judged by the line
+  // type of the style held before this one is loaded.
   const bool plain = plainPen && m_lineStyle.LineType != 6;
-  const LONG r = MakeLinePen(lstyleId, colorId, erase, highlight, styled, sameStyle, plain);
-  // Transparent lines draw by whether the view prints: not kept.
-  if (slot && source && m_lineStyle.LineType != 6 && m_madePen) {
-    slot->changes = changes;
-    slot->resets = m_gdiCacheResets;
-    slot->source = source;
-    slot->style = lstyleId;
-    slot->color = colorId;
-    slot->styled = styled;
-    slot->pen = m_madePen;
-    slot->lineStyle = m_lineStyle;
-    slot->penColor = m_penColor;
-  }
-  return r;
-}
-
-const void* CAD_WindowData::PenSource(uint32_t* changes) const {
-  CAD_FileData* project = m_styleSource ? nullptr : StyleProject();
-  *changes = project ? project->m_colors.Changes() : 0;
-  return m_styleSource ? static_cast<const void*>(m_styleSource) : project;
-}
-
-// The rest of SelectLinePen in a frame of its own: its two answers above
-// then save none of the registers this needs.
-__attribute__((noinline)) LONG CAD_WindowData::MakeLinePen(short lstyleId, short colorId, int erase, int highlight,
-                                                           int styled, bool sameStyle, bool plain) {
   if (!sameStyle) LoadLineStyle(lstyleId);
   int16_t colour = colorId;
   if (m_lineStyle.Color != 0) colour = static_cast<unsigned char>(m_lineStyle.Color);
@@ -250,6 +248,18 @@ __attribute__((noinline)) LONG CAD_WindowData::MakeLinePen(short lstyleId, short
   }
   // The fallback record carries id 1; the cache keeps the id asked for.
   if (lstyleId == 0) m_lineStyle.Id = 0;
+  // Transparent lines draw by whether the view prints: not kept.
+  if (slot && source && m_lineStyle.LineType != 6 && m_madePen) {
+    slot->changes = changes;
+    slot->resets = m_gdiCacheResets;
+    slot->source = source;
+    slot->style = lstyleId;
+    slot->color = colorId;
+    slot->styled = styled;
+    slot->pen = m_madePen;
+    slot->lineStyle = m_lineStyle;
+    slot->penColor = m_penColor;
+  }
   return 0;
 }
 

@@ -234,6 +234,75 @@ TEST_F(Tools, AlternatingStylesSelectWhatAFreshSelectionWould) {
   EXPECT_EQ(painted[15].pen.lopnColor, RGB(255, 0, 0));
 }
 
+// Paints changing colour with nearly every prim take the kept pens of the
+// paint before; whatever changed between the paints (the pens let go and
+// made anew, a colour edited, a line type or a width edited), the second
+// paint leaves the pixels a paint making every pen afresh leaves.
+TEST_F(Tools, KeptPensOfAPaintBeforeGiveWayToWhatChangedSince) {
+  struct Step {
+    short style, colour;
+    int erase, highlight, styled;
+  };
+  const Step steps[] = {{1, 3, 0, 0, 1}, {1, 5, 0, 0, 1}, {1, 1, 0, 0, 1}, {1, 5, 0, 0, 1}, {2, 5, 0, 0, 1},
+                        {2, 3, 0, 0, 1}, {1, 3, 0, 1, 1}, {1, 5, 0, 0, 1}, {1, 3, 1, 0, 1}, {1, 3, 0, 0, 1},
+                        {2, 5, 0, 0, 0}, {2, 1, 0, 0, 0}, {1, 1, 0, 0, 1}, {1, 3, 0, 0, 1}};
+  // One line a step, each on a row of its own, the paint begun as a
+  // window's paint begins (its caches reset); fresh: every pen made anew.
+  auto paint = [&](bool fresh) {
+    canvas.Fill(kBack);
+    w->ResetGdiCache();
+    int y = 4;
+    for (const Step& s : steps) {
+      if (fresh) w->ResetGdiCache();
+      w->SelectLinePen(s.style, s.colour, s.erase, s.highlight, s.styled);
+      gdi.Move(4, y);
+      gdi.Line(116, y);
+      y += 8;
+    }
+    return canvas.Snapshot();
+  };
+  auto editStyle = [&](int16_t id, char lineType, double thickness) {
+    CAD_LStyleStruct s = Style(id, lineType, 2, thickness);
+    f->m_lstyles.Modify(&s);
+  };
+  const CAD_ColorStruct orange = fixture::Color("green", 5, 200, 100, 0);
+  // Each change made after the last, a paint before and after it.
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+    std::function<void()> shows;  // that the change reached the pixels
+  };
+  const Change changes[] = {
+      {"nothing", [] {}, [] {}},
+      {"pens let go and made anew",
+       [&] {
+         gdi.Pen(Pen.Black());
+         Pen.Delete();
+       },
+       [&] { EXPECT_GT(canvas.Count(kGreen), 0); }},
+      {"colour edited", [&] { f->m_colors.Modify(&orange); },
+       [&] {
+         EXPECT_GT(canvas.Count(RGB(200, 100, 0)), 0);
+         EXPECT_EQ(canvas.Count(kGreen), 0);
+       }},
+      {"line type edited", [&] { editStyle(1, 3, 4.0); }, [&] { EXPECT_EQ(DevicePen().lopnStyle, UINT(PS_DOT)); }},
+      {"wysiwyg width edited",
+       [&] {
+         w->SetWysiwygMode(1);
+         editStyle(1, 1, 2.0);
+       },
+       [&] { EXPECT_EQ(Thickness(kBlue), 2); }},
+  };
+  paint(false);
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.apply();
+    const std::vector<uint32_t> kept = paint(false);
+    c.shows();
+    EXPECT_EQ(kept, paint(true));
+  }
+}
+
 TEST_F(Tools, ResetMakesTheNextPenAgain) {
   w->SelectLinePen(2, 3, 0, 0, 1);
   gdi.Pen(Pen.White());
