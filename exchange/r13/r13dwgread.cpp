@@ -16,6 +16,9 @@
 #include <new>
 #include <unordered_map>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "exchange/interface/bitreader.h"
 #include "exchange/interface/drawingfile.h"
@@ -451,23 +454,28 @@ CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<un
   if (ownBytes > 255 || valueBytes > 255) return nullptr;
   // The words that differ from the kind's record as made (most scales,
   // extrusions and colours do not), the mask first, without a branch on
-  // each word (they fall in no order a processor would guess): a byte for
-  // each word, eight of them gathered into their bits by one multiply, then
-  // the kept words copied straight to their place.
+  // each word (they fall in no order a processor would guess), then the
+  // kept words copied straight to their place.
   const char* from = reinterpret_cast<const char*>(&record);
   const unsigned char* base = made.data();
-  unsigned char differs[64] = {};
-  for (size_t i = 0; i < bytes / 8; ++i) {
+  const size_t words = bytes / 8;
+  uint64_t mask = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Two words at a time: equal when both of a word's halves are.
+  for (; i + 2 <= words; i += 2) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8 * i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 8 * i));
+    __m128i same = _mm_cmpeq_epi32(a, b);
+    same = _mm_and_si128(same, _mm_shuffle_epi32(same, _MM_SHUFFLE(2, 3, 0, 1)));
+    mask |= uint64_t(~_mm_movemask_pd(_mm_castsi128_pd(same)) & 3) << i;
+  }
+#endif
+  for (; i < words; ++i) {
     uint64_t w, m;
     std::memcpy(&w, from + 8 * i, 8);
     std::memcpy(&m, base + 8 * i, 8);
-    differs[i] = w != m;
-  }
-  uint64_t mask = 0;
-  for (size_t i = 0; i < bytes / 8; i += 8) {
-    uint64_t eight;
-    std::memcpy(&eight, differs + i, 8);
-    mask |= (eight * 0x0102040810204080u) >> 56 << i;
+    mask |= uint64_t(w != m) << i;
   }
   mask &= ~(uint64_t(1) << kHandleWord | uint64_t(1) << kEedWord);
   if (text) mask &= ~(uint64_t(1) << ValueWord());
@@ -509,11 +517,16 @@ void CR13Drawing::CopyUndecoded(CR13UndecodedEntity* u, CDB_ENTITY* out, bool te
     CR13Entity::ResolveIndexes(this, u->LayerText(), u->LtypeText(), &u->layer, &u->ltype);
     if (OwnIndexOffset(u->dwgType)) {
       // As the object's record resolves its block or style.
-      const std::string own = u->OwnText();
-      const short index = u->dwgType != 1 ? short(kdw13::IndexOf(this, 49, own) + kdw13::XrefBase(this, KDW_XT_BLOCK))
-                          : own == "0"    ? kdw13::XrefBase(this, KDW_XT_STYLE)
-                          : own == "-1"   ? short(-1 + kdw13::XrefBase(this, KDW_XT_STYLE))
-                                          : short(kdw13::IndexOf(this, 53, own) + kdw13::XrefBase(this, KDW_XT_STYLE));
+      const char* own = u->OwnText();
+      const auto indexOf = [this, own](int table) {
+        CR13SymbolTable* t = GetTable(table);
+        return t && *own ? TableIndexByHandle(t, own) : short(-1);
+      };
+      const bool zero = own[0] == '0' && !own[1], none = own[0] == '-' && own[1] == '1' && !own[2];
+      const short index = u->dwgType != 1 ? short(indexOf(49) + kdw13::XrefBase(this, KDW_XT_BLOCK))
+                          : zero          ? kdw13::XrefBase(this, KDW_XT_STYLE)
+                          : none          ? short(-1 + kdw13::XrefBase(this, KDW_XT_STYLE))
+                                          : short(indexOf(53) + kdw13::XrefBase(this, KDW_XT_STYLE));
       const int16_t resolved = int16_t(index);
       std::memcpy(OwnIndexAt(*u), &resolved, sizeof resolved);
     }
