@@ -462,7 +462,20 @@ CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<un
   uint64_t mask = 0;
   size_t i = 0;
 #if defined(__SSE2__)
-  // Two words at a time: equal when both of a word's halves are.
+  // Eight words at a time: a bit for each byte that matches, so a byte of
+  // those bits for each word, which differs where its byte is not all
+  // ones; those eight gathered into their bits by one multiply.
+  for (; i + 8 <= words; i += 8) {
+    const auto piece = [from, base, i](size_t k) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8 * i + 16 * k));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 8 * i + 16 * k));
+      return uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)))) << (16 * k);
+    };
+    const uint64_t x = ~(piece(0) | piece(1) | piece(2) | piece(3));
+    const uint64_t high = (((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x) & 0x8080808080808080ull;
+    mask |= ((high >> 7) * 0x0102040810204080ull) >> 56 << i;
+  }
+  // The rest two at a time: equal when both of a word's halves are.
   for (; i + 2 <= words; i += 2) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8 * i));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 8 * i));
