@@ -417,10 +417,41 @@ size_t ValueWord() {
   return size_t(reinterpret_cast<const char*>(&text.value) - reinterpret_cast<const char*>(&text)) / 8;
 }
 
+// The bits set in a mask, inline (the build targets no processor with an
+// instruction for it, and the library call costs more than this).
+inline size_t BitCount(uint64_t m) {
+  m -= (m >> 1) & 0x5555555555555555ull;
+  m = (m & 0x3333333333333333ull) + ((m >> 2) & 0x3333333333333333ull);
+  m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return size_t((m * 0x0101010101010101ull) >> 56);
+}
+
+// n bytes of a short text (a handle's, most often a few characters) copied
+// with a few moves in place of a call, reading none past its end.
+inline void CopyShort(char* to, const char* from, size_t n) {
+  if (n >= 8 && n <= 16) {
+    uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + n - 8, &b, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + n - 4, &b, 4);
+  } else if (n < 4) {
+    for (size_t k = 0; k < n; ++k) to[k] = from[k];
+  } else {
+    std::memcpy(to, from, n);
+  }
+}
+
 // Where in a packed entity's kept words its own index stands.
 char* OwnIndexAt(const CR13UndecodedEntity& u) {
   const size_t at = OwnIndexOffset(u.dwgType);
-  const size_t k = size_t(__builtin_popcountll(u.mask & ((uint64_t(1) << (at / 8)) - 1)));
+  const size_t k = BitCount(u.mask & ((uint64_t(1) << (at / 8)) - 1));
   return const_cast<char*>(reinterpret_cast<const char*>(u.Words() + k)) + at % 8;
 }
 
@@ -493,7 +524,7 @@ CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<un
   mask &= ~(uint64_t(1) << kHandleWord | uint64_t(1) << kEedWord);
   if (text) mask &= ~(uint64_t(1) << ValueWord());
   if (const size_t at = OwnIndexOffset(e.m_dwgType)) mask |= uint64_t(1) << (at / 8);
-  const size_t kept = size_t(__builtin_popcountll(mask));
+  const size_t kept = BitCount(mask);
   const size_t texts = layerBytes + ltypeBytes + ownBytes + valueBytes;
   auto* u = static_cast<CR13UndecodedEntity*>(
       CR12EntityPool::Allocate(m_entityPool, sizeof(CR13UndecodedEntity) + kept * 8 + texts + recordBytes));
@@ -515,7 +546,7 @@ CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<un
   at += kept * 8;
   for (const auto& [t, n] :
        {std::pair<const char*, size_t>{layer, layerBytes}, {ltype, ltypeBytes}, {own, ownBytes}, {value, valueBytes}}) {
-    std::memcpy(at, t, n);
+    CopyShort(at, t, n);
     at += n;
   }
   std::memcpy(at, objectRecord, recordBytes);
