@@ -445,7 +445,7 @@ void CR13Entity::ResolveIndexes(CR13Drawing* drawing, const char* layer, const c
     *ltypeIndex = -1;
   } else {
     CR13SymbolTable* t = drawing->GetTable(57);
-    *ltypeIndex = short((t ? t->FindIndexByHandle(ltype) : -1) + ltypeBase);
+    *ltypeIndex = short((t ? drawing->TableIndexByHandle(t, ltype) : -1) + ltypeBase);
   }
   CR13SymbolTable* layers = drawing->GetTable(51);
   *layerIndex = short((layers ? drawing->LayerIndexByHandle(layers, layer) : -1) + layerBase);
@@ -501,6 +501,41 @@ short CR13Drawing::LayerIndexByHandle(CR13SymbolTable* layers, const char* handl
     a.record = record;
   }
   return index;
+}
+
+short CR13Drawing::TableIndexByHandle(CR13SymbolTable* table, const char* handle) {
+  const short type = table->GetType();
+  const int which = type == 57 ? 0 : type == 53 ? 1 : type == 49 ? 2 : -1;
+  const size_t n = handle ? ShortLength(handle) : 17;
+  if (which < 0 || n == 0 || n > 16 || table->GetDrawing() != this) return table->FindIndexByHandle(handle);
+  std::unique_ptr<TableAnswers>& answers = m_tableAnswers[which];
+  if (!answers) answers.reset(new TableAnswers);
+  if (answers->table != table) {
+    for (LayerAnswer& a : answers->answers) a.text[0] = 0;
+    answers->table = table;
+  }
+  // A line type's index is its record's number, not its place.
+  const auto answer = [type](const CR13TableRecord* r, short at) { return type == 57 ? r->m_number : at; };
+  const auto nibble = [](unsigned char c) { return unsigned((c & 15) + (c >> 6) * 9); };
+  const unsigned low = nibble(static_cast<unsigned char>(handle[n - 1])) |
+                       (n > 1 ? nibble(static_cast<unsigned char>(handle[n - 2])) << 4 : 0);
+  LayerAnswer& a = answers->answers[low & 255];
+  if (SameShortText(a.text, handle, n)) {
+    const char* text = table->GetRecordAt(a.index) == a.record ? a.record->GetHandle() : nullptr;
+    if (text && SameShortText(text, handle, n)) {
+      // As the lookup moves the table's walk to what it finds.
+      table->m_walkIndex = a.index;
+      return answer(a.record, a.index);
+    }
+  }
+  const short at = table->CR13SymbolTable::FindIndexByHandle(handle);
+  const CR13TableRecord* record = at >= 0 ? table->GetRecordAt(at) : nullptr;
+  if (!record) return -1;
+  std::memcpy(a.text, handle, n + 1);
+  a.zero = false;
+  a.index = at;
+  a.record = record;
+  return answer(record, at);
 }
 
 CDB_ENTITY* CR13Entity::GetRecord() {

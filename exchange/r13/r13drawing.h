@@ -818,6 +818,12 @@ class CR13Drawing : public CBaseDrawing {
   // layer "0" has the same handle (layer handles are unique, so no record
   // before it can have come to match).
   short LayerIndexByHandle(CR13SymbolTable* layers, const char* handle);
+  // The same for the line type (57), text style (53) and block record (49)
+  // tables: the table's FindIndexByHandle, a text seen before answered from
+  // the record it found while that record still stands at that place with
+  // that text (handles are unique, so no record before it can have come to
+  // match).
+  short TableIndexByHandle(CR13SymbolTable* table, const char* handle);
   // The objects before the first MLINESTYLE object of a DWG (handle to
   // file position), which a DWG save copies unchanged.
   CHandleMap* GetKeptObjects() { return &m_keptObjects; }
@@ -1039,6 +1045,12 @@ class CR13Drawing : public CBaseDrawing {
   LayerAnswer m_layerAnswers[256] = {};
   const CR13SymbolTable* m_layerAnswersTable = nullptr;
   std::string m_layerAnswersZero;
+  // TableIndexByHandle's answers: line types, styles, block records.
+  struct TableAnswers {
+    const CR13SymbolTable* table = nullptr;
+    LayerAnswer answers[256] = {};
+  };
+  std::unique_ptr<TableAnswers> m_tableAnswers[3];
   CHandleMap m_keptObjects;
   // The space blocks taken out of the list after the ENTITIES section.
   std::unique_ptr<CR13Block> m_modelSpace;

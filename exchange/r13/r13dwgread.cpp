@@ -16,6 +16,9 @@
 #include <new>
 #include <unordered_map>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "exchange/interface/bitreader.h"
 #include "exchange/interface/drawingfile.h"
@@ -414,10 +417,41 @@ size_t ValueWord() {
   return size_t(reinterpret_cast<const char*>(&text.value) - reinterpret_cast<const char*>(&text)) / 8;
 }
 
+// The bits set in a mask, inline (the build targets no processor with an
+// instruction for it, and the library call costs more than this).
+inline size_t BitCount(uint64_t m) {
+  m -= (m >> 1) & 0x5555555555555555ull;
+  m = (m & 0x3333333333333333ull) + ((m >> 2) & 0x3333333333333333ull);
+  m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return size_t((m * 0x0101010101010101ull) >> 56);
+}
+
+// n bytes of a short text (a handle's, most often a few characters) copied
+// with a few moves in place of a call, reading none past its end.
+inline void CopyShort(char* to, const char* from, size_t n) {
+  if (n >= 8 && n <= 16) {
+    uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + n - 8, &b, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + n - 4, &b, 4);
+  } else if (n < 4) {
+    for (size_t k = 0; k < n; ++k) to[k] = from[k];
+  } else {
+    std::memcpy(to, from, n);
+  }
+}
+
 // Where in a packed entity's kept words its own index stands.
 char* OwnIndexAt(const CR13UndecodedEntity& u) {
   const size_t at = OwnIndexOffset(u.dwgType);
-  const size_t k = size_t(__builtin_popcountll(u.mask & ((uint64_t(1) << (at / 8)) - 1)));
+  const size_t k = BitCount(u.mask & ((uint64_t(1) << (at / 8)) - 1));
   return const_cast<char*>(reinterpret_cast<const char*>(u.Words() + k)) + at % 8;
 }
 
@@ -451,28 +485,46 @@ CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<un
   if (ownBytes > 255 || valueBytes > 255) return nullptr;
   // The words that differ from the kind's record as made (most scales,
   // extrusions and colours do not), the mask first, without a branch on
-  // each word (they fall in no order a processor would guess): a byte for
-  // each word, eight of them gathered into their bits by one multiply, then
-  // the kept words copied straight to their place.
+  // each word (they fall in no order a processor would guess), then the
+  // kept words copied straight to their place.
   const char* from = reinterpret_cast<const char*>(&record);
   const unsigned char* base = made.data();
-  unsigned char differs[64] = {};
-  for (size_t i = 0; i < bytes / 8; ++i) {
+  const size_t words = bytes / 8;
+  uint64_t mask = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Eight words at a time: a bit for each byte that matches, so a byte of
+  // those bits for each word, which differs where its byte is not all
+  // ones; those eight gathered into their bits by one multiply.
+  for (; i + 8 <= words; i += 8) {
+    const auto piece = [from, base, i](size_t k) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8 * i + 16 * k));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 8 * i + 16 * k));
+      return uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)))) << (16 * k);
+    };
+    const uint64_t x = ~(piece(0) | piece(1) | piece(2) | piece(3));
+    const uint64_t high = (((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x) & 0x8080808080808080ull;
+    mask |= ((high >> 7) * 0x0102040810204080ull) >> 56 << i;
+  }
+  // The rest two at a time: equal when both of a word's halves are.
+  for (; i + 2 <= words; i += 2) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8 * i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 8 * i));
+    __m128i same = _mm_cmpeq_epi32(a, b);
+    same = _mm_and_si128(same, _mm_shuffle_epi32(same, _MM_SHUFFLE(2, 3, 0, 1)));
+    mask |= uint64_t(~_mm_movemask_pd(_mm_castsi128_pd(same)) & 3) << i;
+  }
+#endif
+  for (; i < words; ++i) {
     uint64_t w, m;
     std::memcpy(&w, from + 8 * i, 8);
     std::memcpy(&m, base + 8 * i, 8);
-    differs[i] = w != m;
-  }
-  uint64_t mask = 0;
-  for (size_t i = 0; i < bytes / 8; i += 8) {
-    uint64_t eight;
-    std::memcpy(&eight, differs + i, 8);
-    mask |= (eight * 0x0102040810204080u) >> 56 << i;
+    mask |= uint64_t(w != m) << i;
   }
   mask &= ~(uint64_t(1) << kHandleWord | uint64_t(1) << kEedWord);
   if (text) mask &= ~(uint64_t(1) << ValueWord());
   if (const size_t at = OwnIndexOffset(e.m_dwgType)) mask |= uint64_t(1) << (at / 8);
-  const size_t kept = size_t(__builtin_popcountll(mask));
+  const size_t kept = BitCount(mask);
   const size_t texts = layerBytes + ltypeBytes + ownBytes + valueBytes;
   auto* u = static_cast<CR13UndecodedEntity*>(
       CR12EntityPool::Allocate(m_entityPool, sizeof(CR13UndecodedEntity) + kept * 8 + texts + recordBytes));
@@ -494,7 +546,7 @@ CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<un
   at += kept * 8;
   for (const auto& [t, n] :
        {std::pair<const char*, size_t>{layer, layerBytes}, {ltype, ltypeBytes}, {own, ownBytes}, {value, valueBytes}}) {
-    std::memcpy(at, t, n);
+    CopyShort(at, t, n);
     at += n;
   }
   std::memcpy(at, objectRecord, recordBytes);
@@ -509,11 +561,16 @@ void CR13Drawing::CopyUndecoded(CR13UndecodedEntity* u, CDB_ENTITY* out, bool te
     CR13Entity::ResolveIndexes(this, u->LayerText(), u->LtypeText(), &u->layer, &u->ltype);
     if (OwnIndexOffset(u->dwgType)) {
       // As the object's record resolves its block or style.
-      const std::string own = u->OwnText();
-      const short index = u->dwgType != 1 ? short(kdw13::IndexOf(this, 49, own) + kdw13::XrefBase(this, KDW_XT_BLOCK))
-                          : own == "0"    ? kdw13::XrefBase(this, KDW_XT_STYLE)
-                          : own == "-1"   ? short(-1 + kdw13::XrefBase(this, KDW_XT_STYLE))
-                                          : short(kdw13::IndexOf(this, 53, own) + kdw13::XrefBase(this, KDW_XT_STYLE));
+      const char* own = u->OwnText();
+      const auto indexOf = [this, own](int table) {
+        CR13SymbolTable* t = GetTable(table);
+        return t && *own ? TableIndexByHandle(t, own) : short(-1);
+      };
+      const bool zero = own[0] == '0' && !own[1], none = own[0] == '-' && own[1] == '1' && !own[2];
+      const short index = u->dwgType != 1 ? short(indexOf(49) + kdw13::XrefBase(this, KDW_XT_BLOCK))
+                          : zero          ? kdw13::XrefBase(this, KDW_XT_STYLE)
+                          : none          ? short(-1 + kdw13::XrefBase(this, KDW_XT_STYLE))
+                                          : short(indexOf(53) + kdw13::XrefBase(this, KDW_XT_STYLE));
       const int16_t resolved = int16_t(index);
       std::memcpy(OwnIndexAt(*u), &resolved, sizeof resolved);
     }

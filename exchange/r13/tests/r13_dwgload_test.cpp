@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,78 @@ TEST(R13DwgLoad, LayerIndexesFollowTheTableBetweenCopies) {
     // Layer "0" found by a handle that is now another layer's: where its
     // record stands.
     EXPECT_EQ(e.common.layer, c.zero == -2 ? d.GetTable(51)->FindIndexByName("0") : c.zero) << c.change;
+  }
+}
+
+// So too a line type's, a block's and a text style's: the index a copy
+// gives is the one the handle finds in its table as it is at that copy,
+// whatever copies of entities with the same reference found before.
+TEST(R13DwgLoad, LtypeBlockAndStyleIndexesFollowTheirTablesBetweenCopies) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  kadwix_test::TempFolder t;
+  int rc = -1;
+  const std::string out = r12test::RunScript("exchange/r13/tests/make_dwg13.py",
+                                             "dwg '" + t.Linux("in.dwg") + "' '" + t.Linux("in.dxf") + "' '" + R"({
+      "entities": [{"type": "LINE", "ltype": "CONTINUOUS", "start": [0, 0, 0], "end": [1, 0, 0]},
+                   {"type": "INSERT", "block": "B", "insert": [1, 0, 0]},
+                   {"type": "TEXT", "text": "A", "insert": [2, 0]},
+                   {"type": "LINE", "ltype": "CONTINUOUS", "start": [0, 1, 0], "end": [1, 1, 0]},
+                   {"type": "INSERT", "block": "B", "insert": [1, 1, 0]},
+                   {"type": "TEXT", "text": "B", "insert": [2, 1]}],
+      "blocks": [{"name": "B", "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 0, 0]}]},
+                 {"name": "C", "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [0, 1, 0]}]}]})" +
+                                                 "'",
+                                             &rc);
+  ASSERT_EQ(rc, 0) << out;
+  // A table, the name of the record the entities refer to, and another.
+  struct Case {
+    int table;
+    const char* name;
+    const char* other;  // moved to the head of the table
+    bool destroy;       // the record destroyed instead
+  };
+  const Case cases[] = {
+      {57, "CONTINUOUS", "BYBLOCK", false}, {57, "CONTINUOUS", "", true}, {49, "B", "C", false}, {49, "B", "", true},
+      {53, "STANDARD", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.table) + " " + c.name + (c.destroy ? " destroyed" : " moved behind"));
+    CR13Drawing d(nullptr, 0);
+    ASSERT_EQ(d.OpenDWG(winpath::ToWindows(t.Linux("in.dwg")).c_str(), CDB_OPEN_READ), 1);
+    ASSERT_EQ(d.LoadDWG(), 1);
+    CR13EntityList* list = d.GetEntitiesList();
+    ASSERT_GE(list->GetCount(), 6);
+    CR13SymbolTable* table = d.GetTable(c.table);
+    ASSERT_NE(table, nullptr);
+    const std::string handle = table->GetHandleByName(c.name) ? table->GetHandleByName(c.name) : "";
+    ASSERT_FALSE(handle.empty());
+    // What a record's copy says of the reference.
+    const auto index = [&](int at) {
+      CDB_ENTITY e;
+      std::memset(static_cast<void*>(&e), 0, sizeof e);
+      EXPECT_EQ(list->CopyAt(at, &e), 1);
+      const short i = c.table == 57 ? e.common.ltype : c.table == 49 ? e.insert.block : e.text.style;
+      KDW_FreeEntityCopy(&e);
+      return i;
+    };
+    // The first entity of the kind copied before the change, the second after.
+    const int first = c.table == 57 ? 0 : c.table == 49 ? 1 : 2;
+    const short before = table->FindIndexByHandle(handle.c_str());
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(index(first), before);
+    if (c.destroy) {
+      table->MoveToHead(handle.c_str());
+      table->DeleteFirst();
+    } else {
+      const char* other = table->GetHandleByName(c.other);
+      ASSERT_NE(other, nullptr);
+      table->MoveToHead(other);
+    }
+    const short now = table->FindIndexByHandle(handle.c_str());
+    if (c.destroy) {
+      EXPECT_EQ(now, -1);
+    }
+    EXPECT_EQ(index(first + 3), now);
   }
 }
 
