@@ -53,7 +53,10 @@ void HandleBytes(const char* text, KDW_ByteRun& out) {
   out.clear();
   const size_t n = text ? std::strlen(text) : 0;
   auto digit = [](char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 0;
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : 0;
   };
   size_t i = 0;
   if (n % 2) out.push_back(uint8_t(digit(text[i++])));
@@ -242,12 +245,12 @@ void CR12EntViewport::BuildDwgExtra(const CDB_ENTITY& e, KDW_ByteRun& x) {
   real(p.lens_length);
   real(p.front_clip);
   real(p.back_clip);
-  for (int16_t s : {p.view_mode, p.circle_zoom, p.fast_zoom, p.ucs_icon, p.snap_on, p.grid_on, p.snap_style,
-                    p.snap_isopair})
+  for (int16_t s :
+       {p.view_mode, p.circle_zoom, p.fast_zoom, p.ucs_icon, p.snap_on, p.grid_on, p.snap_style, p.snap_isopair})
     word(s);
   real(Rad(p.snap_angle));
-  for (double d : {p.snap_base[0], p.snap_base[1], p.snap_spacing[0], p.snap_spacing[1], p.grid_spacing[0],
-                   p.grid_spacing[1]})
+  for (double d :
+       {p.snap_base[0], p.snap_base[1], p.snap_spacing[0], p.snap_spacing[1], p.grid_spacing[0], p.grid_spacing[1]})
     real(d);
   word(v.hidden_plot);
   // The frozen layers, read through a cursor of their own.
@@ -279,11 +282,26 @@ void CR12DwgEntityWriter::Body(const CDB_ENTITY& e, const unsigned char* head, i
 
 int CR12DwgEntityWriter::Encode(const CDB_ENTITY& e) {
   switch (e.common.type) {
-    case CDB_LINE: case CDB_POINT: case CDB_CIRCLE: case CDB_SHAPE: case CDB_TEXT: case CDB_ARC:
-    case CDB_TRACE: case CDB_SOLID: case CDB_ENDBLK: case CDB_INSERT: case CDB_ATTDEF: case CDB_ATTRIB:
-    case CDB_SEQEND: case CDB_POLYLINE: case CDB_VERTEX: case CDB_3DFACE: case CDB_DIMENSION:
-    case CDB_VIEWPORT: case CDB_3DLINE: return EncodeRecord(e);  // a 3DLINE read stays one
-    default: return 0;  // BLOCK is the block writer's; other types have no R12 record
+    case CDB_LINE:
+    case CDB_POINT:
+    case CDB_CIRCLE:
+    case CDB_SHAPE:
+    case CDB_TEXT:
+    case CDB_ARC:
+    case CDB_TRACE:
+    case CDB_SOLID:
+    case CDB_ENDBLK:
+    case CDB_INSERT:
+    case CDB_ATTDEF:
+    case CDB_ATTRIB:
+    case CDB_SEQEND:
+    case CDB_POLYLINE:
+    case CDB_VERTEX:
+    case CDB_3DFACE:
+    case CDB_DIMENSION:
+    case CDB_VIEWPORT:
+    case CDB_3DLINE: return EncodeRecord(e);  // a 3DLINE read stays one
+    default: return 0;                        // BLOCK is the block writer's; other types have no R12 record
   }
 }
 
@@ -302,8 +320,10 @@ int CR12DwgEntityWriter::EncodeRecord(const CDB_ENTITY& e) {
   KDW_R12AddDwgSize(e, &estimate, head);
   if (c.thickness != 0.0 && c.type != CDB_3DFACE && c.type != CDB_VIEWPORT) head[1] |= 0x08;
   KDW_ByteRun& handle = m_handle;  // reused: no allocation a record
-  if (HasHandle(e)) HandleBytes(c.handle, handle);
-  else handle.clear();
+  if (HasHandle(e))
+    HandleBytes(c.handle, handle);
+  else
+    handle.clear();
   if (!handle.empty()) head[1] |= 0x20;
   const uint16_t extBit = KDW_R12ExtrusionBit(c.type);
   if (extBit && KDW_R12HasExtrusion(e)) AddOption(head, extBit);
@@ -331,11 +351,13 @@ int CR12DwgEntityWriter::EncodeRecord(const CDB_ENTITY& e) {
 namespace {
 constexpr signed char kHexValue[256] = {
 #define KDW_H16(a) a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a
-    KDW_H16(-1), KDW_H16(-1), KDW_H16(-1),
-    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1, -1, -1, -1, -1, -1,
-    -1, 10, 11, 12, 13, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, KDW_H16(-1),
-    -1, 10, 11, 12, 13, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, KDW_H16(-1),
-    KDW_H16(-1), KDW_H16(-1), KDW_H16(-1), KDW_H16(-1), KDW_H16(-1), KDW_H16(-1), KDW_H16(-1), KDW_H16(-1)
+    KDW_H16(-1), KDW_H16(-1), KDW_H16(-1), 0,           1,           2,           3,          4,           5,
+    6,           7,           8,           9,           -1,          -1,          -1,         -1,          -1,
+    -1,          -1,          10,          11,          12,          13,          14,         15,          -1,
+    -1,          -1,          -1,          -1,          -1,          -1,          -1,         -1,          KDW_H16(-1),
+    -1,          10,          11,          12,          13,          14,          15,         -1,          -1,
+    -1,          -1,          -1,          -1,          -1,          -1,          -1,         KDW_H16(-1), KDW_H16(-1),
+    KDW_H16(-1), KDW_H16(-1), KDW_H16(-1), KDW_H16(-1), KDW_H16(-1), KDW_H16(-1), KDW_H16(-1)
 #undef KDW_H16
 };
 // HandleBytes into out (n digits of text: (n + 1) / 2 bytes). A character
@@ -393,8 +415,7 @@ __attribute__((always_inline)) inline int CR12DwgEntityWriter::Simple(const CDB_
   std::memcpy(&x0, &c.extrusion[0], 8);
   std::memcpy(&x1, &c.extrusion[1], 8);
   std::memcpy(&x2, &c.extrusion[2], 8);
-  if ((c.eed && c.eed_size > 0) || c.paperspace || (thickness | x0 | x1 | (x2 ^ 0x3FF0000000000000ull)) != 0)
-    return 0;
+  if ((c.eed && c.eed_size > 0) || c.paperspace || (thickness | x0 | x1 | (x2 ^ 0x3FF0000000000000ull)) != 0) return 0;
   uint8_t flags = 0;
   uint16_t options = 0;
   size_t body;
@@ -464,8 +485,8 @@ __attribute__((always_inline)) inline int CR12DwgEntityWriter::Simple(const CDB_
   if (digits > 64) return 0;
   const size_t handleBytes = (digits + 1) / 2;
   if (handleBytes) flags |= 0x20;
-  const size_t length = 8 + (colour ? 1 : 0) + (ltype ? 2 : 0) + (elevation ? 8 : 0) +
-                        (handleBytes ? 1 + handleBytes : 0) + body + 2;
+  const size_t length =
+      8 + (colour ? 1 : 0) + (ltype ? 2 : 0) + (elevation ? 8 : 0) + (handleBytes ? 1 + handleBytes : 0) + body + 2;
   // The file's pending fill is this writer's while a CRC waits (never
   // when the helper fills them).
   bool fillSet = !behind && m_crcRecord != nullptr;
@@ -560,7 +581,8 @@ __attribute__((always_inline)) inline int CR12DwgEntityWriter::Simple(const CDB_
   // writes it (one it has no room to mark for is filled now); else the CRC
   // waits for the file's next write.
   if (behind) {
-    if (!m_file->CrcBehind(reinterpret_cast<char*>(start), uint32_t(length - 2))) m_fillCrc(start, uint32_t(length - 2));
+    if (!m_file->CrcBehind(reinterpret_cast<char*>(start), uint32_t(length - 2)))
+      m_fillCrc(start, uint32_t(length - 2));
     return int(length);
   }
   m_crcRecord = start;
@@ -568,7 +590,6 @@ __attribute__((always_inline)) inline int CR12DwgEntityWriter::Simple(const CDB_
   if (!fillSet) m_file->SetPending(&CR12DwgEntityWriter::FillCrc, this);
   return int(length);
 }
-
 
 int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) { return m_crcBehind ? Simple<true>(e) : Simple<false>(e); }
 

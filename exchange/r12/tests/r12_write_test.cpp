@@ -104,7 +104,7 @@ TEST(R12DwgEntity, HeadFlagsCommonFieldsAndCrc) {
   circle.circle.radius = 3.0;
   b = Encode(circle);
   EXPECT_EQ(Flags(b), 0x04u);
-  EXPECT_EQ(D(b, 8), 5.0);  // the elevation field
+  EXPECT_EQ(D(b, 8), 5.0);   // the elevation field
   EXPECT_EQ(D(b, 32), 3.0);  // x, y, radius: no z
   EXPECT_EQ(b.size(), 8u + 8 + 24 + 2);
 
@@ -454,8 +454,8 @@ TEST(R12DwgEntity, RecordsWrittenInPlaceEqualTheEncodersBytes) {
   // keep them), read there eight bytes at once: short and long, both
   // cases, characters that are no digits, on a body of none to many bytes.
   std::vector<size_t> inRoom;
-  const char* const roomHandles[] = {"", "7", "ab", "AbC", "f00D", "9aF3e", "1234567", "12345678", "c0ffee123",
-                                     "G1", "1g", "9z", "/:", "@`", "\x8e\xba", "a\x7f"};
+  const char* const roomHandles[] = {"",          "7",  "ab", "AbC", "f00D", "9aF3e", "1234567",  "12345678",
+                                     "c0ffee123", "G1", "1g", "9z",  "/:",   "@`",    "\x8e\xba", "a\x7f"};
   for (const char* h : roomHandles)
     for (int type : {CDB_LINE, CDB_POLYLINE, CDB_SEQEND, CDB_VERTEX}) {
       CDB_ENTITY e = Base(int16_t(type));
@@ -798,37 +798,32 @@ TEST(R12DwgHeader, EveryVariableReadsBack) {
   };
   // The 152 names of the setter, with the kinds they answer.
   const Name names[] = {
-      {"acadver", 7},    {"angbase", 4},    {"angdir", 2},      {"attdia", 2},      {"attmode", 2},
-      {"attreq", 2},     {"aunits", 2},     {"auprec", 2},      {"axismode", 2},    {"axisunit", 5},
-      {"blipmode", 2},   {"cecolor", 2},    {"celtype", 2},     {"chamfera", 4},    {"chamferb", 4},
-      {"clayer", 2},     {"coords", 2},     {"dimalt", 2},      {"dimaltd", 2},     {"dimaltf", 4},
-      {"dimapost", 7},   {"dimaso", 2},     {"dimasz", 4},      {"dimblk", 7},      {"dimblk1", 7},
-      {"dimblk2", 7},    {"dimcen", 4},     {"dimclrd", 2},     {"dimclre", 2},     {"dimclrt", 2},
-      {"dimdle", 4},     {"dimdli", 4},     {"dimexe", 4},      {"dimexo", 4},      {"dimgap", 4},
-      {"dimlfac", 4},    {"dimlim", 2},     {"dimpost", 7},     {"dimrnd", 4},      {"dimsah", 2},
-      {"dimscale", 4},   {"dimse1", 2},     {"dimse2", 2},      {"dimsho", 2},      {"dimsoxd", 2},
-      {"dimstyle", 2},   {"dimtad", 2},     {"dimtfac", 4},     {"dimtih", 2},      {"dimtix", 2},
-      {"dimtm", 4},      {"dimtofl", 2},    {"dimtoh", 2},      {"dimtol", 2},      {"dimtp", 4},
-      {"dimtsz", 4},     {"dimtvp", 4},     {"dimtxt", 4},      {"dimzin", 2},      {"dragmode", 2},
-      {"dwgcodepage", 7}, {"elevation", 4}, {"extmax", 6},      {"extmin", 6},      {"fastzoom", 2},
-      {"filletrad", 4},  {"fillmode", 2},   {"gridmode", 2},    {"gridunit", 5},    {"handling", 2},
-      {"handseed", 7},   {"insbase", 6},    {"limcheck", 2},    {"limmax", 5},      {"limmin", 5},
-      {"ltscale", 4},    {"lunits", 2},     {"luprec", 2},      {"maxactvp", 2},    {"menu", 7},
-      {"mirrtext", 2},   {"orthomode", 2},  {"osmode", 2},      {"pdmode", 2},      {"pdsize", 4},
-      {"pelevation", 4}, {"pextmax", 6},    {"pextmin", 6},     {"plimcheck", 2},   {"plimmax", 5},
-      {"plimmin", 5},    {"plinegen", 2},   {"plinewid", 4},    {"psltscale", 2},   {"pucsname", 2},
-      {"pucsorg", 6},    {"pucsxdir", 6},   {"pucsydir", 6},    {"qtextmode", 2},   {"regenmode", 2},
-      {"shadedge", 2},   {"shadedif", 2},   {"sketchinc", 4},   {"skpoly", 2},      {"snapang", 4},
-      {"snapbase", 5},   {"snapisopair", 2}, {"snapmode", 2},   {"snapstyle", 2},   {"snapunit", 5},
-      {"splframe", 2},   {"splinesegs", 2}, {"splinetype", 2},  {"surftab1", 2},    {"surftab2", 2},
-      {"surftype", 2},   {"surfu", 2},      {"surfv", 2},       {"tdcreate", 4},    {"tdindwg", 4},
-      {"tdupdate", 4},   {"tdusrtimer", 4}, {"textsize", 4},    {"textstyle", 2},   {"thickness", 4},
-      {"tilemode", 2},   {"tracewid", 4},   {"ucsname", 2},     {"ucsorg", 6},      {"ucsxdir", 6},
-      {"ucsydir", 6},    {"unitmode", 2},   {"userivar1", 2},   {"userivar2", 2},   {"userivar3", 2},
-      {"userivar4", 2},  {"userivar5", 2},  {"userrvar1", 2},   {"userrvar2", 2},   {"userrvar3", 2},
-      {"userrvar4", 2},  {"userrvar5", 2},  {"usrtimer", 2},    {"viewctr", 5},     {"viewdir", 6},
-      {"viewsize", 4},   {"visretain", 2},  {"treedepth", 2},   {"worldview", 2},   {"flatland", 2},
-      {"cvport", 2},     {"pinsbase", 6}};
+      {"acadver", 7},     {"angbase", 4},    {"angdir", 2},    {"attdia", 2},     {"attmode", 2},     {"attreq", 2},
+      {"aunits", 2},      {"auprec", 2},     {"axismode", 2},  {"axisunit", 5},   {"blipmode", 2},    {"cecolor", 2},
+      {"celtype", 2},     {"chamfera", 4},   {"chamferb", 4},  {"clayer", 2},     {"coords", 2},      {"dimalt", 2},
+      {"dimaltd", 2},     {"dimaltf", 4},    {"dimapost", 7},  {"dimaso", 2},     {"dimasz", 4},      {"dimblk", 7},
+      {"dimblk1", 7},     {"dimblk2", 7},    {"dimcen", 4},    {"dimclrd", 2},    {"dimclre", 2},     {"dimclrt", 2},
+      {"dimdle", 4},      {"dimdli", 4},     {"dimexe", 4},    {"dimexo", 4},     {"dimgap", 4},      {"dimlfac", 4},
+      {"dimlim", 2},      {"dimpost", 7},    {"dimrnd", 4},    {"dimsah", 2},     {"dimscale", 4},    {"dimse1", 2},
+      {"dimse2", 2},      {"dimsho", 2},     {"dimsoxd", 2},   {"dimstyle", 2},   {"dimtad", 2},      {"dimtfac", 4},
+      {"dimtih", 2},      {"dimtix", 2},     {"dimtm", 4},     {"dimtofl", 2},    {"dimtoh", 2},      {"dimtol", 2},
+      {"dimtp", 4},       {"dimtsz", 4},     {"dimtvp", 4},    {"dimtxt", 4},     {"dimzin", 2},      {"dragmode", 2},
+      {"dwgcodepage", 7}, {"elevation", 4},  {"extmax", 6},    {"extmin", 6},     {"fastzoom", 2},    {"filletrad", 4},
+      {"fillmode", 2},    {"gridmode", 2},   {"gridunit", 5},  {"handling", 2},   {"handseed", 7},    {"insbase", 6},
+      {"limcheck", 2},    {"limmax", 5},     {"limmin", 5},    {"ltscale", 4},    {"lunits", 2},      {"luprec", 2},
+      {"maxactvp", 2},    {"menu", 7},       {"mirrtext", 2},  {"orthomode", 2},  {"osmode", 2},      {"pdmode", 2},
+      {"pdsize", 4},      {"pelevation", 4}, {"pextmax", 6},   {"pextmin", 6},    {"plimcheck", 2},   {"plimmax", 5},
+      {"plimmin", 5},     {"plinegen", 2},   {"plinewid", 4},  {"psltscale", 2},  {"pucsname", 2},    {"pucsorg", 6},
+      {"pucsxdir", 6},    {"pucsydir", 6},   {"qtextmode", 2}, {"regenmode", 2},  {"shadedge", 2},    {"shadedif", 2},
+      {"sketchinc", 4},   {"skpoly", 2},     {"snapang", 4},   {"snapbase", 5},   {"snapisopair", 2}, {"snapmode", 2},
+      {"snapstyle", 2},   {"snapunit", 5},   {"splframe", 2},  {"splinesegs", 2}, {"splinetype", 2},  {"surftab1", 2},
+      {"surftab2", 2},    {"surftype", 2},   {"surfu", 2},     {"surfv", 2},      {"tdcreate", 4},    {"tdindwg", 4},
+      {"tdupdate", 4},    {"tdusrtimer", 4}, {"textsize", 4},  {"textstyle", 2},  {"thickness", 4},   {"tilemode", 2},
+      {"tracewid", 4},    {"ucsname", 2},    {"ucsorg", 6},    {"ucsxdir", 6},    {"ucsydir", 6},     {"unitmode", 2},
+      {"userivar1", 2},   {"userivar2", 2},  {"userivar3", 2}, {"userivar4", 2},  {"userivar5", 2},   {"userrvar1", 2},
+      {"userrvar2", 2},   {"userrvar3", 2},  {"userrvar4", 2}, {"userrvar5", 2},  {"usrtimer", 2},    {"viewctr", 5},
+      {"viewdir", 6},     {"viewsize", 4},   {"visretain", 2}, {"treedepth", 2},  {"worldview", 2},   {"flatland", 2},
+      {"cvport", 2},      {"pinsbase", 6}};
   ASSERT_EQ(sizeof names / sizeof names[0], 152u);
   Drawing w;
   TempFolder t;
@@ -846,7 +841,7 @@ TEST(R12DwgHeader, EveryVariableReadsBack) {
         std::strcpy(v->text, std::strcmp(name, "handseed") == 0      ? "2AF"
                              : std::strcmp(name, "dwgcodepage") == 0 ? "dos932"
                              : std::strcmp(name, "acadver") == 0     ? "AC1009"
-                                                                      : name);
+                                                                     : name);
         break;
     }
     if (kind == 5) v->point3d[2] = 0;
@@ -1111,8 +1106,8 @@ TEST(R12DwgTables, SectionsBlocksAndViewportHeadersReadBack) {
   EXPECT_EQ(file[vxAt], 0);
   EXPECT_EQ(Slice(file, vxAt + 35, 4), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(file[vxAt + 43], 1);
-  EXPECT_EQ(file[vxAt + 44], '5');          // named by the id
-  EXPECT_EQ(S(file, vxAt + 43 + 39), 2);    // the status the reader numbers it by
+  EXPECT_EQ(file[vxAt + 44], '5');                                    // named by the id
+  EXPECT_EQ(S(file, vxAt + 43 + 39), 2);                              // the status the reader numbers it by
   EXPECT_EQ(S(file, vxAt + 43 + 35), kR12HeaderBlockSize + 16 + 42);  // the VIEWPORT's record
   // An empty table: count 0, its size, the offset where it would start.
   EXPECT_EQ(S(file, 1298 + 2), 1);
@@ -1128,7 +1123,8 @@ TEST(R12DwgTables, SectionsBlocksAndViewportHeadersReadBack) {
     CR12Table* a = w.d.GetTable(k);
     CR12Table* b = back.GetTable(k);
     ASSERT_EQ(b->Count(), a->Count());
-    for (int i = 0; i < a->Count(); ++i) EXPECT_EQ(RecordBytes(b->GetAt(int16_t(i))), RecordBytes(a->GetAt(int16_t(i)))) << i;
+    for (int i = 0; i < a->Count(); ++i)
+      EXPECT_EQ(RecordBytes(b->GetAt(int16_t(i))), RecordBytes(a->GetAt(int16_t(i)))) << i;
   }
   back.CloseDWGFile();
 
@@ -1381,7 +1377,8 @@ TEST(R12DxfHeader, SectionContents) {
   w.r().pucsname = 1;  // no UCS table records at all
   w.r().cecolor = 256;
   int ok = 0;
-  std::string a = DxfOf(w.d, false, [&] { return w.h().WriteDxf(); }, &ok);
+  std::string a = DxfOf(
+      w.d, false, [&] { return w.h().WriteDxf(); }, &ok);
   EXPECT_EQ(ok, 1);
   const std::string head = "  9\r\n$ACADVER\r\n  1\r\nAC1009\r\n";
   EXPECT_EQ(a.compare(0, head.size(), head), 0) << a.substr(0, 40);
@@ -1416,8 +1413,15 @@ TEST(R12DxfHeader, SectionContents) {
   EXPECT_STREQ(w.r().handseed, "2F");
 
   std::string bin = DxfOf(w.d, true, [&] { return w.h().WriteDxf(); });
-  EXPECT_EQ(bin.compare(0, 18, std::string("\x09$ACADVER\0\x01" "AC1009\0", 18)), 0);
-  const std::string cel = std::string("\x09$CELTYPE\0\x06" "BYBLOCK\0", 18);
+  EXPECT_EQ(bin.compare(0, 18,
+                        std::string("\x09$ACADVER\0\x01"
+                                    "AC1009\0",
+                                    18)),
+            0);
+  const std::string cel = std::string(
+      "\x09$CELTYPE\0\x06"
+      "BYBLOCK\0",
+      18);
   EXPECT_NE(bin.find(cel), std::string::npos);
   const std::string ortho = std::string("\x09$ORTHOMODE\0\x46\0\0", 14);
   EXPECT_NE(bin.find(ortho), std::string::npos);
