@@ -120,52 +120,6 @@ int Phases(const char* path) {
   return 0;
 }
 
-// A digest of the records handed out: every byte of each record with its
-// texts and extended data by content (their addresses left out).
-struct Digest {
-  uint64_t h = 1469598103934665603ull;
-  void Add(const void* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
-  }
-  void Text(char*& t) {
-    if (t)
-      Add(t, std::strlen(t) + 1);
-    else
-      Add("\xFF", 1);
-    t = nullptr;
-  }
-  void Entity(const CDB_ENTITY& record) {
-    CDB_ENTITY e;
-    const size_t size = KDW_EntityRecordSize(record.common.type);
-    std::memcpy(static_cast<void*>(&e), &record, size);
-    Text(e.common.handle);
-    if (e.common.eed && e.common.eed_size > 0) Add(e.common.eed, size_t(e.common.eed_size));
-    e.common.eed = nullptr;
-    switch (e.common.type) {
-      case CDB_TEXT: Text(e.text.value); break;
-      case CDB_ATTDEF: Text(e.attdef.value), Text(e.attdef.prompt), Text(e.attdef.tag); break;
-      case CDB_ATTRIB: Text(e.attrib.value), Text(e.attrib.tag); break;
-      case CDB_DIMENSION: Text(e.dimension.text); break;
-      case CDB_BLOCK: Text(e.block.name), Text(e.block.name2), Text(e.block.xref_path); break;
-      case CDB_VIEWPORT:
-        if (e.viewport.frozen_layers && e.viewport.frozen_count > 0)
-          Add(e.viewport.frozen_layers, sizeof(int16_t) * size_t(e.viewport.frozen_count));
-        e.viewport.frozen_layers = nullptr;
-        break;
-      default:
-        // Kinds whose records hold arrays (splines, solids, multiline texts
-        // and lines, leaders, frames): their common part; the saves show
-        // the rest.
-        if (e.common.type == CDB_SPLINE || e.common.type == CDB_REGION || e.common.type == CDB_3DSOLID ||
-            e.common.type == CDB_BODY || e.common.type == CDB_MTEXT || e.common.type == CDB_LEADER ||
-            e.common.type == CDB_TOLERANCE || e.common.type == CDB_MLINE || e.common.type == CDB_OLE2FRAME)
-          return Add(&e, sizeof e.common);
-        break;
-    }
-    Add(&e, size);
-  }
-};
-
 // For comparing two builds (kadwix_dwg13 --listing FILE OUT): the digest
 // of two whole walks of the drawing (the second hands out what the first
 // resolved) with the layers, then its saves as DWG, ASCII and binary DXF
@@ -173,7 +127,7 @@ struct Digest {
 int Listing(const char* path, const std::string& out) {
   const short h = CDBStartFileReading(winpath::ToWindows(path).c_str(), nullptr);
   if (h < 0) return std::printf("%s: error %d\n", path, CDBGetReadErrorNumber(h)), 1;
-  Digest d;
+  kadwixbench::Digest d;
   long n = 0;
   CDB_ENTITY e;
   auto entities = [&](short block) {

@@ -103,86 +103,9 @@ long long FileSize(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
-// A digest of the records handed out: every byte of each record with its
-// texts, handle, extended data and arrays by content (their addresses left
-// out), so that two builds' readings of a file can be compared.
-struct Digest {
-  uint64_t h = 1469598103934665603ull;
-  void Add(const void* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
-  }
-  void Text(char*& t) {
-    if (t)
-      Add(t, std::strlen(t) + 1);
-    else
-      Add("\xFF", 1);
-    t = nullptr;
-  }
-  // An array by its values (a null one as a mark of its own), and the
-  // pointer cleared so that its address is not hashed with the record.
-  template <class T>
-  void Array(T*& a, long count) {
-    if (a && count > 0)
-      Add(a, sizeof(T) * size_t(count));
-    else
-      Add("\xFE", 1);
-    a = nullptr;
-  }
-  void MlineVertices(CDB_MLINE_ENTITY_type& m) {
-    const auto* v = static_cast<const CDB_MLINE_VERTEX_type*>(m.vertex_data);
-    for (int i = 0; v && i < m.vertex_count; ++i) {
-      Add(v[i].vertex, sizeof v[i].vertex), Add(v[i].direction, sizeof v[i].direction);
-      Add(v[i].miter, sizeof v[i].miter);
-      CDB_MLINE_ELEMENT_type* el = static_cast<CDB_MLINE_ELEMENT_type*>(v[i].elements);
-      for (int k = 0; el && k < m.element_count; ++k) {
-        CDB_MLINE_ELEMENT_type x = el[k];
-        Add(&x.segment_count, sizeof x.segment_count), Add(&x.fill_count, sizeof x.fill_count);
-        Array(x.segments, x.segment_count), Array(x.fills, x.fill_count);
-      }
-    }
-    m.vertex_data = nullptr;
-  }
-  void Entity(const CDB_ENTITY& record) {
-    CDB_ENTITY e;
-    const size_t size = KDW_EntityRecordSize(record.common.type);
-    std::memcpy(static_cast<void*>(&e), &record, size);
-    Text(e.common.handle);
-    if (e.common.eed && e.common.eed_size > 0) Add(e.common.eed, size_t(e.common.eed_size));
-    e.common.eed = nullptr;
-    switch (e.common.type) {
-      case CDB_TEXT: Text(e.text.value); break;
-      case CDB_ATTDEF: Text(e.attdef.value), Text(e.attdef.prompt), Text(e.attdef.tag); break;
-      case CDB_ATTRIB: Text(e.attrib.value), Text(e.attrib.tag); break;
-      case CDB_DIMENSION: Text(e.dimension.text); break;
-      case CDB_BLOCK: Text(e.block.name), Text(e.block.name2), Text(e.block.xref_path); break;
-      case CDB_VIEWPORT:
-        if (e.viewport.frozen_layers && e.viewport.frozen_count > 0)
-          Add(e.viewport.frozen_layers, sizeof(int16_t) * size_t(e.viewport.frozen_count));
-        e.viewport.frozen_layers = nullptr;
-        break;
-      // The types of R13 drawings: their texts and arrays by content too.
-      case CDB_SPLINE:
-        Array(e.spline.fit_points, 3L * e.spline.fit_count);
-        Array(e.spline.control_points, 4L * e.spline.control_count);
-        Array(e.spline.knots, e.spline.knot_count);
-        break;
-      case CDB_REGION:
-      case CDB_3DSOLID:
-      case CDB_BODY: Text(e.region.acis_data); break;
-      case CDB_MTEXT: Text(e.mtext.text), Text(e.mtext.style_handle); break;
-      case CDB_LEADER: Array(e.leader.vertices, 3L * e.leader.vertex_count), Text(e.leader.dimstyle_name); break;
-      case CDB_TOLERANCE: Text(e.tolerance.text), Text(e.tolerance.dimstyle_name); break;
-      case CDB_MLINE: MlineVertices(e.mline), Text(e.mline.style_handle); break;
-      case CDB_OLE2FRAME: Array(e.ole2frame.data, e.ole2frame.data_length); break;
-      default: break;
-    }
-    Add(&e, size);
-  }
-};
-
 // Opening and the whole walk; the number of entities handed out, and their
 // digest when asked for (outside the timed runs).
-long Walk(const std::string& path, Digest* digest = nullptr) {
+long Walk(const std::string& path, kadwixbench::Digest* digest = nullptr) {
   const short h = CDBStartFileReading(winpath::ToWindows(path).c_str(), nullptr);
   if (h < 0) {
     std::printf("%s: error %d\n", path.c_str(), CDBGetReadErrorNumber(h));
@@ -370,7 +293,7 @@ int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], "--phases") == 0) return Phases(argv[2]);
   if (argc > 2 && std::strcmp(argv[1], "--resave") == 0) return Resave(argc, argv);
   if (argc > 2 && std::strcmp(argv[1], "--digest") == 0) {
-    Digest digest;
+    kadwixbench::Digest digest;
     const long n = Walk(argv[2], &digest);
     std::printf("%ld entities, records digest %016llx: %s\n", n, static_cast<unsigned long long>(digest.h),
                 CompareDigest(std::string(argv[2]) + ".digest", digest.h));
@@ -465,12 +388,12 @@ int main(int argc, char** argv) {
     }
     std::printf("  %-9s open and whole walk %7.3f s (%ld entities)", form, walk, n);
     if (groups) std::printf("   bare pass %7.3f s (%ld groups), bare / library %5.2f", split, groups, split / walk);
-    Digest digest;
+    kadwixbench::Digest digest;
     Walk(path, &digest);
     std::printf("\n    records digest %016llx: %s\n", static_cast<unsigned long long>(digest.h),
                 CompareDigest(path + ".digest", digest.h));
     if (path == fixtureDwg) {
-      Digest saved;
+      kadwixbench::Digest saved;
       Walk(savedDwg, &saved);
       std::printf("    the library's save of it: %s; %s\n", saved.h == digest.h ? "the same records" : "RECORDS DIFFER",
                   CompareDigest(savedDwg + ".digest", saved.h));
