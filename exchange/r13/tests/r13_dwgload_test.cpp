@@ -109,6 +109,18 @@ void HoldEveryEntity(CR13Drawing& d) {
 
 }  // namespace
 
+namespace {
+// The fixture writer's DWG in.dwg (and its DXF twin in.dxf) of a
+// description, in the folder; false, with what the writer said in *out,
+// when it fails.
+bool MakeFixture(kadwix_test::TempFolder& t, const std::string& description, std::string* out) {
+  int rc = -1;
+  *out = r12test::RunScript("exchange/r13/tests/make_dwg13.py",
+                            "dwg '" + t.Linux("in.dwg") + "' '" + t.Linux("in.dxf") + "' '" + description + "'", &rc);
+  return rc == 0;
+}
+}  // namespace
+
 // The entities of values alone a DWG load leaves undecoded (packed, their
 // object records left in the file) copy out as the records their objects give: a
 // drawing whose every entity is first taken as an object, as an edit takes
@@ -119,9 +131,8 @@ void HoldEveryEntity(CR13Drawing& d) {
 TEST(R13DwgLoad, UndecodedEntitiesCopyOutAsHeldOnes) {
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
   kadwix_test::TempFolder t;
-  int rc = -1;
-  const std::string out = r12test::RunScript("exchange/r13/tests/make_dwg13.py",
-                                             "dwg '" + t.Linux("in.dwg") + "' '" + t.Linux("in.dxf") + "' '" + R"({
+  std::string out;
+  ASSERT_TRUE(MakeFixture(t, R"({
       "layers": [{"name": "WALL", "color": 1}, {"name": "DOOR", "color": 3}],
       "entities": [{"type": "LINE", "layer": "WALL", "start": [-9000, -3000, 1], "end": [9000, -3000, 2]},
                    {"type": "CIRCLE", "layer": "DOOR", "center": [1, 2, 3], "radius": 3, "color": 5},
@@ -145,10 +156,9 @@ TEST(R13DwgLoad, UndecodedEntitiesCopyOutAsHeldOnes) {
       "rewritten": {"1": {"radius": 7.5, "center": [10, 20, 0]}}, "preview": {"5": 33000},
       "blocks": [{"name": "B", "entities": [{"type": "LINE", "layer": "DOOR", "start": [0, 0, 0], "end": [1, 0, 0]},
                                             {"type": "ARC", "center": [0, 0, 0], "radius": 1, "start_angle": 0,
-                                             "end_angle": 1}]}]})" +
-                                                 "'",
-                                             &rc);
-  ASSERT_EQ(rc, 0) << out;
+                                             "end_angle": 1}]}]})",
+                          &out))
+      << out;
   const std::string path = winpath::ToWindows(t.Linux("in.dwg"));
   CR13Drawing held(nullptr, 0), loaded(nullptr, 0);
   for (CR13Drawing* d : {&held, &loaded}) {
@@ -187,17 +197,15 @@ TEST(R13DwgLoad, UndecodedEntitiesCopyOutAsHeldOnes) {
 TEST(R13DwgLoad, LayerIndexesFollowTheTableBetweenCopies) {
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
   kadwix_test::TempFolder t;
-  int rc = -1;
-  const std::string out = r12test::RunScript("exchange/r13/tests/make_dwg13.py",
-                                             "dwg '" + t.Linux("in.dwg") + "' '" + t.Linux("in.dxf") + "' '" + R"({
+  std::string out;
+  ASSERT_TRUE(MakeFixture(t, R"({
       "layers": [{"name": "WALL", "color": 1}, {"name": "DOOR", "color": 3}],
       "entities": [{"type": "LINE", "layer": "WALL", "start": [0, 0, 0], "end": [1, 0, 0]},
                    {"type": "LINE", "layer": "WALL", "start": [0, 1, 0], "end": [1, 1, 0]},
                    {"type": "LINE", "start": [0, 2, 0], "end": [1, 2, 0]},
-                   {"type": "LINE", "start": [0, 3, 0], "end": [1, 3, 0]}]})" +
-                                                 "'",
-                                             &rc);
-  ASSERT_EQ(rc, 0) << out;
+                   {"type": "LINE", "start": [0, 3, 0], "end": [1, 3, 0]}]})",
+                          &out))
+      << out;
   struct Case {
     const char* change;
     void (*apply)(CR13Drawing&);
@@ -253,9 +261,8 @@ TEST(R13DwgLoad, LayerIndexesFollowTheTableBetweenCopies) {
 TEST(R13DwgLoad, LtypeBlockAndStyleIndexesFollowTheirTablesBetweenCopies) {
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
   kadwix_test::TempFolder t;
-  int rc = -1;
-  const std::string out = r12test::RunScript("exchange/r13/tests/make_dwg13.py",
-                                             "dwg '" + t.Linux("in.dwg") + "' '" + t.Linux("in.dxf") + "' '" + R"({
+  std::string out;
+  ASSERT_TRUE(MakeFixture(t, R"({
       "entities": [{"type": "LINE", "ltype": "CONTINUOUS", "start": [0, 0, 0], "end": [1, 0, 0]},
                    {"type": "INSERT", "block": "B", "insert": [1, 0, 0]},
                    {"type": "TEXT", "text": "A", "insert": [2, 0]},
@@ -263,10 +270,9 @@ TEST(R13DwgLoad, LtypeBlockAndStyleIndexesFollowTheirTablesBetweenCopies) {
                    {"type": "INSERT", "block": "B", "insert": [1, 1, 0]},
                    {"type": "TEXT", "text": "B", "insert": [2, 1]}],
       "blocks": [{"name": "B", "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 0, 0]}]},
-                 {"name": "C", "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [0, 1, 0]}]}]})" +
-                                                 "'",
-                                             &rc);
-  ASSERT_EQ(rc, 0) << out;
+                 {"name": "C", "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [0, 1, 0]}]}]})",
+                          &out))
+      << out;
   // A table, the name of the record the entities refer to, and another.
   struct Case {
     int table;
@@ -345,9 +351,9 @@ void Spill(const std::string& path, const std::string& bytes) {
 TEST(R13DwgLoad, UndecodedEntitiesOutliveTheirFileChanging) {
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
   kadwix_test::TempFolder t;
-  int rc = -1;
-  const std::string out = r12test::RunScript("exchange/r13/tests/make_dwg13.py",
-                                             "dwg '" + t.Linux("in.dwg") + "' '" + t.Linux("in.dxf") + "' '" + R"({
+  std::string out;
+  ASSERT_TRUE(MakeFixture(t,
+                          R"({
       "layers": [{"name": "WALL", "color": 1}],
       "entities": [{"type": "LINE", "layer": "WALL", "start": [-9000, -3000, 1], "end": [9000, -3000, 2]},
                    {"type": "CIRCLE", "center": [1, 2, 3], "radius": 3, "color": 5},
@@ -361,15 +367,15 @@ TEST(R13DwgLoad, UndecodedEntitiesOutliveTheirFileChanging) {
                    {"type": "INSERT", "block": "B", "insert": [9, 9, 0], "attribs": [{"tag": "T", "text": "V"}]},
                    {"type": "TEXT", "layer": "WALL", "text": "ABC", "insert": [1, 2], "height": 3.5,
                     "rotation": 0.5},
-                   {"type": "TEXT", "text": ")" + std::string(300, 'L') +
-                                                 R"(", "insert": [3, 4]}],
+                   {"type": "TEXT", "text": ")" +
+                              std::string(300, 'L') +
+                              R"(", "insert": [3, 4]}],
       "paper": [{"type": "LINE", "start": [5, 5, 0], "end": [6, 6, 0]}],
       "blocks": [{"name": "B", "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 0, 0]}]},
                  {"name": "C", "entities": [{"type": "INSERT", "block": "B", "insert": [4, 0, 0]},
-                                            {"type": "TEXT", "text": "", "insert": [0, 1]}]}]})" +
-                                                 "'",
-                                             &rc);
-  ASSERT_EQ(rc, 0) << out;
+                                            {"type": "TEXT", "text": "", "insert": [0, 1]}]}]})",
+                          &out))
+      << out;
   const std::string bytes = Slurp(t.Linux("in.dwg"));
   ASSERT_GT(bytes.size(), 200u);
   // Past the file header the objects begin: every byte of them changed.
