@@ -300,9 +300,22 @@ short CR13Entity::ReadCommonDwg(CBitReader& r) {
   m_dwg.ltypeByLayer = int8_t(links >> 1);
   m_dwg.noLinks = int8_t(links & 1);
   m_dwg.hasOwner = !m_dwg.modelSpaceBit && !m_dwg.paperSpaceBit;
-  c.color = int16_t(r.ReadBitShort());
-  c.ltscale = r.ReadBitDouble();
-  c.invisible = int16_t(r.ReadBitShort());
+  // The usual colour, a line type scale of 1.0 and visible, from one window.
+  const unsigned code = r.Peek(&w) ? unsigned(w >> 62) : 4;
+  const int used = code < 4 ? int(0x02020A12u >> (8 * code) & 0xFF) : 0;  // 18, 10, 2, 2 bits
+  if (code < 4 && (w << used) >> 60 == 6) {
+    const uint32_t raw = uint32_t(w >> 46) & 0xFFFF;
+    c.color = code == 0   ? int16_t((raw >> 8) | (raw << 8))
+              : code == 1 ? int16_t(w >> 54 & 0xFF)
+                          : int16_t(-int(code & 1));
+    c.ltscale = 1.0;
+    c.invisible = 0;
+    r.Skip(used + 4);
+  } else {
+    c.color = int16_t(r.ReadBitShort());
+    c.ltscale = r.ReadBitDouble();
+    c.invisible = int16_t(r.ReadBitShort());
+  }
   c.extrusion[0] = c.extrusion[1] = 0;
   c.extrusion[2] = 1;
   return 0;

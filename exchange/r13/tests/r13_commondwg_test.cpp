@@ -65,7 +65,11 @@ struct Case {
   double ltscale;
   int xdictBytes;
   int tail;  // bytes of the record behind its last reference
+  int invisible = 0;
 };
+
+// The colour each bit code of the case writes.
+int Color(int code) { return code == 0 ? 256 : code == 1 ? 7 : code == 2 ? 0 : -1; }
 
 // A LINE record of the case, its references pad bits further on (the data
 // size, in *dataBitsOut, counts them).
@@ -92,9 +96,9 @@ std::string Record(const Case& c, int pad, uint32_t* dataBitsOut) {
   if (c.reactors == 2) b.RL(0x00030000u | 2);
   b.Put(uint64_t(c.bylayer), 1);
   b.Put(uint64_t(c.nolinks), 1);
-  b.BS(c.colorCode == 0 ? 256 : 7, c.colorCode);
+  b.BS(Color(c.colorCode), c.colorCode);
   b.BD(c.ltscale);
-  b.BS(0, 2);
+  b.BS(c.invisible, c.invisible ? 1 : 2);
   for (int i = 0; i < 10; ++i) b.BD(i == 3 ? 2.5 : 0.0);
   b.Put(0, pad);
   const uint32_t dataBits = uint32_t(b.s.size());
@@ -133,7 +137,7 @@ TEST(R13CommonDwg, EveryFormOfTheCommonDataReadsAsWritten) {
       h6{0x01, 0x02, 0x03, 0x04, 0x05, 0x06}, h8{0x80, 0, 0, 0, 0, 0, 0, 0x11};
   const Case cases[] = {
       // name, handle, type code, eed code, eed, preview, mode, reactors, bylayer, nolinks, color code, ltscale,
-      // dictionary bytes, tail
+      // dictionary bytes, tail, invisible
       {"usual", h2, 1, 2, false, 0, 2, 0, 1, 1, 0, 1.0, 0, 12},
       {"usual, extended data closed by -1", h3, 1, 3, false, 0, 2, 0, 1, 1, 1, 0.0, 0, 12},
       {"usual, type as a raw short", h1, 0, 2, false, 0, 1, 0, 0, 0, 1, 2.5, 0, 12},
@@ -147,6 +151,9 @@ TEST(R13CommonDwg, EveryFormOfTheCommonDataReadsAsWritten) {
       {"reactors in a raw long, owned", h2, 1, 3, false, 0, 0, 2, 0, 0, 1, 0.0, 0, 12},
       {"nothing behind the references", h2, 1, 2, false, 0, 2, 0, 1, 1, 0, 1.0, 0, 0},
       {"short record, links", h1, 1, 2, false, 0, 1, 0, 0, 0, 1, 1.0, 0, 0},
+      {"colour 0", h2, 1, 2, false, 0, 2, 0, 1, 1, 2, 1.0, 0, 12},
+      {"colour -1, invisible", h4, 1, 3, false, 0, 2, 0, 1, 0, 3, 1.0, 0, 12, 1},
+      {"invisible, short record", h1, 1, 2, false, 0, 2, 0, 1, 1, 1, 1.0, 0, 0, 1},
   };
   CR13Drawing d(nullptr, 0);
   for (const Case& c : cases) {
@@ -192,9 +199,9 @@ TEST(R13CommonDwg, EveryFormOfTheCommonDataReadsAsWritten) {
       EXPECT_EQ(l.dataStart, 2);
       EXPECT_EQ(l.dataBits, dataBits);
       const CDB_ENTITY& out = e->Record();
-      EXPECT_EQ(out.common.color, c.colorCode == 0 ? 256 : 7);
+      EXPECT_EQ(out.common.color, Color(c.colorCode));
       EXPECT_EQ(out.common.ltscale, c.ltscale);
-      EXPECT_EQ(out.common.invisible, 0);
+      EXPECT_EQ(out.common.invisible, c.invisible);
       ASSERT_EQ(out.common.eed_size, c.eed ? 1 + 1 + 3 : 0);
       if (c.eed) {
         EXPECT_EQ(std::memcmp(out.common.eed, "\x51\x12\x70\x00\x05", 5), 0);
