@@ -112,6 +112,16 @@ class CBitReader : public CObject {
     point[2] = ReadBitDouble();
     return point;
   }
+  // The bits from the read position in the top of *w, 57 of them at least,
+  // while eight bytes remain and the reader has not overrun; false (and
+  // nothing read) otherwise. Skip then moves past bits of that window.
+  KDW_BIT_INLINE bool Peek(uint64_t* w) const {
+    const int64_t byte = m_bit >> 3;
+    if (__builtin_expect(byte + 8 > m_size || m_overrun, 0)) return false;
+    *w = Load(byte) << (m_bit & 7);
+    return true;
+  }
+  KDW_BIT_INLINE void Skip(int bits) { m_bit += bits; }
   // A word, with a second one when its top bit is set: the number in 15
   // bits a word, the first lowest. Four bytes are read whatever it needs.
   uint32_t ReadModularShort() {

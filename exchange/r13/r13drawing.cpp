@@ -263,30 +263,59 @@ short CR13Entity::ReadCommonDwg(CBitReader& r) {
     std::memcpy(m_handleInline, handle, size_t(n) + 1);
     m_record.common.handle = m_ownHandle;
   }
-  if (ReadEedDwg(r) != 0) return KDW_FAIL;
-  // A preview image of the entity, which nothing here shows.
-  m_dwg.spareBit = r.ReadBit();
-  if (m_dwg.spareBit) r.Advance(int32_t(r.ReadRawLong() & 0x7FFFFFFF), 0);
-  m_dwg.dataBits = r.ReadRawLong();
-  // The model and paper space bits and the reactor count's code at once.
-  const uint32_t spaces = r.ReadBits(4);
+  uint32_t spaces, links;
+  uint64_t w;
+  // The usual entity: no extended data (a first size of 0 or -1 by its
+  // code alone), no preview and no reactors, its fields up to the link bits
+  // in the one window.
+  if (r.Peek(&w) && (w >> 62) >= 2 && !(w >> 61 & 1) && (w >> 26 & 1)) {
+    delete[] m_ownEed;
+    m_ownEed = nullptr;
+    c.eed = nullptr;
+    c.eed_size = 0;
+    m_dwg.spareBit = 0;
+    m_dwg.dataBits = __builtin_bswap32(uint32_t(w >> 29));
+    spaces = uint32_t(w >> 25) & 15;
+    links = uint32_t(w >> 23) & 3;
+    m_dwg.reactorCount = 0;
+    r.Skip(41);
+  } else {
+    if (ReadEedDwg(r) != 0) return KDW_FAIL;
+    // A preview image of the entity, which nothing here shows.
+    m_dwg.spareBit = r.ReadBit();
+    if (m_dwg.spareBit) r.Advance(int32_t(r.ReadRawLong() & 0x7FFFFFFF), 0);
+    m_dwg.dataBits = r.ReadRawLong();
+    // The model and paper space bits and the reactor count's code at once.
+    spaces = r.ReadBits(4);
+    // A bit long: 00 a raw long, 01 a byte, 10 none.
+    m_dwg.reactorCount = spaces >> 1 & 1 ? 0 : spaces & 1 ? int32_t(r.ReadByte()) : int32_t(r.ReadRawLong() & 0xFFFF);
+    links = r.ReadBits(2);
+  }
   m_dwg.modelSpaceBit = int8_t(spaces >> 3 & 1);
   m_dwg.paperSpaceBit = int8_t(spaces >> 2 & 1);
   c.paperspace = int16_t(m_dwg.paperSpaceBit);
   if (m_dwg.paperSpaceBit) m_drawing->SetAnyPaperSpace();
   m_dwg.reactorBits[0] = int8_t(spaces >> 1 & 1);
   m_dwg.reactorBits[1] = int8_t(spaces & 1);
-  // A bit long: 00 a raw long, 01 a byte, 10 none.
-  m_dwg.reactorCount = m_dwg.reactorBits[0]   ? 0
-                       : m_dwg.reactorBits[1] ? int32_t(r.ReadByte())
-                                              : int32_t(r.ReadRawLong() & 0xFFFF);
-  const uint32_t links = r.ReadBits(2);
   m_dwg.ltypeByLayer = int8_t(links >> 1);
   m_dwg.noLinks = int8_t(links & 1);
   m_dwg.hasOwner = !m_dwg.modelSpaceBit && !m_dwg.paperSpaceBit;
-  c.color = int16_t(r.ReadBitShort());
-  c.ltscale = r.ReadBitDouble();
-  c.invisible = int16_t(r.ReadBitShort());
+  // The usual colour, a line type scale of 1.0 and visible, from one window.
+  const unsigned code = r.Peek(&w) ? unsigned(w >> 62) : 4;
+  const int used = code < 4 ? int(0x02020A12u >> (8 * code) & 0xFF) : 0;  // 18, 10, 2, 2 bits
+  if (code < 4 && (w << used) >> 60 == 6) {
+    const uint32_t raw = uint32_t(w >> 46) & 0xFFFF;
+    c.color = code == 0   ? int16_t((raw >> 8) | (raw << 8))
+              : code == 1 ? int16_t(w >> 54 & 0xFF)
+                          : int16_t(-int(code & 1));
+    c.ltscale = 1.0;
+    c.invisible = 0;
+    r.Skip(used + 4);
+  } else {
+    c.color = int16_t(r.ReadBitShort());
+    c.ltscale = r.ReadBitDouble();
+    c.invisible = int16_t(r.ReadBitShort());
+  }
   c.extrusion[0] = c.extrusion[1] = 0;
   c.extrusion[2] = 1;
   return 0;
@@ -337,15 +366,22 @@ void CR13Entity::ReadCommonHandles(CBitReader& r) {
     r.ReadBits(4);
     r.SkipHandle();
   }
-  r.ReadHandleRef(&m_dwg.xdictionary);
-  r.ReadBits(4);
-  char text[17];
-  m_layerHandle.Set(text, r.ReadHandleText(text));
+  uint64_t w;
+  // The usual dictionary reference, of no bytes, and the layer's code in
+  // the one window.
+  if (r.Peek(&w) && (w >> 56 & 15) == 0) {
+    m_dwg.xdictionary = {int16_t(w >> 60), 0};
+    r.Skip(12);
+  } else {
+    r.ReadHandleRef(&m_dwg.xdictionary);
+    r.ReadBits(4);
+  }
+  r.ReadHandleText(m_layerHandle.Inline());
   if (m_dwg.ltypeByLayer) {
-    m_ltypeHandle.Set("-1", 2);
+    std::memcpy(m_ltypeHandle.Inline(), "-1", 3);
   } else {
     r.ReadBits(4);
-    m_ltypeHandle.Set(text, r.ReadHandleText(text));
+    r.ReadHandleText(m_ltypeHandle.Inline());
   }
   if (!m_dwg.noLinks) {
     r.ReadHandleRef(&m_dwg.previous);

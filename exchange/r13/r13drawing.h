@@ -52,6 +52,13 @@ class KDW_RefText {
     if (m_kind == kHeap) delete[] Heap();
     m_kind = kNone;
   }
+  // Room for a text of up to 22 characters, written in place: the reader's
+  // handle texts go straight in.
+  char* Inline() {
+    Clear();
+    m_kind = kInline;
+    return m_inline;
+  }
   operator const char*() const { return m_kind == kInline ? m_inline : m_kind == kHeap ? Heap() : nullptr; }
 
  private:
