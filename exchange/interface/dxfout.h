@@ -14,6 +14,7 @@
 #include "exchange/interface/basedrawing.h"
 #include "exchange/interface/drawingfile.h"
 #include "exchange/interface/dxfgroup.h"
+#include "exchange/interface/shortcopy.h"
 #include "platform/base/bytes.h"
 #include "platform/base/crtfmt.h"
 
@@ -221,30 +222,7 @@ class CDxfGroupWriter {
     crt_digits_backward(u, n, at + n);
     return at + n;
   }
-  // n bytes, short runs without a call (two overlapping moves cover them).
-  static KDW_DXF_INLINE void Copy(char* at, const char* t, size_t n) {
-    if (n >= 8 && n <= 16) {
-      uint64_t a, b;
-      std::memcpy(&a, t, 8);
-      std::memcpy(&b, t + n - 8, 8);
-      std::memcpy(at, &a, 8);
-      std::memcpy(at + n - 8, &b, 8);
-    } else if (n >= 4 && n < 8) {
-      uint32_t a, b;
-      std::memcpy(&a, t, 4);
-      std::memcpy(&b, t + n - 4, 4);
-      std::memcpy(at, &a, 4);
-      std::memcpy(at + n - 4, &b, 4);
-    } else if (n < 4) {
-      if (n) {
-        at[0] = t[0];
-        at[n / 2] = t[n / 2];
-        at[n - 1] = t[n - 1];
-      }
-    } else {
-      std::memcpy(at, t, n);
-    }
-  }
+  static KDW_DXF_INLINE void Copy(char* at, const char* t, size_t n) { KDW_CopyShort(at, t, n); }
   KDW_DXF_INLINE char* PutReal(char* at, short code, double v) {
     at = Code(at, code);
     if (kBinary) {

@@ -22,6 +22,7 @@
 
 #include "exchange/interface/bitreader.h"
 #include "exchange/interface/drawingfile.h"
+#include "exchange/interface/shortcopy.h"
 #include "platform/base/bytes.h"
 #include "platform/base/sjis.h"
 #include "exchange/r13/r13drawing.h"
@@ -426,28 +427,6 @@ inline size_t BitCount(uint64_t m) {
   return size_t((m * 0x0101010101010101ull) >> 56);
 }
 
-// n bytes of a short text (a handle's, most often a few characters) copied
-// with a few moves in place of a call, reading none past its end.
-inline void CopyShort(char* to, const char* from, size_t n) {
-  if (n >= 8 && n <= 16) {
-    uint64_t a, b;
-    std::memcpy(&a, from, 8);
-    std::memcpy(&b, from + n - 8, 8);
-    std::memcpy(to, &a, 8);
-    std::memcpy(to + n - 8, &b, 8);
-  } else if (n >= 4 && n < 8) {
-    uint32_t a, b;
-    std::memcpy(&a, from, 4);
-    std::memcpy(&b, from + n - 4, 4);
-    std::memcpy(to, &a, 4);
-    std::memcpy(to + n - 4, &b, 4);
-  } else if (n < 4) {
-    for (size_t k = 0; k < n; ++k) to[k] = from[k];
-  } else {
-    std::memcpy(to, from, n);
-  }
-}
-
 // Where in a packed entity's kept words its own index stands.
 char* OwnIndexAt(const CR13UndecodedEntity& u) {
   const size_t at = OwnIndexOffset(u.dwgType);
@@ -546,7 +525,7 @@ CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<un
   at += kept * 8;
   for (const auto& [t, n] :
        {std::pair<const char*, size_t>{layer, layerBytes}, {ltype, ltypeBytes}, {own, ownBytes}, {value, valueBytes}}) {
-    CopyShort(at, t, n);
+    KDW_CopyShort(at, t, n);  // a few characters, most often
     at += n;
   }
   std::memcpy(at, objectRecord, recordBytes);
