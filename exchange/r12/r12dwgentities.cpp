@@ -181,18 +181,8 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
       const uint8_t n = ReadByte(d);
       q = d.Take(n);
       if (!d.ok) return false;
-      // As SetHandle and then MakeCompact: a short handle in the room, a
-      // longer one a text.
       char text[2 * 255 + 2];
-      const size_t k = CR12HandleText::TrimmedText(q, n, text);
-      std::memset(m_compact.room, 0, kCompactRoom);
-      if (k < kCompactRoom) {
-        std::memcpy(m_compact.room, text, k);
-      } else {
-        char* t = NewText(text);
-        std::memcpy(m_compact.room, &t, sizeof t);
-        m_compact.room[kCompactRoom - 1] = CompactCommon::kHeap;
-      }
+      PutCompactHandle(text, CR12HandleText::TrimmedText(q, n, text));
     }
     return true;
   }

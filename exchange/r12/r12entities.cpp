@@ -433,17 +433,7 @@ __attribute__((always_inline)) inline bool CR12Entity::CompactGroup(const KDW_R1
   }
   switch (code) {
     case 5: {
-      // As SetHandle: a short handle in the room, a longer one a text.
-      delete[] m_compact.HeapHandle();
-      const size_t length = ValueLength(v);
-      std::memset(m_compact.room, 0, kCompactRoom);
-      if (length < kCompactRoom) {
-        std::memcpy(m_compact.room, v, length);
-      } else {
-        char* t = NewText(v);
-        std::memcpy(m_compact.room, &t, sizeof t);
-        m_compact.room[kCompactRoom - 1] = CompactCommon::kHeap;
-      }
+      PutCompactHandle(v, ValueLength(v));
       return true;
     }
     case 8: {

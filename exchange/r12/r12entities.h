@@ -315,6 +315,20 @@ class CR12Entity : public CR12Object {
   void PutTail(size_t offset, T value) {
     std::memcpy(Tail() + offset - sizeof(CDB_COMMON_ENTITY_type), &value, sizeof value);
   }
+  // The handle text (n characters, zero-ended) of an object kept compact,
+  // as SetHandle and then MakeCompact leave it: a short one in the room, a
+  // longer one a text of its own.
+  void PutCompactHandle(const char* text, size_t n) {
+    delete[] m_compact.HeapHandle();
+    std::memset(m_compact.room, 0, kCompactRoom);
+    if (n < kCompactRoom) {
+      std::memcpy(m_compact.room, text, n);
+      return;
+    }
+    char* t = NewText(text);
+    std::memcpy(m_compact.room, &t, sizeof t);
+    m_compact.room[kCompactRoom - 1] = CompactCommon::kHeap;
+  }
   // The record zeroed but for its type and the defaults of every entity.
   void InitRecord(int16_t type);
   // After a plain record's bytes were copied in: the type it came as and
