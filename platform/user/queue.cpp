@@ -807,7 +807,8 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   // Painting, the erase included, stays inside what needs it: a parent that
   // paints again where a child was must not wipe the siblings elsewhere,
   // which are not painted again.
-  if (dc && w->hasUpdate) IntersectClipRect(dc, ps->rcPaint.left, ps->rcPaint.top, ps->rcPaint.right, ps->rcPaint.bottom);
+  if (dc && w->hasUpdate)
+    IntersectClipRect(dc, ps->rcPaint.left, ps->rcPaint.top, ps->rcPaint.right, ps->rcPaint.bottom);
   // The update is one rectangle round everything asked for, and a parent
   // paints over its children: each visible child paints again where the
   // parent paints (a frame between two hidden fields was wiped, and only
