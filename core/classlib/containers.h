@@ -11,6 +11,7 @@
 // its own construction.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/base/wintypes.h"
@@ -116,7 +117,10 @@ class C_DIMEXT {
   // True when element i has never been given out since the region was made:
   // its bytes are still the region's zeros, so a caller about to store an
   // all-zero record there may leave the page untouched.
-  bool Untouched(LONG i) const { return i >= m_count && static_cast<uint32_t>(i) >= m_used; }
+  bool Untouched(LONG i) const { return i >= Given(); }
+  // The elements ever given out since the region was made (the count, or
+  // the highest one a lowering left behind): those past it are zeros.
+  LONG Given() const { return std::max<LONG>(m_count, static_cast<LONG>(m_used)); }
   unsigned int Length() const { return m_length; }
   // Makes the region hold at least k + 1 steps.
   void SetBlock(unsigned int k);

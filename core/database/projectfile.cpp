@@ -1045,7 +1045,7 @@ void CountObjectPrims(CAD_FileData& f, const std::vector<uint8_t>& faulty, bool 
   f.m_primCounts.Count(0);
   // Counts past those ever given out are still the region's zeros: fresh
   // tables take no write before the prims' own.
-  const LONG given = std::min<LONG>(nObj, LONG(f.m_primCounts.m_used));
+  const LONG given = std::min<LONG>(nObj, f.m_primCounts.Given());
   CAD_PrimCount* counts =
       nObj > 0 && f.m_primCounts.Ptr(nObj - 1) ? cad::At<CAD_PrimCount>(f.m_primCounts, 0) : nullptr;
   if (counts && given > 0) std::memset(counts, 0, size_t(given) * f.m_primCounts.Length());

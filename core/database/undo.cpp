@@ -64,7 +64,7 @@ void ZeroStamps(C_DIM& stamps, LONG n) {
 // of them was ever given out (the rest are still the region's zeros).
 void ZeroStamps(C_DIMEXT& stamps, LONG n) {
   if (stamps.Count() > n) stamps.Count(n);
-  const LONG given = std::min<LONG>(n, std::max<LONG>(stamps.Count(), LONG(stamps.m_used)));
+  const LONG given = std::min<LONG>(n, stamps.Given());
   if (n <= 0 || !stamps.Ptr(n - 1)) return;
   if (given > 0) std::memset(stamps.Ptr(0), 0, size_t(given) * stamps.Length());
 }
