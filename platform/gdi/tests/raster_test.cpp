@@ -998,6 +998,63 @@ TEST(Shapes, SmallArcsKeepOnlyTheRowsTheirEndsHold) {
   DeleteObject(thin);
 }
 
+// Short lines in every direction (the eight octants, the axes, the
+// diagonals and the slopes between), of no length to three pixels and
+// longer, inside the picture and across each of its edges, by thin solid,
+// wide, dashed and dotted pens, as a line and as a polyline: one at a time
+// on a clear picture, the pixels of the walk a clip of several rectangles
+// takes.
+TEST(Lines, ShortLinesInEveryDirectionDrawWhatTheClippedWalkDraws) {
+  const int W = 40, H = 30;
+  const struct {
+    const char* name;
+    int style, width;
+  } pens[] = {{"thin", PS_SOLID, 1},
+              {"zero wide", PS_SOLID, 0},
+              {"three wide", PS_SOLID, 3},
+              {"dashed", PS_DASH, 1},
+              {"dotted", PS_DOT, 1}};
+  // Inside, on each edge, and a pixel beyond each.
+  const POINT starts[] = {{20, 15}, {0, 15}, {W - 1, 15}, {20, 0}, {20, H - 1}, {-1, 15}, {W, 15}, {20, -1}, {20, H}};
+  std::vector<POINT> moves;
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx) moves.push_back(POINT{dx, dy});
+  for (const POINT& d :
+       {POINT{1, 0}, POINT{2, 1}, POINT{1, 1}, POINT{1, 2}, POINT{0, 1}, POINT{-1, 2}, POINT{-1, 1}, POINT{-2, 1}})
+    for (int k : {-7, 7}) moves.push_back(POINT{d.x * k, d.y * k});
+  moves.push_back(POINT{13, 5});  // a slope with halves to round
+  moves.push_back(POINT{-5, 13});
+  int drawn = 0;
+  for (const auto& p : pens) {
+    SCOPED_TRACE(p.name);
+    HPEN pen = CreatePen(p.style, p.width, RGB(20, 40, 200));
+    Canvas fast(W, H), slow(W, H);
+    ASSERT_TRUE(ClipAllButLastPixel(slow));
+    for (Canvas* cv : {&fast, &slow}) SelectObject(cv->dc, pen);
+    for (const POINT& a : starts)
+      for (const POINT& d : moves)
+        for (bool poly : {false, true}) {
+          const POINT pts[2] = {a, POINT{a.x + d.x, a.y + d.y}};
+          for (Canvas* cv : {&fast, &slow}) {
+            cv->Fill(kWhite);
+            if (poly) {
+              Polyline(cv->dc, pts, 2);
+            } else {
+              MoveToEx(cv->dc, pts[0].x, pts[0].y, nullptr);
+              LineTo(cv->dc, pts[1].x, pts[1].y);
+            }
+          }
+          int differ = 0;
+          for (int i = 0; i + 1 < W * H; ++i) differ += fast.px[i] != slow.px[i], drawn += fast.px[i] != 0xFFFFFFu;
+          ASSERT_EQ(differ, 0) << (poly ? "polyline" : "line") << " from " << a.x << "," << a.y << " by " << d.x << ","
+                               << d.y;
+        }
+    for (Canvas* cv : {&fast, &slow}) SelectObject(cv->dc, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+  }
+  EXPECT_GT(drawn, 5000);
+}
+
 // Arcs of (nearly) a half turn, whose ends lie on one line through the
 // centre: their pixels are the ellipse outline's whose centres lie at an
 // angle within the span, as the angles themselves say (the ends' directions
