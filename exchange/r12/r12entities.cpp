@@ -9,6 +9,7 @@
 #include <string>
 
 #include "exchange/interface/dxfgroup.h"
+#include "exchange/interface/dxfgroupfast.h"
 #include "exchange/interface/shapetable.h"
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r12/r12eed.h"
@@ -477,8 +478,28 @@ __attribute__((always_inline)) inline bool CR12Entity::CompactGroup(const KDW_R1
       return true;
     }
     case E_STYLE: PutTail(f->member, TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, v)); return true;
-    default: return false;
+    default: {
+      // A number the group reader left as text (more digits than its plain
+      // path takes, an exponent, spaces): converted as the whole record's
+      // field reader converts it.
+      KDW_DxfNumber t;
+      t.real = t.whole = true;
+      t.value = KDW_DxfReal(v);
+      t.integer = KDW_DxfInteger(v);
+      return KDW_R12EntityNumberAt(
+          kind, code, t,
+          [this](const KDW_R12EntityField& g) { return reinterpret_cast<char*>(Tail()) + g.member - kCommon; },
+          &m_compact.elevation);
+    }
   }
+}
+
+template <class Take>
+int CR12Drawing::ReadDxfGroupsWhile(short* code, char* value, KDW_DxfNumber* number, Take&& take) {
+  if (m_input && KDW_ReadDxfGroupsWhile(m_input, m_fileKind, code, value, number, take)) return 1;
+  number->real = number->whole = false;
+  m_lastError = KDW_ERR_DXF_READ;
+  return 0;
 }
 
 int CR12Entity::ReadDxfGroups(char* name) {
@@ -490,19 +511,32 @@ int CR12Entity::ReadDxfGroups(char* name) {
   // An object made compact for the read takes the usual groups so; the
   // first group that needs the whole record makes it whole, and that group
   // and the rest go the whole record's way (made compact again after).
-  if (!m_rec && fields)
-    while (code != 0 && CompactGroup(*fields, code, value, number))
-      if (!m_drawing->ReadDxfGroupNumber(&code, value, &number)) return -1;
+  if (!m_rec && fields && code != 0 && CompactGroup(*fields, code, value, number) &&
+      !m_drawing->ReadDxfGroupsWhile(
+          &code, value, &number, [&](short c, const char* v, const KDW_DxfNumber& n) __attribute__((always_inline)) {
+            return CompactGroup(*fields, c, v, n);
+          }))
+    return -1;
   if (code != 0 || m_rec) Rec();  // the groups go into the whole record
+  // Whether the group in hand was offered as a number and refused.
+  bool refused = false;
   while (code != 0) {
     if (number.real || number.whole) {
-      if (NumberGroup(fields, code, number)) {
-        if (!m_drawing->ReadDxfGroupNumber(&code, value, &number)) return -1;
+      if (!refused && NumberGroup(fields, code, number)) {
+        // The numbers that follow, in one run.
+        if (!m_drawing->ReadDxfGroupsWhile(
+                &code, value,
+                &number, [&](short c, const char*, const KDW_DxfNumber& n) __attribute__((always_inline)) {
+                  return (n.real || n.whole) && NumberGroup(fields, c, n);
+                }))
+          return -1;
+        refused = true;
         continue;
       }
       KDW_DxfNumberText(number, value);
       number.real = number.whole = false;
     }
+    refused = false;
     if (code >= 1000) {
       CR12Eed eed(code, value, m_drawing);
       unsigned char* block;

@@ -371,6 +371,13 @@ TEST(R12EntityPool, CompactReadingGivesWhatTheWholeRecordsReadingGives) {
        "5\n" + std::string(15, 'A') + "\n5\n" + std::string(16, 'B') + "\n5\n" + std::string(23, 'C') + "\n" + line},
       {"a long handle, then a short one", "LINE", "5\n" + std::string(30, 'D') + "\n5\n2B\n" + line},
       {"numbers of other spellings", "LINE", "10\n1e1\n20\n+2\n62\n 7\n38\n.5\n11\n-0\n21\n4.\n"},
+      {"text: numbers the plain path leaves as text (17 digits, exponents, spaces, junk, out of range)", "TEXT",
+       "10\n1.2345678901234567\n20\n-2.5E+1\n30\n 7.25\n40\n1e400\n50\n57.29577951308232\n72\n +1\n73\n2x\n"
+       "41\n0.80000000000000004\n1\nT\n"},
+      {"insert: counts and points as such texts", "INSERT",
+       "2\nB\n10\n0.1000000000000000055\n20\n1e-3\n30\n-0.0e0\n41\n  2\n70\n 3\n71\n-4 \n44\n1.5e+2\n"},
+      {"vertex: a bulge of 17 digits, flags with a space", "VERTEX",
+       "10\n1\n20\n2\n42\n-0.41421356237309503\n70\n 1\n"},
       {"a code the type does not know", "LINE", "48\n2\n999\nnote\n" + line},
       {"text: planar z, style, empty value kept, alignment", "TEXT",
        "8\nL2\n10\n1\n20\n2\n30\n7.5\n40\n2.5\n1\n\n7\nSTANDARD\n50\n30\n41\n0.8\n72\n1\n11\n3\n21\n4\n"},
