@@ -615,17 +615,20 @@ int CR12Entity::ReadDxfGroups(char* name) {
   char value[kDxfValueSize];
   KDW_DxfNumber number;
   const KDW_R12EntityKind* fields = NumberFields();
-  if (!m_drawing->ReadDxfGroupNumber(&code, value, &number)) return -1;
-  // An object made compact for the read takes the usual groups so; the
-  // first group that needs the whole record makes it whole, and that group
-  // and the rest go the whole record's way (made compact again after).
-  const KDW_R12CompactSlots* slots = m_rec ? nullptr : CompactSlotsOf(fields);
-  if (!m_rec && fields && code != 0 && CompactGroup(*fields, slots, code, value, number) &&
-      !m_drawing->ReadDxfGroupsWhile(
-          &code, value, &number, [&](short c, const char* v, const KDW_DxfNumber& n) __attribute__((always_inline)) {
-            return CompactGroup(*fields, slots, c, v, n);
-          }))
+  // An object made compact for the read takes the usual groups so, from
+  // the first on; the first group that needs the whole record makes it
+  // whole, and that group and the rest go the whole record's way (made
+  // compact again after).
+  if (!m_rec && fields) {
+    const KDW_R12CompactSlots* slots = CompactSlotsOf(fields);
+    if (!m_drawing->ReadDxfGroupsWhile(
+            &code, value, &number, [&](short c, const char* v, const KDW_DxfNumber& n) __attribute__((always_inline)) {
+              return CompactGroup(*fields, slots, c, v, n);
+            }))
+      return -1;
+  } else if (!m_drawing->ReadDxfGroupNumber(&code, value, &number)) {
     return -1;
+  }
   if (code != 0 || m_rec) Rec();  // the groups go into the whole record
   // Whether the group in hand was offered as a number and refused.
   bool refused = false;
