@@ -115,12 +115,19 @@ static_assert(kCommon == 224 && offsetof(CDB_COMMON_ENTITY_type, layer) == 16 &&
 constexpr uint64_t kOneBits = 0x3FF0000000000000ull;  // 1.0, the extrusion's default z
 // A type's bytes after the common part (a few dozen) copied in sixteen-byte
 // steps inline: a call to memcpy for each record cost more than the copy.
+// `to` and `from` are apart.
 inline void CopyTail(char* to, const char* from, size_t n) {
   typedef uint64_t Pair __attribute__((vector_size(16), aligned(1), may_alias));
   size_t i = 0;
   for (; i + 16 <= n; i += 16) {
     *reinterpret_cast<Pair*>(to + i) = *reinterpret_cast<const Pair*>(from + i);
     asm("" : : "r"(to) : "memory");  // kept as steps, not made a memcpy again
+  }
+  // The last bytes by one step that ends at the end (over bytes already
+  // copied, with the same values): the two never overlap.
+  if (i < n && n >= 16) {
+    *reinterpret_cast<Pair*>(to + n - 16) = *reinterpret_cast<const Pair*>(from + n - 16);
+    return;
   }
   for (; i < n; ++i) to[i] = from[i];
 }
