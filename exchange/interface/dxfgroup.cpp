@@ -11,6 +11,7 @@
 
 #include "exchange/interface/basedrawing.h"
 #include "exchange/interface/drawingfile.h"
+#include "exchange/interface/dxfgroupfast.h"
 #include "exchange/interface/dxfout.h"
 #include "platform/base/bytes.h"
 #include "platform/base/crtfmt.h"
@@ -20,6 +21,8 @@
 
 const char KDW_BinaryDxfSentinel[22] = {'A', 'u', 't', 'o', 'C', 'A', 'D', ' ',  'B',  'i',  'n',
                                         'a', 'r', 'y', ' ', 'D', 'X', 'F', '\r', '\n', 0x1A, 0};
+
+using namespace kdw_dxfgroup;
 
 namespace {
 
@@ -91,8 +94,6 @@ void FormatSignificant(double value, int digits, char* out) {
     std::memcpy(out, probe, std::strlen(probe) + 1);
   StripFractionZeros(out);
 }
-
-constexpr bool InRange(int code, int lo, int hi) { return code >= lo && code <= hi; }
 
 // The shortest text that converts back to exactly this double (a whole
 // number keeps its point): what a reader of a binary group's real needs,
@@ -615,15 +616,12 @@ void UndoCarets(char* value) {
   }
   *out = 0;
 }
-enum BinaryValue { kNoValue, kTextValue, kLongValue, kShortValue, kByteValue, kRealValue };
-BinaryValue BinaryValueOf(int c);
-bool HoldsNumber(int code);
-
-int32_t AsciiNumberValue(const unsigned char* p, KDW_DxfNumber* number);
 // With `number`, a value of a code that holds numbers comes as a number
 // where it is plain decimal digits (number->real and whole set, no text).
 int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value, bool* caret, KDW_DxfNumber* number = nullptr);
 }  // namespace
+
+void KDW_DxfUndoCarets(char* value) { UndoCarets(value); }
 
 int KDW_ReadDxfGroupAscii(CDrawingFile* file, short* code, char* value) {
   bool caret = true;
@@ -642,81 +640,14 @@ inline __attribute__((always_inline)) int ReadAsciiGroupRaw(CDrawingFile* file, 
   // the line reader gives.
   int n;
   if (const unsigned char* p = file->Buffered(&n)) {
-    // The usual group first: a code of one to four digits after spaces,
-    // its LF (or CR LF), and a value line whose LF stands in the buffer
-    // within the value limit. The value's bytes are copied as they stand
-    // (a zero byte ends the text there, as the line reader's); a CR before
-    // the LF goes, any other CR sends the group the longer way.
-    // Only groups with at least 16 bytes behind them: the code line's
-    // bytes are then read without bounds checks.
-    if (n >= 16) {
-      int32_t k = 0, c = 0, digits = 0;
-      // Nearly every code line is three bytes right-aligned and its LF
-      // ("  0", " 10", "100"): taken without a loop, one branch for all.
-      const unsigned b0 = p[0], b1 = p[1], b2 = p[2];
-      const unsigned d0 = b0 - '0', d1 = b1 - '0', d2 = b2 - '0';
-      const bool aligned =
-          (p[3] == '\n') & (d2 < 10) & ((d1 < 10) | ((b1 == ' ') & (b0 == ' '))) & ((d0 < 10) | (b0 == ' '));
-      if (aligned) {
-        c = int32_t((d0 < 10 ? d0 * 100 : 0) + (d1 < 10 ? d1 * 10 : 0) + d2);
-        digits = 1;
-        k = 3;
-      } else {
-        while (k < 3 && p[k] == ' ') ++k;
-        const int32_t first = k;
-        while (k - first < 5 && IsDigit(char(p[k]))) c = c * 10 + (p[k++] - '0');
-        digits = k - first;
-        if (p[k] == '\r') ++k;
+    // The usual group first (UsualAsciiGroup). Only groups with at least
+    // 16 bytes behind them: the code line's bytes are then read without
+    // bounds checks.
+    if (n >= 16)
+      if (const int32_t taken = UsualAsciiGroup(p, n, code, value, caret, number)) {
+        file->Skip(taken);
+        return 1;
       }
-      if (digits >= 1 && digits <= 4 && p[k] == '\n') {
-        ++k;
-        // 48 bytes are enough for a plain number's line: read without
-        // bounds checks.
-        if (number && n - k >= 48 && HoldsNumber(c))
-          if (const int32_t taken = AsciiNumberValue(p + k, number)) {
-            *code = short(c);
-            file->Skip(k + taken);
-            return 1;
-          }
-        const int32_t limit = n - k < kDxfValueSize - 1 ? n - k : kDxfValueSize - 1;
-        int32_t i = 0;
-        bool cr = false, hat = false;
-        // Sixteen bytes a step while they stand within the limit: copied
-        // whole (the value buffer holds them), the LF, CRs and carets
-        // found by their marks; the last few bytes one by one.
-        const unsigned char* v = p + k;
-        for (; i + 16 <= limit; i += 16) {
-          const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(value + i), w);
-          const unsigned lf = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('\n'))));
-          const unsigned below = lf ? (lf & (0 - lf)) - 1 : 0xFFFFu;
-          cr |= (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('\r')))) & below) != 0;
-          hat |= (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('^')))) & below) != 0;
-          if (lf) {
-            i += __builtin_ctz(lf);
-            break;
-          }
-        }
-        if (i + 16 > limit)
-          for (unsigned char b; i < limit && (b = v[i]) != '\n'; ++i) {
-            cr |= b == '\r';
-            hat |= b == '^';
-            value[i] = char(b);
-          }
-        if (i < limit) {
-          int32_t length = i;
-          if (length > 0 && p[k + length - 1] == '\r') --length;
-          value[length] = 0;
-          // Only a CR right before the LF: any other goes the longer way.
-          if (!cr || !std::memchr(value, '\r', size_t(length))) {
-            *caret = hat;
-            *code = short(c);
-            file->Skip(k + i + 1);
-            return 1;
-          }
-        }
-      }
-    }
     const int32_t codeEnd = PlainLineEnd(p, 0, n, 255);
     const int32_t valueEnd = codeEnd < 0 ? -1 : PlainLineEnd(p, codeEnd + 1, n, kDxfValueSize - 1);
     if (valueEnd >= 0) {
@@ -744,66 +675,6 @@ inline __attribute__((always_inline)) int ReadAsciiGroupRaw(CDrawingFile* file, 
 }  // namespace
 
 namespace {
-
-// Besides the R12 codes, those that later writers put into R12 files too
-// (handles 105, names 100-104, 300-369 texts, 90-99 longs, 270-289 and
-// 370-409 shorts): read by their kinds so the groups behind stay in step.
-constexpr BinaryValue BinaryValueByRanges(int c) {
-  if (InRange(c, 0, 9) || c == 999 || InRange(c, 1000, 1003) || InRange(c, 1005, 1009) || InRange(c, 100, 105) ||
-      InRange(c, 300, 309) || InRange(c, 320, 369) || InRange(c, 390, 399) || InRange(c, 410, 419) ||
-      InRange(c, 430, 439) || InRange(c, 470, 479))
-    return kTextValue;
-  if (InRange(c, 90, 99) || InRange(c, 420, 429) || InRange(c, 440, 449)) return kLongValue;
-  if (InRange(c, 270, 289) || InRange(c, 370, 389) || InRange(c, 400, 409)) return kShortValue;
-  if (InRange(c, 290, 299)) return kByteValue;
-  if (InRange(c, 10, 58) || InRange(c, 140, 147) || InRange(c, 210, 230) || InRange(c, 1010, 1042)) return kRealValue;
-  if (InRange(c, 62, 78) || InRange(c, 170, 178) || c == 1070) return kShortValue;
-  if (c == 1071) return kLongValue;
-  return kNoValue;
-}
-
-// The kinds of the codes below 1072 (every code a file of either release
-// names) looked up, not tested range by range.
-struct BinaryKinds {
-  uint8_t kind[1072];
-};
-constexpr BinaryKinds MakeBinaryKinds() {
-  BinaryKinds t{};
-  for (int c = 0; c < 1072; ++c) t.kind[c] = uint8_t(BinaryValueByRanges(c));
-  return t;
-}
-constexpr BinaryKinds kBinaryKinds = MakeBinaryKinds();
-BinaryValue BinaryValueOf(int c) {
-  return c >= 0 && c < 1072 ? BinaryValue(kBinaryKinds.kind[c]) : BinaryValueByRanges(c);
-}
-// The codes whose values are numbers, looked up for those below 1072.
-struct NumberCodes {
-  bool number[1072];
-};
-constexpr NumberCodes MakeNumberCodes() {
-  NumberCodes t{};
-  for (int c = 0; c < 1072; ++c) {
-    const BinaryValue v = BinaryValue(kBinaryKinds.kind[c]);
-    t.number[c] = v == kRealValue || v == kShortValue || v == kLongValue || v == kByteValue;
-  }
-  return t;
-}
-constexpr NumberCodes kNumberCodes = MakeNumberCodes();
-bool HoldsNumber(int code) {
-  if (code >= 0 && code < 1072) return kNumberCodes.number[code];
-  const BinaryValue v = BinaryValueByRanges(code);
-  return v == kRealValue || v == kShortValue || v == kLongValue || v == kByteValue;
-}
-
-int32_t BinaryValueSize(BinaryValue v) {
-  switch (v) {
-    case kLongValue: return 4;
-    case kShortValue: return 2;
-    case kByteValue: return 1;
-    case kRealValue: return 8;
-    default: return 0;
-  }
-}
 
 // The value text of a fixed-size value's bytes.
 void BinaryValueText(BinaryValue v, const unsigned char* b, char* value) {
@@ -896,133 +767,9 @@ int KDW_ReadDxfGroup(CDrawingFile* file, int kind, short* code, char* value) {
                                     : KDW_ReadDxfGroupBinary(file, kind, code, value);
 }
 
-namespace {
-// The number of the k digits (0 to 15) at p; the bytes up to p + 16 may be
-// read. Eight digits at a time: their bytes, the first the highest place,
-// moved up so that the places they leave are zeros, then paired, and the
-// pairs paired, by multiplications.
-inline __attribute__((always_inline)) uint64_t EightDigits(const unsigned char* p, int32_t k) {
-  if (k == 0) return 0;
-  uint64_t w;
-  std::memcpy(&w, p, 8);
-  // A digit byte never borrows; the bytes above the digits are moved out.
-  w = (w - 0x3030303030303030ull) << (8 * (8 - k));
-  w = w * 10 + (w >> 8);
-  w = (((w & 0x000000FF000000FFull) * 0x000F424000000064ull) +
-       (((w >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
-      32;
-  return uint32_t(w);
-}
-inline __attribute__((always_inline)) uint64_t DecimalDigits(const unsigned char* p, int32_t k) {
-  if (k <= 8) return EightDigits(p, k);
-  return EightDigits(p, k - 8) * 100000000 + EightDigits(p + k - 8, 8);
-}
-}  // namespace
+namespace {}  // namespace
 
-namespace {
-// A value line of spaces, a sign, at most 15 digits with a point among
-// them and its LF (or CR LF) at p: its bytes with the LF, or 0 for any
-// other line. The numbers are KDW_DxfReal's and KDW_DxfInteger's of the
-// text (their plain path).
-// The number of a plain line of `end` bytes at p: m / 10^decimals (m of at
-// most 15 digits), its sign put in by its bit, `whole` the integer.
-// Always divided, by 1 for a whole number (exact, as is 0 over any power):
-// a test for zeros and whole numbers costs more in mispredicted branches
-// than the division.
-inline __attribute__((always_inline)) void PutPlainNumber(KDW_DxfNumber* number, uint64_t m, int32_t decimals,
-                                                          bool negative, int64_t whole, const unsigned char* p,
-                                                          int32_t end) {
-  static const double kPow[16] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  uint64_t bits;
-  const double v = double(m) / kPow[decimals];
-  std::memcpy(&bits, &v, 8);
-  bits |= uint64_t(negative) << 63;
-  number->real = number->whole = true;
-  std::memcpy(&number->value, &bits, 8);
-  number->integer = int32_t(negative ? -whole : whole);
-  number->bytes = reinterpret_cast<const char*>(p);
-  number->length = end;
-}
-
-int32_t AsciiNumberValue(const unsigned char* p, KDW_DxfNumber* number) {
-  static const uint64_t kTen[16] = {1ull,
-                                    10ull,
-                                    100ull,
-                                    1000ull,
-                                    10000ull,
-                                    100000ull,
-                                    1000000ull,
-                                    10000000ull,
-                                    100000000ull,
-                                    1000000000ull,
-                                    10000000000ull,
-                                    100000000000ull,
-                                    1000000000000ull,
-                                    10000000000000ull,
-                                    100000000000000ull,
-                                    1000000000000000ull};
-  // The usual line first, its sixteen bytes classified at once: a minus or
-  // not, then digits and at most one point up to the (CR) LF, which stands
-  // among them. The digits are converted eight at a time; every other line
-  // (spaces, a plus, an exponent, a longer one) takes the loop below,
-  // which gives the same for these.
-  {
-    // "0.0", a third of the numbers of a flat drawing (every z), by its four
-    // bytes.
-    uint32_t first;
-    std::memcpy(&first, p, 4);
-    if (first == ('0' | '.' << 8 | '0' << 16 | uint32_t('\n') << 24)) {
-      number->real = number->whole = true;
-      number->value = 0.0;
-      number->integer = 0;
-      number->bytes = reinterpret_cast<const char*>(p);
-      number->length = 3;
-      return 4;
-    }
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const unsigned lfs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('\n'))));
-    if (__builtin_expect(lfs != 0, 1)) {
-      const int32_t lf = __builtin_ctz(lfs);
-      const int32_t end = lf > 0 && p[lf - 1] == '\r' ? lf - 1 : lf;
-      const int32_t sign = p[0] == '-';
-      const __m128i t = _mm_sub_epi8(b, _mm_set1_epi8('0'));
-      const unsigned digits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(9)), t)));
-      const unsigned range = ((1u << end) - 1) & ~((1u << sign) - 1);
-      const unsigned points = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('.')))) & range;
-      if (((digits | points) & range) == range && (points & (points - 1)) == 0 && (digits & range) != 0) {
-        const int32_t point = points ? __builtin_ctz(points) : end;
-        const int32_t decimals = points ? end - point - 1 : 0;
-        const uint64_t whole = DecimalDigits(p + sign, point - sign);
-        const uint64_t m = whole * kTen[decimals] + DecimalDigits(p + point + 1, decimals);
-        PutPlainNumber(number, m, decimals, sign != 0, int64_t(whole), p, end);
-        return lf + 1;
-      }
-    }
-  }
-  int32_t k = 0;
-  while (k < 8 && (p[k] == ' ' || p[k] == '\t')) ++k;
-  const bool negative = p[k] == '-';
-  if (p[k] == '-' || p[k] == '+') ++k;
-  const int32_t start = k;
-  uint64_t m = 0;
-  while (k - start < 16 && IsDigit(char(p[k]))) m = m * 10 + uint64_t(p[k++] - '0');
-  const int64_t whole = int64_t(m);
-  const int32_t point = k;
-  int32_t decimals = 0;
-  if (p[k] == '.') {
-    ++k;
-    while (k - start < 17 && IsDigit(char(p[k]))) m = m * 10 + uint64_t(p[k++] - '0'), ++decimals;
-  }
-  const int32_t count = (point - start) + decimals;
-  // A digit first, or a point and a digit: else not the plain path.
-  if (count < 1 || count > 15) return 0;
-  const int32_t end = k;
-  if (p[k] == '\r') ++k;
-  if (p[k] != '\n') return 0;
-  PutPlainNumber(number, m, decimals, negative, whole, p, end);
-  return k + 1;
-}
-}  // namespace
+namespace {}  // namespace
 
 int KDW_ReadDxfGroupNumber(CDrawingFile* file, int kind, short* code, char* value, KDW_DxfNumber* number) {
   number->real = number->whole = false;
@@ -1034,44 +781,11 @@ int KDW_ReadDxfGroupNumber(CDrawingFile* file, int kind, short* code, char* valu
     return 1;
   }
   int32_t n;
-  if (const unsigned char* p = file->Buffered(&n)) {
-    if (kind == KDW_FILE_BINARY_DXF && n >= 11) {
-      int c = p[0];
-      int32_t at = 1;
-      if (c == 255) {
-        c = static_cast<int16_t>(p[1] | p[2] << 8);
-        at = 3;
-      }
-      const BinaryValue v = c == 1004 ? kNoValue : BinaryValueOf(c);
-      const unsigned char* b = p + at;
-      bool taken = true;
-      switch (v) {
-        case kRealValue: {
-          const double d = bytes::Reader(b, 8).F64();
-          // Infinities and NaNs keep their text's way.
-          taken = std::isfinite(d);
-          number->value = d;
-          number->real = taken;
-          number->binaryReal = true;
-          break;
-        }
-        case kLongValue: number->integer = bytes::Reader(b, 4).I32(); break;
-        case kShortValue: number->integer = bytes::Reader(b, 2).I16(); break;
-        case kByteValue: number->integer = b[0]; break;
-        default: taken = false; break;
-      }
-      if (taken) {
-        if (v != kRealValue) {
-          number->real = number->whole = true;
-          number->value = double(number->integer);
-          number->binaryReal = false;
-        }
-        number->bytes = nullptr;
-        const int32_t size = BinaryValueSize(v);
-        *code = static_cast<short>(c);
-        file->Skip(at + size, uint32_t(size));
-        return 1;
-      }
+  if (const unsigned char* p = file->Buffered(&n); p && kind == KDW_FILE_BINARY_DXF && n >= 11) {
+    uint32_t request;
+    if (const int32_t taken = UsualBinaryGroup(p, n, code, value, number, &request)) {
+      file->Skip(taken, request);
+      return 1;
     }
   }
   return KDW_ReadDxfGroup(file, kind, code, value);

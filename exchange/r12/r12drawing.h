@@ -128,6 +128,13 @@ class CR12Drawing : public CBaseDrawing {
     m_lastError = KDW_ERR_DXF_READ;
     return 0;
   }
+  // Groups read on while take(code, value, number) takes them (not code
+  // 0), as ReadDxfGroupNumber reads them one by one
+  // (KDW_ReadDxfGroupsWhile): the group refused stands in code, value and
+  // number. take reads nothing of the file.
+  // Defined beside the entity reader, its one user.
+  template <class Take>
+  int ReadDxfGroupsWhile(short* code, char* value, KDW_DxfNumber* number, Take&& take);
   int ReadDxfGroupAscii(short* code, char* value);
   // 0 unless the input is binary DXF.
   int ReadDxfGroupBinary(short* code, char* value);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "exchange/interface/dxfgroup.h"
+#include "exchange/interface/dxfgroupfast.h"
 #include "exchange/interface/shapetable.h"
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r12/r12eed.h"
@@ -114,12 +115,19 @@ static_assert(kCommon == 224 && offsetof(CDB_COMMON_ENTITY_type, layer) == 16 &&
 constexpr uint64_t kOneBits = 0x3FF0000000000000ull;  // 1.0, the extrusion's default z
 // A type's bytes after the common part (a few dozen) copied in sixteen-byte
 // steps inline: a call to memcpy for each record cost more than the copy.
+// `to` and `from` are apart.
 inline void CopyTail(char* to, const char* from, size_t n) {
   typedef uint64_t Pair __attribute__((vector_size(16), aligned(1), may_alias));
   size_t i = 0;
   for (; i + 16 <= n; i += 16) {
     *reinterpret_cast<Pair*>(to + i) = *reinterpret_cast<const Pair*>(from + i);
     asm("" : : "r"(to) : "memory");  // kept as steps, not made a memcpy again
+  }
+  // The last bytes by one step that ends at the end (over bytes already
+  // copied, with the same values): the two never overlap.
+  if (i < n && n >= 16) {
+    *reinterpret_cast<Pair*>(to + n - 16) = *reinterpret_cast<const Pair*>(from + n - 16);
+    return;
   }
   for (; i < n; ++i) to[i] = from[i];
 }
@@ -407,12 +415,120 @@ int CR12Entity::ReadDxf(char* name) {
   return ReadDxfGroups(name);
 }
 
+// Where each number group below 100 goes in a compact object of a kind:
+// the byte from the object's start and what is put there, as the kind's
+// fields place it (KDW_R12EntityNumberAt) and before them the common
+// part's numbers (elevation and colour kept, thickness and paper space
+// making the record whole). Made at compile time for the kinds of the
+// types read compact.
+struct KDW_R12CompactSlots {
+  enum Put : uint8_t { kNone, kReal, kShort, kSbyte, kPlanarZ, kElevation, kColor };
+  struct Slot {
+    uint16_t at;  // kPlanarZ: the point's z that it also sets, or 0
+    uint8_t put;
+  } slot[100];
+};
+namespace {
+constexpr KDW_R12CompactSlots MakeCompactSlots(const KDW_R12EntityKind& kind) {
+  using S = KDW_R12CompactSlots;
+  S t{};
+  for (int code = 0; code < 100; ++code) {
+    S::Slot& s = t.slot[code];
+    if (code == 38 || code == 62) {
+      s.put = code == 38 ? S::kElevation : S::kColor;
+      continue;
+    }
+    if (code == 39 || code == 67 || !kind.byCode[code]) continue;
+    const int place = kind.byCode[code] - 1, c = place % 4;
+    const KDW_R12EntityField& f = kind.fields[place / 4];
+    if (f.member < kCommon) continue;
+    const uint16_t at = uint16_t(sizeof(CR12Entity) + f.member - kCommon);
+    switch (f.form) {
+      case E_SBYTE: s = {at, S::kSbyte}; break;
+      case E_SHORT:
+      case E_BYTE:
+      case E_HEADFLAG: s = {at, S::kShort}; break;
+      case E_XY:
+        if (c < 2 || (f.z & Z_OWN))
+          s = {uint16_t(at + 8 * c), S::kReal};
+        else
+          s = {uint16_t(f.z & Z_KEPT ? at + 16 : 0), S::kPlanarZ};
+        break;
+      case E_XYZ:
+      case E_ORIGIN:
+      case E_POINT3: s = {uint16_t(at + 8 * c), S::kReal}; break;
+      case E_REAL:
+      case E_ANGLE: s = {at, S::kReal}; break;
+      default: break;
+    }
+  }
+  return t;
+}
+template <const KDW_R12EntityKind& kKind>
+inline constexpr KDW_R12CompactSlots kCompactSlots = MakeCompactSlots(kKind);
+
+// The slots of the kinds of the types read compact (the commonest first);
+// null for any other.
+const KDW_R12CompactSlots* CompactSlotsOf(const KDW_R12EntityKind* k) {
+  if (k == &kR12Line) return &kCompactSlots<kR12Line>;
+  if (k == &kR12Vertex) return &kCompactSlots<kR12Vertex>;
+  if (k == &kR12Text) return &kCompactSlots<kR12Text>;
+  if (k == &kR12Insert) return &kCompactSlots<kR12Insert>;
+  if (k == &kR12Attrib) return &kCompactSlots<kR12Attrib>;
+  if (k == &kR12Circle) return &kCompactSlots<kR12Circle>;
+  if (k == &kR12Arc) return &kCompactSlots<kR12Arc>;
+  if (k == &kR12Point) return &kCompactSlots<kR12Point>;
+  if (k == &kR12Trace) return &kCompactSlots<kR12Trace>;
+  if (k == &kR12Face) return &kCompactSlots<kR12Face>;
+  if (k == &kR12Attdef) return &kCompactSlots<kR12Attdef>;
+  if (k == &kR12Endblk) return &kCompactSlots<kR12Endblk>;
+  return nullptr;
+}
+}  // namespace
+
 // Inlined into the group loop of ReadDxfGroups, its one caller.
-__attribute__((always_inline)) inline bool CR12Entity::CompactGroup(const KDW_R12EntityKind& kind, short code,
+__attribute__((always_inline)) inline bool CR12Entity::CompactGroup(const KDW_R12EntityKind& kind,
+                                                                    const KDW_R12CompactSlots* slots, short code,
                                                                     const char* v, const KDW_DxfNumber& n) {
   constexpr size_t kLayer = offsetof(CDB_COMMON_ENTITY_type, layer) - 16;
   constexpr size_t kLtype = offsetof(CDB_COMMON_ENTITY_type, ltype) - 16;
   static_assert(kLtype + 2 <= 8, "the line type stands in the layer's word");
+  if ((n.real || n.whole) && slots) {
+    // Codes from 100 on (the extrusion among them) are the whole record's.
+    if (code < 0 || code >= 100) return false;
+    using S = KDW_R12CompactSlots;
+    const S::Slot s = slots->slot[code];
+    char* const at = reinterpret_cast<char*>(this) + s.at;
+    switch (s.put) {
+      case S::kReal:
+        if (!n.real) return false;
+        std::memcpy(at, &n.value, 8);
+        return true;
+      case S::kShort: {
+        if (!n.whole) return false;
+        const int16_t i = int16_t(n.integer);
+        std::memcpy(at, &i, 2);
+        return true;
+      }
+      case S::kSbyte:
+        if (!n.whole) return false;
+        *at = char(int8_t(n.integer));
+        return true;
+      case S::kPlanarZ:
+        if (!n.real) return false;
+        m_compact.elevation = n.value;
+        if (s.at) std::memcpy(at, &n.value, 8);
+        return true;
+      case S::kElevation: return n.real && (m_compact.elevation = n.value, true);
+      case S::kColor: {
+        if (!n.whole) return false;
+        const int16_t color = int16_t(n.integer);
+        std::memcpy(&m_compact.colorWord, &color, 2);  // the colour is the word's first bytes
+        return true;
+      }
+      default: return false;
+    }
+  }
   if (n.real || n.whole) {
     // Thickness, paper space and the extrusion: the whole record's (Common's
     // numbers before any field's).
@@ -477,8 +593,28 @@ __attribute__((always_inline)) inline bool CR12Entity::CompactGroup(const KDW_R1
       return true;
     }
     case E_STYLE: PutTail(f->member, TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, v)); return true;
-    default: return false;
+    default: {
+      // A number the group reader left as text (more digits than its plain
+      // path takes, an exponent, spaces): converted as the whole record's
+      // field reader converts it.
+      KDW_DxfNumber t;
+      t.real = t.whole = true;
+      t.value = KDW_DxfReal(v);
+      t.integer = KDW_DxfInteger(v);
+      return KDW_R12EntityNumberAt(
+          kind, code, t,
+          [this](const KDW_R12EntityField& g) { return reinterpret_cast<char*>(Tail()) + g.member - kCommon; },
+          &m_compact.elevation);
+    }
   }
+}
+
+template <class Take>
+int CR12Drawing::ReadDxfGroupsWhile(short* code, char* value, KDW_DxfNumber* number, Take&& take) {
+  if (m_input && KDW_ReadDxfGroupsWhile(m_input, m_fileKind, code, value, number, take)) return 1;
+  number->real = number->whole = false;
+  m_lastError = KDW_ERR_DXF_READ;
+  return 0;
 }
 
 int CR12Entity::ReadDxfGroups(char* name) {
@@ -486,23 +622,40 @@ int CR12Entity::ReadDxfGroups(char* name) {
   char value[kDxfValueSize];
   KDW_DxfNumber number;
   const KDW_R12EntityKind* fields = NumberFields();
-  if (!m_drawing->ReadDxfGroupNumber(&code, value, &number)) return -1;
-  // An object made compact for the read takes the usual groups so; the
-  // first group that needs the whole record makes it whole, and that group
-  // and the rest go the whole record's way (made compact again after).
-  if (!m_rec && fields)
-    while (code != 0 && CompactGroup(*fields, code, value, number))
-      if (!m_drawing->ReadDxfGroupNumber(&code, value, &number)) return -1;
+  // An object made compact for the read takes the usual groups so, from
+  // the first on; the first group that needs the whole record makes it
+  // whole, and that group and the rest go the whole record's way (made
+  // compact again after).
+  if (!m_rec && fields) {
+    const KDW_R12CompactSlots* slots = CompactSlotsOf(fields);
+    if (!m_drawing->ReadDxfGroupsWhile(
+            &code, value, &number, [&](short c, const char* v, const KDW_DxfNumber& n) __attribute__((always_inline)) {
+              return CompactGroup(*fields, slots, c, v, n);
+            }))
+      return -1;
+  } else if (!m_drawing->ReadDxfGroupNumber(&code, value, &number)) {
+    return -1;
+  }
   if (code != 0 || m_rec) Rec();  // the groups go into the whole record
+  // Whether the group in hand was offered as a number and refused.
+  bool refused = false;
   while (code != 0) {
     if (number.real || number.whole) {
-      if (NumberGroup(fields, code, number)) {
-        if (!m_drawing->ReadDxfGroupNumber(&code, value, &number)) return -1;
+      if (!refused && NumberGroup(fields, code, number)) {
+        // The numbers that follow, in one run.
+        if (!m_drawing->ReadDxfGroupsWhile(
+                &code, value,
+                &number, [&](short c, const char*, const KDW_DxfNumber& n) __attribute__((always_inline)) {
+                  return (n.real || n.whole) && NumberGroup(fields, c, n);
+                }))
+          return -1;
+        refused = true;
         continue;
       }
       KDW_DxfNumberText(number, value);
       number.real = number.whole = false;
     }
+    refused = false;
     if (code >= 1000) {
       CR12Eed eed(code, value, m_drawing);
       unsigned char* block;

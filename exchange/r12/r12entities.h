@@ -24,6 +24,7 @@ class CR12DwgEntityWriter;
 class KDW_ByteRun;
 struct KDW_DxfNumber;
 struct KDW_R12EntityKind;
+struct KDW_R12CompactSlots;
 
 // The data block of one DWG record, read field by field; a read past its
 // end fails and leaves the field zero.
@@ -295,7 +296,10 @@ class CR12Entity : public CR12Object {
   virtual bool TakesName(short, const char*) { return false; }
   // A group into the compact record, as Common and Group would put it into
   // the whole one: whether it went in (else the record must be whole).
-  bool CompactGroup(const KDW_R12EntityKind& kind, short code, const char* value, const KDW_DxfNumber& number);
+  // slots: where the kind's numbers go in the compact object (null: found
+  // through the kind's fields).
+  bool CompactGroup(const KDW_R12EntityKind& kind, const KDW_R12CompactSlots* slots, short code, const char* value,
+                    const KDW_DxfNumber& number);
   // The record given out (a copy of the object's) made to own copies of
   // the type's texts and arrays (the object's are freed with it by
   // KDW_FreeEntityTexts).

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "exchange/interface/drawingfile.h"
+#include "exchange/interface/dxfgroupfast.h"
 #include "exchange/interface/dxfout.h"
 #include "exchange/interface/tests/fixture.h"
 #include "exchange/r13/r13drawing.h"
@@ -577,6 +578,72 @@ std::string NumbersAgreeWithTexts(const std::string& path, int kind, int* number
   }
 }
 
+// The run reader against the number reader over one file opened twice:
+// each group handed to take as the number reader gives it (code, number
+// bit for bit, text), and where take refuses one (by a pattern that stops
+// runs after every count of groups, from none on), that group standing in
+// the caller's code, value and number, and the file at the number
+// reader's position and last request. Empty, or the first difference.
+std::string RunAgreesWithSingleReads(const std::string& path, int kind) {
+  struct Group {
+    short code;
+    std::string text;
+    bool real, whole;
+    double value;
+    int32_t integer;
+  };
+  auto group = [](short code, const char* value, const KDW_DxfNumber& n) {
+    char text[kDxfValueSize];
+    if (n.real || n.whole)
+      KDW_DxfNumberText(n, text);
+    else
+      std::strcpy(text, value);
+    return Group{code, text, n.real, n.whole, n.real ? n.value : 0.0, n.whole ? n.integer : 0};
+  };
+  auto same = [](const Group& a, const Group& b) {
+    return a.code == b.code && a.text == b.text && a.real == b.real && a.whole == b.whole &&
+           std::memcmp(&a.value, &b.value, sizeof a.value) == 0 && a.integer == b.integer;
+  };
+  CDrawingFile single, run;
+  if (single.Open(path.c_str(), kadwix::CFile::modeRead) != 1 || run.Open(path.c_str(), kadwix::CFile::modeRead) != 1)
+    return "not opened";
+  if (kind == KDW_FILE_BINARY_DXF) single.SetPos(22, 0), run.SetPos(22, 0);
+  short code;
+  char value[kDxfValueSize];
+  int g = 0;
+  for (int stop = 0;; ++stop) {
+    // Runs of 0, 1, 2, ... 12 groups taken, then again.
+    const int length = stop % 13;
+    std::vector<Group> taken, want;
+    KDW_DxfNumber n;
+    const int r =
+        KDW_ReadDxfGroupsWhile(&run, kind, &code, value, &n, [&](short c, const char* v, const KDW_DxfNumber& m) {
+          if (int(taken.size()) == length) return false;
+          taken.push_back(group(c, v, m));
+          return true;
+        });
+    // The number reader's groups up to the one refused (or code 0).
+    int s = 1;
+    for (;;) {
+      KDW_DxfNumber m;
+      s = KDW_ReadDxfGroupNumber(&single, kind, &code, value, &m);
+      if (!s) break;
+      want.push_back(group(code, value, m));
+      if (code == 0 || int(want.size()) == length + 1) break;
+    }
+    const std::string at = "run " + std::to_string(stop) + " from group " + std::to_string(g) + ": ";
+    if (r != s) return at + "ends differ";
+    if (!r) return "";
+    const Group refused = group(code, value, n);
+    taken.push_back(refused);
+    if (taken.size() != want.size()) return at + "not in step";
+    for (size_t i = 0; i < want.size(); ++i)
+      if (!same(taken[i], want[i])) return at + "group " + std::to_string(g + int(i)) + " \"" + want[i].text + '"';
+    if (run.GetPos() != single.GetPos() || run.LastRequest() != single.LastRequest()) return at + "position";
+    g += int(want.size());
+  }
+}
+
 TEST(DxfCoding, NumberReaderGivesTheTextReadersNumbers) {
   TempFolder t;
   // ASCII: values on the plain path and beside it, in every code range
@@ -638,6 +705,7 @@ TEST(DxfCoding, NumberReaderGivesTheTextReadersNumbers) {
   int numbers = 0;
   EXPECT_EQ(NumbersAgreeWithTexts(t.Put("n.dxf", ascii), KDW_FILE_ASCII_DXF, &numbers), "");
   EXPECT_GT(numbers, 300);
+  EXPECT_EQ(RunAgreesWithSingleReads(t.Windows("n.dxf"), KDW_FILE_ASCII_DXF), "");
   // Binary: reals of every kind (NaN and the infinities keep their text's
   // way), shorts, longs, bytes and texts.
   Writer w(t, "n.bin.dxf", 1);
@@ -660,6 +728,7 @@ TEST(DxfCoding, NumberReaderGivesTheTextReadersNumbers) {
   numbers = 0;
   EXPECT_EQ(NumbersAgreeWithTexts(t.Windows("n.bin.dxf"), KDW_FILE_BINARY_DXF, &numbers), "");
   EXPECT_GT(numbers, 900);
+  EXPECT_EQ(RunAgreesWithSingleReads(t.Windows("n.bin.dxf"), KDW_FILE_BINARY_DXF), "");
   // And every file of the readers' corpora.
   for (int binary = 0; binary < 2; ++binary)
     for (const auto& file : fuzz::CorpusFiles(TEKUMA_SOURCE_DIR "/exchange/interface/tests/corpus/" +
@@ -667,6 +736,10 @@ TEST(DxfCoding, NumberReaderGivesTheTextReadersNumbers) {
       int n = 0;
       EXPECT_EQ(NumbersAgreeWithTexts(winpath::ToWindows(file.string()),
                                       binary ? KDW_FILE_BINARY_DXF : KDW_FILE_ASCII_DXF, &n),
+                "")
+          << file;
+      EXPECT_EQ(RunAgreesWithSingleReads(winpath::ToWindows(file.string()),
+                                         binary ? KDW_FILE_BINARY_DXF : KDW_FILE_ASCII_DXF),
                 "")
           << file;
     }
@@ -720,6 +793,7 @@ TEST(DxfCoding, AwkwardNumbersAcrossTheReadBuffersEnds) {
   int numbers = 0;
   EXPECT_EQ(NumbersAgreeWithTexts(t.Put("awkward.dxf", ascii), KDW_FILE_ASCII_DXF, &numbers), "");
   EXPECT_GT(numbers, 1000);
+  EXPECT_EQ(RunAgreesWithSingleReads(t.Windows("awkward.dxf"), KDW_FILE_ASCII_DXF), "");
 }
 
 // The ASCII reader against a model of the line reader: the code as the
@@ -805,5 +879,6 @@ TEST(DxfCoding, AsciiReaderAgreesWithTheLineModel) {
     EXPECT_EQ(code, want[g].code) << "group " << g << " line \"" << lines[g] << '"';
     EXPECT_EQ(std::string(value), want[g].value) << "group " << g << " line \"" << lines[g] << '"';
   }
-  EXPECT_EQ(KDW_ReadDxfGroupAscii(&f, &code, value), 0);
+  EXPECT_EQ(KDW_ReadDxfGroupAscii(&f, &code, value), 0);  // The run reader takes the same lines as the number reader.
+  EXPECT_EQ(RunAgreesWithSingleReads(t.Windows("model.dxf"), KDW_FILE_ASCII_DXF), "");
 }

@@ -1,0 +1,459 @@
+// The group readers' usual groups, parsed where they stand in the read
+// buffer: shared by the readers of one group (dxfgroup.cpp) and the loop
+// that takes a run of them (KDW_ReadDxfGroupsWhile), so that both give
+// every group alike.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "exchange/interface/drawingfile.h"
+#include "exchange/interface/dxfgroup.h"
+
+namespace kdw_dxfgroup {
+
+constexpr bool InRange(int code, int lo, int hi) { return code >= lo && code <= hi; }
+inline bool IsDigitByte(unsigned char c) { return c >= '0' && c <= '9'; }
+
+enum BinaryValue { kNoValue, kTextValue, kLongValue, kShortValue, kByteValue, kRealValue };
+
+// Besides the R12 codes, those that later writers put into R12 files too
+// (handles 105, names 100-104, 300-369 texts, 90-99 longs, 270-289 and
+// 370-409 shorts): read by their kinds so the groups behind stay in step.
+constexpr BinaryValue BinaryValueByRanges(int c) {
+  if (InRange(c, 0, 9) || c == 999 || InRange(c, 1000, 1003) || InRange(c, 1005, 1009) || InRange(c, 100, 105) ||
+      InRange(c, 300, 309) || InRange(c, 320, 369) || InRange(c, 390, 399) || InRange(c, 410, 419) ||
+      InRange(c, 430, 439) || InRange(c, 470, 479))
+    return kTextValue;
+  if (InRange(c, 90, 99) || InRange(c, 420, 429) || InRange(c, 440, 449)) return kLongValue;
+  if (InRange(c, 270, 289) || InRange(c, 370, 389) || InRange(c, 400, 409)) return kShortValue;
+  if (InRange(c, 290, 299)) return kByteValue;
+  if (InRange(c, 10, 58) || InRange(c, 140, 147) || InRange(c, 210, 230) || InRange(c, 1010, 1042)) return kRealValue;
+  if (InRange(c, 62, 78) || InRange(c, 170, 178) || c == 1070) return kShortValue;
+  if (c == 1071) return kLongValue;
+  return kNoValue;
+}
+
+// The kinds of the codes below 1072 (every code a file of either release
+// names) looked up, not tested range by range.
+struct BinaryKinds {
+  uint8_t kind[1072];
+};
+constexpr BinaryKinds MakeBinaryKinds() {
+  BinaryKinds t{};
+  for (int c = 0; c < 1072; ++c) t.kind[c] = uint8_t(BinaryValueByRanges(c));
+  return t;
+}
+inline constexpr BinaryKinds kBinaryKinds = MakeBinaryKinds();
+inline BinaryValue BinaryValueOf(int c) {
+  return c >= 0 && c < 1072 ? BinaryValue(kBinaryKinds.kind[c]) : BinaryValueByRanges(c);
+}
+// The codes whose values are numbers, looked up for those below 1072.
+struct NumberCodes {
+  bool number[1072];
+};
+constexpr NumberCodes MakeNumberCodes() {
+  NumberCodes t{};
+  for (int c = 0; c < 1072; ++c) {
+    const BinaryValue v = BinaryValue(kBinaryKinds.kind[c]);
+    t.number[c] = v == kRealValue || v == kShortValue || v == kLongValue || v == kByteValue;
+  }
+  return t;
+}
+inline constexpr NumberCodes kNumberCodes = MakeNumberCodes();
+inline bool HoldsNumber(int code) {
+  if (code >= 0 && code < 1072) return kNumberCodes.number[code];
+  const BinaryValue v = BinaryValueByRanges(code);
+  return v == kRealValue || v == kShortValue || v == kLongValue || v == kByteValue;
+}
+
+// The code lines of the codes 0 to 999 as writers give them (three places
+// right-aligned and an LF), by their four bytes: one multiplication finds
+// a line's slot, which holds its code and whether the code holds numbers;
+// a line whose slot holds another (or none) is parsed place by place. The
+// commonest codes take their slots first.
+struct CodeLineSlots {
+  static constexpr int kSlots = 2048;
+  uint32_t key[kSlots];
+  int16_t code[kSlots];
+  bool number[kSlots];
+  static constexpr uint32_t Slot(uint32_t w) { return (w * 0x9E3779B1u) >> 21; }
+  static constexpr uint32_t Line(int c) {
+    const uint32_t b0 = c >= 100 ? '0' + c / 100 : ' ';
+    const uint32_t b1 = c >= 10 ? '0' + c / 10 % 10 : ' ';
+    const uint32_t b2 = '0' + c % 10;
+    return b0 | b1 << 8 | b2 << 16 | uint32_t('\n') << 24;
+  }
+  constexpr void Put(int c) {
+    const uint32_t w = Line(c), s = Slot(w);
+    if (!key[s]) key[s] = w, code[s] = int16_t(c), number[s] = kNumberCodes.number[c];
+  }
+  constexpr CodeLineSlots() : key(), code(), number() {
+    constexpr int kFirst[] = {0,  1,  2,  3,  5,  6,  7,  8,  10, 11, 20, 21, 30,  31,  38,  39,  40,  41,
+                              42, 43, 50, 51, 62, 66, 70, 71, 72, 73, 74, 90, 100, 102, 210, 220, 230, 330};
+    for (int c : kFirst) Put(c);
+    for (int c = 0; c < 1000; ++c) Put(c);
+  }
+};
+inline constexpr CodeLineSlots kCodeLineSlots{};
+
+inline int32_t BinaryValueSize(BinaryValue v) {
+  switch (v) {
+    case kLongValue: return 4;
+    case kShortValue: return 2;
+    case kByteValue: return 1;
+    case kRealValue: return 8;
+    default: return 0;
+  }
+}
+
+// The number of the k digits (0 to 15) at p; the bytes up to p + 16 may be
+// read. Eight digits at a time: their bytes, the first the highest place,
+// moved up so that the places they leave are zeros, then paired, and the
+// pairs paired, by multiplications.
+inline __attribute__((always_inline)) uint64_t EightDigits(const unsigned char* p, int32_t k) {
+  if (k == 0) return 0;
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  // A digit byte never borrows; the bytes above the digits are moved out.
+  w = (w - 0x3030303030303030ull) << (8 * (8 - k));
+  w = w * 10 + (w >> 8);
+  w = (((w & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+       (((w >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
+      32;
+  return uint32_t(w);
+}
+inline __attribute__((always_inline)) uint64_t DecimalDigits(const unsigned char* p, int32_t k) {
+  if (k <= 8) return EightDigits(p, k);
+  return EightDigits(p, k - 8) * 100000000 + EightDigits(p + k - 8, 8);
+}
+
+// A value line of spaces, a sign, at most 15 digits with a point among
+// them and its LF (or CR LF) at p: its bytes with the LF, or 0 for any
+// other line. The numbers are KDW_DxfReal's and KDW_DxfInteger's of the
+// text (their plain path).
+// The number of a plain line of `end` bytes at p: m / 10^decimals (m of at
+// most 15 digits), its sign put in by its bit, `whole` the integer.
+// Always divided, by 1 for a whole number (exact, as is 0 over any power):
+// a test for zeros and whole numbers costs more in mispredicted branches
+// than the division.
+inline __attribute__((always_inline)) void PutPlainNumber(KDW_DxfNumber* number, uint64_t m, int32_t decimals,
+                                                          bool negative, int64_t whole, const unsigned char* p,
+                                                          int32_t end) {
+  static const double kPow[16] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  uint64_t bits;
+  const double v = double(m) / kPow[decimals];
+  std::memcpy(&bits, &v, 8);
+  bits |= uint64_t(negative) << 63;
+  number->real = number->whole = true;
+  std::memcpy(&number->value, &bits, 8);
+  number->integer = int32_t(negative ? -whole : whole);
+  number->bytes = reinterpret_cast<const char*>(p);
+  number->length = end;
+}
+
+inline __attribute__((always_inline)) int32_t AsciiNumberValue(const unsigned char* p, KDW_DxfNumber* number) {
+  static const uint64_t kTen[16] = {1ull,
+                                    10ull,
+                                    100ull,
+                                    1000ull,
+                                    10000ull,
+                                    100000ull,
+                                    1000000ull,
+                                    10000000ull,
+                                    100000000ull,
+                                    1000000000ull,
+                                    10000000000ull,
+                                    100000000000ull,
+                                    1000000000000ull,
+                                    10000000000000ull,
+                                    100000000000000ull,
+                                    1000000000000000ull};
+  // The usual line first, its sixteen bytes classified at once: a minus or
+  // not, then digits and at most one point up to the (CR) LF, which stands
+  // among them. The digits are converted eight at a time; every other line
+  // (spaces, a plus, an exponent, a longer one) takes the loop below,
+  // which gives the same for these.
+  {
+    // "0.0", a third of the numbers of a flat drawing (every z), by its four
+    // bytes.
+    uint32_t first;
+    std::memcpy(&first, p, 4);
+    if (first == ('0' | '.' << 8 | '0' << 16 | uint32_t('\n') << 24)) {
+      number->real = number->whole = true;
+      number->value = 0.0;
+      number->integer = 0;
+      number->bytes = reinterpret_cast<const char*>(p);
+      number->length = 3;
+      return 4;
+    }
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned lfs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('\n'))));
+    if (__builtin_expect(lfs != 0, 1)) {
+      const int32_t lf = __builtin_ctz(lfs);
+      const int32_t end = lf > 0 && p[lf - 1] == '\r' ? lf - 1 : lf;
+      const int32_t sign = p[0] == '-';
+      const __m128i t = _mm_sub_epi8(b, _mm_set1_epi8('0'));
+      const unsigned digits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(9)), t)));
+      const unsigned range = ((1u << end) - 1) & ~((1u << sign) - 1);
+      const unsigned points = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('.')))) & range;
+      if (((digits | points) & range) == range && (points & (points - 1)) == 0 && (digits & range) != 0) {
+        const int32_t point = points ? __builtin_ctz(points) : end;
+        const int32_t decimals = points ? end - point - 1 : 0;
+        const uint64_t whole = DecimalDigits(p + sign, point - sign);
+        const uint64_t m = whole * kTen[decimals] + DecimalDigits(p + point + 1, decimals);
+        PutPlainNumber(number, m, decimals, sign != 0, int64_t(whole), p, end);
+        return lf + 1;
+      }
+    }
+  }
+  int32_t k = 0;
+  while (k < 8 && (p[k] == ' ' || p[k] == '\t')) ++k;
+  const bool negative = p[k] == '-';
+  if (p[k] == '-' || p[k] == '+') ++k;
+  const int32_t start = k;
+  uint64_t m = 0;
+  while (k - start < 16 && IsDigitByte(p[k])) m = m * 10 + uint64_t(p[k++] - '0');
+  const int64_t whole = int64_t(m);
+  const int32_t point = k;
+  int32_t decimals = 0;
+  if (p[k] == '.') {
+    ++k;
+    while (k - start < 17 && IsDigitByte(p[k])) m = m * 10 + uint64_t(p[k++] - '0'), ++decimals;
+  }
+  const int32_t count = (point - start) + decimals;
+  // A digit first, or a point and a digit: else not the plain path.
+  if (count < 1 || count > 15) return 0;
+  const int32_t end = k;
+  if (p[k] == '\r') ++k;
+  if (p[k] != '\n') return 0;
+  PutPlainNumber(number, m, decimals, negative, whole, p, end);
+  return k + 1;
+}
+
+// The usual ASCII group at p (n bytes of it buffered, at least 16): a code
+// of one to four digits after spaces, its LF (or CR LF), and a value line
+// whose LF stands in the buffer within the value limit. The value's bytes
+// are copied as they stand (a zero byte ends the text there, as the line
+// reader's); a CR before the LF goes, any other CR sends the group the
+// longer way. With `number`, a value of a code that holds numbers comes as
+// a number where it is plain decimal digits (number->real and whole set,
+// no text). The bytes the group takes, or 0 for any other group (the line
+// reader's). *caret is set false when the copied value holds no caret.
+inline __attribute__((always_inline)) int32_t UsualAsciiGroup(const unsigned char* p, int32_t n, short* code,
+                                                              char* value, bool* caret, KDW_DxfNumber* number) {
+  int32_t k = 0, c = 0, digits = 0;
+  bool holds;
+  // Nearly every code line is three bytes right-aligned and its LF
+  // ("  0", " 10", "100"): found by its slot, or else taken without a
+  // loop, one branch for all.
+  uint32_t line;
+  std::memcpy(&line, p, 4);
+  const uint32_t slot = CodeLineSlots::Slot(line);
+  if (kCodeLineSlots.key[slot] == line) {
+    c = kCodeLineSlots.code[slot];
+    holds = kCodeLineSlots.number[slot];
+    digits = 1;
+    k = 3;
+  } else {
+    const unsigned b0 = p[0], b1 = p[1], b2 = p[2];
+    const unsigned d0 = b0 - '0', d1 = b1 - '0', d2 = b2 - '0';
+    const bool aligned =
+        (p[3] == '\n') & (d2 < 10) & ((d1 < 10) | ((b1 == ' ') & (b0 == ' '))) & ((d0 < 10) | (b0 == ' '));
+    if (aligned) {
+      c = int32_t((d0 < 10 ? d0 * 100 : 0) + (d1 < 10 ? d1 * 10 : 0) + d2);
+      digits = 1;
+      k = 3;
+    } else {
+      while (k < 3 && p[k] == ' ') ++k;
+      const int32_t first = k;
+      while (k - first < 5 && IsDigitByte(p[k])) c = c * 10 + (p[k++] - '0');
+      digits = k - first;
+      if (p[k] == '\r') ++k;
+    }
+    holds = HoldsNumber(c);
+  }
+  if (digits >= 1 && digits <= 4 && p[k] == '\n') {
+    ++k;
+    // 48 bytes are enough for a plain number's line: read without
+    // bounds checks.
+    if (number && n - k >= 48 && holds)
+      if (const int32_t taken = AsciiNumberValue(p + k, number)) {
+        *code = short(c);
+        return k + taken;
+      }
+    const int32_t limit = n - k < kDxfValueSize - 1 ? n - k : kDxfValueSize - 1;
+    int32_t i = 0;
+    bool cr = false, hat = false;
+    // Sixteen bytes a step while they stand within the limit: copied
+    // whole (the value buffer holds them), the LF, CRs and carets
+    // found by their marks; the last few bytes one by one.
+    const unsigned char* v = p + k;
+    for (; i + 16 <= limit; i += 16) {
+      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(value + i), w);
+      const unsigned lf = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('\n'))));
+      const unsigned below = lf ? (lf & (0 - lf)) - 1 : 0xFFFFu;
+      cr |= (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('\r')))) & below) != 0;
+      hat |= (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('^')))) & below) != 0;
+      if (lf) {
+        i += __builtin_ctz(lf);
+        break;
+      }
+    }
+    if (i + 16 > limit)
+      for (unsigned char b; i < limit && (b = v[i]) != '\n'; ++i) {
+        cr |= b == '\r';
+        hat |= b == '^';
+        value[i] = char(b);
+      }
+    if (i < limit) {
+      int32_t length = i;
+      if (length > 0 && p[k + length - 1] == '\r') --length;
+      value[length] = 0;
+      // Only a CR right before the LF: any other goes the longer way.
+      if (!cr || !std::memchr(value, '\r', size_t(length))) {
+        *caret = hat;
+        *code = short(c);
+        return k + i + 1;
+      }
+    }
+  }
+  return 0;
+}
+
+// The usual binary group at p (n bytes buffered, at least 11) as
+// KDW_ReadDxfGroupNumber takes it: a finite real, a short, long or byte as
+// a number, a text whose zero stands within the buffer and the value limit
+// as text (number->real and whole false). The bytes taken, the request a
+// read of it leaves in *request, or 0 for any other group.
+inline __attribute__((always_inline)) int32_t UsualBinaryGroup(const unsigned char* p, int32_t n, short* code,
+                                                               char* value, KDW_DxfNumber* number, uint32_t* request) {
+  int c = p[0];
+  int32_t at = 1;
+  if (c == 255) {
+    c = static_cast<int16_t>(p[1] | p[2] << 8);
+    at = 3;
+  }
+  if (c == 1004) return 0;
+  const BinaryValue v = BinaryValueOf(c);
+  const unsigned char* b = p + at;
+  number->real = number->whole = false;
+  switch (v) {
+    case kRealValue: {
+      double d;
+      std::memcpy(&d, b, 8);
+      // Infinities and NaNs keep their text's way.
+      if (!__builtin_isfinite(d)) return 0;
+      number->value = d;
+      number->real = true;
+      number->binaryReal = true;
+      number->bytes = nullptr;
+      *code = static_cast<short>(c);
+      *request = 8;
+      return at + 8;
+    }
+    case kLongValue:
+    case kShortValue:
+    case kByteValue: {
+      int32_t i;
+      if (v == kLongValue) {
+        std::memcpy(&i, b, 4);
+      } else if (v == kShortValue) {
+        int16_t s;
+        std::memcpy(&s, b, 2);
+        i = s;
+      } else {
+        i = b[0];
+      }
+      const int32_t size = BinaryValueSize(v);
+      number->integer = i;
+      number->real = number->whole = true;
+      number->value = double(i);
+      number->binaryReal = false;
+      number->bytes = nullptr;
+      *code = static_cast<short>(c);
+      *request = uint32_t(size);
+      return at + size;
+    }
+    case kTextValue: {
+      const int32_t room = n - at < kDxfValueSize ? n - at : kDxfValueSize;
+      // A short text (a name, a handle) with its zero among the next
+      // sixteen bytes: found and copied, zero and all, in one step.
+      if (room >= 16) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+        if (const unsigned zeros = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_setzero_si128())))) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(value), w);
+          *code = static_cast<short>(c);
+          *request = 1;
+          return at + __builtin_ctz(zeros) + 1;
+        }
+      }
+      if (const void* zero = std::memchr(b, 0, size_t(room))) {
+        const int32_t length = int32_t(static_cast<const unsigned char*>(zero) - b);
+        std::memcpy(value, b, size_t(length));
+        value[length] = 0;
+        *code = static_cast<short>(c);
+        *request = 1;
+        return at + length + 1;
+      }
+      return 0;
+    }
+    default: return 0;
+  }
+}
+
+}  // namespace kdw_dxfgroup
+
+// The caret escapes of ASCII DXF undone in place (^J, ^M, "^ ").
+void KDW_DxfUndoCarets(char* value);
+
+// Groups read in turn as KDW_ReadDxfGroupNumber reads them, each handed to
+// take(code, value, number), until one of code 0 or one that take refuses:
+// that group then stands in *code, value and *number as the group reader
+// leaves it. The usual groups are parsed where they stand in the read
+// buffer and the read position moves once for a run of them, so take must
+// not read the file. 1, or 0 when the file ends or fails first.
+template <class Take>
+int KDW_ReadDxfGroupsWhile(CDrawingFile* file, int kind, short* code, char* value, KDW_DxfNumber* number, Take&& take) {
+  using namespace kdw_dxfgroup;
+  for (;;) {
+    int32_t n;
+    if (const unsigned char* p = file->Buffered(&n)) {
+      int32_t at = 0;
+      uint32_t request = 1;
+      bool stop = false;
+      if (kind == KDW_FILE_ASCII_DXF) {
+        while (n - at >= 16) {
+          number->real = number->whole = false;
+          bool caret = true;
+          const int32_t taken = UsualAsciiGroup(p + at, n - at, code, value, &caret, number);
+          if (!taken) break;
+          at += taken;
+          if (!number->real && caret && std::strchr(value, '^')) KDW_DxfUndoCarets(value);
+          if (*code == 0 || !take(*code, const_cast<const char*>(value), *const_cast<const KDW_DxfNumber*>(number))) {
+            stop = true;
+            break;
+          }
+        }
+      } else if (kind == KDW_FILE_BINARY_DXF) {
+        while (n - at >= 11) {
+          const int32_t taken = UsualBinaryGroup(p + at, n - at, code, value, number, &request);
+          if (!taken) break;
+          at += taken;
+          if (*code == 0 || !take(*code, const_cast<const char*>(value), *const_cast<const KDW_DxfNumber*>(number))) {
+            stop = true;
+            break;
+          }
+        }
+      }
+      if (at > 0) file->Skip(at, request);
+      if (stop) return 1;
+    }
+    // Any other group: the group reader's.
+    if (!KDW_ReadDxfGroupNumber(file, kind, code, value, number)) return 0;
+    if (*code == 0 || !take(*code, const_cast<const char*>(value), *const_cast<const KDW_DxfNumber*>(number))) return 1;
+  }
+}
