@@ -36,6 +36,7 @@ class CR13DrawingFile;
 class CBitWriter;
 class CDrawingFile;
 class CR13EntityChain;
+struct KDW_PlainEntity;
 
 // A reference text of an entity: short ones (every handle) stand inside
 // it, longer ones on the heap; null while unset.
@@ -699,6 +700,10 @@ class CR13Drawing : public CBaseDrawing {
   const char* ReadDxfText();
   // Set by the entity readers for an entity in paper space.
   void SetAnyPaperSpace() { m_anyPaperSpace = 1; }
+  // Whether a DWG read decodes the usual plain entities straight into
+  // their packed form (on by default); off, every one goes through its
+  // kind's object, the path the straight one must match.
+  void SetDirectDecode(bool on) { m_directDecode = on; }
   // The undecoded entity decoded into an object of its own, which the
   // caller holds from then on (its list's place); the packed form goes.
   CR13Entity* DecodeToHold(CR13UndecodedEntity* u);
@@ -990,6 +995,13 @@ class CR13Drawing : public CBaseDrawing {
   // drawing's life): the place a list holds for it, null when it cannot be.
   CR13Entity* KeepUndecoded(const CR13Entity& e, const std::vector<unsigned char>& made,
                             const unsigned char* objectRecord);
+  // The usual LINE, CIRCLE, ARC, INSERT and TEXT are decoded from their
+  // bits straight into that packed form (KDW_PlainEntity), without the
+  // passing object; the kinds whose record as made is zero but for its
+  // type, a bit each by their passing index (m_plainKinds).
+  CR13Entity* KeepPlain(const KDW_PlainEntity& p, const unsigned char* objectRecord);
+  uint32_t m_plainKinds = 0;
+  bool m_directDecode = true;
   // Whether HoldAllEntities held them all.
   bool m_allHeld = false;
   int DecodeInto(const CR13UndecodedEntity& u, CR13Entity* e);
