@@ -707,7 +707,7 @@ bool DecodePlain(CR13Drawing* d, int type, const unsigned char* record, KDW_Plai
       out.Put3(Extrusion::kWord, r.Read3BitDouble(ex));
       break;
     }
-    case 18:  // CIRCLE
+    case 18:    // CIRCLE
     case 17: {  // ARC
       static_assert(CircleCenter::kWord == ArcCenter::kWord && CircleRadius::kWord == ArcRadius::kWord,
                     "a circle's and an arc's first fields alike");
@@ -779,8 +779,8 @@ bool DecodePlain(CR13Drawing* d, int type, const unsigned char* record, KDW_Plai
       const int8_t halign = int8_t(r.ReadBitShort() & 0xFF);
       const int8_t valign = int8_t(r.ReadBitShort() & 0xFF);
       // The style's index, resolved at the first copy, stands in this word.
-      out.Keep(TextStyle::kWord, Placed<TextGeneration>(generation) | Placed<TextHalign>(halign) |
-                                     Placed<TextValign>(valign));
+      out.Keep(TextStyle::kWord,
+               Placed<TextGeneration>(generation) | Placed<TextHalign>(halign) | Placed<TextValign>(valign));
       break;
     }
     default: return false;

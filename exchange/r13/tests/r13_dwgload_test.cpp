@@ -421,7 +421,8 @@ TEST(R13DwgLoad, StraightDecodingMatchesTheGeneralPath) {
   kadwix_test::TempFolder t;
   std::string out;
   const std::string longText(300, 'W'), keptText(254, 'K');
-  ASSERT_TRUE(MakeFixture(t, R"({
+  ASSERT_TRUE(MakeFixture(t,
+                          R"({
       "generate": {"lines": 300, "layers": 3},
       "blocks": [{"name": "B", "entities": [
           {"type": "RECORD", "fields": {"type": 19, "start": [1, 2, 3], "end": [0, 1, 0], "color": 3}},
