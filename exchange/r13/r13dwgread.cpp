@@ -616,10 +616,10 @@ static_assert(TextStyle::kWord == TextGeneration::kWord && TextStyle::kWord == T
 // mask when it is not zero (as the kind's record as made has it).
 class PlainWords {
  public:
-  explicit PlainWords(KDW_PlainEntity* p) : m_p(p) { p->mask = 0; }
+  explicit PlainWords(uint64_t* words) : m_words(words) {}
   void Put(size_t word, uint64_t v) {
-    m_p->words[word] = v;
-    m_p->mask |= uint64_t(v != 0) << word;
+    m_words[word] = v;
+    m_mask |= uint64_t(v != 0) << word;
   }
   void Put(size_t word, double d) {
     uint64_t v;
@@ -631,12 +631,16 @@ class PlainWords {
   }
   // A word of small fields, kept whether or not it is zero.
   void Keep(size_t word, uint64_t v) {
-    m_p->words[word] = v;
-    m_p->mask |= uint64_t(1) << word;
+    m_words[word] = v;
+    m_mask |= uint64_t(1) << word;
   }
+  // Kept apart from the words while they are written, so that it stays
+  // in a register.
+  uint64_t Mask() const { return m_mask; }
 
  private:
-  KDW_PlainEntity* m_p;
+  uint64_t* m_words;
+  uint64_t m_mask = 0;
 };
 
 // A field's bytes at its place in a word.
@@ -676,7 +680,7 @@ bool DecodePlain(CR13Drawing* d, int type, const unsigned char* record, KDW_Plai
   if (paper) d->SetAnyPaperSpace();
   p->hasOwner = !(spaces >> 3 & 1) && !paper;
   const bool ltypeByLayer = links >> 1, noLinks = links & 1;
-  PlainWords out(p);
+  PlainWords out(p->words);
   out.Put(Paper::kWord, Placed<Paper>(paper));
   int16_t color, invisible;
   double ltscale;
@@ -828,6 +832,7 @@ bool DecodePlain(CR13Drawing* d, int type, const unsigned char* record, KDW_Plai
   if (recordBytes > 4096) return false;
   p->recordBytes = uint16_t(recordBytes);
   p->dwgType = int16_t(type);
+  p->mask = out.Mask();
   return true;
 }
 }  // namespace
