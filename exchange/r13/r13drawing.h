@@ -822,7 +822,10 @@ class CR13Drawing : public CBaseDrawing {
   void SetSpaceRecord(int paper, CR13TableRecord* record) { m_spaceRecords[paper ? 1 : 0].reset(record); }
   // The handle of layer "0", kept once the tables are read (null before).
   const char* GetLayer0Handle() const { return m_layer0Handle.empty() ? nullptr : m_layer0Handle.c_str(); }
-  void SetLayer0Handle(const char* handle) { m_layer0Handle = handle ? handle : ""; }
+  void SetLayer0Handle(const char* handle) {
+    m_layer0Handle = handle ? handle : "";
+    ++m_layer0Settings;
+  }
   // The layer table's FindIndexByHandle of an entity's layer handle text,
   // the walk's copies and the resolutions of held entities asking it again
   // for texts seen before: a text seen is answered from what it found, as
@@ -1053,6 +1056,7 @@ class CR13Drawing : public CBaseDrawing {
   std::unique_ptr<CR13SymbolTable> m_tables[11];
   std::unique_ptr<CR13TableRecord> m_spaceRecords[2];
   std::string m_layer0Handle;
+  uint32_t m_layer0Settings = 1;
   // LayerIndexByHandle's answers by text (a text of up to 16 characters,
   // empty for none), for the table and layer "0" handle they were had with.
   struct LayerAnswer {
@@ -1063,7 +1067,9 @@ class CR13Drawing : public CBaseDrawing {
   };
   LayerAnswer m_layerAnswers[256] = {};
   const CR13SymbolTable* m_layerAnswersTable = nullptr;
-  std::string m_layerAnswersZero;
+  // The layer "0" handle's setting the answers were had with (each
+  // setting counts one, so that no text is compared on each lookup).
+  uint32_t m_layerAnswersZero = 0;
   // TableIndexByHandle's answers: line types, styles, block records.
   struct TableAnswers {
     const CR13SymbolTable* table = nullptr;

@@ -1296,6 +1296,7 @@ int CR13Drawing::ReadDwg() {
   }
   if (const char* zero = layers->GetHandleByName("0")) {
     m_layer0Handle = zero;
+    ++m_layer0Settings;
     layers->MoveToHead(m_layer0Handle.c_str());
   }
   if (m_header && !GetXrefFlag()) {
