@@ -605,6 +605,12 @@ using TextAlign = KDW_FIELD(CDB_TEXT_ENTITY_type, align_point);
 static_assert(Color::kByte == 0 && Ltscale::kWord == Color::kWord + 1, "colour alone in its word");
 static_assert(Paper::kByte == 0 && Extrusion::kWord == Paper::kWord + 1, "space alone in its word");
 static_assert(Invisible::kByte == 0, "visibility first in its word");
+static_assert((Elevation::kByte | Thickness::kByte | Ltscale::kByte | Extrusion::kByte | LineStart::kByte |
+               LineEnd::kByte | CircleCenter::kByte | CircleRadius::kByte | ArcStart::kByte | ArcEnd::kByte |
+               InsertPoint::kByte | InsertXscale::kByte | InsertRotation::kByte | InsertColumnSpacing::kByte |
+               InsertRowSpacing::kByte | TextPoint::kByte | TextHeight::kByte | TextRotation::kByte | TextWidth::kByte |
+               TextOblique::kByte | TextAlign::kByte) == 0,
+              "each real a word of its own");
 static_assert(InsertAttribs::kWord == InsertBlock::kWord && InsertColumns::kWord == InsertRows::kWord &&
                   InsertColumnSpacing::kWord == InsertColumns::kWord + 1,
               "an insert's small fields in two words");
