@@ -550,7 +550,11 @@ struct KDW_PlainEntity {
   uint8_t handleBytes, layerBytes, ltypeBytes, ownBytes, valueBytes;
   bool hasOwner, paper;
   KDW_HandleRef owner;
-  char handleText[24], layer[24], ltype[24], own[24];
+  char handleText[24];
+  // The layer's, the line type's and the kind's own handle texts one after
+  // another, as the packed form keeps them (each up to 17 bytes; the
+  // reader may write 8 bytes at a time).
+  char texts[80];
   std::string value;
 };
 
@@ -810,13 +814,14 @@ bool DecodePlain(CR13Drawing* d, int type, const unsigned char* record, KDW_Plai
     r.ReadHandleRef(&dictionary);
     r.ReadBits(4);
   }
-  p->layerBytes = uint8_t(r.ReadHandleText(p->layer) + 1);
+  p->layerBytes = uint8_t(r.ReadHandleText(p->texts) + 1);
+  char* const ltype = p->texts + p->layerBytes;
   if (ltypeByLayer) {
-    std::memcpy(p->ltype, "-1", 3);
+    std::memcpy(ltype, "-1", 3);
     p->ltypeBytes = 3;
   } else {
     r.ReadBits(4);
-    p->ltypeBytes = uint8_t(r.ReadHandleText(p->ltype) + 1);
+    p->ltypeBytes = uint8_t(r.ReadHandleText(ltype) + 1);
   }
   if (!noLinks) {
     KDW_HandleRef link;
@@ -826,7 +831,7 @@ bool DecodePlain(CR13Drawing* d, int type, const unsigned char* record, KDW_Plai
   p->ownBytes = p->valueBytes = 0;
   if (type == 1 || type == 7 || type == 8) {
     r.ReadBits(4);
-    p->ownBytes = uint8_t(r.ReadHandleText(p->own) + 1);
+    p->ownBytes = uint8_t(r.ReadHandleText(ltype + p->ltypeBytes) + 1);
   }
   if (type == 1) {
     const size_t n = std::strlen(p->value.c_str()) + 1;
@@ -863,16 +868,14 @@ CR13Entity* CR13Drawing::KeepPlain(const KDW_PlainEntity& p, const unsigned char
   u->mask = p.mask;
   char* at = reinterpret_cast<char*>(u + 1);
   for (uint64_t m = p.mask; m; m &= m - 1, at += 8) std::memcpy(at, &p.words[__builtin_ctzll(m)], 8);
-  KDW_CopyShort(at, p.layer, p.layerBytes);
-  at += p.layerBytes;
-  KDW_CopyShort(at, p.ltype, p.ltypeBytes);
-  at += p.ltypeBytes;
-  KDW_CopyShort(at, p.own, p.ownBytes);
-  at += p.ownBytes;
+  const size_t refTexts = size_t(p.layerBytes) + p.ltypeBytes + p.ownBytes;
+  KDW_CopyShort(at, p.texts, refTexts);
+  at += refTexts;
   std::memcpy(at, p.value.c_str(), p.valueBytes);
   at += p.valueBytes;
   std::memcpy(at, objectRecord, p.recordBytes);
-  m_undecodedTexts.insert(m_undecodedTexts.end(), p.handleText, p.handleText + p.handleBytes);
+  // A few characters: one by one costs less than a range insert.
+  for (size_t i = 0; i < p.handleBytes; ++i) m_undecodedTexts.push_back(p.handleText[i]);
   m_anyUndecoded = true;
   return CR13EntityList::UndecodedSlot(u);
 }
