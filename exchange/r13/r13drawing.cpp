@@ -505,10 +505,10 @@ bool SameShortText(const char* a, const char* b, size_t n) {
 short CR13Drawing::LayerIndexByHandle(CR13SymbolTable* layers, const char* handle) {
   const size_t n = handle ? ShortLength(handle) : 17;
   if (n == 0 || n > 16 || layers->GetDrawing() != this) return layers->FindIndexByHandle(handle);
-  if (m_layerAnswersTable != layers || m_layerAnswersZero != m_layer0Handle) {
+  if (m_layerAnswersTable != layers || m_layerAnswersZero != m_layer0Settings) {
     for (LayerAnswer& a : m_layerAnswers) a.text[0] = 0;
     m_layerAnswersTable = layers;
-    m_layerAnswersZero = m_layer0Handle;
+    m_layerAnswersZero = m_layer0Settings;
   }
   // By the handle's low eight bits, its last two hexadecimal digits: the
   // layers' handles, given out in a row, then take places of their own.
@@ -1700,6 +1700,7 @@ int CR13Drawing::ReadDxfTablesSection() {
   RemoveXrefSymbols();
   if (const char* zero = layers->GetHandleByName("0")) {
     m_layer0Handle = zero;
+    ++m_layer0Settings;
     layers->MoveToHead(m_layer0Handle.c_str());
   }
   return 1;

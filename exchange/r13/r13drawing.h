@@ -36,6 +36,7 @@ class CR13DrawingFile;
 class CBitWriter;
 class CDrawingFile;
 class CR13EntityChain;
+struct KDW_PlainEntity;
 
 // A reference text of an entity: short ones (every handle) stand inside
 // it, longer ones on the heap; null while unset.
@@ -699,6 +700,10 @@ class CR13Drawing : public CBaseDrawing {
   const char* ReadDxfText();
   // Set by the entity readers for an entity in paper space.
   void SetAnyPaperSpace() { m_anyPaperSpace = 1; }
+  // Whether a DWG read decodes the usual plain entities straight into
+  // their packed form (on by default); off, every one goes through its
+  // kind's object, the path the straight one must match.
+  void SetDirectDecode(bool on) { m_directDecode = on; }
   // The undecoded entity decoded into an object of its own, which the
   // caller holds from then on (its list's place); the packed form goes.
   CR13Entity* DecodeToHold(CR13UndecodedEntity* u);
@@ -817,7 +822,10 @@ class CR13Drawing : public CBaseDrawing {
   void SetSpaceRecord(int paper, CR13TableRecord* record) { m_spaceRecords[paper ? 1 : 0].reset(record); }
   // The handle of layer "0", kept once the tables are read (null before).
   const char* GetLayer0Handle() const { return m_layer0Handle.empty() ? nullptr : m_layer0Handle.c_str(); }
-  void SetLayer0Handle(const char* handle) { m_layer0Handle = handle ? handle : ""; }
+  void SetLayer0Handle(const char* handle) {
+    m_layer0Handle = handle ? handle : "";
+    ++m_layer0Settings;
+  }
   // The layer table's FindIndexByHandle of an entity's layer handle text,
   // the walk's copies and the resolutions of held entities asking it again
   // for texts seen before: a text seen is answered from what it found, as
@@ -990,6 +998,13 @@ class CR13Drawing : public CBaseDrawing {
   // drawing's life): the place a list holds for it, null when it cannot be.
   CR13Entity* KeepUndecoded(const CR13Entity& e, const std::vector<unsigned char>& made,
                             const unsigned char* objectRecord);
+  // The usual LINE, CIRCLE, ARC, INSERT and TEXT are decoded from their
+  // bits straight into that packed form (KDW_PlainEntity), without the
+  // passing object; the kinds whose record as made is zero but for its
+  // type, a bit each by their passing index (m_plainKinds).
+  CR13Entity* KeepPlain(const KDW_PlainEntity& p, const unsigned char* objectRecord);
+  uint32_t m_plainKinds = 0;
+  bool m_directDecode = true;
   // Whether HoldAllEntities held them all.
   bool m_allHeld = false;
   int DecodeInto(const CR13UndecodedEntity& u, CR13Entity* e);
@@ -1041,6 +1056,7 @@ class CR13Drawing : public CBaseDrawing {
   std::unique_ptr<CR13SymbolTable> m_tables[11];
   std::unique_ptr<CR13TableRecord> m_spaceRecords[2];
   std::string m_layer0Handle;
+  uint32_t m_layer0Settings = 1;
   // LayerIndexByHandle's answers by text (a text of up to 16 characters,
   // empty for none), for the table and layer "0" handle they were had with.
   struct LayerAnswer {
@@ -1051,7 +1067,9 @@ class CR13Drawing : public CBaseDrawing {
   };
   LayerAnswer m_layerAnswers[256] = {};
   const CR13SymbolTable* m_layerAnswersTable = nullptr;
-  std::string m_layerAnswersZero;
+  // The layer "0" handle's setting the answers were had with (each
+  // setting counts one, so that no text is compared on each lookup).
+  uint32_t m_layerAnswersZero = 0;
   // TableIndexByHandle's answers: line types, styles, block records.
   struct TableAnswers {
     const CR13SymbolTable* table = nullptr;

@@ -535,6 +535,351 @@ CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<un
   return CR13EntityList::UndecodedSlot(u);
 }
 
+// ---- The usual plain entities decoded straight into their packed form ----------------
+
+// An entity of a plain kind as its bits decode, its record's words that
+// are not zero (the kind's record as made is zero but for its type) named
+// by the mask; what a list needs to place it.
+struct KDW_PlainEntity {
+  uint64_t words[64];  // only those the mask names are set
+  uint64_t mask;
+  uint32_t handle;
+  int16_t dwgType;
+  uint16_t bytes;
+  uint16_t recordBytes;
+  uint8_t handleBytes, layerBytes, ltypeBytes, ownBytes, valueBytes;
+  bool hasOwner, paper;
+  KDW_HandleRef owner;
+  char handleText[24];
+  // The layer's, the line type's and the kind's own handle texts one after
+  // another, as the packed form keeps them (each up to 17 bytes; the
+  // reader may write 8 bytes at a time).
+  char texts[80];
+  std::string value;
+};
+
+namespace {
+#pragma GCC diagnostic push
+// The records derive from the common part; g++ places their fields as
+// plain structures, which is all the word numbers below rely on.
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+template <size_t kOffset>
+struct FieldAt {
+  static constexpr size_t kWord = kOffset / 8, kByte = kOffset % 8;
+};
+#define KDW_FIELD(R, f) FieldAt<offsetof(R, f)>
+using Elevation = KDW_FIELD(CDB_COMMON_ENTITY_type, elevation);
+using Thickness = KDW_FIELD(CDB_COMMON_ENTITY_type, thickness);
+using Color = KDW_FIELD(CDB_COMMON_ENTITY_type, color);
+using Ltscale = KDW_FIELD(CDB_COMMON_ENTITY_type, ltscale);
+using Paper = KDW_FIELD(CDB_COMMON_ENTITY_type, paperspace);
+using Extrusion = KDW_FIELD(CDB_COMMON_ENTITY_type, extrusion);
+using Invisible = KDW_FIELD(CDB_COMMON_ENTITY_type, invisible);
+using LineStart = KDW_FIELD(CDB_LINE_ENTITY_type, start);
+using LineEnd = KDW_FIELD(CDB_LINE_ENTITY_type, end);
+using CircleCenter = KDW_FIELD(CDB_CIRCLE_ENTITY_type, center);
+using CircleRadius = KDW_FIELD(CDB_CIRCLE_ENTITY_type, radius);
+using ArcCenter = KDW_FIELD(CDB_ARC_ENTITY_type, center);
+using ArcRadius = KDW_FIELD(CDB_ARC_ENTITY_type, radius);
+using ArcStart = KDW_FIELD(CDB_ARC_ENTITY_type, start_angle);
+using ArcEnd = KDW_FIELD(CDB_ARC_ENTITY_type, end_angle);
+using InsertAttribs = KDW_FIELD(CDB_INSERT_ENTITY_type, attribs_follow);
+using InsertBlock = KDW_FIELD(CDB_INSERT_ENTITY_type, block);
+using InsertPoint = KDW_FIELD(CDB_INSERT_ENTITY_type, point);
+using InsertXscale = KDW_FIELD(CDB_INSERT_ENTITY_type, xscale);
+using InsertRotation = KDW_FIELD(CDB_INSERT_ENTITY_type, rotation);
+using InsertColumns = KDW_FIELD(CDB_INSERT_ENTITY_type, columns);
+using InsertRows = KDW_FIELD(CDB_INSERT_ENTITY_type, rows);
+using InsertColumnSpacing = KDW_FIELD(CDB_INSERT_ENTITY_type, column_spacing);
+using InsertRowSpacing = KDW_FIELD(CDB_INSERT_ENTITY_type, row_spacing);
+using TextPoint = KDW_FIELD(CDB_TEXT_ENTITY_type, point);
+using TextHeight = KDW_FIELD(CDB_TEXT_ENTITY_type, height);
+using TextRotation = KDW_FIELD(CDB_TEXT_ENTITY_type, rotation);
+using TextWidth = KDW_FIELD(CDB_TEXT_ENTITY_type, width_factor);
+using TextOblique = KDW_FIELD(CDB_TEXT_ENTITY_type, oblique);
+using TextStyle = KDW_FIELD(CDB_TEXT_ENTITY_type, style);
+using TextGeneration = KDW_FIELD(CDB_TEXT_ENTITY_type, generation);
+using TextHalign = KDW_FIELD(CDB_TEXT_ENTITY_type, halign);
+using TextValign = KDW_FIELD(CDB_TEXT_ENTITY_type, valign);
+using TextAlign = KDW_FIELD(CDB_TEXT_ENTITY_type, align_point);
+#undef KDW_FIELD
+#pragma GCC diagnostic pop
+// The small fields each hold a word with nothing else the read sets, but
+// for the groups composed together below.
+static_assert(Color::kByte == 0 && Ltscale::kWord == Color::kWord + 1, "colour alone in its word");
+static_assert(Paper::kByte == 0 && Extrusion::kWord == Paper::kWord + 1, "space alone in its word");
+static_assert(Invisible::kByte == 0, "visibility first in its word");
+static_assert((Elevation::kByte | Thickness::kByte | Ltscale::kByte | Extrusion::kByte | LineStart::kByte |
+               LineEnd::kByte | CircleCenter::kByte | CircleRadius::kByte | ArcStart::kByte | ArcEnd::kByte |
+               InsertPoint::kByte | InsertXscale::kByte | InsertRotation::kByte | InsertColumnSpacing::kByte |
+               InsertRowSpacing::kByte | TextPoint::kByte | TextHeight::kByte | TextRotation::kByte | TextWidth::kByte |
+               TextOblique::kByte | TextAlign::kByte) == 0,
+              "each real a word of its own");
+static_assert(InsertAttribs::kWord == InsertBlock::kWord && InsertColumns::kWord == InsertRows::kWord &&
+                  InsertColumnSpacing::kWord == InsertColumns::kWord + 1,
+              "an insert's small fields in two words");
+static_assert(TextStyle::kWord == TextGeneration::kWord && TextStyle::kWord == TextHalign::kWord &&
+                  TextStyle::kWord == TextValign::kWord && TextAlign::kWord == TextStyle::kWord + 1,
+              "a text's small fields in one word");
+
+// The words of a plain entity as they decode: each set once, named by the
+// mask when it is not zero (as the kind's record as made has it).
+class PlainWords {
+ public:
+  explicit PlainWords(uint64_t* words) : m_words(words) {}
+  void Put(size_t word, uint64_t v) {
+    m_words[word] = v;
+    m_mask |= uint64_t(v != 0) << word;
+  }
+  void Put(size_t word, double d) {
+    uint64_t v;
+    std::memcpy(&v, &d, 8);
+    Put(word, v);
+  }
+  void Put3(size_t word, const double* d) {
+    for (int k = 0; k < 3; ++k) Put(word + size_t(k), d[k]);
+  }
+  // A word of small fields, kept whether or not it is zero.
+  void Keep(size_t word, uint64_t v) {
+    m_words[word] = v;
+    m_mask |= uint64_t(1) << word;
+  }
+  // Kept apart from the words while they are written, so that it stays
+  // in a register.
+  uint64_t Mask() const { return m_mask; }
+
+ private:
+  uint64_t* m_words;
+  uint64_t m_mask = 0;
+};
+
+// A field's bytes at its place in a word.
+template <class F, class T>
+uint64_t Placed(T v) {
+  uint64_t w = 0;
+  std::memcpy(reinterpret_cast<char*>(&w) + F::kByte, &v, sizeof v);
+  return w;
+}
+
+// Whether the kind is one the straight decoding takes.
+bool IsPlainType(int type) { return type == 17 || type == 18 || type == 19 || type == 1 || type == 7 || type == 8; }
+
+// The record's bits decoded as CR13Entity::ReadDwg would for the passing
+// object, and KeepUndecoded would keep of it: false where the record is
+// not the usual one (extended data, a preview, reactors, an INSERT whose
+// attributes follow, a read past its end, a text too long to keep), for
+// the general path to read it again in full.
+bool DecodePlain(CR13Drawing* d, int type, const unsigned char* record, KDW_PlainEntity* p) {
+  CBitReader r(record);
+  r.ReadModularShort();
+  const int32_t dataStart = r.GetBytePos();
+  r.ReadBitShort();
+  r.ReadBits(4);
+  uint64_t v = 0;
+  p->handleBytes = uint8_t(r.ReadHandleText(p->handleText, &v) + 1);
+  p->handle = uint32_t(v);
+  uint64_t w;
+  // No extended data, no preview, no reactors: the fields up to the link
+  // bits in one window, as the common reader takes them.
+  if (!r.Peek(&w) || (w >> 62) < 2 || (w >> 61 & 1) || !(w >> 26 & 1)) return false;
+  const uint32_t dataBits = __builtin_bswap32(uint32_t(w >> 29));
+  const uint32_t spaces = uint32_t(w >> 25) & 15, links = uint32_t(w >> 23) & 3;
+  r.Skip(41);
+  const int16_t paper = int16_t(spaces >> 2 & 1);
+  p->paper = paper != 0;
+  if (paper) d->SetAnyPaperSpace();
+  p->hasOwner = !(spaces >> 3 & 1) && !paper;
+  const bool ltypeByLayer = links >> 1, noLinks = links & 1;
+  PlainWords out(p->words);
+  out.Put(Paper::kWord, Placed<Paper>(paper));
+  int16_t color, invisible;
+  double ltscale;
+  const unsigned code = r.Peek(&w) ? unsigned(w >> 62) : 4;
+  const int used = code < 4 ? int(0x02020A12u >> (8 * code) & 0xFF) : 0;
+  if (code < 4 && (w << used) >> 60 == 6) {
+    const uint32_t raw = uint32_t(w >> 46) & 0xFFFF;
+    color = code == 0   ? int16_t((raw >> 8) | (raw << 8))
+            : code == 1 ? int16_t(w >> 54 & 0xFF)
+                        : int16_t(-int(code & 1));
+    ltscale = 1.0;
+    invisible = 0;
+    r.Skip(used + 4);
+  } else {
+    color = int16_t(r.ReadBitShort());
+    ltscale = r.ReadBitDouble();
+    invisible = int16_t(r.ReadBitShort());
+  }
+  out.Put(Color::kWord, Placed<Color>(color));
+  out.Put(Ltscale::kWord, ltscale);
+  out.Put(Invisible::kWord, Placed<Invisible>(invisible));
+  double pt[3], ex[3];
+  switch (type) {
+    case 19: {  // LINE
+      out.Put3(LineStart::kWord, r.Read3BitDouble(pt));
+      out.Put3(LineEnd::kWord, r.Read3BitDouble(pt));
+      out.Put(Thickness::kWord, r.ReadBitDouble());
+      out.Put3(Extrusion::kWord, r.Read3BitDouble(ex));
+      break;
+    }
+    case 18:    // CIRCLE
+    case 17: {  // ARC
+      static_assert(CircleCenter::kWord == ArcCenter::kWord && CircleRadius::kWord == ArcRadius::kWord,
+                    "a circle's and an arc's first fields alike");
+      out.Put3(CircleCenter::kWord, r.Read3BitDouble(pt));
+      out.Put(Elevation::kWord, pt[2]);
+      out.Put(CircleRadius::kWord, r.ReadBitDouble());
+      out.Put(Thickness::kWord, r.ReadBitDouble());
+      // An extrusion's values are bit doubles of their own here.
+      for (int k = 0; k < 3; ++k) ex[k] = r.ReadBitDouble();
+      out.Put3(Extrusion::kWord, ex);
+      if (type == 17) {
+        double a = r.ReadBitDouble();
+        KDW_RadToDeg(&a);
+        out.Put(ArcStart::kWord, a);
+        a = r.ReadBitDouble();
+        KDW_RadToDeg(&a);
+        out.Put(ArcEnd::kWord, a);
+      } else {
+      }
+      break;
+    }
+    case 7:
+    case 8: {  // INSERT, MINSERT
+      r.Read3BitDouble(pt);
+      out.Put3(InsertPoint::kWord, pt);
+      out.Put(Elevation::kWord, pt[2]);
+      for (size_t k = 0; k < 3; ++k) out.Put(InsertXscale::kWord + k, r.ReadBitDouble());
+      out.Put(InsertRotation::kWord, KDW_RadToDegExact(r.ReadBitDouble()));
+      for (int k = 0; k < 3; ++k) ex[k] = r.ReadBitDouble();
+      out.Put3(Extrusion::kWord, ex);
+      if (r.ReadBit()) return false;  // what it owns follows it
+      // The block's index, resolved at the first copy, has its word kept.
+      out.Keep(InsertBlock::kWord, 0);
+      int16_t columns = 1, rows = 1;
+      double columnSpacing = 0, rowSpacing = 0;
+      if (type == 8) {
+        columns = int16_t(r.ReadBitShort());
+        rows = int16_t(r.ReadBitShort());
+        columnSpacing = r.ReadBitDouble();
+        rowSpacing = r.ReadBitDouble();
+      }
+      out.Put(InsertColumns::kWord, Placed<InsertColumns>(columns) | Placed<InsertRows>(rows));
+      out.Put(InsertColumnSpacing::kWord, columnSpacing);
+      out.Put(InsertRowSpacing::kWord, rowSpacing);
+      break;
+    }
+    case 1: {  // TEXT
+      const double elevation = r.ReadBitDouble();
+      out.Put(Elevation::kWord, elevation);
+      out.Put(TextPoint::kWord, r.ReadRawDouble());
+      out.Put(TextPoint::kWord + 1, r.ReadRawDouble());
+      out.Put(TextPoint::kWord + 2, elevation);
+      out.Put(TextAlign::kWord, r.ReadRawDouble());
+      out.Put(TextAlign::kWord + 1, r.ReadRawDouble());
+      out.Put(TextAlign::kWord + 2, 0.0);
+      for (int k = 0; k < 3; ++k) ex[k] = r.ReadBitDouble();
+      out.Put3(Extrusion::kWord, ex);
+      out.Put(Thickness::kWord, r.ReadBitDouble());
+      double a = r.ReadBitDouble();
+      KDW_RadToDeg(&a);
+      out.Put(TextOblique::kWord, a);
+      a = r.ReadBitDouble();
+      KDW_RadToDeg(&a);
+      out.Put(TextRotation::kWord, a);
+      out.Put(TextHeight::kWord, r.ReadBitDouble());
+      out.Put(TextWidth::kWord, r.ReadBitDouble());
+      r.ReadText(&p->value);
+      const int16_t generation = int16_t(r.ReadBitShort());
+      const int8_t halign = int8_t(r.ReadBitShort() & 0xFF);
+      const int8_t valign = int8_t(r.ReadBitShort() & 0xFF);
+      // The style's index, resolved at the first copy, stands in this word.
+      out.Keep(TextStyle::kWord,
+               Placed<TextGeneration>(generation) | Placed<TextHalign>(halign) | Placed<TextValign>(valign));
+      break;
+    }
+    default: return false;
+  }
+  // The references start where the data size says.
+  const int64_t handles = int64_t(dataStart) * 8 + dataBits;
+  if (dataBits && handles <= int64_t(r.GetSize()) * 8) r.SetPosition(int32_t(handles >> 3), int32_t(handles & 7));
+  if (p->hasOwner) {
+    r.ReadHandleRef(&p->owner);
+  } else {
+    p->owner.value = 0;
+  }
+  if (r.Peek(&w) && (w >> 56 & 15) == 0) {
+    r.Skip(12);
+  } else {
+    KDW_HandleRef dictionary;
+    r.ReadHandleRef(&dictionary);
+    r.ReadBits(4);
+  }
+  p->layerBytes = uint8_t(r.ReadHandleText(p->texts) + 1);
+  char* const ltype = p->texts + p->layerBytes;
+  if (ltypeByLayer) {
+    std::memcpy(ltype, "-1", 3);
+    p->ltypeBytes = 3;
+  } else {
+    r.ReadBits(4);
+    p->ltypeBytes = uint8_t(r.ReadHandleText(ltype) + 1);
+  }
+  if (!noLinks) {
+    KDW_HandleRef link;
+    r.ReadHandleRef(&link);
+    r.ReadHandleRef(&link);
+  }
+  p->ownBytes = p->valueBytes = 0;
+  if (type == 1 || type == 7 || type == 8) {
+    r.ReadBits(4);
+    p->ownBytes = uint8_t(r.ReadHandleText(ltype + p->ltypeBytes) + 1);
+  }
+  if (type == 1) {
+    const size_t n = std::strlen(p->value.c_str()) + 1;
+    if (n > 255) return false;
+    p->valueBytes = uint8_t(n);
+  }
+  if (r.Overrun()) return false;
+  const int32_t recordBytes = KDW_ObjectRecordLength(record);
+  if (recordBytes > 4096) return false;
+  p->recordBytes = uint16_t(recordBytes);
+  p->dwgType = int16_t(type);
+  p->mask = out.Mask();
+  return true;
+}
+}  // namespace
+
+CR13Entity* CR13Drawing::KeepPlain(const KDW_PlainEntity& p, const unsigned char* objectRecord) {
+  const size_t kept = BitCount(p.mask);
+  const size_t texts = size_t(p.layerBytes) + p.ltypeBytes + p.ownBytes + p.valueBytes;
+  auto* u = static_cast<CR13UndecodedEntity*>(
+      CR12EntityPool::Allocate(m_entityPool, sizeof(CR13UndecodedEntity) + kept * 8 + texts + p.recordBytes));
+  u->recordBytes = p.recordBytes;
+  u->keptWords = uint8_t(kept);
+  u->valueTextBytes = p.valueBytes;
+  u->handle = p.handle;
+  u->handleText = uint32_t(m_undecodedTexts.size());
+  u->dwgType = p.dwgType;
+  u->bytes = p.bytes;
+  u->layer = u->ltype = 0;
+  u->resolved = 0;
+  u->layerTextBytes = p.layerBytes;
+  u->ltypeTextBytes = p.ltypeBytes;
+  u->ownTextBytes = p.ownBytes;
+  u->mask = p.mask;
+  char* at = reinterpret_cast<char*>(u + 1);
+  for (uint64_t m = p.mask; m; m &= m - 1, at += 8) std::memcpy(at, &p.words[__builtin_ctzll(m)], 8);
+  const size_t refTexts = size_t(p.layerBytes) + p.ltypeBytes + p.ownBytes;
+  KDW_CopyShort(at, p.texts, refTexts);
+  at += refTexts;
+  std::memcpy(at, p.value.c_str(), p.valueBytes);
+  at += p.valueBytes;
+  std::memcpy(at, objectRecord, p.recordBytes);
+  // A few characters: one by one costs less than a range insert.
+  for (size_t i = 0; i < p.handleBytes; ++i) m_undecodedTexts.push_back(p.handleText[i]);
+  m_anyUndecoded = true;
+  return CR13EntityList::UndecodedSlot(u);
+}
+
 void CR13Drawing::CopyUndecoded(CR13UndecodedEntity* u, CDB_ENTITY* out, bool texts) {
   if (!u->resolved) {
     CR13Entity::ResolveIndexes(this, u->LayerText(), u->LtypeText(), &u->layer, &u->ltype);
@@ -664,6 +1009,7 @@ int CR13Drawing::ReadDwg() {
   const int viewFlag = m_viewFlag;
   m_viewFlag = 0;
   std::vector<unsigned char> recordBuffer;
+  KDW_PlainEntity plain;
   // A referenced drawing hands its lists to its host and closes its input:
   // it decodes everything now.
   const bool undecoded = !GetXrefFlag();
@@ -762,6 +1108,26 @@ int CR13Drawing::ReadDwg() {
           p.reset(KDW_MakeDwgEntity(type, this));
           const auto* made = reinterpret_cast<const unsigned char*>(&p->Record());
           fresh.assign(made, made + KDW_EntityRecordSize(p->Record().common.type));
+          // The straight decoding writes the words that are not zero.
+          if (IsPlainType(type) && fresh.size() % 8 == 0 && fresh.size() <= sizeof plain.words &&
+              std::all_of(fresh.begin() + 8, fresh.end(), [](unsigned char b) { return b == 0; }) &&
+              std::all_of(fresh.begin() + 2, fresh.begin() + 8, [](unsigned char b) { return b == 0; }))
+            m_plainKinds |= 1u << kind;
+        }
+        if (m_directDecode && (m_plainKinds >> kind & 1) && DecodePlain(this, type, record, &plain)) {
+          std::vector<Slot>* into = nullptr;
+          if (!plain.hasOwner) {
+            into = plain.paper ? &paper : &model;
+          } else if (const size_t known = blockByHeader.Find(KDW_RefTarget(plain.owner, plain.handle));
+                     known != BlockIndex::kNone) {
+            into = &blocks[known].entities;
+          }
+          if (into) {
+            plain.bytes = uint16_t(fresh.size());
+            into->push_back({plain.handle, KeepPlain(plain, record)});
+            continue;
+          }
+          // Owned by an entity: held as an object, read by the general path.
         }
         // Each read starts from the record of a new object of the kind, so
         // that nothing of the one before stays in it.
@@ -939,6 +1305,7 @@ int CR13Drawing::ReadDwg() {
   }
   if (const char* zero = layers->GetHandleByName("0")) {
     m_layer0Handle = zero;
+    ++m_layer0Settings;
     layers->MoveToHead(m_layer0Handle.c_str());
   }
   if (m_header && !GetXrefFlag()) {

@@ -406,3 +406,100 @@ TEST(R13DwgLoad, UndecodedEntitiesOutliveTheirFileChanging) {
     EXPECT_EQ(Slurp(t.Linux("out.dxf")), expectedDxf);
   }
 }
+
+// The usual LINE, CIRCLE, ARC, INSERT, MINSERT and TEXT are decoded from
+// their bits straight into their packed form; every other entity (extended
+// data, a preview, attributes that follow, a text too long to keep packed)
+// goes through its kind's object. A drawing loaded each way walks, holds
+// and saves alike: each kind with every field at its default and away
+// from it (values of the short bit codes and full ones, a negative zero,
+// a number that is none), colours of each code, its own line type, in
+// model and paper space and in a block, after enough entities for handles
+// of two bytes.
+TEST(R13DwgLoad, StraightDecodingMatchesTheGeneralPath) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  kadwix_test::TempFolder t;
+  std::string out;
+  const std::string longText(300, 'W'), keptText(254, 'K');
+  ASSERT_TRUE(MakeFixture(t,
+                          R"({
+      "generate": {"lines": 300, "layers": 3},
+      "blocks": [{"name": "B", "entities": [
+          {"type": "RECORD", "fields": {"type": 19, "start": [1, 2, 3], "end": [0, 1, 0], "color": 3}},
+          {"type": "RECORD", "fields": {"type": 1, "text": "in B", "insert": [1, 1], "generation": 4}},
+          {"type": "RECORD", "fields": {"type": 8, "insert": [1, 2, 0], "columns": 2, "rows": 3}},
+          {"type": "RECORD", "fields": {"type": 17, "center": [0, 0, 0], "radius": 1, "start": 0.5, "end": 1}}]}],
+      "entities": [
+          {"type": "RECORD", "fields": {"type": 19}},
+          {"type": "RECORD", "fields": {"type": 19, "start": [1, 0, -0.0], "end": [1e300, -1e-300, NaN],
+                                        "thickness": 2.5, "extrusion": [0.6, 0, 0.8]}},
+          {"type": "RECORD", "fields": {"type": 19, "start": [2, 3, 4], "end": [5, 6, 7], "color": 300,
+                                        "ltscale": 0.5, "bylayer": 0}},
+          {"type": "RECORD", "fields": {"type": 19, "start": [2, 3, 4], "end": [5, 6, 7], "color": 0,
+                                        "ltscale": 0, "thickness": 1, "extrusion": [0, 0, -1]}},
+          {"type": "RECORD", "fields": {"type": 19, "start": [1, 1, 1], "end": [1, 1, 1], "color": 7,
+                                        "eed": [["12", "000300414243"]]}},
+          {"type": "RECORD", "fields": {"type": 18}},
+          {"type": "RECORD", "fields": {"type": 18, "center": [1, 2, 3], "radius": 1, "thickness": -1,
+                                        "extrusion": [0, 1, 0], "color": 256, "bylayer": 0}},
+          {"type": "RECORD", "fields": {"type": 17}},
+          {"type": "RECORD", "fields": {"type": 17, "center": [5, 6, -7], "radius": 2.5, "start": 3.5,
+                                        "end": 1, "thickness": 1, "color": 255}},
+          {"type": "RECORD", "fields": {"type": 7}},
+          {"type": "RECORD", "fields": {"type": 7, "insert": [1, 2, 3], "scale": [2, 1, -0.5], "rotation": 0.7,
+                                        "extrusion": [0, 0, -1], "color": 5}},
+          {"type": "INSERT", "block": "B", "insert": [7, 8, 0]},
+          {"type": "INSERT", "block": "B", "insert": [9, 8, 0], "attribs": [{"tag": "NO", "text": "1"}]},
+          {"type": "RECORD", "fields": {"type": 8, "insert": [1, 2, 0], "columns": 1, "rows": 1}},
+          {"type": "RECORD", "fields": {"type": 8, "insert": [1, 2, 0], "columns": 4, "rows": -2,
+                                        "colspacing": 1.5, "rowspacing": 1}},
+          {"type": "RECORD", "fields": {"type": 1, "height": 0, "width": 0}},
+          {"type": "RECORD", "fields": {"type": 1, "text": "A", "elevation": 2, "insert": [1, 2], "align": [3, 4],
+                                        "extrusion": [0, 0, -1], "thickness": 1, "oblique": 0.2,
+                                        "rotation": 1.5, "height": 1, "width": 0.8, "generation": 2,
+                                        "halign": 255, "valign": 3, "color": 2, "bylayer": 0}},
+          {"type": "RECORD", "fields": {"type": 1, "text": ")" +
+                              keptText + R"("}},
+          {"type": "RECORD", "fields": {"type": 1, "text": ")" +
+                              longText + R"("}},
+          {"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0], "eed_size": 4},
+          {"type": "CIRCLE", "center": [1, 1, 0], "radius": 2}],
+      "paper": [{"type": "RECORD", "fields": {"type": 19, "start": [5, 5, 0], "end": [6, 6, 0]}},
+                {"type": "RECORD", "fields": {"type": 1, "text": "paper"}},
+                {"type": "RECORD", "fields": {"type": 7, "insert": [1, 1, 1]}}],
+      "preview": {"3": 40}})",
+                          &out))
+      << out;
+  const std::string path = winpath::ToWindows(t.Linux("in.dwg"));
+  CR13Drawing straight(nullptr, 0), general(nullptr, 0);
+  general.SetDirectDecode(false);
+  for (CR13Drawing* d : {&straight, &general}) {
+    ASSERT_EQ(d->OpenDWG(path.c_str(), CDB_OPEN_READ), 1);
+    ASSERT_EQ(d->LoadDWG(), 1);
+  }
+  EXPECT_EQ(straight.DescribeDwgSkips(), general.DescribeDwgSkips());
+  const std::vector<std::string> walked = WalkRecords(general);
+  ASSERT_GT(walked.size(), 320u);
+  EXPECT_EQ(WalkRecords(straight), walked);
+  // The second walk copies what the first resolved.
+  EXPECT_EQ(WalkRecords(straight), walked);
+  for (const auto& [name, form] : {std::pair<const char*, int>{"a.dxf", 0}, {"b.dxf", 1}, {"c.dwg", 2}}) {
+    SCOPED_TRACE(name);
+    const std::string s = std::string("s") + name, g = std::string("g") + name;
+    CBaseDrawing* ds = &straight;
+    CBaseDrawing* dg = &general;
+    if (form == 2) {
+      ASSERT_EQ(ds->SaveAsDWG(t.Windows(s).c_str()), 0) << straight.GetError();
+      ASSERT_EQ(dg->SaveAsDWG(t.Windows(g).c_str()), 0) << general.GetError();
+    } else {
+      ASSERT_EQ(straight.SaveAsDXF(t.Windows(s).c_str(), form), 0) << straight.GetError();
+      ASSERT_EQ(general.SaveAsDXF(t.Windows(g).c_str(), form), 0) << general.GetError();
+    }
+    const std::string bytes = Slurp(t.Linux(s));
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes, Slurp(t.Linux(g)));
+  }
+  // Held as objects, decoded again from the kept records, they still walk alike.
+  HoldEveryEntity(straight);
+  EXPECT_EQ(WalkRecords(straight), walked);
+}
