@@ -22,6 +22,8 @@
 //    of twice as many, each opened and walked and each layer and block found
 //    by name; the time ratio of the larger
 //    to the smaller stays near 2 when nothing is quadratic.
+//  - The library pinned to two processors against one, in turns: a second
+//    processor must not slow it.
 //
 // Run by hand, pinned: taskset -c 9,10 build/release/bin/bench_kadwix_r12
 // [--no-peers | --libredwg-whole] (--phases FILE and --resave FOLDER FILE... for profiling and
@@ -373,6 +375,20 @@ int main(int argc, char** argv) {
       const kadwixbench::Turns t = kadwixbench::InTurns(ours, peer, 3);
       std::printf("    library %7.3f s   %-15s %7.3f s   ratio %7.1f (at least 100: %s)\n", t.ours, "ezdxf.readfile",
                   t.theirs, t.ratio, benchutil::Verdict(t.ratio >= 100));
+    }
+  }
+  // The library against itself: pinned to two processors and to one, in
+  // turns, so that a second processor is seen never to slow the reading.
+  const std::string one = kadwixbench::FirstProcessors(1), two = kadwixbench::FirstProcessors(2);
+  if (!two.empty()) {
+    std::printf("\nthe library pinned to %s against %s, whole fresh processes in turns (9)\n", two.c_str(),
+                one.c_str());
+    for (const char* form : {".dxf", ".bin.dxf", ".dwg"}) {
+      const std::string walk = "'" + self + "' --walk '" + base + form + "'";
+      const kadwixbench::Turns t =
+          kadwixbench::InTurns("taskset -c " + two + " " + walk, "taskset -c " + one + " " + walk, 9);
+      std::printf("  %-9s two %7.3f s   one %7.3f s   speed ratio %5.2f (at least 1: %s)\n", form, t.ours, t.theirs,
+                  t.ratio, benchutil::Verdict(t.ratio >= 1));
     }
   }
   // Warm, in this process: the best of five walks beside the bare pass over

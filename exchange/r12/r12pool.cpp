@@ -1,21 +1,16 @@
 #include "exchange/r12/r12pool.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <cstdint>
-#include <exception>
 #include <mutex>
 #include <string>
 #include <new>
-#include <thread>
 #include <vector>
-
-#include "platform/kernel/cpus.h"
 
 namespace {
 // Chunks of ended pools, kept for the next drawing up to a bound: handing
@@ -60,14 +55,24 @@ long FreeLargeBlocks() {
 }
 
 // Whether the next large chunk asks for a large page: while the kernel has
-// free 2 MiB blocks to give. Its count is read again after every
+// free 2 MiB blocks to give, and not while large pages come slowly (see
+// KDW_LargePageChoice). The free blocks are counted again after every
 // kRecount chunks (a read costs a few dozen microseconds).
 std::mutex g_largeLock;
 long g_largeLeft = 0;
 int g_untilRecount = 0;
 constexpr int kRecount = 8;
-bool AskLargePage() {
+KDW_LargePageChoice g_largeChoice;
+
+double Now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+bool AskLargePage(double now) {
   std::lock_guard<std::mutex> hold(g_largeLock);
+  if (!g_largeChoice.Ask(now)) return false;
   if (g_untilRecount-- <= 0) {
     g_untilRecount = kRecount - 1;
     const long n = FreeLargeBlocks();
@@ -92,85 +97,34 @@ char* MapChunk(size_t bytes) {
   if (start > at) ::munmap(wide, start - at);
   if (start + bytes < at + 2 * bytes) ::munmap(reinterpret_cast<void*>(start + bytes), at + 2 * bytes - start - bytes);
   void* m = reinterpret_cast<void*>(start);
+  const double asked = Now();
+  bool large = false;
 #ifdef MADV_HUGEPAGE
-  if (AskLargePage()) ::madvise(m, bytes, MADV_HUGEPAGE);
+  large = AskLargePage(asked) && ::madvise(m, bytes, MADV_HUGEPAGE) == 0;
 #endif
 #ifdef MADV_POPULATE_WRITE
   // Only a start: where the kernel cannot, the pages fault one by one.
   ::madvise(m, bytes, MADV_POPULATE_WRITE);
 #endif
+  if (large) {
+    const double made = Now();
+    std::lock_guard<std::mutex> hold(g_largeLock);
+    g_largeChoice.Made(made, made - asked);
+  }
   return static_cast<char*>(m);
 }
 
-// With more than one processor a helper thread makes the large chunks a
-// little ahead of the drawings that fill them: clearing their pages (a
-// fifth to half of reading a large drawing) then runs beside the reading.
-// Once asked, it keeps kAhead chunks ready (4 MiB) for the process's life.
-class ChunkMaker {
- public:
-  static constexpr size_t kAhead = 2;
-  // The process's helper, started at the first call; null on one
-  // processor, when no thread can be had, and in a child forked from the
-  // process (the helper is not there).
-  static ChunkMaker* Get(size_t bytes) {
-    static ChunkMaker* const maker = kernel::ProcessorCount() > 1 ? Make(bytes) : nullptr;
-    return maker && maker->m_process == getpid() ? maker : nullptr;
-  }
-  // A ready chunk, after the one being made if none is; null when the
-  // helper could not make one.
-  char* Take() {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_failed = false;
-    m_wanted = true;
-    m_changed.notify_all();
-    m_changed.wait(lock, [this] { return !m_ready.empty() || m_failed; });
-    if (m_ready.empty()) return nullptr;
-    char* c = m_ready.back();
-    m_ready.pop_back();
-    m_changed.notify_all();
-    return c;
-  }
-
- private:
-  explicit ChunkMaker(size_t bytes) : m_bytes(bytes), m_process(getpid()) {}
-  static ChunkMaker* Make(size_t bytes) {
-    auto* m = new ChunkMaker(bytes);
-    try {
-      std::thread([m] { m->Run(); }).detach();
-    } catch (const std::exception&) {
-      delete m;
-      return nullptr;
-    }
-    return m;
-  }
-  void Run() {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    for (;;) {
-      m_changed.wait(lock, [this] { return m_wanted && m_ready.size() < kAhead; });
-      lock.unlock();
-      char* c = MapChunk(m_bytes);
-      lock.lock();
-      if (c) {
-        m_ready.push_back(c);
-      } else {
-        m_failed = true;
-        m_wanted = false;
-      }
-      m_changed.notify_all();
-    }
-  }
-  const size_t m_bytes;
-  const pid_t m_process;
-  std::mutex m_mutex;
-  std::condition_variable m_changed;
-  std::vector<char*> m_ready;
-  bool m_wanted = false, m_failed = false;
-};
-
+// Large chunks are made on the reading thread, when it needs one, on any
+// number of processors. A helper that made them ahead on a second
+// processor was measured to lose there: a large page the kernel hands out
+// is cleared in about 0.1 ms, so there is little to take off the reading,
+// while on a virtual machine whose host takes freed large blocks back the
+// same page can cost 3 to 6 ms to bring in, and the reading then waited on
+// the helper for tens of milliseconds, its wake-ups moving the reader
+// between the processors (two-processor runs slower and more scattered
+// than one-processor ones).
 char* NewLargeChunk(size_t bytes) {
   if (char* c = Kept(g_keptLarge)) return c;
-  if (ChunkMaker* maker = ChunkMaker::Get(bytes))
-    if (char* c = maker->Take()) return c;
   return MapChunk(bytes);
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,13 @@
 #include "exchange/r12/tests/r12fixture.h"
 
 namespace {
+
+// The threads of this process (the entries of /proc/self/task).
+size_t Threads() {
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) n += entry.is_directory();
+  return n;
+}
 
 // The free 2 MiB blocks are those of order 9 and up (an order-10 block
 // makes two), summed over the zones; a text without zones tells nothing.
@@ -32,6 +40,28 @@ TEST(R12EntityPool, CountsTheKernelsFreeLargeBlocks) {
       {"nothing of the kind\n", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(KDW_LargeBlocksOfBuddyInfo(c.text), c.blocks) << c.text;
+}
+
+// Large pages are asked for until one comes slower than small pages
+// would, then not for a second, then again.
+TEST(R12EntityPool, LeavesLargePagesForASecondAfterASlowOne) {
+  KDW_LargePageChoice choice;
+  EXPECT_TRUE(choice.Ask(50.0));
+  const struct {
+    double made, took, askedAt;
+    bool asks;
+  } steps[] = {
+      {100.0, 0.0001, 100.0, true},                                  // at hand
+      {100.1, 0.0009, 100.1, true},                                  // still below the small pages' cost
+      {100.2, 0.0050, 100.2, false}, {100.2, 0.0050, 101.1, false},  // the second is counted from the slow one
+      {100.2, 0.0050, 101.2, true},  {101.3, 0.0002, 101.4, true},
+      {101.5, 0.0040, 102.4, false}, {101.5, 0.0040, 102.6, true},
+  };
+  for (const auto& s : steps) {
+    choice.Made(s.made, s.took);
+    EXPECT_EQ(choice.Ask(s.askedAt), s.asks)
+        << "made at " << s.made << " in " << s.took << " s, asked at " << s.askedAt;
+  }
 }
 
 TEST(R12EntityPool, ReusesFreedSpaceAndOutlivesItsOwner) {
@@ -61,9 +91,11 @@ TEST(R12EntityPool, ReusesFreedSpaceAndOutlivesItsOwner) {
 
 TEST(R12EntityPool, LargeDrawingsGoOnIntoLargeChunks) {
   // 6 MiB of objects in each of two pools filled in turn: the small
-  // chunks, then several large ones (on more than one processor made ahead
-  // by the helper thread), never one chunk for both. Every object keeps its
-  // own bytes, also after the owner let go.
+  // chunks, then several large ones, never one chunk for both. Every object
+  // keeps its own bytes, also after the owner let go. The chunks are made
+  // on the calling thread: the pool leaves no thread behind, whatever the
+  // processor count.
+  const size_t threadsBefore = Threads();
   CR12EntityPool* pools[2] = {new CR12EntityPool, new CR12EntityPool};
   std::vector<uint32_t*> objects;
   for (uint32_t i = 0; i < 2 * 6u * 1024 * 1024 / 256; ++i) {
@@ -76,6 +108,7 @@ TEST(R12EntityPool, LargeDrawingsGoOnIntoLargeChunks) {
     ASSERT_EQ(objects[i][0], i);
     ASSERT_EQ(objects[i][59], i);
   }
+  EXPECT_EQ(Threads(), threadsBefore);
   for (uint32_t* p : objects) CR12EntityPool::Free(p);
   // A new pool takes the chunks kept from that one.
   auto* next = new CR12EntityPool;
