@@ -604,7 +604,7 @@ void rwe_dxf_entities::WriteLwFlagsAndWidth(const CRweLwpolyline& p) {
 void rwe_dxf_entities::WriteLwVertices(const CRweLwpolyline& p) {
   CRweBitWriter& o = O();
   for (int i = 0; i < p.vertexCount && p.vertices; ++i) {
-    D()->WriteDxfPoint2(10, p.vertices[i].x, p.vertices[i].y);
+    o.Point2<10>(p.vertices[i].x, p.vertices[i].y);
     if (i < p.widthCount && p.startWidths && p.endWidths) {
       o.Real(40, p.startWidths[i]);
       o.Real(41, p.endWidths[i]);
