@@ -189,7 +189,9 @@ void CRweBitWriter::PutAsciiInt(int64_t value) {
 }
 
 uint8_t* CRweBitWriter::MakeRealLine(uint8_t* p, double v, RealMemo* m) {
-  const int n = RWE_FormatDxfReal(v, reinterpret_cast<char*>(p)) + 2;
+  int n = RWE_FormatDxfRealShort(v, reinterpret_cast<char*>(p));
+  if (!n) n = RWE_FormatDxfReal(v, reinterpret_cast<char*>(p));
+  n += 2;
   p[n - 2] = '\r';
   p[n - 1] = '\n';
   if (m && n <= int(sizeof m->line)) {

@@ -164,7 +164,9 @@ class CRweBitWriter {
   // A text of n bytes known to hold no CR or LF (a name looked at once for
   // the whole write).
   __attribute__((always_inline)) void Clean(int code, const char* text, size_t n) { ShortText(code, text, n, false); }
-  void Handle(int code, uint64_t h) {
+  // Kept inline: an entity writes one or two, and a code known where it
+  // is written stores its line as constants.
+  __attribute__((always_inline)) void Handle(int code, uint64_t h) {
     // The code and the handle's digits formatted in place.
     if (fill_ + 8 + 16 + 2 <= kWindowSize && code >= 0 && code < 1072) {
       code_ = code;

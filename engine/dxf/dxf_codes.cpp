@@ -220,15 +220,6 @@ inline char* DigitsBackward(uint64_t v, char* end) {
   return end;
 }
 
-// The two decimal digits of 0 to 99, the first in the lower byte.
-struct DecimalPairs {
-  uint16_t pair[100];
-  constexpr DecimalPairs() : pair() {
-    for (int i = 0; i < 100; ++i) pair[i] = uint16_t(('0' + i / 10) | (('0' + i % 10) << 8));
-  }
-};
-constexpr DecimalPairs kDecimalPairs{};
-
 // The eight decimal digits of v < 10^8 as characters, the first in the
 // lowest byte. v / 10^6 is taken as a fixed-point number with 57 bits of
 // fraction (the multiplier rounded up, so it is never too small and too
@@ -247,7 +238,7 @@ inline uint64_t EightDigits(uint32_t v) {
   const uint64_t d2 = t >> 57;
   t = (t & kFraction) * 100;
   const uint64_t d3 = t >> 57;
-  const uint16_t* p = kDecimalPairs.pair;
+  const uint16_t* p = kRweDecimalPairs.pair;
   return uint64_t(p[d0]) | (uint64_t(p[d1]) << 16) | (uint64_t(p[d2]) << 32) | (uint64_t(p[d3]) << 48);
 }
 
@@ -302,67 +293,10 @@ int FastFixed(double v, int p, char* out) {
   return int(o + keep - out);
 }
 
-// The eight decimal digits of v < 10^8 as characters, the first in the
-// lowest byte, the quotients by 10^6, 10^4 and 100 made side by side
-// (multipliers exact for every v below 10^8) rather than one after another.
-inline uint64_t EightDigitsSideBySide(uint32_t v) {
-  const uint32_t q6 = uint32_t((uint64_t(v) * 1125899907ULL) >> 50);
-  const uint32_t q4 = uint32_t((uint64_t(v) * 3518437209ULL) >> 45);
-  const uint32_t q2 = uint32_t((uint64_t(v) * 1374389535ULL) >> 37);
-  const uint16_t* p = kDecimalPairs.pair;
-  return uint64_t(p[q6]) | (uint64_t(p[q4 - q6 * 100]) << 16) | (uint64_t(p[q2 - q4 * 100]) << 32) |
-         (uint64_t(p[v - q2 * 100]) << 48);
-}
-
-// The fixed form of 0.1 <= |v| < 10^8, where nearly every coordinate,
-// height and radius of a drawing lies, without a loop or a branch on the
-// digits: the range and the decimals (7 below 1, else 6) told by the bits,
-// the rounding as FastFixed's, the whole part and the fraction as words of
-// eight digits, the whole part's leading zeros shifted out and the
-// fraction's trailing zeros cut ("0" kept after a lone point). 0 outside
-// the range (and for a whole part rounded up to 10^8). Writes up to 18
-// bytes.
-int ShortFixed(double v, char* out) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, 8);
-  constexpr uint64_t kLow = 0x3FB999999999999AULL;   // 0.1
-  constexpr uint64_t kHigh = 0x4197D78400000000ULL;  // 10^8
-  const uint64_t mag = bits & ~(uint64_t(1) << 63);
-  if (mag - kLow >= kHigh - kLow) return 0;
-  const bool small = mag < 0x3FF0000000000000ULL;  // below 1
-  const uint64_t mant = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
-  const int shift = 1075 - int(mag >> 52);
-  const unsigned __int128 n = static_cast<unsigned __int128>(mant) * (small ? 10000000u : 1000000u);
-  const uint64_t q = uint64_t(((n >> (shift - 1)) + 1) >> 1);
-  // The fraction as eight places (the last one or two zeros).
-  uint64_t whole, frac;
-  if (small) {
-    whole = q >= 10000000;
-    frac = (q - whole * 10000000) * 10;
-  } else {
-    whole = q / 1000000;
-    frac = (q - whole * 1000000) * 100;
-    if (whole >= 100000000) return 0;
-  }
-  char* o = out;
-  *o = '-';
-  o += bits >> 63;
-  const uint64_t w = EightDigitsSideBySide(uint32_t(whole));
-  const int lead = __builtin_ctzll((w - 0x3030303030303030ULL) | (uint64_t(1) << 56)) >> 3;
-  const uint64_t digits = w >> (8 * lead);
-  std::memcpy(o, &digits, 8);  // the buffer has room; only the whole digits count
-  o += 8 - lead;
-  const uint64_t f = EightDigitsSideBySide(uint32_t(frac));
-  const int keep = ((63 - __builtin_clzll((f - 0x3030303030303030ULL) | 1)) >> 3) + 1;
-  *o = '.';
-  std::memcpy(o + 1, &f, 8);  // only keep bytes count
-  return int(o + 1 + keep - out);
-}
-
 }  // namespace
 
 int RWE_FormatDxfReal(double v, char* out) {
-  if (const int n = ShortFixed(v, out)) return n;
+  if (const int n = RWE_FormatDxfRealShort(v, out)) return n;
   if (!std::isfinite(v) || v == 0.0) {
     std::memcpy(out, "0.0", 3);
     return 3;
