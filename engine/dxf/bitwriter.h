@@ -207,7 +207,9 @@ class CRweBitWriter {
   void Int16(int code, int v) { Integer(code, int16_t(v)); }
   void Int8(int code, int v) { Integer(code, int8_t(v)); }
   void Int32(int code, int32_t v) { Integer(code, v); }
-  void Real(int code, double v) {
+  // Kept inline: most groups are reals, and their codes are mostly known
+  // where they are written.
+  __attribute__((always_inline)) void Real(int code, double v) {
     // A binary real group goes straight into the window.
     if (binary_ && fill_ + 10 <= kWindowSize && code >= 0 && code < 1072 && kRweDxfKinds.kind[code] == RWE_DXF_REAL) {
       code_ = code;
@@ -238,6 +240,18 @@ class CRweBitWriter {
   template <int code>
   __attribute__((always_inline)) void Point3(double x, double y, double z) {
     static_assert(code >= 0 && code + 20 < 1072, "a point's codes have lines");
+    if constexpr (RWE_DxfValueKind(code) == RWE_DXF_REAL && RWE_DxfValueKind(code + 10) == RWE_DXF_REAL &&
+                  RWE_DxfValueKind(code + 20) == RWE_DXF_REAL) {
+      if (binary_ && fill_ + 30 <= kWindowSize) {
+        uint8_t* p = window_ + fill_;
+        BinaryRealAt<code>(p, x);
+        BinaryRealAt<code + 10>(p + 10, y);
+        BinaryRealAt<code + 20>(p + 20, z);
+        code_ = code + 20;
+        fill_ += 30;
+        return;
+      }
+    }
     if (!binary_ && fill_ + 3 * kRealRoom <= kWindowSize) {
       RealMemo* const memo = reals_;
       uint8_t* p = window_ + fill_;
@@ -255,6 +269,16 @@ class CRweBitWriter {
   template <int code>
   __attribute__((always_inline)) void Point2(double x, double y) {
     static_assert(code >= 0 && code + 10 < 1072, "a point's codes have lines");
+    if constexpr (RWE_DxfValueKind(code) == RWE_DXF_REAL && RWE_DxfValueKind(code + 10) == RWE_DXF_REAL) {
+      if (binary_ && fill_ + 20 <= kWindowSize) {
+        uint8_t* p = window_ + fill_;
+        BinaryRealAt<code>(p, x);
+        BinaryRealAt<code + 10>(p + 10, y);
+        code_ = code + 10;
+        fill_ += 20;
+        return;
+      }
+    }
     if (!binary_ && fill_ + 2 * kRealRoom <= kWindowSize) {
       RealMemo* const memo = reals_;
       uint8_t* p = window_ + fill_;
@@ -350,6 +374,13 @@ class CRweBitWriter {
   }
   // Room for a code line, the longest real text and its line end.
   static constexpr uint32_t kRealRoom = 8 + 420 + 2;
+  // A binary real group at p (ten bytes), its code known at compile time.
+  template <int code>
+  static __attribute__((always_inline)) void BinaryRealAt(uint8_t* p, double v) {
+    p[0] = uint8_t(code & 0xFF);
+    p[1] = uint8_t(code >> 8);
+    std::memcpy(p + 2, &v, 8);  // little-endian on this platform
+  }
   // An ASCII code line at p, the code known at compile time.
   template <int code>
   static __attribute__((always_inline)) uint8_t* AsciiCodeAt(uint8_t* p) {
