@@ -55,8 +55,10 @@
 //     is written, the common fixed form made inline without a loop, and the
 //     handle, layer and entity type groups written without calls, took
 //     about a fifth off the instructions of an ASCII save (292 to 232
-//     million) and of its user time (a median 16.7 to 13.5 ms over nine
-//     runs in turns, one processor).
+//     million), a tenth or more of its user time (a median 16.9 to 14.8 ms
+//     over 18 runs in turns, one processor) and 2 to 3 ms of the save; the
+//     ratio to fwrite moved less than that, fwrite's best of nine runs
+//     shifting between 16 and 22 ms from run to run.
 //     With two processors or more the engine's save writes behind with a
 //     helper thread, and the file it replaces is let go by another; the
 //     line after each write figure says which.
