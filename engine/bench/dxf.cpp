@@ -30,9 +30,9 @@
 //     one 40 MB write a little more, fallocate first about 1.4 times as
 //     much, and ftruncate with mmap of the file (its pages faulted in by
 //     MADV_POPULATE_WRITE) about 1.7 times.
-//     Of the writer's own work, these were measured against the writer as
-//     it is (pinned to one processor, in turns) and changed nothing beyond
-//     the runs' spread of some 3 %: the fixed form's line made as words of
+//     Of the writer's own work, these were measured one at a time against
+//     the writer as it was then (pinned to one processor, in turns) and
+//     changed nothing beyond the runs' spread of some 3 %: the fixed form's line made as words of
 //     digits (the whole digits counted from the bit length, no loop) and
 //     stored in the window and in the memo alike, instead of copied there
 //     from the window just stored; a point's two or three groups written
@@ -49,6 +49,16 @@
 //     registers and stored in the two pieces that a memo hit reads, so that
 //     no line is read back from bytes just stored in smaller pieces): both
 //     made a save 4 to 8 % longer.
+//     Together, though, the code lines made at compile time (so that a
+//     group of a known code stores its line as constants), a point's groups
+//     under one check, the zero and the memo's lines taken where the group
+//     is written, the common fixed form made inline without a loop, and the
+//     handle, layer and entity type groups written without calls, took
+//     about a fifth off the instructions of an ASCII save (292 to 232
+//     million), a tenth or more of its user time (a median 16.9 to 14.8 ms
+//     over 18 runs in turns, one processor) and 2 to 3 ms of the save; the
+//     ratio to fwrite moved less than that, fwrite's best of nine runs
+//     shifting between 16 and 22 ms from run to run.
 //     With two processors or more the engine's save writes behind with a
 //     helper thread, and the file it replaces is let go by another; the
 //     line after each write figure says which.

@@ -173,16 +173,6 @@ void CRweBitWriter::PutBinarySentinel() {
   PutBytes(kSentinel, 22);
 }
 
-RWE_DxfCodeLines::RWE_DxfCodeLines() {
-  for (int c = 0; c < 1072; ++c) {
-    int n = RWE_FormatInt(c, text[c]);
-    text[c][n] = '\r';
-    text[c][n + 1] = '\n';
-    length[c] = uint8_t(n + 2);
-  }
-}
-const RWE_DxfCodeLines kRweDxfCodeLines;
-
 // --- ASCII: every value is a line of text ending in CR LF ---
 
 void CRweBitWriter::PutAsciiInt(int64_t value) {
@@ -198,23 +188,14 @@ void CRweBitWriter::PutAsciiInt(int64_t value) {
   PutLine(buf, uint32_t(n));
 }
 
-uint8_t* CRweBitWriter::RealLineAt(uint8_t* p, double v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, 8);
-  if ((bits << 1) == 0) {  // 0 and -0, a fifth of a drawing's reals
-    std::memcpy(p, "0.0\r\n\0\0\0", 8);
-    return p + 5;
-  }
-  RealMemo* m = reals_ ? &reals_[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kRealMemoBits)] : nullptr;
-  if (m && m->bits == bits) {
-    std::memcpy(p, m->line, 24);  // the room is there; only length bytes count
-    return p + m->length;
-  }
-  const int n = RWE_FormatDxfReal(v, reinterpret_cast<char*>(p)) + 2;
+uint8_t* CRweBitWriter::MakeRealLine(uint8_t* p, double v, RealMemo* m) {
+  int n = RWE_FormatDxfRealShort(v, reinterpret_cast<char*>(p));
+  if (!n) n = RWE_FormatDxfReal(v, reinterpret_cast<char*>(p));
+  n += 2;
   p[n - 2] = '\r';
   p[n - 1] = '\n';
   if (m && n <= int(sizeof m->line)) {
-    m->bits = bits;
+    std::memcpy(&m->bits, &v, 8);
     m->length = uint8_t(n);
     std::memcpy(m->line, p, sizeof m->line);
   }

@@ -38,14 +38,23 @@
 
 #include "engine/dxf/dxf_codes.h"
 
-// The ASCII code lines of the codes 0 to 1071 with their CR LF, made once:
-// every group starts with one.
+// The ASCII code lines of the codes 0 to 1071 with their CR LF: every group
+// starts with one. Made at compile time, so that a writer of a code known
+// there stores its line and steps its length as constants.
 struct RWE_DxfCodeLines {
   char text[1072][8];
   uint8_t length[1072];
-  RWE_DxfCodeLines();
+  constexpr RWE_DxfCodeLines() : text(), length() {
+    for (int c = 0; c < 1072; ++c) {
+      int n = c >= 1000 ? 4 : c >= 100 ? 3 : c >= 10 ? 2 : 1;
+      for (int i = n - 1, v = c; i >= 0; --i, v /= 10) text[c][i] = char('0' + v % 10);
+      text[c][n] = '\r';
+      text[c][n + 1] = '\n';
+      length[c] = uint8_t(n + 2);
+    }
+  }
 };
-extern const RWE_DxfCodeLines kRweDxfCodeLines;
+inline constexpr RWE_DxfCodeLines kRweDxfCodeLines{};
 
 // True when one of the n bytes at p is a CR or a LF; only those bytes are
 // read, a word at a time.
@@ -155,7 +164,9 @@ class CRweBitWriter {
   // A text of n bytes known to hold no CR or LF (a name looked at once for
   // the whole write).
   __attribute__((always_inline)) void Clean(int code, const char* text, size_t n) { ShortText(code, text, n, false); }
-  void Handle(int code, uint64_t h) {
+  // Kept inline: an entity writes one or two, and a code known where it
+  // is written stores its line as constants.
+  __attribute__((always_inline)) void Handle(int code, uint64_t h) {
     // The code and the handle's digits formatted in place.
     if (fill_ + 8 + 16 + 2 <= kWindowSize && code >= 0 && code < 1072) {
       code_ = code;
@@ -196,7 +207,9 @@ class CRweBitWriter {
   void Int16(int code, int v) { Integer(code, int16_t(v)); }
   void Int8(int code, int v) { Integer(code, int8_t(v)); }
   void Int32(int code, int32_t v) { Integer(code, v); }
-  void Real(int code, double v) {
+  // Kept inline: most groups are reals, and their codes are mostly known
+  // where they are written.
+  __attribute__((always_inline)) void Real(int code, double v) {
     // A binary real group goes straight into the window.
     if (binary_ && fill_ + 10 <= kWindowSize && code >= 0 && code < 1072 && kRweDxfKinds.kind[code] == RWE_DXF_REAL) {
       code_ = code;
@@ -210,7 +223,8 @@ class CRweBitWriter {
     // An ASCII one: the code's line and the value's in place.
     if (!binary_ && fill_ + kRealRoom <= kWindowSize && code >= 0 && code < 1072) {
       code_ = code;
-      fill_ = uint32_t(RealLineAt(PutCodeAt(window_ + fill_, code), v) - window_);
+      RealMemo* const memo = reals_;
+      fill_ = uint32_t(AsciiRealAt(PutCodeAt(window_ + fill_, code), v, memo) - window_);
       return;
     }
     PutCode(code);
@@ -218,6 +232,64 @@ class CRweBitWriter {
       PutBinaryNumber(v);
     else
       PutAsciiReal(v);
+  }
+  // A point's groups: code, code + 10 and code + 20 (Point2: the first
+  // two). In ASCII with room for them all, under one check, the code lines
+  // stored as the constants they are, the place kept local from group to
+  // group (a byte stored in the window may alias the writer's members).
+  template <int code>
+  __attribute__((always_inline)) void Point3(double x, double y, double z) {
+    static_assert(code >= 0 && code + 20 < 1072, "a point's codes have lines");
+    if constexpr (RWE_DxfValueKind(code) == RWE_DXF_REAL && RWE_DxfValueKind(code + 10) == RWE_DXF_REAL &&
+                  RWE_DxfValueKind(code + 20) == RWE_DXF_REAL) {
+      if (binary_ && fill_ + 30 <= kWindowSize) {
+        uint8_t* p = window_ + fill_;
+        BinaryRealAt<code>(p, x);
+        BinaryRealAt<code + 10>(p + 10, y);
+        BinaryRealAt<code + 20>(p + 20, z);
+        code_ = code + 20;
+        fill_ += 30;
+        return;
+      }
+    }
+    if (!binary_ && fill_ + 3 * kRealRoom <= kWindowSize) {
+      RealMemo* const memo = reals_;
+      uint8_t* p = window_ + fill_;
+      p = AsciiRealAt(AsciiCodeAt<code>(p), x, memo);
+      p = AsciiRealAt(AsciiCodeAt<code + 10>(p), y, memo);
+      p = AsciiRealAt(AsciiCodeAt<code + 20>(p), z, memo);
+      code_ = code + 20;
+      fill_ = uint32_t(p - window_);
+      return;
+    }
+    Real(code, x);
+    Real(code + 10, y);
+    Real(code + 20, z);
+  }
+  template <int code>
+  __attribute__((always_inline)) void Point2(double x, double y) {
+    static_assert(code >= 0 && code + 10 < 1072, "a point's codes have lines");
+    if constexpr (RWE_DxfValueKind(code) == RWE_DXF_REAL && RWE_DxfValueKind(code + 10) == RWE_DXF_REAL) {
+      if (binary_ && fill_ + 20 <= kWindowSize) {
+        uint8_t* p = window_ + fill_;
+        BinaryRealAt<code>(p, x);
+        BinaryRealAt<code + 10>(p + 10, y);
+        code_ = code + 10;
+        fill_ += 20;
+        return;
+      }
+    }
+    if (!binary_ && fill_ + 2 * kRealRoom <= kWindowSize) {
+      RealMemo* const memo = reals_;
+      uint8_t* p = window_ + fill_;
+      p = AsciiRealAt(AsciiCodeAt<code>(p), x, memo);
+      p = AsciiRealAt(AsciiCodeAt<code + 10>(p), y, memo);
+      code_ = code + 10;
+      fill_ = uint32_t(p - window_);
+      return;
+    }
+    Real(code, x);
+    Real(code + 10, y);
   }
 
  private:
@@ -302,9 +374,19 @@ class CRweBitWriter {
   }
   // Room for a code line, the longest real text and its line end.
   static constexpr uint32_t kRealRoom = 8 + 420 + 2;
-  // The line of a real (its text and CR LF) at p, which has kRealRoom - 8
-  // bytes of room; the place after it.
-  uint8_t* RealLineAt(uint8_t* p, double v);
+  // A binary real group at p (ten bytes), its code known at compile time.
+  template <int code>
+  static __attribute__((always_inline)) void BinaryRealAt(uint8_t* p, double v) {
+    p[0] = uint8_t(code & 0xFF);
+    p[1] = uint8_t(code >> 8);
+    std::memcpy(p + 2, &v, 8);  // little-endian on this platform
+  }
+  // An ASCII code line at p, the code known at compile time.
+  template <int code>
+  static __attribute__((always_inline)) uint8_t* AsciiCodeAt(uint8_t* p) {
+    std::memcpy(p, kRweDxfCodeLines.text[code], 8);  // 8 bytes, the line's length counts
+    return p + kRweDxfCodeLines.length[code];
+  }
   // The lines of reals written lately, by the value's bits (one place for
   // each, the last value there kept): a drawing gives many values again
   // and again (the coordinates its lines share, the rows of a polyline,
@@ -316,6 +398,31 @@ class CRweBitWriter {
     uint8_t length;
   };
   static constexpr int kRealMemoBits = 12;
+  // The line of a real (its text and CR LF) at p, which has kRealRoom - 8
+  // bytes of room; the place after it. Its commonest answers are taken
+  // where the group is written: a zero, and a line the memo (memo: reals_,
+  // loaded once by the caller) has; anything else is made out of line.
+  static __attribute__((always_inline)) uint8_t* AsciiRealAt(uint8_t* p, double v, RealMemo* memo) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    if ((bits << 1) == 0) {  // 0 and -0
+      std::memcpy(p, "0.0\r\n\0\0\0", 8);
+      return p + 5;
+    }
+    if (memo) {
+      RealMemo* m = &memo[MemoSlot(bits)];
+      if (m->bits == bits) {
+        std::memcpy(p, m->line, 24);  // the room is there; only length bytes count
+        return p + m->length;
+      }
+      return MakeRealLine(p, v, m);
+    }
+    return MakeRealLine(p, v, nullptr);
+  }
+  static uint64_t MemoSlot(uint64_t bits) { return (bits * 0x9E3779B97F4A7C15ULL) >> (64 - kRealMemoBits); }
+  // The line of a real that is no zero and not in the memo, made and kept
+  // in the memo's place m (none when null).
+  static uint8_t* MakeRealLine(uint8_t* p, double v, RealMemo* m);
   void Room(uint32_t bytes);
   void PutBytes(const void* p, uint32_t n);
   // A line of the n bytes as they are.

@@ -220,15 +220,6 @@ inline char* DigitsBackward(uint64_t v, char* end) {
   return end;
 }
 
-// The two decimal digits of 0 to 99, the first in the lower byte.
-struct DecimalPairs {
-  uint16_t pair[100];
-  constexpr DecimalPairs() : pair() {
-    for (int i = 0; i < 100; ++i) pair[i] = uint16_t(('0' + i / 10) | (('0' + i % 10) << 8));
-  }
-};
-constexpr DecimalPairs kDecimalPairs{};
-
 // The eight decimal digits of v < 10^8 as characters, the first in the
 // lowest byte. v / 10^6 is taken as a fixed-point number with 57 bits of
 // fraction (the multiplier rounded up, so it is never too small and too
@@ -247,7 +238,7 @@ inline uint64_t EightDigits(uint32_t v) {
   const uint64_t d2 = t >> 57;
   t = (t & kFraction) * 100;
   const uint64_t d3 = t >> 57;
-  const uint16_t* p = kDecimalPairs.pair;
+  const uint16_t* p = kRweDecimalPairs.pair;
   return uint64_t(p[d0]) | (uint64_t(p[d1]) << 16) | (uint64_t(p[d2]) << 32) | (uint64_t(p[d3]) << 48);
 }
 
@@ -280,8 +271,8 @@ int FastFixed(double v, int p, char* out) {
   char* o = out;
   if (v < 0) *o++ = '-';
   // The whole part's digits counted first, then made in place.
-  static const uint64_t kTens[] = {10ULL,        100ULL,        1000ULL,        10000ULL,        100000ULL,
-                                   1000000ULL,   10000000ULL,   100000000ULL,   1000000000ULL,   10000000000ULL,
+  static const uint64_t kTens[] = {10ULL,           100ULL,           1000ULL,          10000ULL,      100000ULL,
+                                   1000000ULL,      10000000ULL,      100000000ULL,     1000000000ULL, 10000000000ULL,
                                    100000000000ULL, 1000000000000ULL, 10000000000000ULL};
   int wl = 1;
   while (wl < 14 && whole >= kTens[wl - 1]) ++wl;
@@ -305,6 +296,7 @@ int FastFixed(double v, int p, char* out) {
 }  // namespace
 
 int RWE_FormatDxfReal(double v, char* out) {
+  if (const int n = RWE_FormatDxfRealShort(v, out)) return n;
   if (!std::isfinite(v) || v == 0.0) {
     std::memcpy(out, "0.0", 3);
     return 3;

@@ -143,6 +143,90 @@ __attribute__((always_inline)) inline int RWE_FormatHandle(uint64_t h, char* out
 }
 // Signed decimal; returns the length (at most 20, no terminating zero).
 int RWE_FormatInt(int64_t v, char* out);
+
+// The two decimal digits of 0 to 99, the first in the lower byte.
+struct RWE_DecimalPairs {
+  uint16_t pair[100];
+  constexpr RWE_DecimalPairs() : pair() {
+    for (int i = 0; i < 100; ++i) pair[i] = uint16_t(('0' + i / 10) | (('0' + i % 10) << 8));
+  }
+};
+inline constexpr RWE_DecimalPairs kRweDecimalPairs{};
+
+// The eight decimal digits of v < 10^8 as characters, the first in the
+// lowest byte, the quotients by 10^6, 10^4 and 100 made side by side
+// (multipliers exact for every v below 10^8) rather than one after another.
+inline uint64_t RWE_EightDigits(uint32_t v) {
+  const uint32_t q6 = uint32_t((uint64_t(v) * 1125899907ULL) >> 50);
+  const uint32_t q4 = uint32_t((uint64_t(v) * 3518437209ULL) >> 45);
+  const uint32_t q2 = uint32_t((uint64_t(v) * 1374389535ULL) >> 37);
+  const uint16_t* p = kRweDecimalPairs.pair;
+  return uint64_t(p[q6]) | (uint64_t(p[q4 - q6 * 100]) << 16) | (uint64_t(p[q2 - q4 * 100]) << 32) |
+         (uint64_t(p[v - q2 * 100]) << 48);
+}
+
+// RWE_FormatDxfReal's fixed form for 0.1 <= |v| < 10^8, where nearly every
+// coordinate, height and radius of a drawing lies, without a loop or a
+// branch on the digits: the range and the decimals (7 below 1, else 6)
+// told by the bits, |v| times 10^decimals rounded exactly from the
+// double's own bits (an exact half away from zero), the whole part and the
+// fraction as words of eight digits (a whole part below 10^4 as one of
+// four), the whole part's leading zeros shifted out and the fraction's
+// trailing zeros cut ("0" kept after a lone point). 0 outside the range
+// (and for a whole part rounded up to 10^8). Writes up to 18 bytes. Inline
+// for the writer's lines of reals not yet made.
+__attribute__((always_inline)) inline int RWE_FormatDxfRealShort(double v, char* out) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  constexpr uint64_t kLow = 0x3FB999999999999AULL;   // 0.1
+  constexpr uint64_t kHigh = 0x4197D78400000000ULL;  // 10^8
+  const uint64_t mag = bits & ~(uint64_t(1) << 63);
+  if (mag - kLow >= kHigh - kLow) return 0;
+  const bool small = mag < 0x3FF0000000000000ULL;  // below 1
+  const uint64_t mant = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+  const int shift = 1075 - int(mag >> 52);  // 26 to 56 here
+  const unsigned __int128 n = static_cast<unsigned __int128>(mant) * (small ? 10000000u : 1000000u);
+  // The rest after the shift is at least a half exactly when the bit below
+  // the shift is set: that bit is added, then shifted out.
+  const uint64_t q = uint64_t(((n >> (shift - 1)) + 1) >> 1);
+  // The fraction as eight places (the last one or two zeros).
+  uint64_t whole, frac;
+  if (small) {
+    whole = q >= 10000000;
+    frac = (q - whole * 10000000) * 10;
+  } else {
+    whole = q / 1000000;
+    frac = (q - whole * 1000000) * 100;
+    if (whole >= 100000000) return 0;
+  }
+  char* o = out;
+  *o = '-';
+  o += bits >> 63;
+  // The whole part's digits in the low `wide` bytes of w; a bit of the
+  // last of them stops the count of leading zeros there ("0" kept).
+  uint64_t w, last;
+  int wide;
+  if (whole < 10000) {
+    const uint32_t h = uint32_t((whole * 5243) >> 19);  // whole / 100
+    const uint16_t* p = kRweDecimalPairs.pair;
+    w = uint64_t(p[h]) | (uint64_t(p[whole - h * 100]) << 16);
+    wide = 4;
+    last = uint64_t(1) << 24;
+  } else {
+    w = RWE_EightDigits(uint32_t(whole));
+    wide = 8;
+    last = uint64_t(1) << 56;
+  }
+  const int lead = __builtin_ctzll((w - 0x3030303030303030ULL) | last) >> 3;
+  const uint64_t digits = w >> (8 * lead);
+  std::memcpy(o, &digits, 8);  // the buffer has room; only the whole digits count
+  o += wide - lead;
+  const uint64_t f = RWE_EightDigits(uint32_t(frac));
+  const int keep = ((63 - __builtin_clzll((f - 0x3030303030303030ULL) | 1)) >> 3) + 1;
+  *o = '.';
+  std::memcpy(o + 1, &f, 8);  // only keep bytes count
+  return int(o + 1 + keep - out);
+}
 // The writer's real format: d = n + 7 significant digits (n the count of
 // divisions by 10 that leave 1 or more), exponent form with three exponent
 // digits below 0.1 and above the significant digits, trailing zeros cut,

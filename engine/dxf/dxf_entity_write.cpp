@@ -35,11 +35,15 @@ void rwe_dxf_entities::WriteEntityLayer(const CRweEntity& e) { RWE_DxfOut().Laye
 void rwe_dxf_entities::WriteEntityLtype(const CRweEntity& e) { RWE_DxfOut().LtypeGroup(e.ltype); }
 
 void CRweEntity::WriteDxfCommon(const char* type, bool outside) const {
-  CRweBitWriter& o = O();
   if (outside)
-    o.Text(0, type);
+    O().Text(0, type);
   else
-    o.Clean(0, type, std::strlen(type));
+    O().Clean(0, type, std::strlen(type));
+  RWE_DxfWriteFields<rwe_dxf_entities::kEntityCommon>(*this);
+}
+
+void CRweEntity::WriteDxfCommon(const char* type, size_t n) const {
+  O().Clean(0, type, n);
   RWE_DxfWriteFields<rwe_dxf_entities::kEntityCommon>(*this);
 }
 
@@ -104,9 +108,9 @@ void CRweEntity::WriteDxfExtendedData() const {
 namespace {
 // An entity its rows give whole: its type and common groups, its rows, its
 // extended data.
-template <const auto& rows, class E>
-int32_t WriteRows(const E& e, const char* type) {
-  e.WriteDxfCommon(type);
+template <const auto& rows, class E, size_t N>
+int32_t WriteRows(const E& e, const char (&type)[N]) {
+  e.WriteDxfCommon(type, N - 1);
   RWE_DxfWriteFields<rows>(e);
   e.WriteDxfExtendedData();
   return 0;
@@ -239,7 +243,9 @@ int32_t CRweEllipse::WriteDxf() { return WriteRows<rwe_dxf_entities::kEllipse>(*
 
 void rwe_dxf_entities::WriteXlineMarker(const CRweXline& x) { O().Text(100, x.ray ? "AcDbRay" : "AcDbXline"); }
 
-int32_t CRweXline::WriteDxf() { return WriteRows<rwe_dxf_entities::kXline>(*this, ray ? "RAY" : "XLINE"); }
+int32_t CRweXline::WriteDxf() {
+  return ray ? WriteRows<rwe_dxf_entities::kXline>(*this, "RAY") : WriteRows<rwe_dxf_entities::kXline>(*this, "XLINE");
+}
 
 void rwe_dxf_entities::WriteStyleName(const CRweAttdef& t) { StyleName(t.style); }
 void rwe_dxf_entities::WriteStyleName(const CRweMtext& t) { StyleName(t.style); }
@@ -604,7 +610,7 @@ void rwe_dxf_entities::WriteLwFlagsAndWidth(const CRweLwpolyline& p) {
 void rwe_dxf_entities::WriteLwVertices(const CRweLwpolyline& p) {
   CRweBitWriter& o = O();
   for (int i = 0; i < p.vertexCount && p.vertices; ++i) {
-    D()->WriteDxfPoint2(10, p.vertices[i].x, p.vertices[i].y);
+    o.Point2<10>(p.vertices[i].x, p.vertices[i].y);
     if (i < p.widthCount && p.startWidths && p.endWidths) {
       o.Real(40, p.startWidths[i]);
       o.Real(41, p.endWidths[i]);

@@ -339,11 +339,11 @@ __attribute__((always_inline)) inline void RWE_DxfWriteField(const R& r) {
     } else if constexpr (f.type == RWE_FIELD_P2) {
       const CRweVector2& p = r.*f.p2;
       if (f.optional && p.x == f.def[0] && p.y == f.def[1]) return;
-      w.drawing->WriteDxfPoint2(f.code, p.x, p.y);
+      o.template Point2<f.code>(p.x, p.y);
     } else if constexpr (f.type == RWE_FIELD_P3) {
       const CRweVector3 p = f.Point3Value(r);
       if (f.optional && p.x == f.def[0] && p.y == f.def[1] && p.z == f.def[2]) return;
-      w.drawing->WriteDxfPoint3(f.code, p.x, p.y, p.z);
+      o.template Point3<f.code>(p.x, p.y, p.z);
     } else if constexpr (f.type == RWE_FIELD_I16) {
       if (f.optional && r.*f.i16 == f.def[0]) return;
       if constexpr (f.wide)

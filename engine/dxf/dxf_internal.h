@@ -186,7 +186,7 @@ struct RWE_DxfWrite {
   }
   // The layer group of an entity: its layer's name, or when it has none
   // "0" (zeroForNone) or an empty text.
-  void LayerGroup(RWE_HANDLE h, bool zeroForNone) {
+  __attribute__((always_inline)) void LayerGroup(RWE_HANDLE h, bool zeroForNone) {
     if (!layerNames.empty()) {
       const Name* n = layerNames.Find(h);
       if (n && n->name && n->clean)

@@ -152,27 +152,31 @@ void FixEntity(HandleFixer& f, CRweEntity* e, RWE_HANDLE owner) {
   }
 }
 
+bool KeepOwned(HandleFixer& f, CRweEntity* e, int16_t type);
+
 // The same for an entity checked as it is written: false, and nothing
-// renumbered, when it or what it owns would need a new handle.
-bool KeepEntity(HandleFixer& f, CRweEntity* e, RWE_HANDLE owner) {
+// renumbered, when it or what it owns would need a new handle. Inline for
+// the entity itself, which every entity of a space passes; what an INSERT
+// or a POLYLINE owns is looked at out of line.
+__attribute__((always_inline)) inline bool KeepEntity(HandleFixer& f, CRweEntity* e, RWE_HANDLE owner) {
   if (!f.Keeps(e->handle)) return false;
   if (e->owner != owner) e->owner = owner;
-  switch (e->GetType()) {
-    case RWE_INSERT: {
-      auto* i = static_cast<CRweInsert*>(e);
-      for (CRweEntity* a = i->attribs; a; a = a->next)
-        if (!KeepEntity(f, a, i->handle)) return false;
-      return !i->seqend || KeepEntity(f, i->seqend, i->handle);
-    }
-    case RWE_POLYLINE: {
-      auto* p = static_cast<CRwePolyline*>(e);
-      for (int32_t i = 0; i < p->vertexCount; ++i)
-        if (!f.Keeps(p->VertexHandle(i))) return false;
-      if (p->seqend && !KeepEntity(f, p->seqend, p->handle)) return false;
-      return !p->plainSeqend || f.Keeps(p->plainSeqend);
-    }
-    default: return true;
+  const int16_t type = e->GetType();
+  return (type != RWE_INSERT && type != RWE_POLYLINE) || KeepOwned(f, e, type);
+}
+
+__attribute__((noinline)) bool KeepOwned(HandleFixer& f, CRweEntity* e, int16_t type) {
+  if (type == RWE_INSERT) {
+    auto* i = static_cast<CRweInsert*>(e);
+    for (CRweEntity* a = i->attribs; a; a = a->next)
+      if (!KeepEntity(f, a, i->handle)) return false;
+    return !i->seqend || KeepEntity(f, i->seqend, i->handle);
   }
+  auto* p = static_cast<CRwePolyline*>(e);
+  for (int32_t i = 0; i < p->vertexCount; ++i)
+    if (!f.Keeps(p->VertexHandle(i))) return false;
+  if (p->seqend && !KeepEntity(f, p->seqend, p->handle)) return false;
+  return !p->plainSeqend || f.Keeps(p->plainSeqend);
 }
 
 void FixTable(HandleFixer& f, CRweSymbolTable& t) {

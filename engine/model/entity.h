@@ -79,6 +79,9 @@ class CRweEntity {
   // the writer's own name of the kind, without CR or LF, unless outside is
   // set (a kind kept as a file named it).
   void WriteDxfCommon(const char* type, bool outside = false) const;
+  // The same for a type of the writer's own of n bytes, its length known
+  // where it is written.
+  void WriteDxfCommon(const char* type, size_t n) const;
   void WriteDxfExtrusion(bool always = false) const;
   void WriteDxfExtendedData() const;
   // What the DXF readers of every class share: a group common to every

@@ -758,7 +758,9 @@ TEST(DxfWriter, RealsWrittenAgainAreTheFormattersLines) {
   // The writer keeps the lines of reals it wrote by their bits: values
   // given again, values sharing a place (many more than places), 0 and -0,
   // lines just short enough to keep and those too long, and a write of
-  // another form between, all as the formatter makes each.
+  // another form between, all as the formatter makes each; alone and as
+  // the groups of points (written under one check of the room, also where
+  // the window fills), in each form.
   std::vector<double> pool{
       0.0,  -0.0,  1.0,  -1.0,  0.35, 1e20, 1.5e-300, -1099511627775.999878, 1099511627775.999878, -123456789012.345678,
       0.05, 165.0, 1e18, -1e18, -1e17};
@@ -777,15 +779,33 @@ TEST(DxfWriter, RealsWrittenAgainAreTheFormattersLines) {
     x ^= x << 13, x ^= x >> 7, x ^= x << 17;
     // Mostly the first values, so that most lines are written again.
     const double v = pool[i % 7 == 0 ? x % pool.size() : x % 64];
+    auto line = [](double r) {
+      char text[420];
+      return std::string(text, size_t(RWE_FormatDxfReal(r, text))) + "\r\n";
+    };
+    auto bytes = [](double r) { return std::string(reinterpret_cast<const char*>(&r), 8); };
     if (i == 150000) {
       w.SetBinary(true);
       w.Real(40, v);
+      w.Point3<10>(v, -v, 0.5);
+      w.Point2<210>(-v, v);
       w.SetBinary(false);
-      expected += std::string("\x28\0", 2) + std::string(reinterpret_cast<const char*>(&v), 8);
+      expected += std::string("\x28\0", 2) + bytes(v) + std::string("\x0A\0", 2) + bytes(v) + std::string("\x14\0", 2) +
+                  bytes(-v) + std::string("\x1E\0", 2) + bytes(0.5) + std::string("\xD2\0", 2) + bytes(-v) +
+                  std::string("\xDC\0", 2) + bytes(v);
     }
-    w.Real(10, v);
-    char text[420];
-    expected += "10\r\n" + std::string(text, size_t(RWE_FormatDxfReal(v, text))) + "\r\n";
+    if (i % 5 == 1) {
+      const double y = pool[x % 64], z = pool[(x >> 8) % pool.size()];
+      w.Point3<10>(v, y, z);
+      expected += "10\r\n" + line(v) + "20\r\n" + line(y) + "30\r\n" + line(z);
+    } else if (i % 5 == 3) {
+      const double y = pool[(x >> 8) % 64];
+      w.Point2<110>(v, y);
+      expected += "110\r\n" + line(v) + "120\r\n" + line(y);
+    } else {
+      w.Real(10, v);
+      expected += "10\r\n" + line(v);
+    }
   }
   EXPECT_TRUE(w.Flush());
   ::close(fd);
