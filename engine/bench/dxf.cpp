@@ -57,15 +57,16 @@
 //     about a fifth off the instructions of an ASCII save (292 to 232
 //     million), a tenth or more of its user time (a median 16.9 to 14.8 ms
 //     over 18 runs in turns, one processor) and 2 to 3 ms of the save; the
-//     ratio to fwrite moved less than that, fwrite's best of nine runs
-//     shifting between 16 and 22 ms from run to run.
+//     ratio of the bests moved less than that, fwrite's best of nine runs
+//     shifting between 16 and 22 ms from run to run; the write figure is
+//     therefore the median of the nine turns' ratios, the best of each
+//     printed beside it.
 //     With two processors or more the engine's save writes behind with a
 //     helper thread, and the file it replaces is let go by another; the
 //     line after each write figure says which.
 // The engine reads a large file with a helper thread reading ahead; the
 // read by one thread alone (KADRIX40_THREADS=1) is printed beside it.
-// Against the bare passes (the plain read, fwrite) times are the best of
-// nine runs in this process, so that other work on a shared machine counts
+// Against the plain read times are the best of nine runs in this process, so that other work on a shared machine counts
 // as little as it can; the runs of the figures compared are interleaved
 // (plain, engine, plain, engine, ...), so that a burst of other work falls
 // on both sides alike.
@@ -127,26 +128,33 @@ CpuTime Cpu() {
 
 // The best of n runs of each function, taken in turn (f0, f1, ..., f0, f1,
 // ...); a run that fails makes that best -1. With cpu, each function's
-// processor time over its n runs is added there.
+// processor time over its n runs is added there; with turns, each turn's
+// times.
 template <size_t N, class F>
-std::array<double, N> BestInterleaved(int n, const std::array<F, N>& fs, std::array<CpuTime, N>* cpu = nullptr) {
+std::array<double, N> BestInterleaved(int n, const std::array<F, N>& fs, std::array<CpuTime, N>* cpu = nullptr,
+                                      std::vector<std::array<double, N>>* turns = nullptr) {
   std::array<double, N> best;
   best.fill(1e30);
-  for (int i = 0; i < n; ++i)
+  for (int i = 0; i < n; ++i) {
+    std::array<double, N> turn{};
     for (size_t k = 0; k < N; ++k) {
       if (best[k] < 0) continue;
       const CpuTime c0 = Cpu();
       double t0 = Now();
-      if (!fs[k]())
+      if (!fs[k]()) {
         best[k] = -1;
-      else
-        best[k] = std::min(best[k], Now() - t0);
+      } else {
+        turn[k] = Now() - t0;
+        best[k] = std::min(best[k], turn[k]);
+      }
       if (cpu) {
         const CpuTime c1 = Cpu();
         (*cpu)[k].user += c1.user - c0.user;
         (*cpu)[k].system += c1.system - c0.system;
       }
     }
+    if (turns) turns->push_back(turn);
+  }
   return best;
 }
 
@@ -452,10 +460,11 @@ int main(int argc, char** argv) {
       std::string copy = out + ".fwrite";
       using Run = std::function<bool()>;
       std::array<CpuTime, 2> cpu{};
+      std::vector<std::array<double, 2>> turns;
       std::array<double, 2> t = BestInterleaved<2, Run>(kRuns, {Run([&] { return Fwrite(bytes, copy); }), Run([&] {
                                                                   return CDBSaveAsDxf15(d, out.c_str(), binaryOut) == 0;
                                                                 })},
-                                                        &cpu);
+                                                        &cpu, &turns);
       double plain = t[0], engine = t[1];
       if (plain < 0 || engine < 0) {
         std::printf("  a write failed\n");
@@ -482,7 +491,16 @@ int main(int argc, char** argv) {
                   cpu[1].user / kRuns * 1e3, cpu[1].system / kRuns * 1e3, cpu[0].user / kRuns * 1e3,
                   cpu[0].system / kRuns * 1e3);
       if (!sameFs) ++failures;
-      Report("write speed / fwrite", plain / engine, 0.5, true);
+      // The figure is the median of the turns' ratios, as against the
+      // peers: the best of each side would take fwrite's luckiest run
+      // (its flush scatters far more than the engine's save) against the
+      // engine's.
+      std::vector<double> ratios;
+      for (const auto& turn : turns)
+        if (turn[1] > 0) ratios.push_back(turn[0] / turn[1]);
+      const double median = benchutil::Median(ratios);
+      std::printf("  best of %d each: %.3f of fwrite (beside the figure)\n", kRuns, plain / engine);
+      Report("write speed / fwrite, median of the turns", median, 0.5, true);
       unlink(out.c_str());
     }
   }
