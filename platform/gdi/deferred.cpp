@@ -486,6 +486,23 @@ class DeviceWorker {
         return;
       }
       case Entry::Draw: {
+        // Lines, moves and polylines, most of a paint, straight to their
+        // drawing.
+        if (hd.parts == kMoveFirst) {
+          int32_t v[4];
+          std::memcpy(v, p, sizeof v);
+          return ExecuteLine(dc, v[0], v[1], v[2], v[3]);
+        }
+        if (hd.parts == 0 && hd.ints == 2 && (hd.op == (uint8_t)Op::MoveTo || hd.op == (uint8_t)Op::LineTo)) {
+          int32_t v[2];
+          std::memcpy(v, p, sizeof v);
+          return ExecutePoint(dc, (Op)hd.op, v[0], v[1]);
+        }
+        if (hd.parts == kPts && hd.op == (uint8_t)Op::Polyline) {
+          int32_t n;
+          std::memcpy(&n, p, sizeof n);
+          return ExecutePolyline(dc, reinterpret_cast<const POINT*>(p + 8), n);
+        }
         // One call made again for every entry: a call made afresh is zeroed
         // whole first, which costs more than its decoding. Every field an
         // entry may carry is set, the integers after its own zeroed.

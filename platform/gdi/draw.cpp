@@ -1698,6 +1698,19 @@ BOOL ExecuteCall(DCObj& dc, const Call& c) {
   }
 }
 
+void ExecuteLine(DCObj& dc, int x0, int y0, int x1, int y1) {
+  // MoveTo's, then LineTo's.
+  dc.st.pos = POINT{x0, y0};
+  dc.st.penStylePos = 0;
+  LineFrom(dc, x0, y0, x1, y1);
+}
+void ExecutePoint(DCObj& dc, Op op, int x, int y) {
+  if (op == Op::LineTo) return LineFrom(dc, dc.st.pos.x, dc.st.pos.y, x, y);
+  dc.st.pos = POINT{x, y};
+  dc.st.penStylePos = 0;
+}
+void ExecutePolyline(DCObj& dc, const POINT* pts, int n) { Stroke(dc, pts, n, false, false); }
+
 }  // namespace gdi_impl
 
 using namespace gdi_impl;

@@ -543,6 +543,11 @@ BOOL Dispatch(HDC h, const Call& c);
 // Draws a call on a context that records nothing (a recorder's playback):
 // lines, shapes, fills, pixels, pattern blits and texts.
 BOOL ExecuteCall(DCObj& dc, const Call& c);
+// The commonest calls drawn as ExecuteCall draws them, with no Call made:
+// a MoveTo and a LineTo, one of them, a Polyline.
+void ExecuteLine(DCObj& dc, int x0, int y0, int x1, int y1);
+void ExecutePoint(DCObj& dc, Op op, int x, int y);
+void ExecutePolyline(DCObj& dc, const POINT* pts, int n);
 BOOL ExecuteBlt(DCObj& dc, const Call& c);   // PatBlt (blt.cpp)
 BOOL ExecuteText(DCObj& dc, const Call& c);  // ExtTextOut (textout.cpp)
 
