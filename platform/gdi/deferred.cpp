@@ -29,6 +29,12 @@
 //   restoring the context go into the ring for that.
 // - Every pointer of a call (points, counts, text, spacing, rectangle) is
 //   copied into the ring: the caller's buffers are used again at once.
+// - The commonest calls (lines, moves, polylines, polygons) and pen and
+//   brush selections are written into the ring by their entry points
+//   themselves, a few stores each, into room this recorder gives them while
+//   no other state waits to go ahead of them; the room is counted in as one
+//   step before anything else reaches the ring. The worker draws lines,
+//   moves and polylines straight from their entries.
 // - Objects: the worker draws with copies of the pens, brushes and fonts
 //   (palettes as they are), made once in the paint and held until it ends,
 //   so that one deleted in the middle of the paint stays whole and no
@@ -313,6 +319,16 @@ class DeviceWorker {
     head_ += n;
     if (head_ - told_ >= kTellEvery) Tell(false);
   }
+  // Room the caller may fill entry after entry and then commit at once:
+  // contiguous and free, and no further than the next telling of the worker
+  // (so that a commit of all of it tells as one entry's would).
+  void Window(uint8_t** from, uint8_t** to) const {
+    const uint64_t at = head_ % kRingBytes;
+    uint64_t room = std::min<uint64_t>(kRingBytes - at, kRingBytes - (head_ - seenDone_));
+    room = std::min<uint64_t>(room, head_ - told_ < kTellEvery ? told_ + kTellEvery - head_ : 0);
+    *from = ring_ + at;
+    *to = ring_ + at + room;
+  }
   // Waits until the worker has drawn everything written.
   void Flush() {
     if (done_.load(std::memory_order_acquire) == head_) return;
@@ -476,6 +492,23 @@ class DeviceWorker {
         return;
       }
       case Entry::Draw: {
+        // Lines, moves and polylines, most of a paint, straight to their
+        // drawing.
+        if (hd.parts == kMoveFirst) {
+          int32_t v[4];
+          std::memcpy(v, p, sizeof v);
+          return ExecuteLine(dc, v[0], v[1], v[2], v[3]);
+        }
+        if (hd.parts == 0 && hd.ints == 2 && (hd.op == (uint8_t)Op::MoveTo || hd.op == (uint8_t)Op::LineTo)) {
+          int32_t v[2];
+          std::memcpy(v, p, sizeof v);
+          return ExecutePoint(dc, (Op)hd.op, v[0], v[1]);
+        }
+        if (hd.parts == kPts && hd.op == (uint8_t)Op::Polyline) {
+          int32_t n;
+          std::memcpy(&n, p, sizeof n);
+          return ExecutePolyline(dc, reinterpret_cast<const POINT*>(p + 8), n);
+        }
         // One call made again for every entry: a call made afresh is zeroed
         // whole first, which costs more than its decoding. Every field an
         // entry may carry is set, the integers after its own zeroed.
@@ -628,6 +661,18 @@ struct DeferredPaint final : Recorder {
     paintCpuAtStart = DeviceWorker::ThreadCpu();
     everySelect = false;  // the state sent is compared anyway
     keepsSelection = true;
+    auto head = [](uint32_t bytes, Op op, uint8_t ints, uint8_t parts) {
+      const Header h{bytes, Entry::Draw, (uint8_t)op, ints, parts};
+      uint64_t v;
+      std::memcpy(&v, &h, sizeof v);
+      return v;
+    };
+    // As RecordLine, RecordPoint and RecordPoly write them.
+    quickHead[kQuickLine] = head(24, Op::LineTo, 4, kMoveFirst);
+    quickHead[kQuickMove] = head(16, Op::MoveTo, 2, 0);
+    quickHead[kQuickLineTo] = head(16, Op::LineTo, 2, 0);
+    quickHead[kQuickPolyline] = head(0, Op::Polyline, 0, kPts);
+    quickHead[kQuickPolygon] = head(0, Op::Polygon, 0, kPts);
     TakeSelection();
     own->type = ui.type;
     own->caps = ui.caps;
@@ -643,6 +688,7 @@ struct DeferredPaint final : Recorder {
     t_running = this;
   }
   ~DeferredPaint() override {
+    Fold();
     Materialize();
     wk.Flush();
     const uint64_t wall =
@@ -658,8 +704,40 @@ struct DeferredPaint final : Recorder {
     wk.inUse.store(false, std::memory_order_release);
   }
 
-  void Settle() override { wk.Flush(); }
-  void StateChanged() override { dirtyObjects = dirtyScalars = dirtyClip = true; }
+  // The entries the entry points wrote into the room they were given
+  // (Recorder::quickAt) counted in, and the room closed: every other way
+  // into the ring and every change of state passes this first.
+  uint8_t* quickFrom = nullptr;
+  // The pen's and brush's entries written into the room (SelectStraight),
+  // what the worker had before each, and where the room stood after the
+  // last of them.
+  struct Selected {
+    uint8_t* at = nullptr;
+    const Object* before = nullptr;
+    uint64_t beforeSerial = 0;
+  } straight[2];
+  uint8_t* straightEnd = nullptr;
+  void Fold() {
+    if (quickAt != quickFrom) wk.Commit(size_t(quickAt - quickFrom));
+    quickFrom = quickAt = quickEnd = straightEnd = nullptr;
+    straight[0].at = straight[1].at = nullptr;
+  }
+  // Room given again once no state waits to go ahead of the next call.
+  void Open() {
+    if (dirtyObjects || dirtyScalars || dirtyClip) return;
+    wk.Window(&quickAt, &quickEnd);
+    quickFrom = quickAt;
+  }
+
+  void Settle() override {
+    Fold();
+    wk.Flush();
+    Open();
+  }
+  void StateChanged() override {
+    Fold();
+    dirtyObjects = dirtyScalars = dirtyClip = true;
+  }
 
   template <class T>
   static std::shared_ptr<Object> CopyOf(const T& o) {
@@ -704,8 +782,41 @@ struct DeferredPaint final : Recorder {
     curCopy[slot] = slot == kPen ? (Object*)Held(static_cast<const PenObj*>(o.get()), &o)
                                  : Held(static_cast<const BrushObj*>(o.get()), &o);
     cur[slot] = o.get();
-    stale = dirtyObjects = true;
+    stale = true;
+    if (QuickRoom() >= 16) {
+      SelectStraight(slot);
+    } else {
+      Fold();
+      dirtyObjects = true;
+    }
     return was ? (HGDIOBJ)was->handle : nullptr;
+  }
+  // The selection in the slot written into the open room at once (nothing
+  // waits ahead of it). Selections with no drawing between them make one
+  // entry, or none when they come back to what the worker has (a circle's
+  // outline selects the hollow brush and back).
+  void SelectStraight(int slot) {
+    const Object* o = cur[slot];
+    Selected& sel = straight[slot];
+    if (quickAt != straightEnd) straight[kPen].at = straight[kBrush].at = nullptr;  // drawn since
+    if (sel.at) {
+      if (sel.at + 16 == quickAt && o == sel.before && o->serial == sel.beforeSerial) {
+        quickAt = sel.at;
+        sel.at = nullptr;
+      } else {
+        std::memcpy(sel.at + 8, &curCopy[slot], sizeof(Object*));
+      }
+    } else {
+      if (Sent((Slot)slot, o)) return;
+      sel = Selected{quickAt, sent[slot], sentSerial[slot]};
+      const Header h{16, Entry::Object, (uint8_t)slot, 0, 0};
+      std::memcpy(quickAt, &h, sizeof h);
+      std::memcpy(quickAt + 8, &curCopy[slot], sizeof(Object*));
+      quickAt += 16;
+    }
+    sent[slot] = o;
+    sentSerial[slot] = o->serial;
+    straightEnd = quickAt;
   }
   // The selection is the user-interface context's own (at the start, and
   // after a restoring of the context).
@@ -892,6 +1003,31 @@ struct DeferredPaint final : Recorder {
   }
 
   BOOL RecordPoly(DCObj&, Op op, const POINT* pts, int n) override {
+    Fold();
+    const BOOL r = Poly(op, pts, n);
+    Open();
+    return r;
+  }
+  BOOL RecordPoint(DCObj&, Op op, int x, int y) override {
+    Fold();
+    Point(op, x, y);
+    Open();
+    return TRUE;
+  }
+  BOOL RecordLine(DCObj&, int x0, int y0, int x1, int y1) override {
+    Fold();
+    Line(x0, y0, x1, y1);
+    Open();
+    return TRUE;
+  }
+  BOOL Record(DCObj&, const Call& c) override {
+    Fold();
+    const BOOL r = Enter(c);
+    Open();
+    return r;
+  }
+
+  BOOL Poly(Op op, const POINT* pts, int n) {
     SendState();
     // As Defer writes a call of points alone.
     const size_t bytes = 16 + ((sizeof(POINT) * (size_t)n + 7) & ~size_t(7));
@@ -911,7 +1047,7 @@ struct DeferredPaint final : Recorder {
     return TRUE;
   }
 
-  BOOL RecordPoint(DCObj&, Op op, int x, int y) override {
+  void Point(Op op, int x, int y) {
     SendState();
     uint8_t* e = wk.Reserve(16);
     Header h{16, Entry::Draw, (uint8_t)op, 2, 0};
@@ -920,10 +1056,9 @@ struct DeferredPaint final : Recorder {
     std::memcpy(e + 12, &y, sizeof y);
     wk.Commit(16);
     ui.st.pos = POINT{x, y};
-    return TRUE;
   }
 
-  BOOL RecordLine(DCObj&, int x0, int y0, int x1, int y1) override {
+  void Line(int x0, int y0, int x1, int y1) {
     SendState();
     uint8_t* e = wk.Reserve(24);
     Header h{24, Entry::Draw, (uint8_t)Op::LineTo, 4, kMoveFirst};
@@ -932,10 +1067,9 @@ struct DeferredPaint final : Recorder {
     std::memcpy(e + 8, ends, sizeof ends);
     wk.Commit(24);
     ui.st.pos = POINT{x1, y1};
-    return TRUE;
   }
 
-  BOOL Record(DCObj&, const Call& c) override {
+  BOOL Enter(const Call& c) {
     switch (c.op) {
       // State calls: the entry point applies them to this context.
       case Op::SetState: dirtyScalars = true; return TRUE;

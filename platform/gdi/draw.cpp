@@ -4,6 +4,7 @@
 // dispatch point, where a recording context takes it instead.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "platform/gdi/internal.h"
@@ -1697,9 +1698,51 @@ BOOL ExecuteCall(DCObj& dc, const Call& c) {
   }
 }
 
+void ExecuteLine(DCObj& dc, int x0, int y0, int x1, int y1) {
+  // MoveTo's, then LineTo's.
+  dc.st.pos = POINT{x0, y0};
+  dc.st.penStylePos = 0;
+  LineFrom(dc, x0, y0, x1, y1);
+}
+void ExecutePoint(DCObj& dc, Op op, int x, int y) {
+  if (op == Op::LineTo) return LineFrom(dc, dc.st.pos.x, dc.st.pos.y, x, y);
+  dc.st.pos = POINT{x, y};
+  dc.st.penStylePos = 0;
+}
+void ExecutePolyline(DCObj& dc, const POINT* pts, int n) { Stroke(dc, pts, n, false, false); }
+
 }  // namespace gdi_impl
 
 using namespace gdi_impl;
+
+namespace {
+
+// A recorder's commonest calls written straight into the room it keeps
+// (see Recorder::quickAt): false when there is none for it.
+inline bool QuickPoint(DCObj& dc, int kind, int x, int y) {
+  Recorder& r = *dc.recorder;
+  if (__builtin_expect(r.QuickRoom() < 16, 0)) return false;
+  const int32_t at[2] = {x, y};
+  std::memcpy(r.quickAt, &r.quickHead[kind], 8);
+  std::memcpy(r.quickAt + 8, at, sizeof at);
+  r.quickAt += 16;
+  dc.st.pos = POINT{x, y};
+  return true;
+}
+inline bool QuickPoly(DCObj& dc, int kind, const POINT* pts, int n) {
+  Recorder& r = *dc.recorder;
+  const size_t bytes = 16 + sizeof(POINT) * (size_t)n;
+  if (__builtin_expect(r.QuickRoom() < bytes, 0)) return false;
+  const uint64_t head = r.quickHead[kind] | bytes;
+  const int64_t count = n;
+  std::memcpy(r.quickAt, &head, 8);
+  std::memcpy(r.quickAt + 8, &count, 8);
+  std::memcpy(r.quickAt + 16, pts, sizeof(POINT) * (size_t)n);
+  r.quickAt += bytes;
+  return true;
+}
+
+}  // namespace
 
 BOOL MoveToEx(HDC h, int x, int y, LPPOINT old) {
   DCObj* dc = DCAt(h);
@@ -1710,6 +1753,7 @@ BOOL MoveToEx(HDC h, int x, int y, LPPOINT old) {
     dc->st.penStylePos = 0;
     return TRUE;
   }
+  if (QuickPoint(*dc, Recorder::kQuickMove, x, y)) return TRUE;
   return dc->recorder->RecordPoint(*dc, Op::MoveTo, x, y);
 }
 
@@ -1729,6 +1773,7 @@ BOOL LineTo(HDC h, int x, int y) {
     LineFrom(*dc, dc->st.pos.x, dc->st.pos.y, x, y);
     return TRUE;
   }
+  if (QuickPoint(*dc, Recorder::kQuickLineTo, x, y)) return TRUE;
   return dc->recorder->RecordPoint(*dc, Op::LineTo, x, y);
 }
 
@@ -1741,7 +1786,16 @@ BOOL TekumaMoveLine(HDC h, int x0, int y0, int x1, int y1) {
     LineFrom(*dc, x0, y0, x1, y1);
     return TRUE;
   }
-  return dc->recorder->RecordLine(*dc, x0, y0, x1, y1);
+  Recorder& r = *dc->recorder;
+  if (__builtin_expect(r.QuickRoom() >= 24, 1)) {
+    const int32_t ends[4] = {x0, y0, x1, y1};
+    std::memcpy(r.quickAt, &r.quickHead[Recorder::kQuickLine], 8);
+    std::memcpy(r.quickAt + 8, ends, sizeof ends);
+    r.quickAt += 24;
+    dc->st.pos = POINT{x1, y1};
+    return TRUE;
+  }
+  return r.RecordLine(*dc, x0, y0, x1, y1);
 }
 
 BOOL Polyline(HDC h, const POINT* pts, int n) {
@@ -1752,6 +1806,7 @@ BOOL Polyline(HDC h, const POINT* pts, int n) {
     Stroke(*dc, pts, n, false, false);
     return TRUE;
   }
+  if (QuickPoly(*dc, Recorder::kQuickPolyline, pts, n)) return TRUE;
   return dc->recorder->RecordPoly(*dc, Op::Polyline, pts, n);
 }
 
@@ -1781,7 +1836,10 @@ BOOL Polygon(HDC h, const POINT* pts, int n) {
   if (!pts || n < 2) return FALSE;
   DCObj* dc = DCAt(h);
   if (!dc) return FALSE;
-  if (dc->recorder) return dc->recorder->RecordPoly(*dc, Op::Polygon, pts, n);
+  if (dc->recorder) {
+    if (QuickPoly(*dc, Recorder::kQuickPolygon, pts, n)) return TRUE;
+    return dc->recorder->RecordPoly(*dc, Op::Polygon, pts, n);
+  }
   // Execute's way, with no Call made for an upright rectangle.
   Raster r;
   if (!MakeRaster(*dc, r)) return TRUE;

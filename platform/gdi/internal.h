@@ -209,6 +209,17 @@ struct Recorder {
   bool keepsSelection = false;
   virtual HGDIOBJ KeepSelected(DCObj&, const std::shared_ptr<Object>&) { return nullptr; }
   virtual void Materialize() {}
+  // Where the commonest calls (lines, moves, polylines) may be written
+  // straight, by their entry points, with no call into the recorder: room
+  // [quickAt, quickEnd) while no state waits to go ahead of them (empty
+  // otherwise, and for recorders that keep no such room). Each record is
+  // an 8-byte head (quickHead, with the record's length added for a
+  // polyline's) and its numbers.
+  uint8_t* quickAt = nullptr;
+  uint8_t* quickEnd = nullptr;
+  enum { kQuickLine, kQuickMove, kQuickLineTo, kQuickPolyline, kQuickPolygon, kQuickKinds };
+  uint64_t quickHead[kQuickKinds] = {};
+  size_t QuickRoom() const { return size_t(quickEnd - quickAt); }
 };
 // The context's pen and brush made current, for a reader of its state.
 inline void MaterializeState(DCObj& dc);
@@ -532,6 +543,11 @@ BOOL Dispatch(HDC h, const Call& c);
 // Draws a call on a context that records nothing (a recorder's playback):
 // lines, shapes, fills, pixels, pattern blits and texts.
 BOOL ExecuteCall(DCObj& dc, const Call& c);
+// The commonest calls drawn as ExecuteCall draws them, with no Call made:
+// a MoveTo and a LineTo, one of them, a Polyline.
+void ExecuteLine(DCObj& dc, int x0, int y0, int x1, int y1);
+void ExecutePoint(DCObj& dc, Op op, int x, int y);
+void ExecutePolyline(DCObj& dc, const POINT* pts, int n);
 BOOL ExecuteBlt(DCObj& dc, const Call& c);   // PatBlt (blt.cpp)
 BOOL ExecuteText(DCObj& dc, const Call& c);  // ExtTextOut (textout.cpp)
 

@@ -667,3 +667,121 @@ TEST(DeferredPaint, AFullRingWaitsForRoomInFewWaits) {
   EXPECT_GE(waits, 2u) << "the ring never filled: the test shows nothing";
   EXPECT_LT(waits, uint64_t(kCalls / 10)) << waits << " waits";
 }
+
+// The commonest calls are written straight into the queue by their entry
+// points while no state waits to go ahead of them: every change of state
+// between them, every reading of the pixels and every length of point list
+// must still come out as the calls drawn one by one.
+TEST(DeferredPaint, CallsWrittenStraightDrawAsCallByCall) {
+  struct Case {
+    const char* name;
+    void (*draw)(HDC dc);
+  };
+  static const Case cases[] = {
+      {"pens, colours and modes change between lines",
+       [](HDC dc) {
+         HPEN pens[] = {CreatePen(PS_SOLID, 1, RGB(200, 0, 0)), CreatePen(PS_DASH, 1, RGB(0, 0, 200)),
+                        CreatePen(PS_SOLID, 3, RGB(0, 120, 0))};
+         const HGDIOBJ was = SelectObject(dc, pens[0]);
+         for (int i = 0; i < 300; ++i) {
+           if (i % 7 == 0) SelectObject(dc, pens[(i / 7) % 3]);
+           if (i % 11 == 0) SetBkMode(dc, i % 2 ? OPAQUE : TRANSPARENT);
+           if (i % 13 == 0) SetBkColor(dc, RGB(i % 256, 200, 0));
+           if (i % 17 == 0) SetROP2(dc, i % 2 ? R2_XORPEN : R2_COPYPEN);
+           TekumaMoveLine(dc, (i * 37) % kW, (i * 53) % kH, (i * 91) % kW, (i * 17) % kH);
+           LineTo(dc, (i * 29) % kW, (i * 43) % kH);
+         }
+         SetROP2(dc, R2_COPYPEN);
+         SelectObject(dc, was);
+         for (HPEN p : pens) DeleteObject(p);
+       }},
+      {"pens and brushes selected again, and back, with and without drawing between",
+       [](HDC dc) {
+         HPEN pens[] = {CreatePen(PS_DOT, 1, RGB(0, 0, 160)), CreatePen(PS_SOLID, 2, RGB(160, 0, 0))};
+         HBRUSH brush = CreateSolidBrush(RGB(0, 160, 160));
+         const HGDIOBJ wasPen = SelectObject(dc, pens[0]), wasBrush = SelectObject(dc, brush);
+         for (int i = 0; i < 200; ++i) {
+           SelectObject(dc, pens[i % 2]);
+           SelectObject(dc, pens[i % 2]);
+           MoveToEx(dc, i, 10 + i % 40, nullptr);
+           LineTo(dc, kW - i, kH - 10 - i % 50);
+           // A pen selected after a brush, its own last selection before the line.
+           SelectObject(dc, i % 3 ? brush : GetStockObject(HOLLOW_BRUSH));
+           SelectObject(dc, pens[(i + 1) % 2]);
+           if (i % 5 == 0) SelectObject(dc, pens[i % 2]);
+           SelectObject(dc, brush);
+           if (i % 4 == 0) SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
+           TekumaMoveLine(dc, kW - i, i, i, kH - i % 70);
+           if (i % 20 == 0) Rectangle(dc, i, i / 2, i + 30, i / 2 + 20);
+           if (i % 9 == 0) Ellipse(dc, i, 100, i + 25, 125);
+         }
+         SelectObject(dc, wasPen);
+         SelectObject(dc, wasBrush);
+         for (HPEN p : pens) DeleteObject(p);
+         DeleteObject(brush);
+       }},
+      {"point lists of one, two and many points, and lists longer than the queue",
+       [](HDC dc) {
+         std::vector<POINT> pts;
+         for (int i = 0; i < 6000; ++i) pts.push_back(POINT{(i * 7) % kW, (i * 13 + i / 50) % kH});
+         HPEN pen = CreatePen(PS_DASHDOT, 1, RGB(120, 0, 120));
+         const HGDIOBJ was = SelectObject(dc, pen);
+         const int sizes[] = {1, 2, 3, 40, 2100, 6000};
+         for (int round = 0; round < 40; ++round)
+           for (int n : sizes) {
+             const POINT* p = pts.data() + (round * 31) % 200;
+             if (n > (int)pts.size() - 200) n = (int)pts.size() - 200;
+             Polyline(dc, p, n);
+             if (round % 4 == 0) Polygon(dc, p, std::min(n, 12));
+             SelectObject(dc, round % 2 ? pen : GetStockObject(BLACK_PEN));
+           }
+         SelectObject(dc, was);
+         DeleteObject(pen);
+       }},
+      {"clips change between lines, and pixels read in the middle",
+       [](HDC dc) {
+         for (int i = 0; i < 400; ++i) {
+           if (i % 50 == 0) {
+             SelectClipRgn(dc, nullptr);
+             IntersectClipRect(dc, i / 5, i / 10, kW - i / 5, kH - i / 10);
+           }
+           if (i % 90 == 0) ExcludeClipRect(dc, 100, 100, 140, 130);
+           TekumaMoveLine(dc, 0, (i * 3) % kH, kW, (i * 7) % kH);
+           if (i % 64 == 0) SetPixel(dc, i % kW, 5, GetPixel(dc, (i * 3) % kW, (i * 5) % kH) ^ 0xFFFFFF);
+         }
+         SelectClipRgn(dc, nullptr);
+       }},
+      {"more lines than the queue holds",
+       [](HDC dc) {
+         for (int i = 0; i < 250000; ++i) {
+           const int x = (i * 7919) % kW, y = (i * 211 + i / kW) % kH;
+           TekumaMoveLine(dc, x, y, x + i % 9 - 4, y + i % 7 - 3);
+           if (i % 1000 == 0) SetROP2(dc, (i / 1000) % 2 ? R2_NOT : R2_COPYPEN);
+         }
+         SetROP2(dc, R2_COPYPEN);
+       }},
+  };
+  Canvas blank(kW, kH);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto paint = [&](bool defer) {
+      Canvas cv(kW, kH);
+      const BOOL on = defer && TekumaBeginDeferredPaint(cv.dc);
+      EXPECT_EQ(on, defer ? TRUE : FALSE);
+      c.draw(cv.dc);
+      POINT at{};
+      GetCurrentPositionEx(cv.dc, &at);
+      if (on) TekumaEndDeferredPaint(cv.dc);
+      std::vector<uint32_t> px = cv.Snapshot();
+      px.push_back(uint32_t(at.x * 65536 + at.y));
+      return px;
+    };
+    const std::vector<uint32_t> direct = paint(false);
+    std::vector<uint32_t> empty = blank.Snapshot();
+    empty.push_back(direct.back());
+    EXPECT_NE(direct, empty);
+    if (!Defers()) continue;
+    ASSERT_TRUE(NextPaintDeferred());
+    EXPECT_TRUE(paint(true) == direct);
+  }
+}
