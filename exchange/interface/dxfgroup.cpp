@@ -218,8 +218,10 @@ double KDW_DxfReal(const char* text) {
     return std::strtod(text, nullptr);
   static const double kPow[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  // The usual text: at most 15 digits in all, a point among them and no
-  // exponent, taken in one pass (the general way below gives the same).
+  // The usual text: digits with a point among them and no exponent, taken
+  // in one pass. At most 19 digits fit the whole number; up to 2^53 it is
+  // an exact double, as is the power of ten, so the one division rounds
+  // once, to the double strtod gives (angles in degrees have 16 digits).
   {
     const char* q = p;
     uint64_t m = 0;
@@ -228,7 +230,7 @@ double KDW_DxfReal(const char* text) {
     if (*q == '.')
       for (++q; IsDigit(*q); ++q) m = m * 10 + uint64_t(*q - '0');
     const int64_t digits = (q - p) - (*point == '.' ? 1 : 0);
-    if (digits <= 15 && *q != 'e' && *q != 'E') {
+    if ((digits <= 15 || (digits <= 19 && m <= (uint64_t(1) << 53))) && *q != 'e' && *q != 'E') {
       const int64_t decimals = *point == '.' ? q - point - 1 : 0;
       const double v = double(m) / kPow[decimals];
       return negative ? -v : v;

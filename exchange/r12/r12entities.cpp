@@ -343,9 +343,18 @@ void CR12Entity::AttachEed(unsigned char* block, int16_t size) {
 double CR12Entity::Real(const char* v) { return KDW_DxfReal(v); }
 int32_t CR12Entity::Integer(const char* v) { return KDW_DxfInteger(v); }
 
-int16_t CR12Entity::TableIndex(int kind, int xrefTable, const char* name) const {
+// Inlined into the group loops (an entity's every layer comes here): a
+// name the table has, the rest out of line.
+__attribute__((always_inline)) inline int16_t CR12Entity::TableIndex(int kind, int xrefTable, const char* name) const {
   CR12Table* t = m_drawing ? m_drawing->GetTable(kind) : nullptr;
-  int32_t i = t ? t->Find(name) : -1;
+  const int32_t i = t ? t->Find(name) : -1;
+  if (i < 0) return NewTableIndex(t, kind, xrefTable, name);
+  const int32_t* off = m_drawing->GetXrefOffsets();
+  return int16_t(i + (off ? off[xrefTable] : 0));
+}
+
+int16_t CR12Entity::NewTableIndex(CR12Table* t, int kind, int xrefTable, const char* name) const {
+  int32_t i = -1;
   // A table keeps 31 characters of a longer name: the entity's whole name
   // still finds its record.
   if (i < 0 && t && name && std::strlen(name) > 31) i = t->Find(std::string(name, KDW_R12NameCut(name, 31)).c_str());

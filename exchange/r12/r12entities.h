@@ -20,6 +20,7 @@
 #include "platform/mfc/afxcoll.h"
 
 class CR12Drawing;
+class CR12Table;
 class CR12DwgEntityWriter;
 class KDW_ByteRun;
 struct KDW_DxfNumber;
@@ -347,6 +348,8 @@ class CR12Entity : public CR12Object {
   static double Real(const char* v);
   static int32_t Integer(const char* v);
   int16_t TableIndex(int kind, int xrefTable, const char* name) const;
+  // TableIndex of a name the table does not find as it is.
+  int16_t NewTableIndex(CR12Table* t, int kind, int xrefTable, const char* name) const;
   static char* NewText(const char* v);
   static char* CopyText(const char* t) { return t ? NewText(t) : nullptr; }
   // `value` is a group's value buffer (kDxfValueSize bytes).

@@ -502,16 +502,9 @@ void CR12Table::IndexAdd(int16_t index) {
 }
 
 const std::set<int16_t>* CR12Table::IndexEntry(const char* name, Memo** slot) const {
-  // The length and the memo's hash in one pass (an entity's every layer
-  // and line type name comes here).
-  size_t n = 0;
-  uint32_t h = 0;
-  for (unsigned char c; (c = static_cast<unsigned char>(name[n])) != 0; ++n) h = h * 31 + c;
-  h += uint32_t(n);
-  Memo& m = m_memo[(h * 2654435769u) >> 24];  // the top 8 bits of a Fibonacci hash
+  size_t n;
+  Memo& m = MemoSlot(name, &n);
   if (slot) *slot = &m;
-  // Compared inline: names are short, and memcmp's call cost more than
-  // the comparison.
   if (m.entry && m.key.size() == n) {
     size_t i = 0;
     while (i < n && m.key[i] == name[i]) ++i;
@@ -600,7 +593,7 @@ CR12TableRecord* CR12Table::Next() {
   return GetAt(++m_cursor);
 }
 
-int16_t CR12Table::Find(const char* name) {
+int16_t CR12Table::FindIndexed(const char* name) {
   if (!name) return -1;
   Memo* m = nullptr;
   const std::set<int16_t>* entry = IndexEntry(name, &m);

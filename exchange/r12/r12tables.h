@@ -172,7 +172,12 @@ class CR12Table : public CObject {
   int ReplaceAt(int16_t index, CR12TableRecord* record);
   CR12TableRecord* First();
   CR12TableRecord* Next();
-  int16_t Find(const char* name);
+  // The memo's answer inline (an entity's every layer comes here), the
+  // index's otherwise.
+  int16_t Find(const char* name) {
+    int16_t found;
+    return name && Remembered(name, &found) ? found : FindIndexed(name);
+  }
   int GetNameAt(int16_t index, char* out);
   // 1 when a record other than `record` that is not deleted has its name.
   int HasName(CR12TableRecord* record);
@@ -243,4 +248,27 @@ class CR12Table : public CObject {
   // The index entry of a name; null when there is none. With `slot`, the
   // memo slot the name hashes to (holding the entry answered, when any).
   const std::set<int16_t>* IndexEntry(const char* name, Memo** slot = nullptr) const;
+  // The memo slot a name hashes to, and the name's length.
+  Memo& MemoSlot(const char* name, size_t* length) const {
+    size_t n = 0;
+    uint32_t h = 0;
+    for (unsigned char c; (c = static_cast<unsigned char>(name[n])) != 0; ++n) h = h * 31 + c;
+    h += uint32_t(n);
+    *length = n;
+    return m_memo[(h * 2654435769u) >> 24];  // the top 8 bits of a Fibonacci hash
+  }
+  // The record index the memo keeps for the name, when it is current: the
+  // index unchanged since and the same record at its place.
+  bool Remembered(const char* name, int16_t* found) {
+    size_t n;
+    const Memo& m = MemoSlot(name, &n);
+    if (m.found < 0 || m.changes != m_changes || m.key.size() != n) return false;
+    // Compared inline: names are short, and memcmp's call costs more.
+    for (size_t i = 0; i < n; ++i)
+      if (m.key[i] != name[i]) return false;
+    if (m.found >= m_records.GetSize() || m_records.GetAt(m.found) != m.record) return false;
+    m_cursor = *found = m.found;
+    return true;
+  }
+  int16_t FindIndexed(const char* name);
 };

@@ -235,6 +235,32 @@ TEST(DxfCoding, ValueNumbersAsStrtodAndStrtol) {
   }
 }
 
+// Numbers of 16 to 19 digits, whose whole number is exact up to 2^53 and
+// not past it, and random ones of every length and point's place: bit for
+// bit what strtod gives.
+TEST(DxfCoding, LongNumbersAsStrtod) {
+  const char* texts[] = {
+      "85.94366926962348",   "-57.29577951308232",    "28.64788975654116",    "9007199254740992",
+      "9007199254740993",    "9007199254740991.5",    "0.9007199254740993",   "900719925474099.3",
+      "9007199254740992.0",  "1234567890123456.7",    "0.0000000000000001",   "0.00000000000000000001",
+      "9999999999999999999", "99999999999999999999",  "18446744073709551615", "1.0000000000000002",
+      "0.30000000000000004", "2.2250738585072014",    "-0.0000000000000000",  "4503599627370496.5",
+      "4503599627370497.5",  "0.1000000000000000055", "123456789012345678.9", "1.7976931348623157"};
+  auto same = [](const char* t) {
+    const double want = std::strtod(t, nullptr), got = KDW_DxfReal(t);
+    return std::memcmp(&want, &got, sizeof want) == 0;
+  };
+  for (const char* t : texts) EXPECT_TRUE(same(t)) << '"' << t << '"';
+  std::mt19937_64 rng(11);
+  for (int k = 0; k < 200000; ++k) {
+    const int digits = 1 + int(rng() % 20);
+    std::string t = rng() % 2 ? "-" : "";
+    for (int i = 0; i < digits; ++i) t += char('0' + rng() % 10);
+    t.insert(t.size() - size_t(rng() % size_t(digits + 1)), 1, '.');
+    ASSERT_TRUE(same(t.c_str())) << '"' << t << '"';
+  }
+}
+
 // A drawing to write groups through, into a file of the folder; binary in
 // R12's form (one-byte codes) unless `wide`, R13's.
 struct Writer {
