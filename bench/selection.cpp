@@ -149,6 +149,11 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r)
       times.push_back(benchplan::Seconds([&] { f.PrimCandidates(at, at, at + side, at + side, c); }));
     std::printf("   the index's candidates alone: %zu in %.3f ms\n", c.size(), Median(times) * 1e3);
+    times.clear();
+    for (int r = 0; r < rounds; ++r)
+      times.push_back(benchplan::Seconds([&] { f.m_primIndex.Query(f, LONG(at), LONG(at), LONG(at + side), LONG(at + side), c); }));
+    std::printf("   the index's query alone (no record read): %zu in %.3f ms, %.1f ns a prim\n", c.size(),
+                Median(times) * 1e3, Median(times) / std::max<size_t>(c.size(), 1) * 1e9);
   }
   for (int scan = first; scan < 2; ++scan) {
     const double r = Median(ratio[scan]);
