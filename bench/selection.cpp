@@ -11,6 +11,7 @@
 // scene of n prims alone)
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,22 @@ void Fill(benchplan::PlanProject& plan, LONG prims) {
   }
 }
 
+// FNV-1a over the selection's list as it stands, entry by entry in order,
+// and over every prim's flags: the same prims selected in the same order.
+uint64_t SelectionDigest(CAD_FileData& f) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) {
+    for (int k = 0; k < 8; ++k) h = (h ^ ((v >> (8 * k)) & 0xFF)) * 1099511628211ull;
+  };
+  for (LONG k = 0; k < f.m_selPrims.Count(); ++k) {
+    LONG v;
+    std::memcpy(&v, f.m_selPrims.Ptr(k), sizeof v);
+    mix(uint64_t(uint32_t(v)));
+  }
+  for (LONG i = 0; i < f.CountPrim(); ++i) mix(f.PrimAt(i)->Flags);
+  return h;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
@@ -70,6 +87,7 @@ struct Scene {
   LONG prims = 0;
   std::unique_ptr<benchplan::PlanProject> plan;
   LONG selected[2] = {0, 0};
+  uint64_t digest[2] = {0, 0};  // the selection's list in order and the prims' flags
   std::vector<double> per[2];  // each round's time a selected prim, ns
 };
 
@@ -113,6 +131,7 @@ int main(int argc, char** argv) {
           times.push_back(benchplan::Seconds([&] { f.SelectPrimRect(at, at, at + side, at + side, 1); }));
           s.selected[scan] = f.CountSelectPrim();
         }
+        if (round == 0) s.digest[scan] = SelectionDigest(f);
         f.ResetSelectPrim();
         s.per[scan].push_back(Median(times) / std::max<LONG>(s.selected[scan], 1) * 1e9);
       }
@@ -120,8 +139,9 @@ int main(int argc, char** argv) {
     }
   for (Scene& s : scenes) {
     for (int scan = first; scan < 2; ++scan)
-      std::printf("%7ld prims, %s: %6ld selected, %6.1f ns a selected prim (median of %d rounds)\n", long(s.prims),
-                  scan ? "inside  " : "crossing", long(s.selected[scan]), Median(s.per[scan]), rounds);
+      std::printf("%7ld prims, %s: %6ld selected, %6.1f ns a selected prim (median of %d rounds), digest %016llx\n",
+                  long(s.prims), scan ? "inside  " : "crossing", long(s.selected[scan]), Median(s.per[scan]), rounds,
+                  static_cast<unsigned long long>(s.digest[scan]));
     CAD_FileData& f = *s.plan->file;
     CurWindow = s.plan->window.get();
     std::vector<LONG> c;
@@ -129,6 +149,11 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r)
       times.push_back(benchplan::Seconds([&] { f.PrimCandidates(at, at, at + side, at + side, c); }));
     std::printf("   the index's candidates alone: %zu in %.3f ms\n", c.size(), Median(times) * 1e3);
+    times.clear();
+    for (int r = 0; r < rounds; ++r)
+      times.push_back(benchplan::Seconds([&] { f.m_primIndex.Query(f, LONG(at), LONG(at), LONG(at + side), LONG(at + side), c); }));
+    std::printf("   the index's query alone (no record read): %zu in %.3f ms, %.1f ns a prim\n", c.size(),
+                Median(times) * 1e3, Median(times) / std::max<size_t>(c.size(), 1) * 1e9);
   }
   for (int scan = first; scan < 2; ++scan) {
     const double r = Median(ratio[scan]);

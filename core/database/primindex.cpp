@@ -312,6 +312,12 @@ void CAD_PrimIndex::Query(CAD_FileData& f, LONG l, LONG b, LONG r, LONG t, std::
   for (LONG i : m_unmeasured) takeRecord(i);
   for (LONG i : m_changed) takeRecord(i);
   for (LONG i = m_built; i < n; ++i) takeRecord(i);
+  // The answer's length first, then its indices written in place: no
+  // growth of the list on the way.
+  size_t total = 0;
+  for (size_t w = 0; w < m_answer.size(); ++w) total += size_t(__builtin_popcountll(bits[w]));
+  out.resize(total);
+  LONG* at = out.data();
   for (size_t w = 0; w < m_answer.size(); ++w)
-    for (uint64_t v = bits[w]; v; v &= v - 1) out.push_back(LONG(w * 64 + size_t(__builtin_ctzll(v))));
+    for (uint64_t v = bits[w]; v; v &= v - 1) *at++ = LONG(w * 64 + size_t(__builtin_ctzll(v)));
 }

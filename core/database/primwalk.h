@@ -128,22 +128,24 @@ inline void CAD_Prefetch(const char* p) {
 // The records a walk over ascending candidates comes to next, asked of the
 // memory ahead of it: the prims a place chooses lie scattered in the
 // tables, where no fetch-ahead of the processor's own finds them. At j the
-// prim `kAhead` on and the points of the one half as far on (its record
-// asked for before).
+// prim `ahead` on and the points of the one half as far on (its record
+// asked for before). A walk of the records alone spends little on each
+// prim: it asks further ahead, so that the memory's answers come in time
+// in a project much larger than the caches.
 inline void CAD_FetchAhead(CAD_FileData& f, const std::vector<LONG>& cands, size_t j, bool points) {
-  constexpr size_t kAhead = 16;
+  const size_t ahead = points ? 16 : 64;
   const C_DIMEXT& prims = f.m_prims;
   const LONG count = prims.m_count;
-  if (j + kAhead < cands.size()) {
-    const LONG k = cands[j + kAhead];
+  if (j + ahead < cands.size()) {
+    const LONG k = cands[j + ahead];
     if (k >= 0 && k < count) {
       const char* r = prims.m_region + size_t(k) * prims.m_length;
       CAD_Prefetch(r);
       CAD_Prefetch(r + sizeof(CAD_PrimRec) - 1);  // a record may straddle two lines
     }
   }
-  if (!points || j + kAhead / 2 >= cands.size()) return;
-  const LONG k = cands[j + kAhead / 2];
+  if (!points || j + ahead / 2 >= cands.size()) return;
+  const LONG k = cands[j + ahead / 2];
   if (k < 0 || k >= count) return;
   const CAD_PrimRec* p = reinterpret_cast<const CAD_PrimRec*>(prims.m_region + size_t(k) * prims.m_length);
   const C_DIMEXT& pts = f.m_points;

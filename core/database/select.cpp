@@ -472,7 +472,12 @@ LONG CAD_FileData::SelectPrimRect(double x1, double y1, double x2, double y2, ch
   // The candidates measured as the walk comes to them: the records lie
   // scattered, and a pass of its own to measure them would fetch each
   // from memory once more.
+  // The list's memory is kept from one selection to the next: in a large
+  // project a fresh list of a tenth of its prims is memory the system hands
+  // over page by page, each page a fault of its own, on every selection.
+  static thread_local std::vector<LONG> kept;
   std::vector<LONG> cands;
+  cands.swap(kept);
   LONG query[4];
   const bool unmeasured = UnmeasuredCandidates(l, b, r, t, cands, query);
   if (!unmeasured) cands = CAD_WalkCandidates(*this, l, b, r, t);
@@ -501,6 +506,7 @@ LONG CAD_FileData::SelectPrimRect(double x1, double y1, double x2, double y2, ch
       result = 1;
     }
   }
+  cands.swap(kept);
   // Each dropped prim's first entry, as a search for it would find.
   for (LONG k = 0, n = m_selPrims.Count(); k < n && !dropped.empty(); ++k) {
     const auto hit = dropped.find(ReadLong(m_selPrims, k));

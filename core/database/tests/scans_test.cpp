@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,61 @@ TEST_F(ScanTest, ScansAndSelectionsGiveWhatTheWalkOverEveryPrimGives) {
     return out;
   };
   EXPECT_EQ(run(true), run(false));
+}
+
+// Rectangle selections one after another, large answers and empty ones in
+// turn, over deleted prims, prims on a shown-only and on a hidden layer and
+// prims lying on the rectangle's edges: each selects what the walk over
+// every prim selects, in its order, and marks the same prims.
+TEST_F(ScanTest, RectangleSelectionsInTurnGiveWhatTheWalkOverEveryPrimGives) {
+  for (const uint8_t mode : {CAD_LAYER_DISPLAY, CAD_LAYER_HIDDEN}) {
+    CAD_LayerRec layer;
+    ASSERT_EQ(w->GetLayer(&layer, 0), 0);
+    layer.Mode = mode;
+    std::memcpy(w->m_layers.Add(), &layer, sizeof layer);
+    f->InsertLayer(&layer);
+  }
+  for (int i = 0; i < 900; ++i) {
+    const double x = (i % 30) * 7.0, y = (i / 30) * 7.0;
+    const LONG p = i % 3 == 0 ? Circle(x, y, 3) : Seg(x, y, x + 5, y + 2);
+    if (i % 11 == 0) f->PrimAt(p)->Flags |= PRIM_DELETE;
+    f->PrimAt(p)->Layer = int16_t(i % 13 == 0 ? 1 : i % 17 == 0 ? 2 : 0);
+  }
+  Seg(50, 40, 80, 40);  // on the lower edge of the middle rectangle
+  Seg(80, 45, 80, 60);  // on its right edge
+  f->NotePrimChanged();
+  const double rects[][4] = {
+      {-10, -10, 220, 220},  // every prim
+      {300, 300, 400, 400},  // none
+      {50, 40, 80, 70},      // prims on its edges
+      {80, 70, 50, 40},      // the same drawn the other way
+      {-10, -10, 0, 0},      // a corner of the drawing
+      {21, -10, 21, 220},    // no width, along a column of prims
+      {-10, -10, 220, 220},  // every prim again, after the small ones
+  };
+  auto run = [&](bool index) {
+    CAD_PrimIndexOn = index;
+    std::vector<LONG> out;
+    for (const int scanMode : {0, 1})
+      for (const auto& q : rects) {
+        f->SetScanMode(scanMode);
+        out.push_back(f->SelectPrimRect(q[0], q[1], q[2], q[3], 1));
+        const std::vector<LONG> list = List(f->m_selPrims);
+        out.push_back(LONG(list.size()));
+        out.insert(out.end(), list.begin(), list.end());
+        for (LONG i = 0; i < f->CountPrim(); ++i)
+          if (f->PrimAt(i)->Flags & PRIM_SELECT) out.push_back(-i - 1);
+      }
+    f->ResetSelectPrim();
+    CAD_PrimIndexOn = true;
+    return out;
+  };
+  const std::vector<LONG> indexed = run(true);
+  EXPECT_EQ(indexed, run(false));
+  // The whole drawing's crossing selection: the prims neither deleted nor
+  // on the two layers the selection passes over.
+  ASSERT_GT(indexed.size(), 2u);
+  EXPECT_GT(indexed[1], 500);
 }
 
 // Prims drawn or changed since they were last measured (their stored boxes
