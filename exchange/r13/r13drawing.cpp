@@ -964,10 +964,36 @@ void Prefetch(const CR13Entity* e) {
 }
 }  // namespace
 
+namespace {
+// The drawing that is ending on this thread, and where its lists leave
+// their places of packed entities (null while none is).
+struct EndingDrawing {
+  const CR13Drawing* drawing = nullptr;
+  std::vector<std::vector<CR13Entity*>>* packed = nullptr;
+};
+thread_local EndingDrawing g_ending;
+}  // namespace
+
 CR13EntityList::~CR13EntityList() {
+  // A list of the drawing that is ending leaves its packed entities unread
+  // and hands its places over (the drawing's end frees them together); the
+  // pointer is compared, not followed, so a list that outlives its drawing
+  // is ended as ever.
+  const bool leave = g_ending.drawing == m_drawing && g_ending.packed;
+  bool anyPacked = false;
   for (size_t i = m_head; i < m_list.size(); ++i) {
-    if (i + 4 < m_list.size()) Prefetch(m_list[i + 4]);
-    Destroy(m_list[i]);
+    CR13Entity*& slot = m_list[i];
+    if (leave && IsUndecoded(slot)) {
+      anyPacked = true;
+      continue;
+    }
+    if (i + 4 < m_list.size() && !(leave && IsUndecoded(m_list[i + 4]))) Prefetch(m_list[i + 4]);
+    Destroy(slot);
+    slot = nullptr;
+  }
+  if (anyPacked) {
+    m_list.erase(m_list.begin(), m_list.begin() + std::ptrdiff_t(m_head));
+    g_ending.packed->push_back(std::move(m_list));
   }
 }
 
@@ -1345,6 +1371,13 @@ CR13Drawing::CR13Drawing(CLibDrawing* owner, int viewFlag, int xref) : CR13Drawi
 
 CR13Drawing::~CR13Drawing() {
   CloseInput();
+  // The packed entities are plain bytes that free nothing of their own:
+  // the lists leave them here, and when nothing else of the pool stands
+  // once the objects are gone, they go with its chunks unread.
+  std::vector<std::vector<CR13Entity*>> packed;
+  const EndingDrawing outer = g_ending;
+  if (m_anyUndecoded) g_ending = {this, &packed};
+  CR12EntityPool* const pool = m_entityPool;
   // The pool let go first: the objects that go now are not kept for reuse,
   // so their space is not written again on the way out, and the pool goes
   // with the last of them.
@@ -1355,7 +1388,22 @@ CR13Drawing::~CR13Drawing() {
   m_entities.reset();
   m_modelSpace.reset();
   m_paperSpace.reset();
+  for (auto& p : m_passing) p.reset();
+  g_ending = outer;
   delete[] m_fileName;
+  // Every packed entity is of this pool, which therefore still stands.
+  if (packed.empty()) return;
+  size_t count = 0;
+  for (const auto& places : packed)
+    for (CR13Entity* slot : places) count += slot != nullptr;
+  if (pool->Live() == count && pool->LiveApart() == 0 && pool->Owners() == 0) {
+    pool->EndAll([](void*) {});
+    pool->Release();
+  } else {
+    for (const auto& places : packed)
+      for (CR13Entity* slot : places)
+        if (slot) CR12EntityPool::Free(CR13EntityList::UndecodedOf(slot));
+  }
 }
 
 CR13SymbolTable* CR13Drawing::GetTable(int type) const {

@@ -503,3 +503,33 @@ TEST(R13DwgLoad, StraightDecodingMatchesTheGeneralPath) {
   HoldEveryEntity(straight);
   EXPECT_EQ(WalkRecords(straight), walked);
 }
+
+// A drawing's end with its packed entities: an entity a caller took out
+// before stays whole and its storage stands, while the packed entities go
+// (the pool holds no more than the taken one's own allocations); without
+// one taken, the pool goes at once (the sanitizers' leak check sees it).
+TEST(R13DwgLoad, EndFreesPackedEntitiesAndKeepsWhatACallerHolds) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  kadwix_test::TempFolder t;
+  std::string out;
+  ASSERT_TRUE(MakeFixture(t, R"({"generate": {"lines": 300, "layers": 2}})", &out)) << out;
+  const std::string path = winpath::ToWindows(t.Linux("in.dwg"));
+  for (const bool take : {true, false}) {
+    SCOPED_TRACE(take ? "one taken" : "none taken");
+    auto* d = new CR13Drawing(nullptr, 0);
+    ASSERT_EQ(d->OpenDWG(path.c_str(), CDB_OPEN_READ), 1);
+    ASSERT_EQ(d->LoadDWG(), 1);
+    CR13EntityList* list = d->GetEntitiesList();
+    ASSERT_GT(list->GetCount(), 300);
+    ASSERT_TRUE(d->m_anyUndecoded);
+    CR13Entity* taken = take ? list->RemoveHead() : nullptr;
+    const std::string handle = taken ? taken->GetHandle() : "";
+    delete d;
+    if (!taken) continue;
+    EXPECT_EQ(taken->GetHandle(), handle);
+    CR12EntityPool* pool = CR12EntityPool::PoolOf(taken);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_LE(pool->Live(), 2u);
+    delete taken;
+  }
+}
