@@ -639,6 +639,11 @@ class PlainWords {
   void Put3(size_t word, const double* d) {
     for (int k = 0; k < 3; ++k) Put(word + size_t(k), d[k]);
   }
+  // An angle the file gives in radians, kept in degrees.
+  void PutAngle(size_t word, double radians) {
+    KDW_RadToDeg(&radians);
+    Put(word, radians);
+  }
   // A word of small fields, kept whether or not it is zero.
   void Keep(size_t word, uint64_t v) {
     m_words[word] = v;
@@ -733,12 +738,8 @@ bool DecodePlain(CR13Drawing* d, int type, const unsigned char* record, KDW_Plai
       for (int k = 0; k < 3; ++k) ex[k] = r.ReadBitDouble();
       out.Put3(Extrusion::kWord, ex);
       if (type == 17) {
-        double a = r.ReadBitDouble();
-        KDW_RadToDeg(&a);
-        out.Put(ArcStart::kWord, a);
-        a = r.ReadBitDouble();
-        KDW_RadToDeg(&a);
-        out.Put(ArcEnd::kWord, a);
+        out.PutAngle(ArcStart::kWord, r.ReadBitDouble());
+        out.PutAngle(ArcEnd::kWord, r.ReadBitDouble());
       } else {
       }
       break;
@@ -780,12 +781,8 @@ bool DecodePlain(CR13Drawing* d, int type, const unsigned char* record, KDW_Plai
       for (int k = 0; k < 3; ++k) ex[k] = r.ReadBitDouble();
       out.Put3(Extrusion::kWord, ex);
       out.Put(Thickness::kWord, r.ReadBitDouble());
-      double a = r.ReadBitDouble();
-      KDW_RadToDeg(&a);
-      out.Put(TextOblique::kWord, a);
-      a = r.ReadBitDouble();
-      KDW_RadToDeg(&a);
-      out.Put(TextRotation::kWord, a);
+      out.PutAngle(TextOblique::kWord, r.ReadBitDouble());
+      out.PutAngle(TextRotation::kWord, r.ReadBitDouble());
       out.Put(TextHeight::kWord, r.ReadBitDouble());
       out.Put(TextWidth::kWord, r.ReadBitDouble());
       r.ReadText(&p->value);
