@@ -88,7 +88,7 @@ struct Scene {
   std::unique_ptr<benchplan::PlanProject> plan;
   LONG selected[2] = {0, 0};
   uint64_t digest[2] = {0, 0};  // the selection's list in order and the prims' flags
-  std::vector<double> per[2];  // each round's time a selected prim, ns
+  std::vector<double> per[2];   // each round's time a selected prim, ns
 };
 
 }  // namespace
@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
     std::printf("   the index's candidates alone: %zu in %.3f ms\n", c.size(), Median(times) * 1e3);
     times.clear();
     for (int r = 0; r < rounds; ++r)
-      times.push_back(benchplan::Seconds([&] { f.m_primIndex.Query(f, LONG(at), LONG(at), LONG(at + side), LONG(at + side), c); }));
+      times.push_back(
+          benchplan::Seconds([&] { f.m_primIndex.Query(f, LONG(at), LONG(at), LONG(at + side), LONG(at + side), c); }));
     std::printf("   the index's query alone (no record read): %zu in %.3f ms, %.1f ns a prim\n", c.size(),
                 Median(times) * 1e3, Median(times) / std::max<size_t>(c.size(), 1) * 1e9);
   }
