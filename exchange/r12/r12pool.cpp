@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -55,24 +54,14 @@ long FreeLargeBlocks() {
 }
 
 // Whether the next large chunk asks for a large page: while the kernel has
-// free 2 MiB blocks to give, and not while large pages come slowly (see
-// KDW_LargePageChoice). The free blocks are counted again after every
+// free 2 MiB blocks to give. Its count is read again after every
 // kRecount chunks (a read costs a few dozen microseconds).
 std::mutex g_largeLock;
 long g_largeLeft = 0;
 int g_untilRecount = 0;
 constexpr int kRecount = 8;
-KDW_LargePageChoice g_largeChoice;
-
-double Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-bool AskLargePage(double now) {
+bool AskLargePage() {
   std::lock_guard<std::mutex> hold(g_largeLock);
-  if (!g_largeChoice.Ask(now)) return false;
   if (g_untilRecount-- <= 0) {
     g_untilRecount = kRecount - 1;
     const long n = FreeLargeBlocks();
@@ -97,20 +86,13 @@ char* MapChunk(size_t bytes) {
   if (start > at) ::munmap(wide, start - at);
   if (start + bytes < at + 2 * bytes) ::munmap(reinterpret_cast<void*>(start + bytes), at + 2 * bytes - start - bytes);
   void* m = reinterpret_cast<void*>(start);
-  const double asked = Now();
-  bool large = false;
 #ifdef MADV_HUGEPAGE
-  large = AskLargePage(asked) && ::madvise(m, bytes, MADV_HUGEPAGE) == 0;
+  if (AskLargePage()) ::madvise(m, bytes, MADV_HUGEPAGE);
 #endif
 #ifdef MADV_POPULATE_WRITE
   // Only a start: where the kernel cannot, the pages fault one by one.
   ::madvise(m, bytes, MADV_POPULATE_WRITE);
 #endif
-  if (large) {
-    const double made = Now();
-    std::lock_guard<std::mutex> hold(g_largeLock);
-    g_largeChoice.Made(made, made - asked);
-  }
   return static_cast<char*>(m);
 }
 

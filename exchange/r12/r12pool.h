@@ -93,25 +93,3 @@ class CR12EntityPool {
 // 2 MiB blocks it makes, every zone), -1 for a text without them. The pool
 // asks for a large page only while such blocks are free.
 long KDW_LargeBlocksOfBuddyInfo(const char* text);
-
-// Whether a large chunk asks for a large page, by how the last one came. A
-// large page the kernel has at hand is cleared in about 0.1 ms; but on a
-// virtual machine whose host takes the guest's free 2 MiB blocks back
-// after a few idle seconds, one of those takes 3 to 7 ms to bring in (and
-// the blocks beside it are as slow), where small pages, from the kernel's
-// lists of smaller blocks that stay in, cost about 1 ms a chunk either way.
-// So after a large page slower than small pages would have been, small
-// pages for a second; then large ones are tried again.
-class KDW_LargePageChoice {
- public:
-  static constexpr double kSlow = 1e-3;     // seconds to make one 2 MiB chunk present
-  static constexpr double kSmallFor = 1.0;  // seconds
-  bool Ask(double now) const { return now >= m_smallUntil; }
-  // A large page asked for, made present in `seconds` by `now`.
-  void Made(double now, double seconds) {
-    if (seconds > kSlow) m_smallUntil = now + kSmallFor;
-  }
-
- private:
-  double m_smallUntil = 0;
-};

@@ -42,28 +42,6 @@ TEST(R12EntityPool, CountsTheKernelsFreeLargeBlocks) {
   for (const auto& c : cases) EXPECT_EQ(KDW_LargeBlocksOfBuddyInfo(c.text), c.blocks) << c.text;
 }
 
-// Large pages are asked for until one comes slower than small pages
-// would, then not for a second, then again.
-TEST(R12EntityPool, LeavesLargePagesForASecondAfterASlowOne) {
-  KDW_LargePageChoice choice;
-  EXPECT_TRUE(choice.Ask(50.0));
-  const struct {
-    double made, took, askedAt;
-    bool asks;
-  } steps[] = {
-      {100.0, 0.0001, 100.0, true},                                  // at hand
-      {100.1, 0.0009, 100.1, true},                                  // still below the small pages' cost
-      {100.2, 0.0050, 100.2, false}, {100.2, 0.0050, 101.1, false},  // the second is counted from the slow one
-      {100.2, 0.0050, 101.2, true},  {101.3, 0.0002, 101.4, true},
-      {101.5, 0.0040, 102.4, false}, {101.5, 0.0040, 102.6, true},
-  };
-  for (const auto& s : steps) {
-    choice.Made(s.made, s.took);
-    EXPECT_EQ(choice.Ask(s.askedAt), s.asks)
-        << "made at " << s.made << " in " << s.took << " s, asked at " << s.askedAt;
-  }
-}
-
 TEST(R12EntityPool, ReusesFreedSpaceAndOutlivesItsOwner) {
   auto* pool = new CR12EntityPool;
   void* a = CR12EntityPool::Allocate(pool, 100);
