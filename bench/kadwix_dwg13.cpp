@@ -188,8 +188,8 @@ int main(int argc, char** argv) {
                      "inserts": {"count": 20000, "blocks": 2000}})"))
     return 1;
   std::printf(
-      "processors (affinity): %d; each run pinned as shown: the reader on the caller's thread, and on two\n"
-      "processors a helper thread making the entities' memory ready\n%s\n",
+      "processors (affinity): %d; each run pinned as shown, threads: 1 (the reader on the caller's thread,\n"
+      "which makes the entities' memory too)\n%s\n",
       kernel::ProcessorCount(), big.c_str());
   const char* home = std::getenv("HOME");
   const std::string judges = std::string("TEKUMA_JUDGES='") + (home ? home : "") + "/.cache/tekuma-judges' ";
