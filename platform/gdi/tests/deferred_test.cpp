@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -423,10 +424,23 @@ TEST(DeferredPaint, APaintWaitingForTheWorkersFillLeavesTheNextOneDeferred) {
   ASSERT_TRUE(NextPaintDeferred());
   HBRUSH brush = CreateSolidBrush(RGB(0, 90, 200));
   const HGDIOBJ was = SelectObject(cv.dc, brush);
+  // Enough fills for the worker to take about 20 ms on this build (an
+  // optimised one fills 40 in well under the 5 ms the judgement needs),
+  // timed drawn directly on a picture of their size first.
+  int fills = 40;
+  {
+    Canvas probe(1000, 1000);
+    const HGDIOBJ before = SelectObject(probe.dc, brush);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 40; i++) Ellipse(probe.dc, i % 7, i % 5, 1000 - i % 3, 1000 - i % 11);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    SelectObject(probe.dc, before);
+    if (took > 0 && took < 0.02) fills = int(std::min(4000.0, 40 * std::ceil(0.02 / took)));
+  }
   const auto wall0 = std::chrono::steady_clock::now();
   const double cpu0 = cpu(), own0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
   ASSERT_TRUE(TekumaBeginDeferredPaint(cv.dc));
-  for (int i = 0; i < 40; i++) Ellipse(cv.dc, i % 7, i % 5, 1000 - i % 3, 1000 - i % 11);
+  for (int i = 0; i < fills; i++) Ellipse(cv.dc, i % 7, i % 5, 1000 - i % 3, 1000 - i % 11);
   TekumaEndDeferredPaint(cv.dc);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
   const double own = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - own0;
