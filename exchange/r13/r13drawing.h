@@ -1003,6 +1003,8 @@ class CR13Drawing : public CBaseDrawing {
   // passing object; the kinds whose record as made is zero but for its
   // type, a bit each by their passing index (m_plainKinds).
   CR13Entity* KeepPlain(const KDW_PlainEntity& p, const unsigned char* objectRecord);
+  CR13UndecodedEntity* NewUndecoded(uint32_t handle, int16_t dwgType, size_t bytes, size_t recordBytes, uint64_t mask,
+                                    size_t layerBytes, size_t ltypeBytes, size_t ownBytes, size_t valueBytes);
   uint32_t m_plainKinds = 0;
   bool m_directDecode = true;
   // Whether HoldAllEntities held them all.

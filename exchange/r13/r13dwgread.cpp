@@ -441,6 +441,32 @@ int16_t UndecodedOwnIndex(const CR13UndecodedEntity& u) {
 }
 }  // namespace
 
+// A packed entity of the kept words the mask names, the texts' and the
+// record's bytes after them, its fixed part filled; its handle's text is
+// the next in the drawing's list of them.
+CR13UndecodedEntity* CR13Drawing::NewUndecoded(uint32_t handle, int16_t dwgType, size_t bytes, size_t recordBytes,
+                                               uint64_t mask, size_t layerBytes, size_t ltypeBytes, size_t ownBytes,
+                                               size_t valueBytes) {
+  const size_t kept = BitCount(mask);
+  const size_t texts = layerBytes + ltypeBytes + ownBytes + valueBytes;
+  auto* u = static_cast<CR13UndecodedEntity*>(
+      CR12EntityPool::Allocate(m_entityPool, sizeof(CR13UndecodedEntity) + kept * 8 + texts + recordBytes));
+  u->recordBytes = uint16_t(recordBytes);
+  u->keptWords = uint8_t(kept);
+  u->valueTextBytes = uint8_t(valueBytes);
+  u->handle = handle;
+  u->handleText = uint32_t(m_undecodedTexts.size());
+  u->dwgType = dwgType;
+  u->bytes = uint16_t(bytes);
+  u->layer = u->ltype = 0;
+  u->resolved = 0;
+  u->layerTextBytes = uint8_t(layerBytes);
+  u->ltypeTextBytes = uint8_t(ltypeBytes);
+  u->ownTextBytes = uint8_t(ownBytes);
+  u->mask = mask;
+  return u;
+}
+
 CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<unsigned char>& made,
                                        const unsigned char* objectRecord) {
   const CDB_ENTITY& record = const_cast<CR13Entity&>(e).Record();
@@ -504,22 +530,8 @@ CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<un
   if (text) mask &= ~(uint64_t(1) << ValueWord());
   if (const size_t at = OwnIndexOffset(e.m_dwgType)) mask |= uint64_t(1) << (at / 8);
   const size_t kept = BitCount(mask);
-  const size_t texts = layerBytes + ltypeBytes + ownBytes + valueBytes;
-  auto* u = static_cast<CR13UndecodedEntity*>(
-      CR12EntityPool::Allocate(m_entityPool, sizeof(CR13UndecodedEntity) + kept * 8 + texts + recordBytes));
-  u->recordBytes = uint16_t(recordBytes);
-  u->keptWords = uint8_t(kept);
-  u->valueTextBytes = uint8_t(valueBytes);
-  u->handle = e.HandleNumber();
-  u->handleText = uint32_t(m_undecodedTexts.size());
-  u->dwgType = e.m_dwgType;
-  u->bytes = uint16_t(bytes);
-  u->layer = u->ltype = 0;
-  u->resolved = 0;
-  u->layerTextBytes = uint8_t(layerBytes);
-  u->ltypeTextBytes = uint8_t(ltypeBytes);
-  u->ownTextBytes = uint8_t(ownBytes);
-  u->mask = mask;
+  CR13UndecodedEntity* u = NewUndecoded(e.HandleNumber(), e.m_dwgType, bytes, recordBytes, mask, layerBytes, ltypeBytes,
+                                        ownBytes, valueBytes);
   char* at = reinterpret_cast<char*>(u + 1);
   for (uint64_t m = mask, k = 0; m; m &= m - 1, ++k) std::memcpy(at + 8 * k, from + 8 * __builtin_ctzll(m), 8);
   at += kept * 8;
@@ -718,6 +730,11 @@ bool DecodePlain(CR13Drawing* d, int type, const unsigned char* record, KDW_Plai
   out.Put(Ltscale::kWord, ltscale);
   out.Put(Invisible::kWord, Placed<Invisible>(invisible));
   double pt[3], ex[3];
+  // Outside a LINE an extrusion's values are bit doubles of their own.
+  const auto bitExtrusion = [&] {
+    for (int k = 0; k < 3; ++k) ex[k] = r.ReadBitDouble();
+    out.Put3(Extrusion::kWord, ex);
+  };
   switch (type) {
     case 19: {  // LINE
       out.Put3(LineStart::kWord, r.Read3BitDouble(pt));
@@ -734,13 +751,10 @@ bool DecodePlain(CR13Drawing* d, int type, const unsigned char* record, KDW_Plai
       out.Put(Elevation::kWord, pt[2]);
       out.Put(CircleRadius::kWord, r.ReadBitDouble());
       out.Put(Thickness::kWord, r.ReadBitDouble());
-      // An extrusion's values are bit doubles of their own here.
-      for (int k = 0; k < 3; ++k) ex[k] = r.ReadBitDouble();
-      out.Put3(Extrusion::kWord, ex);
+      bitExtrusion();
       if (type == 17) {
         out.PutAngle(ArcStart::kWord, r.ReadBitDouble());
         out.PutAngle(ArcEnd::kWord, r.ReadBitDouble());
-      } else {
       }
       break;
     }
@@ -751,8 +765,7 @@ bool DecodePlain(CR13Drawing* d, int type, const unsigned char* record, KDW_Plai
       out.Put(Elevation::kWord, pt[2]);
       for (size_t k = 0; k < 3; ++k) out.Put(InsertXscale::kWord + k, r.ReadBitDouble());
       out.Put(InsertRotation::kWord, KDW_RadToDegExact(r.ReadBitDouble()));
-      for (int k = 0; k < 3; ++k) ex[k] = r.ReadBitDouble();
-      out.Put3(Extrusion::kWord, ex);
+      bitExtrusion();
       if (r.ReadBit()) return false;  // what it owns follows it
       // The block's index, resolved at the first copy, has its word kept.
       out.Keep(InsertBlock::kWord, 0);
@@ -778,8 +791,7 @@ bool DecodePlain(CR13Drawing* d, int type, const unsigned char* record, KDW_Plai
       out.Put(TextAlign::kWord, r.ReadRawDouble());
       out.Put(TextAlign::kWord + 1, r.ReadRawDouble());
       out.Put(TextAlign::kWord + 2, 0.0);
-      for (int k = 0; k < 3; ++k) ex[k] = r.ReadBitDouble();
-      out.Put3(Extrusion::kWord, ex);
+      bitExtrusion();
       out.Put(Thickness::kWord, r.ReadBitDouble());
       out.PutAngle(TextOblique::kWord, r.ReadBitDouble());
       out.PutAngle(TextRotation::kWord, r.ReadBitDouble());
@@ -846,23 +858,8 @@ bool DecodePlain(CR13Drawing* d, int type, const unsigned char* record, KDW_Plai
 }  // namespace
 
 CR13Entity* CR13Drawing::KeepPlain(const KDW_PlainEntity& p, const unsigned char* objectRecord) {
-  const size_t kept = BitCount(p.mask);
-  const size_t texts = size_t(p.layerBytes) + p.ltypeBytes + p.ownBytes + p.valueBytes;
-  auto* u = static_cast<CR13UndecodedEntity*>(
-      CR12EntityPool::Allocate(m_entityPool, sizeof(CR13UndecodedEntity) + kept * 8 + texts + p.recordBytes));
-  u->recordBytes = p.recordBytes;
-  u->keptWords = uint8_t(kept);
-  u->valueTextBytes = p.valueBytes;
-  u->handle = p.handle;
-  u->handleText = uint32_t(m_undecodedTexts.size());
-  u->dwgType = p.dwgType;
-  u->bytes = p.bytes;
-  u->layer = u->ltype = 0;
-  u->resolved = 0;
-  u->layerTextBytes = p.layerBytes;
-  u->ltypeTextBytes = p.ltypeBytes;
-  u->ownTextBytes = p.ownBytes;
-  u->mask = p.mask;
+  CR13UndecodedEntity* u = NewUndecoded(p.handle, p.dwgType, p.bytes, p.recordBytes, p.mask, p.layerBytes, p.ltypeBytes,
+                                        p.ownBytes, p.valueBytes);
   char* at = reinterpret_cast<char*>(u + 1);
   for (uint64_t m = p.mask; m; m &= m - 1, at += 8) std::memcpy(at, &p.words[__builtin_ctzll(m)], 8);
   const size_t refTexts = size_t(p.layerBytes) + p.ltypeBytes + p.ownBytes;
@@ -1007,6 +1004,14 @@ int CR13Drawing::ReadDwg() {
   m_viewFlag = 0;
   std::vector<unsigned char> recordBuffer;
   KDW_PlainEntity plain;
+  // The list a packed entity goes into: its space's, or its block's when the
+  // block is known by now; null when another entity owns it.
+  const auto listOf = [&](bool hasOwner, bool inPaper, const KDW_HandleRef& owner,
+                          uint32_t self) -> std::vector<Slot>* {
+    if (!hasOwner) return inPaper ? &paper : &model;
+    const size_t known = blockByHeader.Find(KDW_RefTarget(owner, self));
+    return known != BlockIndex::kNone ? &blocks[known].entities : nullptr;
+  };
   // A referenced drawing hands its lists to its host and closes its input:
   // it decodes everything now.
   const bool undecoded = !GetXrefFlag();
@@ -1107,19 +1112,11 @@ int CR13Drawing::ReadDwg() {
           fresh.assign(made, made + KDW_EntityRecordSize(p->Record().common.type));
           // The straight decoding writes the words that are not zero.
           if (IsPlainType(type) && fresh.size() % 8 == 0 && fresh.size() <= sizeof plain.words &&
-              std::all_of(fresh.begin() + 8, fresh.end(), [](unsigned char b) { return b == 0; }) &&
-              std::all_of(fresh.begin() + 2, fresh.begin() + 8, [](unsigned char b) { return b == 0; }))
+              std::all_of(fresh.begin() + 2, fresh.end(), [](unsigned char b) { return b == 0; }))
             m_plainKinds |= 1u << kind;
         }
         if (m_directDecode && (m_plainKinds >> kind & 1) && DecodePlain(this, type, record, &plain)) {
-          std::vector<Slot>* into = nullptr;
-          if (!plain.hasOwner) {
-            into = plain.paper ? &paper : &model;
-          } else if (const size_t known = blockByHeader.Find(KDW_RefTarget(plain.owner, plain.handle));
-                     known != BlockIndex::kNone) {
-            into = &blocks[known].entities;
-          }
-          if (into) {
+          if (std::vector<Slot>* into = listOf(plain.hasOwner, plain.paper, plain.owner, plain.handle)) {
             plain.bytes = uint16_t(fresh.size());
             into->push_back({plain.handle, KeepPlain(plain, record)});
             continue;
@@ -1135,13 +1132,7 @@ int CR13Drawing::ReadDwg() {
           continue;
         }
         p->m_dwgType = short(type);
-        std::vector<Slot>* into = nullptr;
-        if (!p->m_dwg.hasOwner) {
-          into = p->IsPaperSpace() ? &paper : &model;
-        } else if (const size_t known = blockByHeader.Find(KDW_RefTarget(p->m_dwg.owner, p->HandleNumber()));
-                   known != BlockIndex::kNone) {
-          into = &blocks[known].entities;
-        }
+        std::vector<Slot>* into = listOf(p->m_dwg.hasOwner, p->IsPaperSpace(), p->m_dwg.owner, p->HandleNumber());
         if (CR13Entity* kept = into ? KeepUndecoded(*p, fresh, record) : nullptr) {
           into->push_back({p->HandleNumber(), kept});
           continue;
