@@ -89,24 +89,18 @@ class CBitReader : public CObject {
   }
   // 00 a raw double, 01 1.0, 10 and 11 0.0.
   KDW_BIT_INLINE double ReadBitDouble() {
-    const int64_t byte = m_bit >> 3;
-    if (__builtin_expect(byte + 10 <= m_size, 1)) {
-      const unsigned code = static_cast<unsigned>((Load(byte) << (m_bit & 7)) >> 62);
-      // The raw value's bits are read whatever the code and kept for 00.
-      const int64_t at = m_bit + 2;
-      const int shift = static_cast<int>(at & 7);
-      const uint64_t raw = (Load(at >> 3) << shift) | (uint64_t(m_data[(at >> 3) + 8]) >> (8 - shift));
-      const uint64_t one = 0x3FF0000000000000u;
-      const uint64_t bits = code == 0 ? __builtin_bswap64(raw) : code == 1 ? one : 0;
-      m_bit += code == 0 ? 66 : 2;
-      if (code == 0 && m_overrun) return 0.0;
-      double d;
-      __builtin_memcpy(&d, &bits, sizeof d);
-      return d;
-    }
+    if (__builtin_expect((m_bit >> 3) + 10 <= m_size, 1)) return BitDoubleInside();
     return ReadBitDoubleNearEnd();
   }
+  // Three bit doubles; one bound for all while the three lie well inside
+  // (each takes 66 bits at most).
   KDW_BIT_INLINE double* Read3BitDouble(double* point) {
+    if (__builtin_expect((m_bit >> 3) + 27 <= m_size, 1)) {
+      point[0] = BitDoubleInside();
+      point[1] = BitDoubleInside();
+      point[2] = BitDoubleInside();
+      return point;
+    }
     point[0] = ReadBitDouble();
     point[1] = ReadBitDouble();
     point[2] = ReadBitDouble();
@@ -243,6 +237,26 @@ class CBitReader : public CObject {
       return (Load(byte) << shift) | (uint64_t(m_data[byte + 8]) >> (8 - shift));
     }
     return Take64NearEnd();
+  }
+  // A bit double with ten bytes readable from the read position.
+  KDW_BIT_INLINE double BitDoubleInside() {
+    const int64_t byte = m_bit >> 3;
+    const int shift = static_cast<int>(m_bit & 7);
+    const uint64_t w = Load(byte) << shift;
+    const unsigned code = static_cast<unsigned>(w >> 62);
+    // The raw value's bits are read whatever the code and kept for 00:
+    // the window's after the code, then the 2 to 9 bits that follow it
+    // from the next two bytes.
+    uint16_t after;
+    __builtin_memcpy(&after, m_data + byte + 8, 2);
+    const uint64_t raw = (w << 2) | (uint32_t(__builtin_bswap16(after)) >> (14 - shift));
+    const uint64_t one = 0x3FF0000000000000u;
+    const uint64_t bits = code == 0 ? __builtin_bswap64(raw) : code == 1 ? one : 0;
+    m_bit += code == 0 ? 66 : 2;
+    if (code == 0 && m_overrun) return 0.0;
+    double d;
+    __builtin_memcpy(&d, &bits, sizeof d);
+    return d;
   }
   // A handle's n bytes (1 to 8), the first the most significant.
   KDW_BIT_INLINE uint64_t HandleBytes(uint32_t n) { return n < 8 ? Take(int(8 * n)) : Take64(); }

@@ -252,15 +252,14 @@ short CR13Entity::ReadCommonDwg(CBitReader& r) {
   m_dwgType = short(r.ReadBitShort());
   r.ReadBits(4);
   {
-    // The handle's text and the number it spells (as KDW_ParseHandle
-    // would read it) from one read.
-    char handle[17];
-    uint64_t v = 0;
-    const int n = r.ReadHandleText(handle, &v);
+    // The handle's text, straight into the entity's own room for it, and
+    // the number it spells (as KDW_ParseHandle would read it) from one read.
+    static_assert(sizeof m_handleInline >= 17, "room for the reader's handle texts");
     FreeHandleText();
+    uint64_t v = 0;
+    r.ReadHandleText(m_handleInline, &v);
     m_handleNumber = uint32_t(v);
     m_ownHandle = m_handleInline;
-    std::memcpy(m_handleInline, handle, size_t(n) + 1);
     m_record.common.handle = m_ownHandle;
   }
   uint32_t spaces, links;

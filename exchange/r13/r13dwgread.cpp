@@ -1108,12 +1108,17 @@ int CR13Drawing::ReadDwg() {
         std::vector<unsigned char>& fresh = m_passingFresh[kind];
         if (!p) {
           p.reset(KDW_MakeDwgEntity(type, this));
-          const auto* made = reinterpret_cast<const unsigned char*>(&p->Record());
-          fresh.assign(made, made + KDW_EntityRecordSize(p->Record().common.type));
-          // The straight decoding writes the words that are not zero.
-          if (IsPlainType(type) && fresh.size() % 8 == 0 && fresh.size() <= sizeof plain.words &&
-              std::all_of(fresh.begin() + 2, fresh.end(), [](unsigned char b) { return b == 0; }))
-            m_plainKinds |= 1u << kind;
+          // A kind's record as made is the same each time: taken from its
+          // first object only (another follows each one held, such as an
+          // INSERT with attributes).
+          if (fresh.empty()) {
+            const auto* made = reinterpret_cast<const unsigned char*>(&p->Record());
+            fresh.assign(made, made + KDW_EntityRecordSize(p->Record().common.type));
+            // The straight decoding writes the words that are not zero.
+            if (IsPlainType(type) && fresh.size() % 8 == 0 && fresh.size() <= sizeof plain.words &&
+                std::all_of(fresh.begin() + 2, fresh.end(), [](unsigned char b) { return b == 0; }))
+              m_plainKinds |= 1u << kind;
+          }
         }
         if (m_directDecode && (m_plainKinds >> kind & 1) && DecodePlain(this, type, record, &plain)) {
           if (std::vector<Slot>* into = listOf(plain.hasOwner, plain.paper, plain.owner, plain.handle)) {
@@ -1206,8 +1211,11 @@ int CR13Drawing::ReadDwg() {
       const auto notSeqend = [](const Slot& c) { return c.entity->m_dwgType != 6; };
       if (!std::is_partitioned(children.begin(), children.end(), notSeqend))
         std::stable_partition(children.begin(), children.end(), notSeqend);
+      // The vertex kinds are the objects KDW_MakeDwgEntity makes them: no
+      // run-time type look-up for each.
       for (const Slot& c : children)
-        if (auto* v = dynamic_cast<CR13EntVertex*>(c.entity)) v->TakePolyline(*slot.entity);
+        if (c.entity->m_dwgType >= 10 && c.entity->m_dwgType <= 14)
+          static_cast<CR13EntVertex*>(c.entity)->TakePolyline(*slot.entity);
       for (const Slot& c : children) out->Add(c.entity);
       taken[run] = true;
     }

@@ -1007,10 +1007,16 @@ short CR13TableRecord::ReadBlockHeader(CR13Block* block) {
   r.ReadHandleRef(&m_endblkRef);
   m_firstEntity = first;
   m_lastEntity = last;
+  // As "%x" writes it (lower case, no leading zeros, "0" for none), without
+  // the formatter's cost for each of a drawing's many blocks.
   auto Lower = [](uint32_t v) {
-    char t[32];
-    std::snprintf(t, sizeof t, "%x", unsigned(v));
-    return std::string(t);
+    char t[8];
+    int n = 0;
+    do {
+      t[7 - n++] = "0123456789abcdef"[v & 15];
+      v >>= 4;
+    } while (v);
+    return std::string(t + 8 - n, size_t(n));
   };
   m_blockEntityHandle = Lower(m_blockEntityRef.value);
   m_endblkHandle = Lower(m_endblkRef.value);

@@ -17,7 +17,12 @@ namespace {
 // The style index of a style handle text: "0" and "-1" as they are, other
 // texts by the STYLE table, plus the style offset of a merged drawing.
 short StyleIndex(CR13Drawing* d, const std::string& handle) {
-  const short at = handle == "0" ? 0 : handle == "-1" ? -1 : IndexOf(d, 53, handle);
+  // The drawing's answers by text: a run of attributes names one style.
+  CR13SymbolTable* styles = d->GetTable(53);
+  const short at = handle == "0"               ? 0
+                   : handle == "-1"            ? -1
+                   : styles && !handle.empty() ? d->TableIndexByHandle(styles, handle.c_str())
+                                               : short(-1);
   return short(at + XrefBase(d, KDW_XT_STYLE));
 }
 
@@ -425,7 +430,9 @@ void CR13EntInsert::ResolveOwn() {
   if ((m_drawing->IsAsciiDxf() || m_drawing->IsBinaryDxf()) && !m_blockName.empty())
     m_blockHandle = TableHandle(m_drawing, 49, m_blockName.c_str());
   CR13SymbolTable* blocks = m_drawing->GetTable(49);
-  const short at = blocks && !m_blockHandle.empty() ? blocks->FindIndexByHandle(m_blockHandle.c_str()) : short(-1);
+  // The drawing's answers by text, as a packed INSERT's first copy has them.
+  const short at =
+      blocks && !m_blockHandle.empty() ? m_drawing->TableIndexByHandle(blocks, m_blockHandle.c_str()) : short(-1);
   m_record.insert.block = short(at + XrefBase(m_drawing, KDW_XT_BLOCK));
 }
 
