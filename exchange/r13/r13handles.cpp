@@ -140,10 +140,29 @@ int CHandleMap::ReadObjectMap(const unsigned char* data, size_t size) {
     while (at < end) {
       uint32_t dh = 0;
       int32_t dv = 0;
-      if (!KDW_ReadModularChar(data, end, &at, &dh) || !KDW_ReadSignedModularChar(data, end, &at, &dv)) return 0;
+      // The usual pair of a map written in handle order: a step of one
+      // byte, then an offset's of one or two, read as the coders below
+      // read them.
+      bool read = false;
+      if (at + 3 <= end && !(data[at] & 0x80)) {
+        const unsigned char b1 = data[at + 1], b2 = data[at + 2];
+        const unsigned bytes = !(b1 & 0x80) ? 1 : !(b2 & 0x80) ? 2 : 0;
+        if (bytes) {
+          const unsigned char last = bytes == 1 ? b1 : b2;
+          const uint32_t m = bytes == 1 ? b1 & 0x3Fu : (b1 & 0x7Fu) | (b2 & 0x3Fu) << 7;
+          dh = data[at];
+          dv = int32_t(last & 0x40 ? uint32_t(0) - m : m);
+          at += 1 + bytes;
+          read = true;
+        }
+      }
+      if (!read && (!KDW_ReadModularChar(data, end, &at, &dh) || !KDW_ReadSignedModularChar(data, end, &at, &dv)))
+        return 0;
       handle += dh;
       offset = int32_t(uint32_t(offset) + uint32_t(dv));
-      Add({int32_t(handle), offset});
+      // Add's work, the index left to be made.
+      m_pairs.push_back({int32_t(handle), offset});
+      if (offset < m_smallest) m_smallest = offset;
     }
     // The check bytes, not verified.
     if (size - at < 2) return 0;

@@ -3,6 +3,7 @@
 // the walk over them, and the handle helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <cstring>
@@ -601,6 +602,64 @@ TEST(R13Read, DamagedInputEndsTheReadWithoutHanging) {
   Opened o(bad);
   EXPECT_EQ(o.open, 1);
   EXPECT_EQ(o.load, 0);
+}
+
+// The map's pairs of steps of every width (one-byte handle steps with
+// offsets of one or two bytes, which the reader takes at once, and longer
+// ones, negative ones, a pair ending its section), read as the coders
+// read them, the smallest offset kept.
+TEST(R13Handles, ObjectMapPairsOfEveryWidthReadAsCoded) {
+  struct Step {
+    uint32_t handle;
+    int32_t offset;
+  } steps[] = {{1, 100},    {1, 0},    {1, 63},    {1, -63},    {1, 64},     {1, -64},   {2, 8191},
+               {1, -8191},  {1, 8192}, {1, -8192}, {127, 5},    {128, 5},    {1, 70000}, {20000, -3},
+               {1, -70000}, {1, 1},    {3, -1},    {1, -20000}, {1, 300000}, {1, 2}};
+  for (size_t tail : {size_t(0), size_t(1), size_t(4)}) {
+    SCOPED_TRACE(tail);
+    // The steps, the last `tail` of them on their own in a second section.
+    const size_t first = sizeof steps / sizeof steps[0] - tail;
+    std::vector<unsigned char> bytes;
+    std::vector<KDW_HandlePair> expected;
+    int32_t smallest = 0x0FFFFFFF;
+    uint32_t h = 0;
+    int32_t v = 0;
+    for (const auto& [begin, end] : {std::pair<size_t, size_t>{0, first}, {first, first + tail}}) {
+      if (begin == end) continue;
+      // A section's steps start from nothing: its first is the pair itself.
+      std::vector<unsigned char> pairs;
+      for (size_t i = begin; i < end; ++i) {
+        const uint32_t lastH = i == begin ? 0 : h;
+        const int32_t lastV = i == begin ? 0 : v;
+        h += steps[i].handle;
+        v += steps[i].offset;
+        KDW_WriteModularChar(h - lastH, &pairs);
+        KDW_WriteSignedModularChar(v - lastV, &pairs);
+        expected.push_back({int32_t(h), v});
+        smallest = std::min(smallest, v);
+      }
+      bytes.push_back(uint8_t((pairs.size() + 2) >> 8));
+      bytes.push_back(uint8_t(pairs.size() + 2));
+      bytes.insert(bytes.end(), pairs.begin(), pairs.end());
+      bytes.insert(bytes.end(), {0xAB, 0xCD});
+    }
+    bytes.insert(bytes.end(), {0x00, 0x02});
+    CHandleMap map;
+    ASSERT_EQ(map.ReadObjectMap(bytes.data(), bytes.size()), 1);
+    ASSERT_EQ(map.GetCount(), int(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(map.GetAt(int(i)).key, expected[i].key) << i;
+      EXPECT_EQ(map.GetAt(int(i)).value, expected[i].value) << i;
+    }
+    EXPECT_EQ(map.GetSmallestValue(), smallest);
+    EXPECT_EQ(map.GetValue(expected.back().key), expected.back().value);
+    // A section that ends inside its first pair (its offset's second byte
+    // left out, the check bytes behind) is refused.
+    ASSERT_EQ(bytes[3] & 0x80, 0x80);
+    const std::vector<unsigned char> cut = {0x00, 0x04, bytes[2], bytes[3], 0x3B, 0x3B, 0x00, 0x02};
+    CHandleMap part;
+    EXPECT_EQ(part.ReadObjectMap(cut.data(), cut.size()), 0);
+  }
 }
 
 TEST(R13Handles, ObjectMapSectionsAndModularChars) {
