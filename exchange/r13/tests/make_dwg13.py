@@ -31,7 +31,9 @@ the library: header variables sections (bit-coded) and object maps.
       times in turn. ELLIPSE, SOLID, TRACE, XLINE, TOLERANCE, VIEWPORT,
       SPLINE by "controls" and "knots", INSERT with "attribs", POLYLINE
       with "vertices", and "RECORD" {"fields": {...}}: any object the
-      record command writes, placed in the file. The description is the
+      record command writes, placed in the file; "RUN" {"owner": {...},
+      "owned": [{...}...], "seqend": true}: an owner's record and those it
+      owns, each by their fields. The description is the
       engine writer's ("version" AC1012 forced; "generate" its lines and
       circles on layers; "mix" adds ARCs, TEXTs, INSERTs with an ATTRIB and
       POLYLINEs of four vertices). "picture": n: an n-byte picture block at the
@@ -606,6 +608,19 @@ def curve_entity(w, handle, e, mode, owner, prev, nxt):
         if mode == 0:
             f['owner'] = hx(owner)
         w.objects[handle] = record(f)
+        return True
+    if kind == 'RUN':
+        # "owner": the fields of an INSERT or POLYLINE record, "owned": those
+        # of each record it owns, then its SEQEND unless "seqend" is false;
+        # the owned ones linked among themselves and named owned by it.
+        subs = [w.new_handle() for _ in e['owned']]
+        seqend = w.new_handle() if e.get('seqend', True) else 0
+        curve_entity(w, handle, {'type': 'RECORD', 'fields': e['owner']}, mode, owner, prev, nxt)
+        for i, (h, fields) in enumerate(zip(subs, e['owned'])):
+            curve_entity(w, h, {'type': 'RECORD', 'fields': fields}, 0, handle, subs[i - 1] if i else 0,
+                         subs[i + 1] if i + 1 < len(subs) else 0)
+        if seqend:
+            curve_entity(w, seqend, {'type': 'RECORD', 'fields': {'type': 6}}, 0, handle, 0, 0)
         return True
     if (kind == 'INSERT' and 'attribs' in e) or (kind == 'POLYLINE' and 'vertices' in e):
         # The engine writer's, with the attributes or vertices it owns.

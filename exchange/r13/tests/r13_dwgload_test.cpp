@@ -504,6 +504,175 @@ TEST(R13DwgLoad, StraightDecodingMatchesTheGeneralPath) {
   EXPECT_EQ(WalkRecords(straight), walked);
 }
 
+// The runs an INSERT or POLYLINE owns (attributes or vertices, then a
+// SEQEND) come in after their owner, in the order written, whether the
+// owner stands in model space, paper space or a block, among plain INSERTs
+// read before and after them (handles of two bytes): of none, one and many
+// attributes, of 2D, 3D, polyface and mesh polylines, with extended data on
+// owner and owned, a SEQEND missing. The straight decoding and the general
+// path give the same walk and the same saves.
+TEST(R13DwgLoad, OwnedRunsFollowTheirOwnersAlikeOnBothPaths) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  const std::string eed = R"("eed": [["12", "000300414243"]])";
+  struct Case {
+    const char* name;
+    std::string entity;  // the owner as the fixture writer takes it
+    short ownerType;
+    std::vector<short> owned;  // the kinds it owns, in order
+    bool seqend;
+    std::vector<std::string> tags;  // the attributes' tags
+  } cases[] = {
+      {"insert without attributes",
+       R"({"type": "INSERT", "block": "B", "insert": [1, 2, 0]})",
+       CDB_INSERT,
+       {},
+       false,
+       {}},
+      {"one attribute",
+       R"({"type": "INSERT", "block": "B", "insert": [3, 4, 0], "attribs": [{"tag": "T1", "text": "a"}]})",
+       CDB_INSERT,
+       {CDB_ATTRIB},
+       true,
+       {"T1"}},
+      {"many attributes",
+       R"({"type": "INSERT", "block": "B", "insert": [5, 6, 0], "attribs": [{"tag": "M1", "text": "x"},
+           {"tag": "M2", "text": ""}, {"tag": "M3", "text": "long value of an attribute"}, {"tag": "M4", "text": "y"},
+           {"tag": "M5", "text": "z"}]})",
+       CDB_INSERT,
+       {CDB_ATTRIB, CDB_ATTRIB, CDB_ATTRIB, CDB_ATTRIB, CDB_ATTRIB},
+       true,
+       {"M1", "M2", "M3", "M4", "M5"}},
+      {"attributes with extended data",
+       R"({"type": "RUN", "owner": {"type": 7, "insert": [7, 7, 0], "attribs": 1, )" + eed + R"(},
+           "owned": [{"type": 2, "tag": "E1", "text": "v", )" +
+           eed + R"(}, {"type": 2, "tag": "E2"}]})",
+       CDB_INSERT,
+       {CDB_ATTRIB, CDB_ATTRIB},
+       true,
+       {"E1", "E2"}},
+      {"two vertices",
+       R"({"type": "POLYLINE", "vertices": [[11, 1], [12, 2]]})",
+       CDB_POLYLINE,
+       {CDB_VERTEX, CDB_VERTEX},
+       true,
+       {}},
+      {"many vertices with widths",
+       R"({"type": "POLYLINE", "vertices": [[21, 1, 0.5], [22, 2, -0.25], [23, 3], [24, 4], [25, 5], [26, 6, 2]]})",
+       CDB_POLYLINE,
+       std::vector<short>(6, CDB_VERTEX),
+       true,
+       {}},
+      {"2D polyline at an elevation, extended data",
+       R"({"type": "RUN", "owner": {"type": 15, "elevation": 2.5, "extrusion": [0, 0, -1], )" + eed + R"(},
+           "owned": [{"type": 10, "location": [1, 1, 0], "bulge": 0.5, )" +
+           eed + R"(},
+                     {"type": 10, "location": [2, 1, 0], "startwidth": -1}]})",
+       CDB_POLYLINE,
+       {CDB_VERTEX, CDB_VERTEX},
+       true,
+       {}},
+      {"3D polyline",
+       R"({"type": "RUN", "owner": {"type": 16, "closed": 1},
+           "owned": [{"type": 11, "location": [1, 2, 3]}, {"type": 11, "location": [4, 5, 6]},
+                     {"type": 11, "location": [7, 8, 9]}]})",
+       CDB_POLYLINE,
+       {CDB_VERTEX, CDB_VERTEX, CDB_VERTEX},
+       true,
+       {}},
+      {"polyface",
+       R"({"type": "RUN", "owner": {"type": 29, "vertices": 3, "faces": 1},
+           "owned": [{"type": 13, "flags": 192, "location": [0, 0, 0]}, {"type": 13, "flags": 192, "location": [1, 0, 0]},
+                     {"type": 13, "flags": 192, "location": [0, 1, 0]}, {"type": 14, "faces": [1, 2, -3, 0]}]})",
+       CDB_POLYLINE,
+       {CDB_VERTEX, CDB_VERTEX, CDB_VERTEX, CDB_VERTEX},
+       true,
+       {}},
+      {"mesh",
+       R"({"type": "RUN", "owner": {"type": 30, "m": 2, "n": 2},
+           "owned": [{"type": 12, "location": [0, 0, 1]}, {"type": 12, "location": [1, 0, 2]},
+                     {"type": 12, "location": [0, 1, 3]}, {"type": 12, "location": [1, 1, 4]}]})",
+       CDB_POLYLINE,
+       std::vector<short>(4, CDB_VERTEX),
+       true,
+       {}},
+      {"SEQEND missing",
+       R"({"type": "RUN", "owner": {"type": 15}, "owned": [{"type": 10, "location": [3, 3, 0]}], "seqend": false})",
+       CDB_POLYLINE,
+       {CDB_VERTEX},
+       false,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kadwix_test::TempFolder t;
+    std::string out;
+    // The run in model space, in paper space and in a block, each between
+    // plain INSERTs.
+    const std::string plain = R"({"type": "RECORD", "fields": {"type": 7, "insert": [9, 9, 0]}})";
+    const std::string run = plain + ", " + c.entity + ", " + plain;
+    const std::string description =
+        R"({"generate": {"lines": 300, "layers": 2}, "blocks": [{"name": "B", "entities": [{"type": "LINE",
+            "start": [0, 0, 0], "end": [1, 0, 0]}]}, {"name": "R", "entities": [)" +
+        run + R"(]}], "entities": [)" + run + R"(], "paper": [)" + run + "]}";
+    ASSERT_TRUE(MakeFixture(t, description, &out)) << out << description;
+    const std::string path = winpath::ToWindows(t.Linux("in.dwg"));
+    CR13Drawing straight(nullptr, 0), general(nullptr, 0);
+    general.SetDirectDecode(false);
+    for (CR13Drawing* d : {&straight, &general}) {
+      ASSERT_EQ(d->OpenDWG(path.c_str(), CDB_OPEN_READ), 1);
+      ASSERT_EQ(d->LoadDWG(), 1);
+      EXPECT_EQ(d->DescribeDwgSkips(), "");
+    }
+    // Each owner (an entity of its kind not at x 9), what it owns in order,
+    // its SEQEND, then the plain INSERT written after it.
+    std::vector<CDB_ENTITY> records;
+    const std::vector<std::string> walked = WalkRecords(general, &records);
+    int owners = 0;
+    for (size_t at = 0; at < records.size(); ++at) {
+      if (records[at].common.type != c.ownerType || (c.ownerType == CDB_INSERT && records[at].insert.point[0] == 9))
+        continue;
+      SCOPED_TRACE(owners);
+      ++owners;
+      const size_t end = at + 1 + c.owned.size();
+      ASSERT_LT(end + (c.seqend ? 1 : 0), records.size());
+      std::vector<short> owned;
+      for (size_t i = at + 1; i < end; ++i) owned.push_back(records[i].common.type);
+      EXPECT_EQ(owned, c.owned);
+      if (c.seqend) {
+        EXPECT_EQ(records[end].common.type, CDB_SEQEND);
+      }
+      const CDB_ENTITY& next = records[end + (c.seqend ? 1 : 0)];
+      EXPECT_EQ(next.common.type, CDB_INSERT);
+      EXPECT_EQ(next.insert.point[0], 9);
+    }
+    EXPECT_EQ(owners, 3);
+    // The attributes' tags, read apart (the walk's copies are freed): the
+    // file's only attributes are the case's, three times.
+    std::vector<std::string> tags, expected;
+    for (int k = 0; k < 3; ++k) expected.insert(expected.end(), c.tags.begin(), c.tags.end());
+    CDB_ENTITY e;
+    for (short b = -1; b < general.GetBlockList()->GetCount(); ++b)
+      for (int32_t id = general.FirstEntity(b); id >= 0; id = general.NextEntity())
+        if (general.GetCurrentEntity(&e) >= 0) {
+          if (e.common.type == CDB_ATTRIB) tags.emplace_back(e.attrib.tag ? e.attrib.tag : "");
+          KDW_FreeEntityCopy(&e);
+        }
+    EXPECT_EQ(tags, expected);
+    EXPECT_EQ(WalkRecords(straight), walked);
+    for (const auto& [name, form] : {std::pair<const char*, int>{"a.dxf", 0}, {"c.dwg", 2}}) {
+      SCOPED_TRACE(name);
+      const std::string s = std::string("s") + name, g = std::string("g") + name;
+      CBaseDrawing* ds = &straight;
+      CBaseDrawing* dg = &general;
+      const int savedS = form == 2 ? ds->SaveAsDWG(t.Windows(s).c_str()) : straight.SaveAsDXF(t.Windows(s).c_str(), 0);
+      const int savedG = form == 2 ? dg->SaveAsDWG(t.Windows(g).c_str()) : general.SaveAsDXF(t.Windows(g).c_str(), 0);
+      EXPECT_EQ(savedS, savedG);
+      EXPECT_EQ(straight.GetError(), general.GetError());
+      EXPECT_EQ(Slurp(t.Linux(s)), Slurp(t.Linux(g)));
+    }
+  }
+}
+
 // A drawing's end with its packed entities: an entity a caller took out
 // before stays whole and its storage stands, while the packed entities go
 // (the pool holds no more than the taken one's own allocations); without
