@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -261,6 +262,40 @@ TEST(BitReader, CountedTextOfCodeElevenReads256Bytes) {
     EXPECT_STREQ(heap.get(), k.text);
     EXPECT_EQ(into.GetBytePos() * 8 + into.GetBitPos(), copy.GetBytePos() * 8 + copy.GetBitPos());
     EXPECT_EQ(into.Overrun(), copy.Overrun());
+  }
+  // Longer texts at every bit offset, with room behind them, ending at the
+  // data's last byte, or cut by it; one with a zero byte inside.
+  std::mt19937 random(5);
+  for (int lead = 0; lead < 8; ++lead) {
+    for (int length : {6, 7, 8, 13, 14, 15, 22, 40}) {
+      for (int behind : {-1, 0, 1, 9}) {
+        for (bool zero : {false, true}) {
+          SCOPED_TRACE(std::to_string(lead) + " " + std::to_string(length) + " " + std::to_string(behind) +
+                       (zero ? " with a zero" : ""));
+          std::string bits(size_t(lead), '0');
+          bits += "01";  // a count of one byte
+          for (int k = 7; k >= 0; --k) bits += (length >> k & 1) ? '1' : '0';
+          for (int c = 0; c < length; ++c) {
+            const int ch = zero && c == length / 2 ? 0 : 0x21 + int(random() % 90);
+            for (int k = 7; k >= 0; --k) bits += (ch >> k & 1) ? '1' : '0';
+          }
+          const size_t used = (bits.size() + 7) / 8;
+          std::vector<unsigned char> t(used + size_t(std::max(behind, 0)), 0x5A);
+          for (size_t k = 0; k < bits.size(); ++k)
+            t[k / 8] = uint8_t(bits[k] == '1' ? t[k / 8] | (0x80 >> (k % 8)) : t[k / 8] & ~(0x80 >> (k % 8)));
+          const int32_t size = int32_t(behind < 0 ? used - 1 : t.size());
+          CBitReader copy(t.data(), size), into(t.data(), size);
+          copy.ReadBits(lead), into.ReadBits(lead);
+          std::unique_ptr<char[]> heap(copy.ReadText());
+          std::string text = "old";
+          into.ReadText(&text);
+          EXPECT_EQ(text, heap.get());
+          EXPECT_EQ(text.empty(), behind < 0);
+          EXPECT_EQ(into.GetBytePos() * 8 + into.GetBitPos(), copy.GetBytePos() * 8 + copy.GetBitPos());
+          EXPECT_EQ(into.Overrun(), copy.Overrun());
+        }
+      }
+    }
   }
 }
 
