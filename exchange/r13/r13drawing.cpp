@@ -470,7 +470,7 @@ short CR13Entity::LinkRecord(CR13TableRecord* owner, CR13Entity* previous) {
 }
 
 void CR13Entity::ResolveIndexes(CR13Drawing* drawing, const char* layer, const char* ltype, int16_t* layerIndex,
-                                int16_t* ltypeIndex) {
+                                int16_t* ltypeIndex, size_t layerLength, size_t ltypeLength) {
   const int32_t* offsets = drawing->GetXrefOffsets();
   const short layerBase = offsets ? short(offsets[KDW_XT_LAYER]) : short(0);
   const short ltypeBase = offsets ? short(offsets[KDW_XT_LTYPE]) : short(0);
@@ -480,46 +480,51 @@ void CR13Entity::ResolveIndexes(CR13Drawing* drawing, const char* layer, const c
     *ltypeIndex = -1;
   } else {
     CR13SymbolTable* t = drawing->GetTable(57);
-    *ltypeIndex = short((t ? drawing->TableIndexByHandle(t, ltype) : -1) + ltypeBase);
+    *ltypeIndex = short((t ? drawing->TableIndexByHandle(t, ltype, ltypeLength) : -1) + ltypeBase);
   }
   CR13SymbolTable* layers = drawing->GetTable(51);
-  *layerIndex = short((layers ? drawing->LayerIndexByHandle(layers, layer) : -1) + layerBase);
+  *layerIndex = short((layers ? drawing->LayerIndexByHandle(layers, layer, layerLength) : -1) + layerBase);
 }
 
 namespace {
-// A short text's length up to 17 (handle texts are a few characters: no
-// call for them).
-size_t ShortLength(const char* t) {
-  size_t n = 0;
-  while (n < 17 && t[n]) ++n;
-  return n;
-}
-bool SameShortText(const char* a, const char* b, size_t n) {
-  for (size_t i = 0; i <= n; ++i)
-    if (a[i] != b[i]) return false;
+// A handle's text of up to eight characters as one word (kdw13::HandleWord)
+// and its length: false for an empty or a longer text. A length the caller
+// knows spares reading the text character by character.
+inline bool ShortHandleText(const char* t, size_t length, uint64_t* text, size_t* n) {
+  if (length != CR13Entity::kUnknownLength) {
+    if (length == 0 || length > 8) return false;
+    *text = kdw13::HandleWord(t, length);
+    *n = length;
+    return true;
+  }
+  uint64_t w = 0;
+  size_t i = 0;
+  for (; i < 8 && t[i]; ++i) w |= uint64_t(static_cast<unsigned char>(t[i])) << (8 * i);
+  if (i == 0 || (i == 8 && t[8])) return false;
+  *text = w;
+  *n = i;
   return true;
 }
 }  // namespace
 
-short CR13Drawing::LayerIndexByHandle(CR13SymbolTable* layers, const char* handle) {
-  const size_t n = handle ? ShortLength(handle) : 17;
-  if (n == 0 || n > 16 || layers->GetDrawing() != this) return layers->FindIndexByHandle(handle);
+short CR13Drawing::LayerIndexByHandle(CR13SymbolTable* layers, const char* handle, size_t length) {
+  uint64_t text;
+  size_t n;
+  if (!handle || !ShortHandleText(handle, length, &text, &n) || layers->GetDrawing() != this)
+    return layers->FindIndexByHandle(handle);
   if (m_layerAnswersTable != layers || m_layerAnswersZero != m_layer0Settings) {
-    for (LayerAnswer& a : m_layerAnswers) a.text[0] = 0;
+    for (LayerAnswer& a : m_layerAnswers) a.text = 0;
     m_layerAnswersTable = layers;
     m_layerAnswersZero = m_layer0Settings;
   }
-  // By the handle's low eight bits, its last two hexadecimal digits: the
-  // layers' handles, given out in a row, then take places of their own.
-  const auto nibble = [](unsigned char c) { return unsigned((c & 15) + (c >> 6) * 9); };
-  const unsigned low = nibble(static_cast<unsigned char>(handle[n - 1])) |
-                       (n > 1 ? nibble(static_cast<unsigned char>(handle[n - 2])) << 4 : 0);
-  LayerAnswer& a = m_layerAnswers[low & 255];
-  if (SameShortText(a.text, handle, n)) {
+  // By the handle's low eight bits: the layers' handles, given out in a
+  // row, take places of their own.
+  LayerAnswer& a = m_layerAnswers[kdw13::HandleLowDigits(text, n) & 255];
+  if (a.text == text) {
     if (a.zero) return short(-m_layerIndexBase);
     // The record is looked at only while it stands in the table.
-    const char* text = layers->GetRecordAt(a.index) == a.record ? a.record->GetHandle() : nullptr;
-    if (text && SameShortText(text, handle, n)) {
+    const char* now = layers->GetRecordAt(a.index) == a.record ? a.record->GetHandle() : nullptr;
+    if (now && kdw13::IsHandleWord(now, text, n)) {
       // As the lookup moves the table's walk to what it finds.
       layers->m_walkIndex = a.index;
       return a.index;
@@ -530,7 +535,7 @@ short CR13Drawing::LayerIndexByHandle(CR13SymbolTable* layers, const char* handl
   const bool isZero = zero && KDW_CompareHandleText(handle, zero) == 0;
   const CR13TableRecord* record = isZero ? nullptr : layers->GetRecordAt(index);
   if (isZero || (record && index >= 0)) {
-    std::memcpy(a.text, handle, n + 1);
+    a.text = text;
     a.zero = isZero;
     a.index = index;
     a.record = record;
@@ -538,26 +543,29 @@ short CR13Drawing::LayerIndexByHandle(CR13SymbolTable* layers, const char* handl
   return index;
 }
 
-short CR13Drawing::TableIndexByHandle(CR13SymbolTable* table, const char* handle) {
+short CR13Drawing::TableIndexByHandle(CR13SymbolTable* table, const char* handle, size_t length) {
   const short type = table->GetType();
   const int which = type == 57 ? 0 : type == 53 ? 1 : type == 49 ? 2 : -1;
-  const size_t n = handle ? ShortLength(handle) : 17;
-  if (which < 0 || n == 0 || n > 16 || table->GetDrawing() != this) return table->FindIndexByHandle(handle);
+  uint64_t text;
+  size_t n;
+  if (which < 0 || !handle || !ShortHandleText(handle, length, &text, &n) || table->GetDrawing() != this)
+    return table->FindIndexByHandle(handle);
   std::unique_ptr<TableAnswers>& answers = m_tableAnswers[which];
   if (!answers) answers.reset(new TableAnswers);
-  if (answers->table != table) {
-    for (LayerAnswer& a : answers->answers) a.text[0] = 0;
+  // Grown with the table, cleared whenever it grows.
+  const size_t had = answers->answers.size();
+  if (answers->table != table || (had < 65536 && had < 4 * size_t(table->GetCount()))) {
+    size_t places = 256;
+    while (places < 65536 && places < 4 * size_t(table->GetCount())) places *= 2;
+    answers->answers.assign(std::max(places, had), LayerAnswer{});
     answers->table = table;
   }
   // A line type's index is its record's number, not its place.
   const auto answer = [type](const CR13TableRecord* r, short at) { return type == 57 ? r->m_number : at; };
-  const auto nibble = [](unsigned char c) { return unsigned((c & 15) + (c >> 6) * 9); };
-  const unsigned low = nibble(static_cast<unsigned char>(handle[n - 1])) |
-                       (n > 1 ? nibble(static_cast<unsigned char>(handle[n - 2])) << 4 : 0);
-  LayerAnswer& a = answers->answers[low & 255];
-  if (SameShortText(a.text, handle, n)) {
-    const char* text = table->GetRecordAt(a.index) == a.record ? a.record->GetHandle() : nullptr;
-    if (text && SameShortText(text, handle, n)) {
+  LayerAnswer& a = answers->answers[kdw13::HandleLowDigits(text, n) & (answers->answers.size() - 1)];
+  if (a.text == text) {
+    const char* now = table->GetRecordAt(a.index) == a.record ? a.record->GetHandle() : nullptr;
+    if (now && kdw13::IsHandleWord(now, text, n)) {
       // As the lookup moves the table's walk to what it finds.
       table->m_walkIndex = a.index;
       return answer(a.record, a.index);
@@ -566,7 +574,7 @@ short CR13Drawing::TableIndexByHandle(CR13SymbolTable* table, const char* handle
   const short at = table->CR13SymbolTable::FindIndexByHandle(handle);
   const CR13TableRecord* record = at >= 0 ? table->GetRecordAt(at) : nullptr;
   if (!record) return -1;
-  std::memcpy(a.text, handle, n + 1);
+  a.text = text;
   a.zero = false;
   a.index = at;
   a.record = record;
@@ -1036,16 +1044,19 @@ int CR13EntityList::GoTo(int index) {
 
 int CR13EntityList::GoNext() {
   if (m_current < 0) m_current = -1;
+  const int count = GetCount();
+  // Without a filter nothing is stepped over.
+  const bool filtered = m_drawing && m_drawing->HasEntityFilter();
   do {
-    if (m_current + 1 >= GetCount()) {
-      m_current = GetCount();
+    if (m_current + 1 >= count) {
+      m_current = count;
       return 0;
     }
     ++m_current;
-  } while (IsFilteredAt(m_current));
+  } while (filtered && IsFilteredAt(m_current));
   // A walk hands out the entities in turn: the one a few places on is
   // brought near while this one is copied.
-  if (m_current + 4 < GetCount()) Prefetch(m_list[m_head + size_t(m_current) + 4]);
+  if (m_current + 4 < count) Prefetch(m_list[m_head + size_t(m_current) + 4]);
   return 1;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "exchange/interface/cdbrecords.h"
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/interface/dxfout.h"
+#include "exchange/interface/shortcopy.h"
 #include "exchange/r12/r12pool.h"
 #include "exchange/r13/r13handles.h"
 #include "exchange/r13/r13header.h"
@@ -135,9 +137,12 @@ class CR13Entity : public CObject {
   CDB_ENTITY* GetRecord();
   // The indexes of a layer and a line type handle text ("0" by block, "-1"
   // by layer) against the drawing's tables, a referenced drawing's offsets
-  // added.
+  // added. The texts' lengths when the caller knows them (kUnknownLength
+  // otherwise) spare the lookups reading them.
+  static constexpr size_t kUnknownLength = ~size_t(0);
   static void ResolveIndexes(CR13Drawing* drawing, const char* layer, const char* ltype, int16_t* layerIndex,
-                             int16_t* ltypeIndex);
+                             int16_t* ltypeIndex, size_t layerLength = kUnknownLength,
+                             size_t ltypeLength = kUnknownLength);
   // The indexes as an earlier resolution gave them, taken as resolved.
   void TakeResolved(int16_t layer, int16_t ltype) {
     m_record.common.layer = layer;
@@ -651,6 +656,63 @@ class CR13EntityChain {
   CR13Entity* m_current = nullptr;
 };
 
+namespace kdw13 {
+// A handle's text of n characters (1 to 8) as one word, its first
+// character in the lowest byte, zeros after its last: no call, and no
+// character read past the text.
+inline uint64_t HandleWord(const char* t, size_t n) {
+  if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, t, 4);
+    std::memcpy(&b, t + n - 4, 4);
+    return a | uint64_t(b) << (8 * (n - 4));
+  }
+  const auto c = [t](size_t i) { return uint64_t(static_cast<unsigned char>(t[i])) << (8 * i); };
+  return c(0) | c(n / 2) | c(n - 1);
+}
+// The number the last four of the word's n characters read as in
+// hexadecimal (each character's digit at once, whatever the others).
+inline uint32_t HandleLowDigits(uint64_t text, size_t n) {
+  const uint32_t x = uint32_t(n >= 4 ? text >> (8 * (n - 4)) : text << (8 * (4 - n)));
+  const uint32_t d = (x & 0x0F0F0F0Fu) + ((x >> 6) & 0x01010101u) * 9u;
+  return (d >> 24 & 15u) | (d >> 16 & 15u) << 4 | (d >> 8 & 15u) << 8 | (d & 15u) << 12;
+}
+// Whether the text is the word's n characters (read no further than its
+// first difference).
+inline bool IsHandleWord(const char* t, uint64_t text, size_t n) {
+  for (size_t i = 0; i < n; ++i, text >>= 8)
+    if (static_cast<unsigned char>(t[i]) != (text & 0xFF)) return false;
+  return t[n] == 0;
+}
+}  // namespace kdw13
+
+// Texts one after another in one block, which grows (moving them) as
+// they come: a text is known by where it starts.
+class KDW_TextRun {
+ public:
+  // Room for n bytes in all.
+  void Reserve(size_t n) {
+    if (n > m_capacity) Grow(n - m_size);
+  }
+  size_t Size() const { return m_size; }
+  const char* At(size_t at) const { return m_data.get() + at; }
+  // The n bytes appended (a text with its end); where they start.
+  size_t Append(const char* text, size_t n) {
+    if (m_capacity - m_size < n) Grow(n);
+    KDW_CopyShort(m_data.get() + m_size, text, n);
+    const size_t at = m_size;
+    m_size += n;
+    return at;
+  }
+
+ private:
+  // Room for n more bytes.
+  void Grow(size_t n);
+  std::unique_ptr<char[]> m_data;
+  size_t m_size = 0;
+  size_t m_capacity = 0;
+};
+
 class CR13Drawing : public CBaseDrawing {
  public:
   CR13Drawing(CLibDrawing* owner, int viewFlag);
@@ -832,13 +894,18 @@ class CR13Drawing : public CBaseDrawing {
   // long as that record still stands at that place with that text and
   // layer "0" has the same handle (layer handles are unique, so no record
   // before it can have come to match).
-  short LayerIndexByHandle(CR13SymbolTable* layers, const char* handle);
+  // The text's length, when known, spares reading it.
+  short LayerIndexByHandle(CR13SymbolTable* layers, const char* handle, size_t length = CR13Entity::kUnknownLength);
+  // A layer handle text of n characters answered as LayerIndexByHandle
+  // would from what it found for the text before, while that holds; false
+  // where the lookup itself must answer.
+  bool KnownLayerIndex(CR13SymbolTable* layers, const char* handle, size_t n, int16_t* index);
   // The same for the line type (57), text style (53) and block record (49)
   // tables: the table's FindIndexByHandle, a text seen before answered from
   // the record it found while that record still stands at that place with
   // that text (handles are unique, so no record before it can have come to
   // match).
-  short TableIndexByHandle(CR13SymbolTable* table, const char* handle);
+  short TableIndexByHandle(CR13SymbolTable* table, const char* handle, size_t length = CR13Entity::kUnknownLength);
   // The objects before the first MLINESTYLE object of a DWG (handle to
   // file position), which a DWG save copies unchanged.
   CHandleMap* GetKeptObjects() { return &m_keptObjects; }
@@ -989,7 +1056,7 @@ class CR13Drawing : public CBaseDrawing {
   // are once it is done), and the objects the read decodes the plain kinds
   // into with each one's record as made.
   bool m_anyUndecoded = false;
-  std::vector<char> m_undecodedTexts;
+  KDW_TextRun m_undecodedTexts;
   std::unique_ptr<CR13Entity> m_passing[13];
   std::vector<unsigned char> m_passingFresh[13];
   // An entity of a plain kind the open read (its record not yet resolved)
@@ -1010,7 +1077,9 @@ class CR13Drawing : public CBaseDrawing {
   // Whether HoldAllEntities held them all.
   bool m_allHeld = false;
   int DecodeInto(const CR13UndecodedEntity& u, CR13Entity* e);
-  const char* UndecodedHandleText(const CR13UndecodedEntity& u) const { return m_undecodedTexts.data() + u.handleText; }
+  const char* UndecodedHandleText(const CR13UndecodedEntity& u) const { return m_undecodedTexts.At(u.handleText); }
+  // A packed entity's table indexes resolved, at its first copy.
+  void ResolveUndecoded(CR13UndecodedEntity* u);
   friend class CR13Entity;
   std::vector<unsigned char> m_copyBuffer;
   short SaveAsDWG(const char* path) override;
@@ -1059,10 +1128,12 @@ class CR13Drawing : public CBaseDrawing {
   std::unique_ptr<CR13TableRecord> m_spaceRecords[2];
   std::string m_layer0Handle;
   uint32_t m_layer0Settings = 1;
-  // LayerIndexByHandle's answers by text (a text of up to 16 characters,
-  // empty for none), for the table and layer "0" handle they were had with.
+  // LayerIndexByHandle's answers by text (a text of up to eight
+  // characters as one word, its first character in the lowest byte; 0 for
+  // none), placed by the number the text reads as, for the table and layer
+  // "0" handle they were had with.
   struct LayerAnswer {
-    char text[17];
+    uint64_t text;
     bool zero;  // layer "0", found by its handle, no record's place
     int16_t index;
     const CR13TableRecord* record;
@@ -1072,10 +1143,13 @@ class CR13Drawing : public CBaseDrawing {
   // The layer "0" handle's setting the answers were had with (each
   // setting counts one, so that no text is compared on each lookup).
   uint32_t m_layerAnswersZero = 0;
-  // TableIndexByHandle's answers: line types, styles, block records.
+  // TableIndexByHandle's answers: line types, styles, block records, by
+  // the low bits of the handle's number (a power of two places, at least
+  // four for each record, so that a drawing's thousands of blocks, whose
+  // handles come a few apart, take places of their own).
   struct TableAnswers {
     const CR13SymbolTable* table = nullptr;
-    LayerAnswer answers[256] = {};
+    std::vector<LayerAnswer> answers;
   };
   std::unique_ptr<TableAnswers> m_tableAnswers[3];
   CHandleMap m_keptObjects;
@@ -1153,3 +1227,20 @@ int R13DwgOne(const uint8_t* data, size_t size);
 // Every entity and block of a loaded drawing taken out, as a caller walks.
 void WalkR13(CR13Drawing& d);
 }  // namespace kadwix_fuzz
+
+inline bool CR13Drawing::KnownLayerIndex(CR13SymbolTable* layers, const char* handle, size_t n, int16_t* index) {
+  if (n == 0 || n > 8 || m_layerAnswersTable != layers || m_layerAnswersZero != m_layer0Settings) return false;
+  const uint64_t text = kdw13::HandleWord(handle, n);
+  const LayerAnswer& a = m_layerAnswers[kdw13::HandleLowDigits(text, n) & 255];
+  if (a.text != text) return false;
+  if (a.zero) {
+    *index = int16_t(-m_layerIndexBase);
+    return true;
+  }
+  if (layers->GetRecordAt(a.index) != a.record) return false;
+  const char* now = a.record->GetHandle();
+  if (!now || !kdw13::IsHandleWord(now, text, n)) return false;
+  layers->m_walkIndex = a.index;
+  *index = a.index;
+  return true;
+}

@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -444,9 +445,9 @@ int16_t UndecodedOwnIndex(const CR13UndecodedEntity& u) {
 // A packed entity of the kept words the mask names, the texts' and the
 // record's bytes after them, its fixed part filled; its handle's text is
 // the next in the drawing's list of them.
-CR13UndecodedEntity* CR13Drawing::NewUndecoded(uint32_t handle, int16_t dwgType, size_t bytes, size_t recordBytes,
-                                               uint64_t mask, size_t layerBytes, size_t ltypeBytes, size_t ownBytes,
-                                               size_t valueBytes) {
+inline CR13UndecodedEntity* CR13Drawing::NewUndecoded(uint32_t handle, int16_t dwgType, size_t bytes,
+                                                      size_t recordBytes, uint64_t mask, size_t layerBytes,
+                                                      size_t ltypeBytes, size_t ownBytes, size_t valueBytes) {
   const size_t kept = BitCount(mask);
   const size_t texts = layerBytes + ltypeBytes + ownBytes + valueBytes;
   auto* u = static_cast<CR13UndecodedEntity*>(
@@ -455,7 +456,7 @@ CR13UndecodedEntity* CR13Drawing::NewUndecoded(uint32_t handle, int16_t dwgType,
   u->keptWords = uint8_t(kept);
   u->valueTextBytes = uint8_t(valueBytes);
   u->handle = handle;
-  u->handleText = uint32_t(m_undecodedTexts.size());
+  u->handleText = uint32_t(m_undecodedTexts.Size());
   u->dwgType = dwgType;
   u->bytes = uint16_t(bytes);
   u->layer = u->ltype = 0;
@@ -542,7 +543,7 @@ CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<un
   }
   std::memcpy(at, objectRecord, recordBytes);
   const char* handle = e.GetHandle();
-  m_undecodedTexts.insert(m_undecodedTexts.end(), handle, handle + std::strlen(handle) + 1);
+  m_undecodedTexts.Append(handle, std::strlen(handle) + 1);
   m_anyUndecoded = true;
   return CR13EntityList::UndecodedSlot(u);
 }
@@ -865,37 +866,103 @@ CR13Entity* CR13Drawing::KeepPlain(const KDW_PlainEntity& p, const unsigned char
   const size_t refTexts = size_t(p.layerBytes) + p.ltypeBytes + p.ownBytes;
   KDW_CopyShort(at, p.texts, refTexts);
   at += refTexts;
-  std::memcpy(at, p.value.c_str(), p.valueBytes);
+  // A TEXT's value alone (no call for the other kinds' none).
+  if (p.valueBytes) std::memcpy(at, p.value.c_str(), p.valueBytes);
   at += p.valueBytes;
   std::memcpy(at, objectRecord, p.recordBytes);
-  // A few characters: one by one costs less than a range insert.
-  for (size_t i = 0; i < p.handleBytes; ++i) m_undecodedTexts.push_back(p.handleText[i]);
+  m_undecodedTexts.Append(p.handleText, p.handleBytes);
   m_anyUndecoded = true;
   return CR13EntityList::UndecodedSlot(u);
 }
 
-void CR13Drawing::CopyUndecoded(CR13UndecodedEntity* u, CDB_ENTITY* out, bool texts) {
-  if (!u->resolved) {
-    CR13Entity::ResolveIndexes(this, u->LayerText(), u->LtypeText(), &u->layer, &u->ltype);
-    if (OwnIndexOffset(u->dwgType)) {
-      // As the object's record resolves its block or style.
-      const char* own = u->OwnText();
-      const auto indexOf = [this, own](int table) {
-        CR13SymbolTable* t = GetTable(table);
-        return t && *own ? TableIndexByHandle(t, own) : short(-1);
-      };
-      const bool zero = own[0] == '0' && !own[1], none = own[0] == '-' && own[1] == '1' && !own[2];
-      const short index = u->dwgType != 1 ? short(indexOf(49) + kdw13::XrefBase(this, KDW_XT_BLOCK))
-                          : zero          ? kdw13::XrefBase(this, KDW_XT_STYLE)
-                          : none          ? short(-1 + kdw13::XrefBase(this, KDW_XT_STYLE))
-                                          : short(indexOf(53) + kdw13::XrefBase(this, KDW_XT_STYLE));
-      const int16_t resolved = int16_t(index);
-      std::memcpy(OwnIndexAt(*u), &resolved, sizeof resolved);
-    }
-    u->resolved = 1;
+void KDW_TextRun::Grow(size_t n) {
+  const size_t capacity = std::max({2 * m_capacity, m_size + n, size_t(64)});
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (m_size) std::memcpy(data.get(), m_data.get(), m_size);
+  m_data = std::move(data);
+  m_capacity = capacity;
+}
+
+void CR13Drawing::ResolveUndecoded(CR13UndecodedEntity* u) {
+  // The usual: a line type by layer or by block and a layer whose answer
+  // an earlier lookup left, as CR13Entity::ResolveIndexes gives them. The
+  // texts' lengths are known: their bytes with their ends.
+  const char* ltype = u->LtypeText();
+  const bool byBlock = ltype[0] == '0' && !ltype[1], byLayer = ltype[0] == '-' && ltype[1] == '1' && !ltype[2];
+  CR13SymbolTable* layers = byBlock || byLayer ? GetTable(51) : nullptr;
+  int16_t layer;
+  if (layers && KnownLayerIndex(layers, u->LayerText(), size_t(u->layerTextBytes) - 1, &layer)) {
+    u->layer = int16_t(layer + kdw13::XrefBase(this, KDW_XT_LAYER));
+    u->ltype = byBlock ? 0 : -1;
+  } else {
+    CR13Entity::ResolveIndexes(this, u->LayerText(), ltype, &u->layer, &u->ltype, size_t(u->layerTextBytes) - 1,
+                               size_t(u->ltypeTextBytes) - 1);
   }
+  if (OwnIndexOffset(u->dwgType)) {
+    // As the object's record resolves its block or style.
+    const char* own = u->OwnText();
+    const auto indexOf = [this, own, u](int table) {
+      CR13SymbolTable* t = GetTable(table);
+      return t && *own ? TableIndexByHandle(t, own, size_t(u->ownTextBytes) - 1) : short(-1);
+    };
+    const bool zero = own[0] == '0' && !own[1], none = own[0] == '-' && own[1] == '1' && !own[2];
+    const short index = u->dwgType != 1 ? short(indexOf(49) + kdw13::XrefBase(this, KDW_XT_BLOCK))
+                        : zero          ? kdw13::XrefBase(this, KDW_XT_STYLE)
+                        : none          ? short(-1 + kdw13::XrefBase(this, KDW_XT_STYLE))
+                                        : short(indexOf(53) + kdw13::XrefBase(this, KDW_XT_STYLE));
+    const int16_t resolved = int16_t(index);
+    std::memcpy(OwnIndexAt(*u), &resolved, sizeof resolved);
+  }
+  u->resolved = 1;
+}
+
+namespace {
+// A record cleared by whole stores of a size the compiler knows (no call,
+// no string instruction's start-up for a few hundred bytes).
+#if defined(__SSE2__)
+template <size_t... I>
+inline void ClearPieces(char* to, std::index_sequence<I...>) {
+  const __m128i zero = _mm_setzero_si128();
+  (_mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * I), zero), ...);
+}
+#endif
+template <class R>
+inline bool ClearRecord(char* to, size_t bytes) {
+  static_assert(sizeof(R) % 8 == 0, "a record of whole words");
+  if (bytes != sizeof(R)) return false;
+#if defined(__SSE2__)
+  ClearPieces(to, std::make_index_sequence<sizeof(R) / 16>());
+  if (sizeof(R) % 16) std::memset(to + sizeof(R) - 8, 0, 8);
+#else
+  std::memset(to, 0, sizeof(R));
+#endif
+  return true;
+}
+// The straight kinds' records, whose record as made is zero but for its
+// type, cleared; false for another kind or size.
+bool ClearPlainRecord(int type, size_t bytes, char* to) {
+  switch (type) {
+    case 19: return ClearRecord<CDB_LINE_ENTITY_type>(to, bytes);
+    case 18: return ClearRecord<CDB_CIRCLE_ENTITY_type>(to, bytes);
+    case 17: return ClearRecord<CDB_ARC_ENTITY_type>(to, bytes);
+    case 7:
+    case 8: return ClearRecord<CDB_INSERT_ENTITY_type>(to, bytes);
+    case 1: return ClearRecord<CDB_TEXT_ENTITY_type>(to, bytes);
+    default: return false;
+  }
+}
+}  // namespace
+
+void CR13Drawing::CopyUndecoded(CR13UndecodedEntity* u, CDB_ENTITY* out, bool texts) {
+  if (!u->resolved) ResolveUndecoded(u);
   char* to = reinterpret_cast<char*>(out);
-  std::memcpy(to, m_passingFresh[PassingKind(u->dwgType)].data(), u->bytes);
+  const int kind = PassingKind(u->dwgType);
+  const unsigned char* made = m_passingFresh[kind].data();
+  // The kind's record as made, then the kept words in their places.
+  if ((m_plainKinds >> kind & 1) && ClearPlainRecord(u->dwgType, u->bytes, to))
+    std::memcpy(to, made, 2);
+  else
+    std::memcpy(to, made, u->bytes);
   const uint64_t* kept = u->Words();
   for (uint64_t mask = u->mask; mask; mask &= mask - 1) std::memcpy(to + 8 * __builtin_ctzll(mask), kept++, 8);
   out->common.handle = const_cast<char*>(UndecodedHandleText(*u));
@@ -1015,7 +1082,7 @@ int CR13Drawing::ReadDwg() {
   // A referenced drawing hands its lists to its host and closes its input:
   // it decodes everything now.
   const bool undecoded = !GetXrefFlag();
-  if (undecoded) m_undecodedTexts.reserve(objects.size() * 8);
+  if (undecoded) m_undecodedTexts.Reserve(objects.size() * 8);
   for (const KDW_HandlePair& object : objects) {
     const unsigned char* record = ReadRecordAt(f, object.value, &recordBuffer);
     if (!record) continue;

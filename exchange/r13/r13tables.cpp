@@ -1189,10 +1189,6 @@ CR13TableRecord* CR13SymbolTable::Next() {
   return m_records[size_t(++m_walkIndex)];
 }
 
-CR13TableRecord* CR13SymbolTable::GetRecordAt(int index) const {
-  return index >= 0 && size_t(index) < m_records.size() ? m_records[size_t(index)] : nullptr;
-}
-
 CR13TableRecord* CR13SymbolTable::GetAt(int index) const { return index < GetCount() ? GetRecordAt(index) : nullptr; }
 
 const char* CR13SymbolTable::GetRecordName(int index) const {

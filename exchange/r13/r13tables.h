@@ -314,7 +314,9 @@ class CR13SymbolTable {
   CR13TableRecord* Next();
   short m_walkIndex = 0;
   // The record at the list position (null outside the list).
-  CR13TableRecord* GetRecordAt(int index) const;
+  CR13TableRecord* GetRecordAt(int index) const {
+    return index >= 0 && size_t(index) < m_records.size() ? m_records[size_t(index)] : nullptr;
+  }
   // The record an index names: the position, an LTYPE record's number.
   virtual CR13TableRecord* GetAt(int index) const;
   // The name of the record an index names; null when it names none.

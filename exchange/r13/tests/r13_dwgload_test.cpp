@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r12/tests/r12fixture.h"
 #include "exchange/r13/r13drawing.h"
+#include "exchange/r13/r13tables.h"
 #include "platform/kernel/paths.h"
 
 TEST(R13DwgLoad, RecordsAcrossTheReadBuffersEndsComeWhole) {
@@ -69,27 +71,32 @@ namespace {
 // cursor: each record's bytes (of its kind for the kinds whose records hold
 // no pointers of their own; the common part for the INSERT and ENDBLK),
 // its handle's text and its extended data in place of their pointers.
+// A record's bytes as WalkRecords gives them.
+std::string RecordBytes(const CDB_ENTITY& e) {
+  const short t = e.common.type;
+  // Whole records but for those that point at texts of their own; a
+  // TEXT's value as its text.
+  const bool whole = t != CDB_ENDBLK && t != CDB_ATTRIB && t != CDB_ATTDEF;
+  std::string bytes(reinterpret_cast<const char*>(&e),
+                    whole ? KDW_EntityRecordSize(t) : sizeof(CDB_COMMON_ENTITY_type));
+  if (t == CDB_TEXT)
+    bytes.replace(size_t(reinterpret_cast<const char*>(&e.text.value) - reinterpret_cast<const char*>(&e)),
+                  sizeof e.text.value, e.text.value ? e.text.value : "-");
+  bytes.replace(
+      offsetof(CDB_COMMON_ENTITY_type, eed), sizeof e.common.eed,
+      e.common.eed ? std::string(reinterpret_cast<const char*>(e.common.eed), size_t(e.common.eed_size)) : "-");
+  bytes.replace(offsetof(CDB_COMMON_ENTITY_type, handle), sizeof e.common.handle,
+                e.common.handle ? e.common.handle : "-");
+  return bytes;
+}
+
 std::vector<std::string> WalkRecords(CR13Drawing& d, std::vector<CDB_ENTITY>* kept = nullptr) {
   std::vector<std::string> out;
   auto walk = [&](short block) {
     CDB_ENTITY e;
     for (int32_t id = d.FirstEntity(block); id >= 0; id = d.NextEntity()) {
       if (d.GetCurrentEntity(&e) < 0) continue;
-      const short t = e.common.type;
-      // Whole records but for those that point at texts of their own; a
-      // TEXT's value as its text.
-      const bool whole = t != CDB_ENDBLK && t != CDB_ATTRIB && t != CDB_ATTDEF;
-      std::string bytes(reinterpret_cast<const char*>(&e),
-                        whole ? KDW_EntityRecordSize(t) : sizeof(CDB_COMMON_ENTITY_type));
-      if (t == CDB_TEXT)
-        bytes.replace(size_t(reinterpret_cast<const char*>(&e.text.value) - reinterpret_cast<const char*>(&e)),
-                      sizeof e.text.value, e.text.value ? e.text.value : "-");
-      bytes.replace(
-          offsetof(CDB_COMMON_ENTITY_type, eed), sizeof e.common.eed,
-          e.common.eed ? std::string(reinterpret_cast<const char*>(e.common.eed), size_t(e.common.eed_size)) : "-");
-      bytes.replace(offsetof(CDB_COMMON_ENTITY_type, handle), sizeof e.common.handle,
-                    e.common.handle ? e.common.handle : "-");
-      out.push_back(bytes);
+      out.push_back(RecordBytes(e));
       if (kept) kept->push_back(e);
       KDW_FreeEntityCopy(&e);
     }
@@ -322,6 +329,163 @@ TEST(R13DwgLoad, LtypeBlockAndStyleIndexesFollowTheirTablesBetweenCopies) {
       EXPECT_EQ(now, -1);
     }
     EXPECT_EQ(index(first + 3), now);
+  }
+}
+
+// A walk through the drawing's cursor with a filter set and cleared part
+// way, and copies by identifier after it, give from a drawing left as
+// loaded the records, identifiers and order that one whose every entity is
+// held gives, each kind copied over a record of another kind (whose bytes
+// it must all replace) and over one of its own.
+TEST(R13DwgLoad, FilteredWalksAndCopiesByIdMatchHeldEntities) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  kadwix_test::TempFolder t;
+  std::string out;
+  ASSERT_TRUE(MakeFixture(t, R"({
+      "layers": [{"name": "WALL", "color": 1}, {"name": "OFF", "color": 3, "off": true}],
+      "entities": [{"type": "LINE", "layer": "WALL", "start": [0, 0, 0], "end": [1, 0, 0]},
+                   {"type": "RECORD", "fields": {"type": 18, "center": [1, 2, 3], "radius": 1, "color": 5}},
+                   {"type": "LINE", "layer": "OFF", "start": [0, 1, 0], "end": [1, 1, 0]},
+                   {"type": "RECORD", "fields": {"type": 17, "center": [5, 6, 0], "radius": 2, "start": 1, "end": 2}},
+                   {"type": "RECORD", "fields": {"type": 1, "text": "first", "insert": [1, 2], "height": 2}},
+                   {"type": "CIRCLE", "layer": "OFF", "center": [3, 3, 0], "radius": 4},
+                   {"type": "INSERT", "layer": "OFF", "block": "B", "insert": [7, 8, 0]},
+                   {"type": "RECORD", "fields": {"type": 8, "insert": [1, 2, 0], "columns": 3, "rows": 2,
+                                                 "colspacing": 1.5, "rowspacing": 2}},
+                   {"type": "RECORD", "fields": {"type": 1, "text": "second", "insert": [3, 4], "height": 1}},
+                   {"type": "ARC", "layer": "WALL", "center": [0, 0, 0], "radius": 3, "start_angle": 0.5,
+                    "end_angle": 2.5},
+                   {"type": "ELLIPSE", "center": [1, 2, 0], "major": [3, 0, 0], "ratio": 0.5}],
+      "paper": [{"type": "LINE", "layer": "OFF", "start": [5, 5, 0], "end": [6, 6, 0]},
+                {"type": "RECORD", "fields": {"type": 1, "text": "paper"}},
+                {"type": "RECORD", "fields": {"type": 7, "insert": [1, 1, 1]}}],
+      "blocks": [{"name": "B", "entities": [{"type": "LINE", "layer": "OFF", "start": [0, 0, 0], "end": [1, 0, 0]},
+                                            {"type": "RECORD", "fields": {"type": 1, "text": "in B"}}]}]})",
+                          &out))
+      << out;
+  const std::string path = winpath::ToWindows(t.Linux("in.dwg"));
+  CR13Drawing held(nullptr, 0), loaded(nullptr, 0);
+  for (CR13Drawing* d : {&held, &loaded}) {
+    ASSERT_EQ(d->OpenDWG(path.c_str(), CDB_OPEN_READ), 1);
+    ASSERT_EQ(d->LoadDWG(), 1);
+  }
+  HoldEveryEntity(held);
+  // Each record and its identifier; a record copied over bytes the copy
+  // must replace (the one before it, else a fill).
+  struct Walked {
+    std::vector<std::string> records;
+    std::vector<int32_t> ids;
+  };
+  const auto walk = [](CR13Drawing& d, int setAt, int clearAt, short layer, short space) {
+    Walked w;
+    CDB_ENTITY e;
+    std::memset(static_cast<void*>(&e), 0xA5, sizeof e);
+    int at = 0;
+    for (short block = -1; block < d.GetBlockList()->GetCount(); ++block)
+      for (int32_t id = d.FirstEntity(block); id >= 0; id = d.NextEntity(), ++at) {
+        if (at == setAt) d.SetEntityFilter(layer, space);
+        if (at == clearAt) d.SetEntityFilter(0, 0);
+        const int32_t got = d.GetCurrentEntity(&e);
+        w.ids.push_back(got);
+        if (got < 0) continue;
+        w.records.push_back(RecordBytes(e));
+        KDW_FreeEntityCopy(&e);
+      }
+    d.SetEntityFilter(0, 0);
+    return w;
+  };
+  const Walked all = walk(held, -1, -1, 0, 0);
+  // Eleven in model space, three in paper space and the ENDBLK; two in the
+  // block and its ENDBLK.
+  ASSERT_EQ(all.records.size(), 18u);
+  struct Case {
+    const char* what;
+    short layer, space;
+    int setAt, clearAt;  // the walk's steps (-1: never)
+  };
+  const Case cases[] = {
+      {"none", 0, 0, -1, -1},
+      {"layers off, from the start", 1, 0, 0, -1},
+      {"layers on, set and cleared part way", 2, 0, 3, 9},
+      {"paper space, set part way", 0, 1, 5, -1},
+      {"model space, cleared part way", 0, 2, 0, 12},
+      {"layers off and paper space, set late", 1, 1, 14, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Walked h = walk(held, c.setAt, c.clearAt, c.layer, c.space);
+    const Walked l = walk(loaded, c.setAt, c.clearAt, c.layer, c.space);
+    EXPECT_EQ(l.ids, h.ids);
+    EXPECT_EQ(l.records, h.records);
+    // Each filter takes something out (the fixture has entities of each).
+    if (c.setAt >= 0) {
+      EXPECT_LT(h.records.size(), all.records.size());
+    }
+  }
+  // By identifier after a walk, in reverse, each over the one before.
+  std::vector<std::string> byId[2];
+  CR13Drawing* const drawings[2] = {&held, &loaded};
+  for (int k = 0; k < 2; ++k) {
+    walk(*drawings[k], -1, -1, 0, 0);
+    CDB_ENTITY e;
+    std::memset(static_cast<void*>(&e), 0x5A, sizeof e);
+    for (auto id = all.ids.rbegin(); id != all.ids.rend(); ++id) {
+      ASSERT_GE(drawings[k]->GetEntity(*id, &e), 0) << *id;
+      byId[k].push_back(RecordBytes(e));
+      KDW_FreeEntityCopy(&e);
+    }
+  }
+  EXPECT_EQ(byId[1], byId[0]);
+  EXPECT_EQ(byId[1], std::vector<std::string>(all.records.rbegin(), all.records.rend()));
+}
+
+// The lookups by handle text that the first copies of packed entities make
+// answer as the table's own search does, each text asked again and again
+// and the table changed between: handles of one to eight characters (one
+// to four bytes), two of the same low byte, longer ones, unknown ones, a
+// leading zero, an empty text; records moved, destroyed and given another
+// handle; layer "0" named by a record's handle.
+TEST(R13DwgLoad, HandleLookupsAnswerAsTheTablesOwnSearch) {
+  const char* const handles[] = {"1",    "A",     "FF",       "1FF",       "2A0",
+                                 "ABCD", "12345", "ABCDEF01", "123456789", "FEDCBA9876543210"};
+  const char* const asked[] = {
+      "1",    "A",  "FF", "1FF",      "2A0", "ABCD",      "12345", "ABCDEF01", "123456789", "FEDCBA9876543210",
+      "BEEF", "0A", "",   "FFFFFFFF", "2FF", "1ABCDEF01", "0ABCD"};
+  for (const short type : {51, 57, 53, 49}) {
+    CR13Drawing d(nullptr, 0);
+    CR13SymbolTable* table = d.GetTable(type);
+    ASSERT_NE(table, nullptr) << type;
+    for (size_t i = 0; i < std::size(handles); ++i) {
+      CR13TableRecord* r = KDW_NewR13Record(&d, type);
+      r->SetName(("N" + std::to_string(i)).c_str());
+      r->SetHandle(handles[i]);
+      if (type == 57) r->m_number = short(20 + i);
+      table->AddTail(r);
+    }
+    table->Reindex();
+    const auto check = [&](const char* stage) {
+      for (int round = 0; round < 2; ++round)
+        for (const char* h : asked) {
+          const short expected = table->FindIndexByHandle(h);
+          const short got = type == 51 ? d.LayerIndexByHandle(table, h) : d.TableIndexByHandle(table, h);
+          EXPECT_EQ(got, expected) << type << ", " << stage << ": \"" << h << "\"";
+        }
+    };
+    check("as made");
+    table->MoveToHead("ABCD");
+    check("one moved to the head");
+    table->MoveToHead("1FF");
+    table->DeleteFirst();
+    check("one destroyed");
+    table->GetRecordAt(2)->SetHandle("2FF");
+    table->Reindex();
+    check("one given another handle");
+    if (type == 51) {
+      d.SetLayer0Handle("FF");
+      check("layer 0 of a record's handle");
+      d.SetLayer0Handle("BEEF");
+      check("layer 0 of an unknown handle");
+    }
   }
 }
 
