@@ -154,9 +154,10 @@ TEST(R12Walk, CompactCopyOutGivesTheGeneralCopyOut) {
       e->CR12Entity::CopyOut(&b);
       if (e->ClassType() == CDB_INSERT && e->IsCompact()) static_cast<CR12EntInsert*>(e)->ResolveCompact(&b);
       const std::vector<const char*> ta = Texts(a), tb = Texts(b);
-      for (size_t i = 0; i < ta.size(); ++i) {
-        if (ta[i]) EXPECT_NE(ta[i], tb[i]) << "text " << i << " shared";
-      }
+      for (size_t i = 0; i < ta.size(); ++i)
+        if (ta[i]) {
+          EXPECT_NE(ta[i], tb[i]) << "text " << i << " shared";
+        }
       EXPECT_EQ(Bytes(a), Bytes(b));
       KDW_FreeEntityCopy(&a);
       KDW_FreeEntityCopy(&b);
