@@ -57,30 +57,25 @@ CR12Entity::CR12Entity(CR12Drawing* drawing, int16_t type, size_t recordSize)
       m_recordSize(uint16_t(recordSize)) {}
 
 namespace {
-// A fresh record's words of layer and line type and of colour (InitRecord's).
-struct FreshWords {
-  uint64_t layer, color;
-};
-const FreshWords& Fresh() {
-  static const FreshWords fresh = [] {
-    CDB_COMMON_ENTITY_type c;
-    std::memset(static_cast<void*>(&c), 0, sizeof c);
-    c.ltype = -1;
-    c.color = -1;
-    FreshWords w;
-    std::memcpy(&w.layer, reinterpret_cast<const char*>(&c) + 16, 8);
-    std::memcpy(&w.color, reinterpret_cast<const char*>(&c) + 96, 8);
-    return w;
-  }();
-  return fresh;
-}
+// A fresh record's words of layer and line type and of colour (InitRecord's:
+// the line type and the colour -1, the rest zero), as constants.
+// The record types derive from the common part: offsetof is GCC's to give.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr size_t kLtypeInWord = offsetof(CDB_COMMON_ENTITY_type, ltype) - 16;
+constexpr size_t kColorInWord = offsetof(CDB_COMMON_ENTITY_type, color) - 96;
+#pragma GCC diagnostic pop
+static_assert(kLtypeInWord + 2 <= 8 && kColorInWord + 2 <= 8 && sizeof(int16_t) == 2,
+              "the line type and the colour stand inside their words");
+constexpr uint64_t kFreshLayerWord = uint64_t(0xFFFF) << (8 * kLtypeInWord);
+constexpr uint64_t kFreshColorWord = uint64_t(0xFFFF) << (8 * kColorInWord);
 }  // namespace
 
 CR12Entity::CR12Entity(CR12Drawing* drawing, int16_t type, size_t recordSize, KDW_BornCompact)
     : m_drawing(drawing), m_rec(nullptr), m_typeCode(type), m_classType(type), m_recordSize(uint16_t(recordSize)) {
-  m_compact.layerWord = Fresh().layer;
+  m_compact.layerWord = kFreshLayerWord;
   m_compact.elevation = 0.0;
-  m_compact.colorWord = Fresh().color;
+  m_compact.colorWord = kFreshColorWord;
   std::memset(m_compact.room, 0, kCompactRoom);
   m_compact.room[kCompactRoom - 1] = CompactCommon::kNone;
 }
@@ -227,7 +222,7 @@ static_assert(kR12Seqend.textCount == 0 && kR12Endblk.textCount == 0, "SEQEND an
 }  // namespace
 
 template <class Record>
-void CR12Entity::CopyOutCompact(CDB_ENTITY* out) const {
+__attribute__((always_inline)) inline void CR12Entity::CopyOutCompact(CDB_ENTITY* out) const {
   static_assert(sizeof(Record) >= kCommon, "a record starts with the common part");
   assert(!m_rec && m_typeCode == m_classType && RecordBytes(m_typeCode) == sizeof(Record));
   // FillRecord's stores with the sizes constant: the fresh common part,
@@ -254,20 +249,30 @@ void CR12Entity::CopyOutCompact(CDB_ENTITY* out) const {
   }
 }
 
-template void CR12Entity::CopyOutCompact<CDB_COMMON_ENTITY_type>(CDB_ENTITY*) const;
-template void CR12Entity::CopyOutCompact<CDB_LINE_ENTITY_type>(CDB_ENTITY*) const;
-template void CR12Entity::CopyOutCompact<CDB_POINT_ENTITY_type>(CDB_ENTITY*) const;
-template void CR12Entity::CopyOutCompact<CDB_CIRCLE_ENTITY_type>(CDB_ENTITY*) const;
-template void CR12Entity::CopyOutCompact<CDB_ARC_ENTITY_type>(CDB_ENTITY*) const;
-template void CR12Entity::CopyOutCompact<CDB_TRACE_ENTITY_type>(CDB_ENTITY*) const;
-template void CR12Entity::CopyOutCompact<CDB_3DFACE_ENTITY_type>(CDB_ENTITY*) const;
-template void CR12Entity::CopyOutCompact<CDB_POLYLINE_ENTITY_type>(CDB_ENTITY*) const;
-template void CR12Entity::CopyOutCompact<CDB_VERTEX_ENTITY_type>(CDB_ENTITY*) const;
-template void CR12Entity::CopyOutCompact<CDB_TEXT_ENTITY_type>(CDB_ENTITY*) const;
-template void CR12Entity::CopyOutCompact<CDB_ATTDEF_ENTITY_type>(CDB_ENTITY*) const;
-template void CR12Entity::CopyOutCompact<CDB_ATTRIB_ENTITY_type>(CDB_ENTITY*) const;
-template void CR12Entity::CopyOutCompact<CDB_INSERT_ENTITY_type>(CDB_ENTITY*) const;
-template void CR12Entity::CopyOutCompact<CDB_SHAPE_ENTITY_type>(CDB_ENTITY*) const;
+template <class Record>
+void CR12EntityOf<Record>::CopyOut(CDB_ENTITY* out) {
+  if constexpr (KDW_R12CompactRecord<Record>::value)
+    if (out && !m_rec && m_typeCode == m_classType) return CopyOutCompact<Record>(out);
+  CR12Entity::CopyOut(out);
+}
+
+template void CR12EntityOf<CDB_COMMON_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_LINE_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_POINT_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_CIRCLE_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_ARC_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_TRACE_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_3DFACE_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_POLYLINE_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_VERTEX_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_TEXT_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_ATTDEF_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_ATTRIB_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_INSERT_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_SHAPE_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_DIMENSION_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_VIEWPORT_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_STARTBLOCK_ENTITY_type>::CopyOut(CDB_ENTITY*);
 
 CDB_ENTITY* CR12Entity::Expand() {
   CDB_ENTITY* rec = NewRecord(m_drawing, m_recordSize);

@@ -468,11 +468,7 @@ class CR12EntityOf : public CR12Entity {
  public:
   // A compact object of the class's own type by the copy-out made for its
   // record; any other by the base's.
-  void CopyOut(CDB_ENTITY* out) override {
-    if constexpr (KDW_R12CompactRecord<Record>::value)
-      if (out && !m_rec && m_typeCode == m_classType) return CopyOutCompact<Record>(out);
-    CR12Entity::CopyOut(out);
-  }
+  void CopyOut(CDB_ENTITY* out) override;
 
  protected:
   CR12EntityOf(CR12Drawing* d, int16_t type, KDW_BornCompact b) : CR12Entity(d, type, sizeof(Record), b) {
