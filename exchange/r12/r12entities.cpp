@@ -2,6 +2,8 @@
 
 #include "exchange/r12/r12entityfields.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -587,6 +589,13 @@ __attribute__((always_inline)) inline bool CR12Entity::CompactGroup(const KDW_R1
     using S = KDW_R12CompactSlots;
     const S::Slot s = slots->slot[code];
     char* const at = reinterpret_cast<char*>(this) + s.at;
+    // Most numbers are coordinates: a real's slot tested first, before the
+    // switch's table.
+    if (__builtin_expect(s.put == S::kReal, 1)) {
+      if (!n.real) return false;
+      std::memcpy(at, &n.value, 8);
+      return true;
+    }
     switch (s.put) {
       case S::kReal:
         if (!n.real) return false;
@@ -637,6 +646,21 @@ __attribute__((always_inline)) inline bool CR12Entity::CompactGroup(const KDW_R1
   }
   switch (code) {
     case 5: {
+      // Binary DXF: the reader stored a short value with its zero in one
+      // 16-byte store, so its 16 bytes are loaded at once and those from
+      // the zero on cleared (the room as PutCompactHandle leaves it). An
+      // ASCII value's zero was stored apart: a wide load would wait for it.
+      if (m_drawing->IsBinaryDxf()) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+        if (const unsigned zeros = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_setzero_si128())))) {
+          static_assert(kCompactRoom == 16, "the room is one 16-byte word");
+          delete[] m_compact.HeapHandle();
+          const __m128i lanes = _mm_set_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+          const __m128i before = _mm_cmpgt_epi8(_mm_set1_epi8(char(__builtin_ctz(zeros))), lanes);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(m_compact.room), _mm_and_si128(w, before));
+          return true;
+        }
+      }
       PutCompactHandle(v, ValueLength(v));
       return true;
     }

@@ -220,6 +220,70 @@ TEST(R12Walk, WalkBeforeAndAfterEdits) {
   EXPECT_EQ(Walk(d, 0), block);
 }
 
+// Groups (code, value) as binary DXF: the sentinel, each code in a byte
+// (255 and two bytes past 254), texts with their zero, reals in 8 bytes,
+// the 60s and 70s in 2.
+std::string Binary(const std::vector<std::pair<int, std::string>>& groups) {
+  std::string b("AutoCAD Binary DXF\r\n\x1a", 21);
+  b += '\0';
+  for (const auto& [code, value] : groups) {
+    if (code < 255) {
+      b += char(code);
+    } else {
+      b += char(255), b += char(code & 0xFF), b += char(code >> 8);
+    }
+    if ((code >= 10 && code < 60) || (code >= 210 && code < 240)) {
+      const double d = std::stod(value);
+      b.append(reinterpret_cast<const char*>(&d), 8);
+    } else if (code >= 60 && code < 80) {
+      const int16_t i = int16_t(std::stoi(value));
+      b.append(reinterpret_cast<const char*>(&i), 2);
+    } else {
+      b += value;
+      b += '\0';
+    }
+  }
+  return b;
+}
+
+// A drawing read from binary DXF hands out the records its ASCII twin
+// gives: handles of every length around the compact room's 16 bytes (the
+// binary reading takes a short one in one step), on entities with and
+// without texts.
+TEST(R12Walk, BinaryAndAsciiReadingsGiveTheSameRecords) {
+  r12test::NoControlFile nc;
+  r12test::TempFolder t;
+  std::vector<std::pair<int, std::string>> g = {
+      {0, "SECTION"}, {2, "HEADER"},  {9, "$ACADVER"}, {1, "AC1009"}, {9, "$HANDLING"},  {70, "1"},
+      {0, "ENDSEC"},  {0, "SECTION"}, {2, "TABLES"},   {0, "TABLE"},  {2, "LAYER"},      {70, "1"},
+      {0, "LAYER"},   {2, "L1"},      {70, "0"},       {62, "1"},     {6, "CONTINUOUS"}, {0, "ENDTAB"},
+      {0, "ENDSEC"},  {0, "SECTION"}, {2, "ENTITIES"}};
+  const char* const digits = "0123456789ABCDEF";
+  for (size_t n : {1, 2, 7, 8, 14, 15, 16, 17, 22, 23, 24, 30})
+    for (const char* type : {"LINE", "TEXT", "VERTEX"}) {
+      std::string handle;
+      for (size_t i = 0; i < n; ++i) handle += digits[(n + i) % 16];
+      g.insert(g.end(), {{0, type}, {5, handle}, {8, "L1"}, {10, "1.5"}, {20, "-2"}, {30, "0"}, {40, "2"}});
+      if (std::strcmp(type, "TEXT") == 0) g.push_back({1, "\x95\xc7" + handle});
+      if (std::strcmp(type, "LINE") == 0) g.insert(g.end(), {{11, "3"}, {21, "4"}, {31, "0"}});
+    }
+  g.insert(g.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+  std::string ascii;
+  for (const auto& [code, value] : g) ascii += std::to_string(code) + "\n" + value + "\n";
+  CR12Drawing a(nullptr, 0), b(nullptr, 0);
+  ASSERT_EQ(a.OpenDXF(t.Put("h.dxf", ascii).c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(a.LoadDXF(), 1) << a.GetError();
+  ASSERT_EQ(b.OpenDXF(t.Put("h.bin.dxf", Binary(g)).c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(b.LoadDXF(), 1) << b.GetError();
+  ASSERT_TRUE(b.IsBinaryDxf());
+  const std::vector<std::string> fromAscii = Walk(a, -1), fromBinary = Walk(b, -1);
+  ASSERT_EQ(fromAscii.size(), 12u * 3 + 1);  // and the ENDBLK appended
+  EXPECT_EQ(fromBinary, fromAscii);
+  EXPECT_EQ(fromBinary[0].substr(0, 2), "1|");  // the handle of one character
+  // The read entities kept compact (the ENDBLK appended is not read).
+  for (int32_t i = 0; i + 1 < b.GetEntityList()->Count(); ++i) EXPECT_TRUE(b.GetEntityList()->GetAt(i)->IsCompact());
+}
+
 // A name where the group reader left it (its buffer's bytes past the zero
 // whatever they are) makes the object the name makes, for every spelling.
 TEST(R12Walk, NameInTheValueBufferMakesWhatTheNameMakes) {
