@@ -96,7 +96,7 @@ int CR12Block::ReadDxf(char* name) {
       return 1;
     }
     if (Is(name, "ENDSEC") || Is(name, "EOF") || Is(name, "BLOCK")) return 0;  // a block without its end
-    CR12Entity* e = KDW_NewR12EntityByName(m_drawing, name);
+    CR12Entity* e = KDW_NewR12EntityOfValue(m_drawing, name);
     if (!e) {
       if (!m_drawing->SkipEntity(name)) return 0;
       continue;

@@ -591,7 +591,7 @@ struct ListOf {
 #define AS16(x) short(x)
 
 int32_t CR12Drawing::FirstEntity(short b) {
-  if (!TriggerLoading()) return m_lastError = KDW_ERR_NOT_DRAWING, KDW_FAIL;
+  if (!BodyLoaded() && !TriggerLoading()) return m_lastError = KDW_ERR_NOT_DRAWING, KDW_FAIL;
   SetCurrentBlock(b);
   KDW_BLOCK_LIST(m_blocks->GetAt(b), AS32)
   if (!list->First()) return KDW_NO_ENTITY;
@@ -599,7 +599,7 @@ int32_t CR12Drawing::FirstEntity(short b) {
 }
 
 int32_t CR12Drawing::NextEntity() {
-  if (!TriggerLoading()) return m_lastError = KDW_ERR_NOT_DRAWING, KDW_FAIL;
+  if (!BodyLoaded() && !TriggerLoading()) return m_lastError = KDW_ERR_NOT_DRAWING, KDW_FAIL;
   int16_t b = m_currentBlockNumber;
   KDW_BLOCK_LIST(m_blocks->GetAt(b), AS32)
   // Past the end the index stays advanced: every further call ends too.
@@ -609,7 +609,7 @@ int32_t CR12Drawing::NextEntity() {
 }
 
 int32_t CR12Drawing::GetCurrentEntity(CDB_ENTITY* record) {
-  if (!TriggerLoading()) return m_lastError = KDW_ERR_NOT_DRAWING, KDW_FAIL;
+  if (!BodyLoaded() && !TriggerLoading()) return m_lastError = KDW_ERR_NOT_DRAWING, KDW_FAIL;
   int16_t b = m_currentBlockNumber;
   KDW_BLOCK_LIST(m_currentBlock, AS32)
   CR12Entity* e = list->GetCurrent();

@@ -176,6 +176,12 @@ class CR12Drawing : public CBaseDrawing {
   int GetViewTableCount() override;
   CDB_VIEW_TBL_type* GetViewTable(int i) override;
   int TriggerLoading() override;
+  // TriggerLoading's answer once the body is read, inline: the walk asks
+  // at every call.
+  bool BodyLoaded() const {
+    return m_entitiesLoaded && m_blocksLoaded &&
+           (m_fileKind == KDW_FILE_DWG || m_fileKind == KDW_FILE_ASCII_DXF || m_fileKind == KDW_FILE_BINARY_DXF);
+  }
   char* GetFileName() override { return &m_fileName[0]; }
   CString& GetAcadVersion() override;
   short GetVariableValue(char* name, CDB_VAR_VALUE_type* value) override;

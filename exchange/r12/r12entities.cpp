@@ -2,6 +2,8 @@
 
 #include "exchange/r12/r12entityfields.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -57,30 +59,25 @@ CR12Entity::CR12Entity(CR12Drawing* drawing, int16_t type, size_t recordSize)
       m_recordSize(uint16_t(recordSize)) {}
 
 namespace {
-// A fresh record's words of layer and line type and of colour (InitRecord's).
-struct FreshWords {
-  uint64_t layer, color;
-};
-const FreshWords& Fresh() {
-  static const FreshWords fresh = [] {
-    CDB_COMMON_ENTITY_type c;
-    std::memset(static_cast<void*>(&c), 0, sizeof c);
-    c.ltype = -1;
-    c.color = -1;
-    FreshWords w;
-    std::memcpy(&w.layer, reinterpret_cast<const char*>(&c) + 16, 8);
-    std::memcpy(&w.color, reinterpret_cast<const char*>(&c) + 96, 8);
-    return w;
-  }();
-  return fresh;
-}
+// A fresh record's words of layer and line type and of colour (InitRecord's:
+// the line type and the colour -1, the rest zero), as constants.
+// The record types derive from the common part: offsetof is GCC's to give.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr size_t kLtypeInWord = offsetof(CDB_COMMON_ENTITY_type, ltype) - 16;
+constexpr size_t kColorInWord = offsetof(CDB_COMMON_ENTITY_type, color) - 96;
+#pragma GCC diagnostic pop
+static_assert(kLtypeInWord + 2 <= 8 && kColorInWord + 2 <= 8 && sizeof(int16_t) == 2,
+              "the line type and the colour stand inside their words");
+constexpr uint64_t kFreshLayerWord = uint64_t(0xFFFF) << (8 * kLtypeInWord);
+constexpr uint64_t kFreshColorWord = uint64_t(0xFFFF) << (8 * kColorInWord);
 }  // namespace
 
 CR12Entity::CR12Entity(CR12Drawing* drawing, int16_t type, size_t recordSize, KDW_BornCompact)
     : m_drawing(drawing), m_rec(nullptr), m_typeCode(type), m_classType(type), m_recordSize(uint16_t(recordSize)) {
-  m_compact.layerWord = Fresh().layer;
+  m_compact.layerWord = kFreshLayerWord;
   m_compact.elevation = 0.0;
-  m_compact.colorWord = Fresh().color;
+  m_compact.colorWord = kFreshColorWord;
   std::memset(m_compact.room, 0, kCompactRoom);
   m_compact.room[kCompactRoom - 1] = CompactCommon::kNone;
 }
@@ -194,6 +191,90 @@ void CR12Entity::FillRecord(CDB_ENTITY* out, bool ownRoom) const {
   const size_t n = RecordBytes(m_typeCode);
   if (n > kCommon) CopyTail(o + kCommon, reinterpret_cast<const char*>(Tail()), n - kCommon);
 }
+
+namespace {
+// The field list of a compact record's type, for its texts (TRACE and
+// SOLID share theirs; SEQEND and ENDBLK have none).
+template <class Record>
+constexpr const KDW_R12EntityKind& CompactKindOf();
+template <>
+constexpr const KDW_R12EntityKind& CompactKindOf<CDB_COMMON_ENTITY_type>() {
+  return kR12Endblk;
+}
+#define KDW_R12_KIND_OF(Record, kind)                          \
+  template <>                                                  \
+  constexpr const KDW_R12EntityKind& CompactKindOf<Record>() { \
+    return kind;                                               \
+  }
+KDW_R12_KIND_OF(CDB_LINE_ENTITY_type, kR12Line)
+KDW_R12_KIND_OF(CDB_POINT_ENTITY_type, kR12Point)
+KDW_R12_KIND_OF(CDB_CIRCLE_ENTITY_type, kR12Circle)
+KDW_R12_KIND_OF(CDB_ARC_ENTITY_type, kR12Arc)
+KDW_R12_KIND_OF(CDB_TRACE_ENTITY_type, kR12Trace)
+KDW_R12_KIND_OF(CDB_3DFACE_ENTITY_type, kR12Face)
+KDW_R12_KIND_OF(CDB_POLYLINE_ENTITY_type, kR12Polyline)
+KDW_R12_KIND_OF(CDB_VERTEX_ENTITY_type, kR12Vertex)
+KDW_R12_KIND_OF(CDB_TEXT_ENTITY_type, kR12Text)
+KDW_R12_KIND_OF(CDB_ATTDEF_ENTITY_type, kR12Attdef)
+KDW_R12_KIND_OF(CDB_ATTRIB_ENTITY_type, kR12Attrib)
+KDW_R12_KIND_OF(CDB_INSERT_ENTITY_type, kR12Insert)
+KDW_R12_KIND_OF(CDB_SHAPE_ENTITY_type, kR12Shape)
+#undef KDW_R12_KIND_OF
+static_assert(kR12Seqend.textCount == 0 && kR12Endblk.textCount == 0, "SEQEND and ENDBLK have no texts");
+}  // namespace
+
+template <class Record>
+__attribute__((always_inline)) inline void CR12Entity::CopyOutCompact(CDB_ENTITY* out) const {
+  static_assert(sizeof(Record) >= kCommon, "a record starts with the common part");
+  assert(!m_rec && m_typeCode == m_classType && RecordBytes(m_typeCode) == sizeof(Record));
+  // FillRecord's stores with the sizes constant: the fresh common part,
+  // the kept words over it, the handle in the object's room, the tail.
+  static constexpr uint64_t kFresh[kCommon / 8] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kOneBits};
+  char* o = reinterpret_cast<char*>(out);
+  std::memcpy(o, kFresh, kCommon);
+  const uint64_t type = uint16_t(m_typeCode);
+  std::memcpy(o, &type, 8);
+  std::memcpy(o + 16, &m_compact.layerWord, 8);
+  std::memcpy(o + 80, &m_compact.elevation, 8);
+  std::memcpy(o + 96, &m_compact.colorWord, 8);
+  out->common.handle = m_compact.Handle();
+  if constexpr (sizeof(Record) > kCommon)
+    CopyTail(o + kCommon, reinterpret_cast<const char*>(Tail()), sizeof(Record) - kCommon);
+  // The type's texts, each a copy of its own (CopyTexts), unless viewing.
+  constexpr const KDW_R12EntityKind& kind = CompactKindOf<Record>();
+  if constexpr (kind.textCount > 0) {
+    if (Viewing()) return;
+    for (int i = 0; i < kind.textCount; ++i) {
+      char*& t = *reinterpret_cast<char**>(o + kind.fields[kind.textFields[i]].member);
+      t = CopyText(t);
+    }
+  }
+}
+
+template <class Record>
+void CR12EntityOf<Record>::CopyOut(CDB_ENTITY* out) {
+  if constexpr (KDW_R12CompactRecord<Record>::value)
+    if (out && !m_rec && m_typeCode == m_classType) return CopyOutCompact<Record>(out);
+  CR12Entity::CopyOut(out);
+}
+
+template void CR12EntityOf<CDB_COMMON_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_LINE_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_POINT_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_CIRCLE_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_ARC_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_TRACE_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_3DFACE_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_POLYLINE_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_VERTEX_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_TEXT_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_ATTDEF_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_ATTRIB_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_INSERT_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_SHAPE_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_DIMENSION_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_VIEWPORT_ENTITY_type>::CopyOut(CDB_ENTITY*);
+template void CR12EntityOf<CDB_STARTBLOCK_ENTITY_type>::CopyOut(CDB_ENTITY*);
 
 CDB_ENTITY* CR12Entity::Expand() {
   CDB_ENTITY* rec = NewRecord(m_drawing, m_recordSize);
@@ -508,6 +589,13 @@ __attribute__((always_inline)) inline bool CR12Entity::CompactGroup(const KDW_R1
     using S = KDW_R12CompactSlots;
     const S::Slot s = slots->slot[code];
     char* const at = reinterpret_cast<char*>(this) + s.at;
+    // Most numbers are coordinates: a real's slot tested first, before the
+    // switch's table.
+    if (__builtin_expect(s.put == S::kReal, 1)) {
+      if (!n.real) return false;
+      std::memcpy(at, &n.value, 8);
+      return true;
+    }
     switch (s.put) {
       case S::kReal:
         if (!n.real) return false;
@@ -558,6 +646,21 @@ __attribute__((always_inline)) inline bool CR12Entity::CompactGroup(const KDW_R1
   }
   switch (code) {
     case 5: {
+      // Binary DXF: the reader stored a short value with its zero in one
+      // 16-byte store, so its 16 bytes are loaded at once and those from
+      // the zero on cleared (the room as PutCompactHandle leaves it). An
+      // ASCII value's zero was stored apart: a wide load would wait for it.
+      if (m_drawing->IsBinaryDxf()) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+        if (const unsigned zeros = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_setzero_si128())))) {
+          static_assert(kCompactRoom == 16, "the room is one 16-byte word");
+          delete[] m_compact.HeapHandle();
+          const __m128i lanes = _mm_set_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+          const __m128i before = _mm_cmpgt_epi8(_mm_set1_epi8(char(__builtin_ctz(zeros))), lanes);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(m_compact.room), _mm_and_si128(w, before));
+          return true;
+        }
+      }
       PutCompactHandle(v, ValueLength(v));
       return true;
     }
@@ -628,7 +731,9 @@ int CR12Drawing::ReadDxfGroupsWhile(short* code, char* value, KDW_DxfNumber* num
 
 int CR12Entity::ReadDxfGroups(char* name) {
   short code;
-  char value[kDxfValueSize];
+  // The groups are read into the caller's name buffer (its 512 bytes): the
+  // group 0 that ends the entity is then left there as it was read.
+  char* const value = name;
   KDW_DxfNumber number;
   const KDW_R12EntityKind* fields = NumberFields();
   // An object made compact for the read takes the usual groups so, from
@@ -681,7 +786,6 @@ int CR12Entity::ReadDxfGroups(char* name) {
   }
   DxfDone();
   MakeCompact();
-  std::memcpy(name, value, ValueLength(value) + 1);
   return 1;
 }
 
@@ -785,7 +889,7 @@ bool CR12EntVertex::Group(short code, const char* v) { return FieldGroup(kR12Ver
 
 CR12EntShape::CR12EntShape(CR12Drawing* d) : CR12EntityOf(d, CDB_SHAPE) { m_rec->shape.width_factor = 1.0; }
 void CR12EntShape::CopyOut(CDB_ENTITY* out) {
-  CR12Entity::CopyOut(out);
+  CR12EntityOf::CopyOut(out);
   if (!out) return;
   CShapeTable* shapes = m_drawing ? m_drawing->GetShapeTable() : nullptr;
   if (!shapes || !shapes->HasShape(out->shape.style, out->shape.shape_number))
@@ -866,7 +970,7 @@ void CR12EntInsert::ResolveCompact(CDB_ENTITY* copy) {
 }
 void CR12EntInsert::CopyOut(CDB_ENTITY* out) {
   if (m_rec) GetRecord();
-  CR12Entity::CopyOut(out);
+  CR12EntityOf::CopyOut(out);
   if (out && !m_rec) ResolveCompact(out);
 }
 
@@ -1128,6 +1232,81 @@ __attribute__((always_inline)) inline CR12Entity* NewToRead(CR12Drawing* d, int 
   }
 }
 }  // namespace
+
+namespace {
+// The bytes at..at+k-1 of a type's name as a little-endian word.
+constexpr uint64_t NameWord(const char* text, size_t at, size_t k) {
+  uint64_t w = 0;
+  for (size_t j = 0; j < k; ++j) w |= uint64_t(uint8_t(text[at + j])) << (8 * j);
+  return w;
+}
+template <size_t k>
+__attribute__((always_inline)) inline uint64_t LoadWord(const char* p) {
+  if constexpr (k == 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  } else if constexpr (k == 4) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+  } else if constexpr (k == 2) {
+    uint16_t w;
+    std::memcpy(&w, p, 2);
+    return w;
+  } else {
+    return uint8_t(*p);
+  }
+}
+// Whether a group's value buffer holds the type's name as it is spelled:
+// the name's bytes in words of 8, 4, 2 and 1 against constants, then the
+// zero after them. The words end before the zero's place, so that none
+// spans the reader's store of the bytes and its store of the zero; bytes
+// past a shorter value are read, inside the buffer.
+template <int type>
+__attribute__((always_inline)) inline bool HoldsNameOf(const char* v) {
+  constexpr KDW_R12EntityName name = KDW_R12EntityNameOf(type);
+  constexpr size_t n = name.length;
+  bool same = true;
+  constexpr size_t a8 = n / 8 * 8, a4 = a8 + (n - a8) / 4 * 4, a2 = a4 + (n - a4) / 2 * 2;
+  if constexpr (a8 >= 8) same &= LoadWord<8>(v) == NameWord(name.text, 0, 8);
+  if constexpr (a4 > a8) same &= LoadWord<4>(v + a8) == NameWord(name.text, a8, 4);
+  if constexpr (a2 > a4) same &= LoadWord<2>(v + a4) == NameWord(name.text, a4, 2);
+  if constexpr (n > a2) same &= LoadWord<1>(v + a2) == NameWord(name.text, a2, 1);
+  return same && v[n] == 0;
+}
+}  // namespace
+
+CR12Entity* KDW_NewR12EntityOfValue(CR12Drawing* d, const char* n) {
+  // The names as files spell them, by their first letter; any other
+  // spelling by the names in turn, case ignored.
+  int type = -1;
+  switch (n[0]) {
+    case 'L': type = HoldsNameOf<CDB_LINE>(n) ? CDB_LINE : -1; break;
+    case 'V': type = HoldsNameOf<CDB_VERTEX>(n) ? CDB_VERTEX : HoldsNameOf<CDB_VIEWPORT>(n) ? CDB_VIEWPORT : -1; break;
+    case 'P': type = HoldsNameOf<CDB_POLYLINE>(n) ? CDB_POLYLINE : HoldsNameOf<CDB_POINT>(n) ? CDB_POINT : -1; break;
+    case 'S':
+      type = HoldsNameOf<CDB_SEQEND>(n)  ? CDB_SEQEND
+             : HoldsNameOf<CDB_SOLID>(n) ? CDB_SOLID
+             : HoldsNameOf<CDB_SHAPE>(n) ? CDB_SHAPE
+                                         : -1;
+      break;
+    case 'T': type = HoldsNameOf<CDB_TEXT>(n) ? CDB_TEXT : HoldsNameOf<CDB_TRACE>(n) ? CDB_TRACE : -1; break;
+    case 'A':
+      type = HoldsNameOf<CDB_ARC>(n)      ? CDB_ARC
+             : HoldsNameOf<CDB_ATTRIB>(n) ? CDB_ATTRIB
+             : HoldsNameOf<CDB_ATTDEF>(n) ? CDB_ATTDEF
+                                          : -1;
+      break;
+    case 'C': type = HoldsNameOf<CDB_CIRCLE>(n) ? CDB_CIRCLE : -1; break;
+    case 'I': type = HoldsNameOf<CDB_INSERT>(n) ? CDB_INSERT : -1; break;
+    case 'D': type = HoldsNameOf<CDB_DIMENSION>(n) ? CDB_DIMENSION : -1; break;
+    case '3': type = HoldsNameOf<CDB_3DFACE>(n) ? CDB_3DFACE : HoldsNameOf<CDB_3DLINE>(n) ? CDB_3DLINE : -1; break;
+    default: break;
+  }
+  if (type >= 0) return NewToRead(d, type);
+  return KDW_NewR12EntityByName(d, n);
+}
 
 CR12Entity* KDW_NewR12EntityByName(CR12Drawing* d, const char* n) {
   // The types an ENTITIES section or a block holds, the most frequent first;

@@ -416,6 +416,12 @@ class CR12Entity : public CR12Object {
   // ownRoom the room's bytes copied and the handle pointing in out's room.
   void FillRecord(CDB_ENTITY* out, bool ownRoom) const;
   CDB_ENTITY* WriteCopy();
+  // CopyOut of a compact object whose type is its class's, with the
+  // record's size and texts of `Record` fixed at compile time (the walk's
+  // usual case): the bytes FillRecord and CopyTexts give. Made for the
+  // records that KDW_R12CompactRecord names.
+  template <class Record>
+  void CopyOutCompact(CDB_ENTITY* out) const;
   // A compact INSERT's block index resolved by its name into the copy
   // given out and the object's bytes, as GetRecord resolves a whole one.
   virtual void ResolveCompact(CDB_ENTITY*) {}
@@ -428,12 +434,42 @@ class CR12Entity : public CR12Object {
   void SetHandle(const char* text, size_t n);
 };
 
-// An entity class whose record is a `Record`: it lives in the object, so
-// one allocation of about the type's size holds an entity.
+// The records whose objects are kept compact after reading (all but
+// those of VIEWPORT, DIMENSION and BLOCK).
+template <class Record>
+struct KDW_R12CompactRecord {
+  static constexpr bool value = false;
+};
+#define KDW_R12_COMPACT_RECORD(Record)  \
+  template <>                           \
+  struct KDW_R12CompactRecord<Record> { \
+    static constexpr bool value = true; \
+  };
+KDW_R12_COMPACT_RECORD(CDB_COMMON_ENTITY_type)
+KDW_R12_COMPACT_RECORD(CDB_LINE_ENTITY_type)
+KDW_R12_COMPACT_RECORD(CDB_POINT_ENTITY_type)
+KDW_R12_COMPACT_RECORD(CDB_CIRCLE_ENTITY_type)
+KDW_R12_COMPACT_RECORD(CDB_ARC_ENTITY_type)
+KDW_R12_COMPACT_RECORD(CDB_TRACE_ENTITY_type)
+KDW_R12_COMPACT_RECORD(CDB_3DFACE_ENTITY_type)
+KDW_R12_COMPACT_RECORD(CDB_POLYLINE_ENTITY_type)
+KDW_R12_COMPACT_RECORD(CDB_VERTEX_ENTITY_type)
+KDW_R12_COMPACT_RECORD(CDB_TEXT_ENTITY_type)
+KDW_R12_COMPACT_RECORD(CDB_ATTDEF_ENTITY_type)
+KDW_R12_COMPACT_RECORD(CDB_ATTRIB_ENTITY_type)
+KDW_R12_COMPACT_RECORD(CDB_INSERT_ENTITY_type)
+KDW_R12_COMPACT_RECORD(CDB_SHAPE_ENTITY_type)
+#undef KDW_R12_COMPACT_RECORD
+
 // An entity class whose record is a `Record`: the object holds room for
 // the type's bytes after the common part, for when it is compact.
 template <class Record>
 class CR12EntityOf : public CR12Entity {
+ public:
+  // A compact object of the class's own type by the copy-out made for its
+  // record; any other by the base's.
+  void CopyOut(CDB_ENTITY* out) override;
+
  protected:
   CR12EntityOf(CR12Drawing* d, int16_t type, KDW_BornCompact b) : CR12Entity(d, type, sizeof(Record), b) {
     assert(Tail() == m_tailBytes);
@@ -464,6 +500,9 @@ void KDW_FreeEntityTexts(CDB_ENTITY* e, int type);
 
 // Makes the object of a DXF entity name (null for a name of no class).
 CR12Entity* KDW_NewR12EntityByName(CR12Drawing* drawing, const char* name);
+// The same for a name in a group's value buffer (kDxfValueSize bytes, read
+// past the name's zero): the reading's lookup at each group 0.
+CR12Entity* KDW_NewR12EntityOfValue(CR12Drawing* drawing, const char* value);
 // Makes the object of a DWG type byte (null for a byte of no class).
 CR12Entity* KDW_NewR12EntityByType(CR12Drawing* drawing, int type);
 // The object of a caller's record of a type with no texts or arrays (LINE,

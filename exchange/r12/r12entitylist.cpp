@@ -101,7 +101,7 @@ int CR12EntityList::ReadDxfEntities() {
   if (!m_drawing->ReadDxfGroup(&code, name)) return 0;
   // An entity's name ends the section only when it starts with an E.
   while ((name[0] | 0x20) != 'e' || sjis::CompareNoCase(name, "ENDSEC") != 0) {
-    CR12Entity* e = KDW_NewR12EntityByName(m_drawing, name);
+    CR12Entity* e = KDW_NewR12EntityOfValue(m_drawing, name);
     if (!e) {
       // A type of a later release: its groups are passed over.
       if (!m_drawing->SkipEntity(name)) return 0;
