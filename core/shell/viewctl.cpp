@@ -32,7 +32,6 @@
 #include "core/database/windowdata.h"
 #include "core/display/damage.h"
 #include "core/display/keptpicture.h"
-#include "platform/gdi/copylater.h"
 #include "core/geometry/sge_lines.h"
 #include "core/geometry/sge_split.h"
 #include "core/shell/frames.h"
@@ -999,24 +998,9 @@ void PaintPictureOn(CTkmdView* view, HDC hdc, const RECT& r, const RECT& area,
   into.Detach();
 }
 
-// The parts of the client rectangle r the frame's labels are drawn in when
-// the frame is shown: its strips along the four sides (their lines lie on
-// the strips' inner edges, their labels within them), each with room
-// beyond for a label's text; none when the frame is not shown.
-std::vector<RECT> FrameParts(const RECT& r) {
-  if (!ViewControl.GetFrameShown()) return {};
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  const int m = APP_GetFrameWidth(w, h) + 20;
-  if (2 * m >= w || 2 * m >= h) return {r};
-  return {RECT{r.left, r.top, r.right, r.top + m}, RECT{r.left, r.top + m, r.left + m, r.bottom - m},
-          RECT{r.right - m, r.top + m, r.right, r.bottom - m}, RECT{r.left, r.bottom - m, r.right, r.bottom}};
-}
-
 // What lies over the picture on the screen only: the markers (drawn by
 // exclusive-or over the whole view, after a paint that took them off), and
-// within area the frame's labels and the auto-scroll origin. The frame is
-// drawn clipped to its parts, where it draws anyway: a picture kept by a
-// copy still owed from the screen stays owed while only they are drawn on.
+// within area the frame's labels and the auto-scroll origin.
 void PaintOverlay(CTkmdView* view, HDC hdc, const RECT& r, const RECT& area, bool markers) {
   const int saved = SaveDC(hdc);
   Gdi.DC(hdc);
@@ -1025,13 +1009,7 @@ void PaintOverlay(CTkmdView* view, HDC hdc, const RECT& r, const RECT& area, boo
   FileWindowList.SetCurGdi(&Gdi);
   if (markers) CurWindow->ShowMarkers();
   if (!Whole(r, area)) IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
-  if (ViewControl.GetFrameShown()) {
-    const std::vector<RECT> parts = FrameParts(r);
-    const int frame = SaveDC(hdc);
-    if (parts.size() == 4) ExcludeClipRect(hdc, parts[1].right, parts[0].bottom, parts[2].left, parts[3].top);
-    APP_DrawNavigationFrame(&Gdi, r.right - r.left, r.bottom - r.top);
-    RestoreDC(hdc, frame);
-  }
+  if (ViewControl.GetFrameShown()) APP_DrawNavigationFrame(&Gdi, r.right - r.left, r.bottom - r.top);
   ViewControl.DrawOriginMark(view, hdc);
   Gdi.DC(nullptr);
   RestoreDC(hdc, saved);
@@ -1197,28 +1175,9 @@ int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
     } else if (kept.Ready(hdc, r.right, r.bottom)) {
       area = r;
       kept.ox = kept.oy = 0;
-      // The old picture is not wanted any more: its copy still to be made
-      // is let go before the screen it would come from is painted.
-      TekumaDropLaterCopy(kept.dc);
-      if (TekumaClipHolds(hdc, 0, 0, r.right, r.bottom)) {
-        // Painted straight on the screen, which shows it whole: the kept
-        // picture is copied from it when either is next drawn on or read
-        // (by the device worker at once with a second processor), not an
-        // 8 MB copy of every full repaint before it is shown.
-        // What the frame draws over the picture is copied at once.
-        kept.valid = false;
-        PaintPicture(view, dc, r, r);
-        const std::vector<RECT> over = FrameParts(r);
-        if (!TekumaCopyLater(kept.dc, 0, 0, r.right, r.bottom, hdc, 0, 0, over.data(), int(over.size())))
-          BitBlt(kept.dc, 0, 0, r.right, r.bottom, hdc, 0, 0, SRCCOPY);
-        kept.Note(*CurWindow);
-      } else {
-        // Part of the view lies under another window: the picture is
-        // painted whole in the kept bitmap and shown where it may be.
-        PaintPictureOn(view, kept.dc, r, r);
-        kept.Note(*CurWindow);
-        kept.CopyTo(hdc, r);
-      }
+      PaintPictureOn(view, kept.dc, r, r);
+      kept.Note(*CurWindow);
+      kept.CopyTo(hdc, r);
     } else {
       area = r;
       kept.valid = false;

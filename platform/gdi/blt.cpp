@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/gdi/copylater.h"
 #include "platform/gdi/dib.h"
 
 namespace gdi_impl {
@@ -278,7 +277,6 @@ BOOL ExecuteBlt(DCObj& dc, const Call& c) {
 using namespace gdi_impl;
 
 BOOL TekumaStartCopyBeside(HDC hd, int x, int y, int w, int h, HBITMAP from, int xs, int ys) {
-  MakeLaterCopy();  // its rows go before these, and the bitmap is found below without a wait
   auto dc = DCOf(hd);
   // The bitmap found without waiting for a deferred paint drawing into it.
   BitmapObj* bm = Find<BitmapObj>(from, Kind::Bitmap);
@@ -311,153 +309,6 @@ BOOL TekumaStartCopyBeside(HDC hd, int x, int y, int w, int h, HBITMAP from, int
 }
 
 void TekumaFinishCopyBeside() { FinishRowsBeside(); }
-
-namespace gdi_impl {
-namespace {
-
-// The one copy still to be made (TekumaCopyLater): its bitmaps, held until
-// it is made or let go, its rows, and the parts of the source copied at
-// once, in the source's pixels.
-struct LaterCopy {
-  std::shared_ptr<BitmapObj> to, from;
-  std::vector<RowCopy> rows;
-  std::vector<RECT> made;
-  bool posted = false;  // handed to the device worker
-};
-LaterCopy* g_later = nullptr;
-
-void EndLaterCopy(bool make) {
-  std::unique_ptr<LaterCopy> c(g_later);
-  if (!c) return;
-  g_later = nullptr;
-  c->to->later = c->from->later = false;
-  if (c->posted) {
-    if (make)
-      FinishRowsBeside();
-    else
-      DropRowsBeside();
-  } else if (make) {
-    for (const RowCopy& r : c->rows) std::memcpy(r.to, r.from, r.bytes);
-  }
-}
-
-}  // namespace
-
-void MakeLaterCopy() { EndLaterCopy(true); }
-
-bool LaterCopyAllows(const DCObj& dc) {
-  const LaterCopy* c = g_later;
-  if (!c || dc.st.bitmap != c->from || dc.clipDirty || dc.eff.empty()) return false;
-  for (const RECT& e : dc.eff) {
-    bool inside = false;
-    for (const RECT& m : c->made)
-      if (e.left >= m.left && e.right <= m.right && e.top >= m.top && e.bottom <= m.bottom) inside = true;
-    if (!inside) return false;
-  }
-  return true;
-}
-
-void SettleBitmapToRead(const BitmapObj& bm) {
-  if (bm.pending && !t_deviceWorker) bm.pending->Settle();
-  if (bm.later && !t_deviceWorker && !(g_later && g_later->from.get() == &bm && g_later->to.get() != &bm))
-    MakeLaterCopy();
-}
-
-}  // namespace gdi_impl
-
-BOOL TekumaCopyLater(HDC hd, int x, int y, int w, int h, HDC hs, int xs, int ys, const RECT* now, int nowCount) {
-  MakeLaterCopy();  // one at a time
-  DCObj* dc = DCAt(hd);
-  DCObj* sdc = DCAt(hs);
-  if (!dc || !sdc || dc->recorder || sdc->recorder || w <= 0 || h <= 0 || nowCount < 0 || (nowCount && !now))
-    return FALSE;
-  Raster r;
-  Surface* s = Target(*sdc);
-  if (!s || !MakeRaster(*dc, r) || dc->st.bitmap == sdc->st.bitmap) return FALSE;
-  const DevRect dr = ToDevice(*dc, x, y, w, h), sr = ToDevice(*sdc, xs, ys, w, h);
-  if (dr.w != w || dr.h != h || sr.w != w || sr.h != h) return FALSE;  // a mapping that scales
-  if (r.s->bpp != 32 || s->bpp != 32) return FALSE;
-  // A section's caller reaches its bits without a call that would make it.
-  if (dc->st.bitmap->dib || sdc->st.bitmap->dib) return FALSE;
-  auto c = std::make_unique<LaterCopy>();
-  const int64_t sx = sr.x - dr.x, sy = sr.y - dr.y;  // source = destination + (sx, sy)
-  // The parts made at once, in the destination's pixels.
-  std::vector<RECT> made;
-  for (int i = 0; i < nowCount; ++i) {
-    const DevRect m = ToDevice(*dc, now[i].left, now[i].top, now[i].right - now[i].left, now[i].bottom - now[i].top);
-    if (m.w <= 0 || m.h <= 0) continue;
-    made.push_back(RECT{LONG(m.x), LONG(m.y), LONG(m.x + m.w), LONG(m.y + m.h)});
-    c->made.push_back(RECT{LONG(m.x + sx), LONG(m.y + sy), LONG(m.x + m.w + sx), LONG(m.y + m.h + sy)});
-  }
-  // The rows of each clip rectangle of the destination, within the
-  // source's pixels, as TekumaStartCopyBeside finds them: the pieces within
-  // the parts made at once copied now, the rest owed.
-  std::vector<std::pair<int64_t, int64_t>> pieces, cut;
-  for (const RECT& cr : *r.clip) {
-    int64_t x0 = std::max<int64_t>(dr.x, cr.left), x1 = std::min<int64_t>(dr.x + dr.w, cr.right);
-    int64_t y0 = std::max<int64_t>(dr.y, cr.top), y1 = std::min<int64_t>(dr.y + dr.h, cr.bottom);
-    x0 = std::max<int64_t>(x0, -sx);
-    x1 = std::min<int64_t>(x1, s->w - sx);
-    y0 = std::max<int64_t>(y0, -sy);
-    y1 = std::min<int64_t>(y1, s->h - sy);
-    if (x0 >= x1 || y0 >= y1) continue;
-    for (int64_t Y = y0; Y < y1; ++Y) {
-      auto row = [&](int64_t a, int64_t b) {
-        return RowCopy{r.s->Row(int(Y)) + a * 4, s->Row(int(Y + sy)) + (a + sx) * 4, size_t(b - a) * 4};
-      };
-      pieces.assign(1, {x0, x1});
-      for (const RECT& m : made) {
-        if (Y < m.top || Y >= m.bottom) continue;
-        cut.clear();
-        for (const auto& p : pieces) {
-          const int64_t a = std::max<int64_t>(p.first, m.left), b = std::min<int64_t>(p.second, m.right);
-          if (a >= b) {
-            cut.push_back(p);
-            continue;
-          }
-          const RowCopy part = row(a, b);
-          std::memcpy(part.to, part.from, part.bytes);
-          if (p.first < a) cut.push_back({p.first, a});
-          if (b < p.second) cut.push_back({b, p.second});
-        }
-        pieces.swap(cut);
-      }
-      for (const auto& p : pieces) c->rows.push_back(row(p.first, p.second));
-    }
-  }
-  if (c->rows.empty()) return TRUE;
-  c->to = dc->st.bitmap;
-  c->from = sdc->st.bitmap;
-  // With a second processor the worker copies it now, beside whatever
-  // this thread goes on with; else it waits for the first that needs it.
-  c->posted = PostRowsBeside(c->rows);
-  c->to->later = c->from->later = true;
-  g_later = c.release();
-  return TRUE;
-}
-
-void TekumaDropLaterCopy(HDC hd) {
-  DCObj* dc = DCAt(hd);
-  if (dc && dc->st.bitmap && g_later && g_later->to == dc->st.bitmap) EndLaterCopy(false);
-}
-
-BOOL TekumaClipHolds(HDC hd, int x, int y, int w, int h) {
-  DCObj* dc = DCAt(hd);
-  if (!dc || dc->recorder || w <= 0 || h <= 0) return FALSE;
-  Raster r;
-  if (!MakeRaster(*dc, r)) return FALSE;
-  const DevRect dr = ToDevice(*dc, x, y, w, h);
-  if (dr.w != w || dr.h != h) return FALSE;
-  // The clip's pieces do not overlap: they hold the rectangle when the
-  // parts of it they hold add up to its area.
-  int64_t held = 0;
-  for (const RECT& cr : *r.clip) {
-    const int64_t x0 = std::max<int64_t>(dr.x, cr.left), x1 = std::min<int64_t>(dr.x + dr.w, cr.right);
-    const int64_t y0 = std::max<int64_t>(dr.y, cr.top), y1 = std::min<int64_t>(dr.y + dr.h, cr.bottom);
-    if (x0 < x1 && y0 < y1) held += (x1 - x0) * (y1 - y0);
-  }
-  return held == int64_t(w) * h ? TRUE : FALSE;
-}
 
 BOOL BitBlt(HDC hd, int x, int y, int w, int h, HDC hs, int xs, int ys, DWORD rop) {
   Call c{Op::BitBlt};

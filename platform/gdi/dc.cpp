@@ -120,10 +120,9 @@ Surface* Target(DCObj& dc) {
   if (!dc.st.bitmap || !dc.st.bitmap->s.base) return nullptr;
   // Every way to a context's pixels passes here: while a deferred paint's
   // worker draws into the bitmap, any other context (the paint's own too)
-  // waits for it first. The clip first: a copy owed from the bitmap waits
-  // for a context that draws only where it was made.
+  // waits for it first.
+  SettleBitmap(*dc.st.bitmap);
   if (dc.clipDirty) UpdateClip(dc);
-  SettleFor(dc);
   return &dc.st.bitmap->s;
 }
 
@@ -269,12 +268,8 @@ HDC CreateCompatibleDC(HDC ref) {
 }
 
 HDC TekumaCreateBitmapDC(HBITMAP target, int originX, int originY, const RECT* clip) {
-  // Not yet a way to the pixels: a copy still to be made waits for the
-  // context's first drawing.
-  const std::shared_ptr<Object>* held = Cached(target);
-  if (!held || (*held)->kind != Kind::Bitmap) return nullptr;
-  auto bm = std::static_pointer_cast<BitmapObj>(*held);
-  if (bm->pending && !t_deviceWorker) bm->pending->Settle();
+  auto bm = As<BitmapObj>(target, Kind::Bitmap);
+  if (!bm) return nullptr;
   auto dc = std::make_shared<DCObj>();
   dc->type = DCType::Bitmap;
   dc->caps = DisplayCaps();

@@ -245,16 +245,6 @@ class DeviceWorker {
     if (--sideBusy == 0 && sideNext >= sideRows.size()) sideCv.notify_all();
     return true;
   }
-  // The rows not yet taken left as they are, then a wait for the worker's
-  // chunk in hand; the job is then empty.
-  void DropRows() {
-    std::unique_lock<std::mutex> g(sideMu);
-    sideNext = sideRows.size();
-    sideReady.store(false, std::memory_order_relaxed);
-    sideCv.wait(g, [&] { return sideBusy == 0; });
-    sideRows.clear();
-    sideNext = 0;
-  }
   // The poster's end: the rows left, then a wait for the worker's chunk in
   // hand; the job is then empty.
   void FinishRows() {
@@ -1164,21 +1154,6 @@ void FinishRowsBeside() {
   t_rowsWith = nullptr;
 }
 
-bool PostRowsBeside(const std::vector<RowCopy>& rows) {
-  DeviceWorker* w = t_rowsWith ? t_rowsWith : Enabled() ? DeviceWorker::Get() : nullptr;
-  if (!w) return false;
-  if (rows.empty()) return true;
-  t_rowsWith = w;
-  w->PostRows(rows);
-  return true;
-}
-
-void DropRowsBeside() {
-  if (!t_rowsWith) return;
-  t_rowsWith->DropRows();
-  t_rowsWith = nullptr;
-}
-
 DeferStats DeferredStats() {
   DeferStats s;
   if (DeviceWorker* w = DeviceWorker::Get()) {
@@ -1202,8 +1177,6 @@ BOOL TekumaBeginDeferredPaint(HDC h) {
   if (dc->type != DCType::Memory && dc->type != DCType::Bitmap && dc->type != DCType::Display) return FALSE;
   if (!Target(*dc)) return FALSE;  // the bitmap is known from here on
   std::shared_ptr<BitmapObj> bm = dc->st.bitmap;
-  // The worker draws wherever the paint's clip comes to let it, unasked.
-  if (bm && bm->later) MakeLaterCopy();
   if (!bm || bm->pending || bm->stock) return FALSE;
   DeviceWorker* w = DeviceWorker::Get();
   if (!w) return FALSE;

@@ -483,10 +483,8 @@ HBITMAP CreateDIBitmap(HDC h, const BITMAPINFOHEADER* header, DWORD init, const 
 }
 
 const uint32_t* TekumaBitmapPixels(HBITMAP hbm, int* width, int* height, ptrdiff_t* stride) {
-  BitmapObj* bm = Find<BitmapObj>(hbm, Kind::Bitmap);
-  if (!bm) return nullptr;
-  SettleBitmapToRead(*bm);
-  if (bm->s.bpp != 32 || !bm->s.base) return nullptr;
+  auto bm = As<BitmapObj>(hbm, Kind::Bitmap);
+  if (!bm || bm->s.bpp != 32 || !bm->s.base) return nullptr;
   if (width) *width = bm->s.w;
   if (height) *height = bm->s.h;
   if (stride) *stride = bm->s.stride;

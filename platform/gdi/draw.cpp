@@ -413,7 +413,7 @@ const PenDraw& PenFor(DCObj& dc) {
   if (reusable) {
     // A kept set-up draws without passing Target: it waits here, as every
     // way to the pixels does, for a deferred paint drawing into the bitmap.
-    if (dc.st.bitmap) SettleFor(dc);
+    if (dc.st.bitmap) SettleBitmap(*dc.st.bitmap);
     const PenKey key = KeyOf(dc);
     if (ps.slot[ps.last].valid && ps.slot[ps.last].key == key) return ps.slot[ps.last].pd;
     for (int i = 0; i < PenSetup::kSlots; i++)
@@ -633,7 +633,7 @@ __attribute__((always_inline)) inline ThinPen ThinSolid(DCObj& dc) {
       !dc.clipDirty && dc.linePixels.clipVersion == dc.clipVersion ? dc.linePixels : MakeLinePixels(dc);
   if (!lp.quick) return ThinPen{nullptr, 0, 0, 0, false};
   // Target's wait for a deferred paint drawing into the bitmap.
-  SettleFor(dc);
+  SettleBitmap(*st.bitmap);
   return ThinPen{&lp, uint32_t(pen->thinRaw), int64_t(st.vOrg.x) - st.wOrg.x + dc.origin.x,
                  int64_t(st.vOrg.y) - st.wOrg.y + dc.origin.y, st.rop2 == R2_XORPEN};
 }

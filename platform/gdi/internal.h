@@ -122,10 +122,6 @@ struct BitmapObj : Object {
   // every other way to its pixels settles that paint first. Set and cleared
   // by the user-interface thread while the worker is idle.
   Recorder* pending = nullptr;
-  // A copy from or into this bitmap is still to be made (TekumaCopyLater):
-  // every way to its pixels makes it first. Set and cleared by the
-  // user-interface thread.
-  bool later = false;
 };
 
 // A set of pixels as bands of non-overlapping rectangles, sorted by top and left.
@@ -277,24 +273,9 @@ inline void MaterializeState(DCObj& dc) {
 extern __thread bool t_deviceWorker __attribute__((tls_model("initial-exec")));
 // Waits until the worker has drawn every call of the paint that draws into
 // the bitmap (any thread other than the worker; nothing when none does).
-void MakeLaterCopy();
 inline void SettleBitmap(const BitmapObj& bm) {
   if (__builtin_expect(bm.pending != nullptr, 0) && !t_deviceWorker) bm.pending->Settle();
-  if (__builtin_expect(bm.later, 0) && !t_deviceWorker) MakeLaterCopy();
 }
-// Whether the context draws only within the parts of the copy still owed
-// from its bitmap that were made at once (its clip up to date and wholly
-// within them), so that its drawing leaves the rest owed.
-bool LaterCopyAllows(const DCObj& dc);
-// SettleBitmap of the context's bitmap for a drawing through the context.
-inline void SettleFor(const DCObj& dc) {
-  const BitmapObj& bm = *dc.st.bitmap;
-  if (__builtin_expect(bm.pending != nullptr, 0) && !t_deviceWorker) bm.pending->Settle();
-  if (__builtin_expect(bm.later, 0) && !t_deviceWorker && !LaterCopyAllows(dc)) MakeLaterCopy();
-}
-// SettleBitmap for a reader of the pixels that writes none: the copy still
-// to be made from this bitmap may wait, as it only reads them too.
-void SettleBitmapToRead(const BitmapObj& bm);
 // Waits for the deferred paint the calling thread runs, if any.
 void SettleDeferred();
 // What deferred paints did since the process began: how often the
@@ -320,12 +301,6 @@ struct RowCopy {
 };
 void CopyRowsBeside(const std::vector<RowCopy>& rows);
 void FinishRowsBeside();
-// The rows handed to the device worker to copy whenever it has nothing else
-// to do, as CopyRowsBeside hands them; false, nothing done, without a worker.
-bool PostRowsBeside(const std::vector<RowCopy>& rows);
-// The rows handed over not taken by the worker are left uncopied; waits for
-// those it holds.
-void DropRowsBeside();
 // A context's unrecorded state changed (see Recorder::StateChanged).
 inline void NoteState(DCObj& dc) {
   if (dc.recorder) dc.recorder->StateChanged();
