@@ -11,6 +11,27 @@ namespace gdi_impl {
 
 namespace {
 
+// n bytes copied with stores that bypass the caches (the rows' ends by a
+// plain copy); the stores are ordered by a fence at the end of the blit.
+void StreamRow(uint8_t* to, const uint8_t* from, size_t n) {
+  const size_t head = std::min(n, size_t((16 - (uintptr_t(to) & 15)) & 15));
+  std::memcpy(to, from, head);
+  size_t i = head;
+  for (; i + 64 <= n; i += 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 32));
+    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 48));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), a);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + i + 16), b);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + i + 32), c);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + i + 48), e);
+  }
+  for (; i + 16 <= n; i += 16)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+  std::memcpy(to + i, from + i, n - i);
+}
+
 bool UsesSource(DWORD rop) {
   uint32_t c = (rop >> 16) & 0xFF;
   return ((c >> 2) ^ c) & 0x33;
@@ -140,6 +161,10 @@ BOOL StretchCore(DCObj& dc, int64_t dx, int64_t dy, int64_t dw, int64_t dh, cons
       ss = &copy;
     }
   }
+  // A plain copy of megabytes between two pictures (a view's kept picture
+  // to its screen) goes past the caches: its rows are written whole and not
+  // read back by the copy, and taken into the cache they would first be read.
+  const bool streamed = useS && plainCopy && ss->base != d.base && (x1 - x0) * (y1 - y0) * (d.bpp / 8) >= (1 << 20);
   for (const RECT& cr : *r.clip) {
     int cx0 = (int)std::max<int64_t>(x0, cr.left), cx1 = (int)std::min<int64_t>(x1, cr.right);
     int cy0 = (int)std::max<int64_t>(y0, cr.top), cy1 = (int)std::min<int64_t>(y1, cr.bottom);
@@ -156,8 +181,12 @@ BOOL StretchCore(DCObj& dc, int64_t dx, int64_t dy, int64_t dw, int64_t dh, cons
       if (useS && (syy < 0 || syy >= ss->h)) continue;
       if (rowCopy) {
         const size_t bytes = (size_t)d.bpp / 8;
-        std::memmove(d.Row(Y) + (size_t)cx0 * bytes, ss->Row(syy) + (size_t)firstColumn * bytes,
-                     (size_t)(cx1 - cx0) * bytes);
+        uint8_t* to = d.Row(Y) + (size_t)cx0 * bytes;
+        const uint8_t* from = ss->Row(syy) + (size_t)firstColumn * bytes;
+        if (streamed)
+          StreamRow(to, from, (size_t)(cx1 - cx0) * bytes);
+        else
+          std::memmove(to, from, (size_t)(cx1 - cx0) * bytes);
         continue;
       }
       // So do an exclusive-or of like 32-bit pixels (a band laid over a
@@ -208,6 +237,7 @@ BOOL StretchCore(DCObj& dc, int64_t dx, int64_t dy, int64_t dw, int64_t dh, cons
       }
     }
   }
+  if (streamed) _mm_sfence();
   return TRUE;
 }
 

@@ -151,3 +151,76 @@ TEST_F(PaintPicture, FillsChangedAfterAPaintPaintAsAFreshProject) {
 }
 
 }  // namespace
+
+// A view paints straight on its window's screen: a context at the client's
+// place inside the larger surface of the whole window, bounded by the client
+// area. Its pixels are those a bitmap of the client's own size gets, and
+// nothing beyond the client changes: the plan seen whole, close (prims cut
+// by every edge, hatched, filled, dashed), from far off (tiny), and with the
+// plan off the view, as the paint runs and drawn call by call.
+TEST_F(PaintPicture, AWindowsContextInsideItsSurfacePaintsAsABitmapOfItsOwn) {
+  const struct {
+    const char* what;
+    double x, y, zoom;
+  } views[] = {{"whole", 0, 0, 0}, {"close", -150.0, 70.0, 3.3}, {"far off", 0, 0, 0.05}, {"beside", 4000, 0, 1}};
+  constexpr int kLeft = 5, kTop = 3;
+  Canvas screen(kW + 11, kH + 8, RGB(1, 2, 3));
+  const RECT bounds{kLeft, kTop, kLeft + kW, kTop + kH};
+  double cx, cy, zoom;
+  plan.w->GetStatus(&cx, &cy, &zoom);
+  const char* was = std::getenv("TEKUMA_PAINT_THREADS");
+  const std::string keep = was ? was : "";
+  for (const bool oneThread : {false, true}) {
+    if (oneThread) setenv("TEKUMA_PAINT_THREADS", "1", 1);
+    for (const auto& v : views) {
+      SCOPED_TRACE(std::string(v.what) + (oneThread ? ", one thread" : ", as it runs"));
+      if (v.zoom > 0)
+        plan.w->SetStatus(v.x, v.y, v.zoom);
+      else
+        plan.w->SetStatus(cx, cy, zoom);
+      plan.w->SetDrawSize(kW, kH);
+      for (int i = 0; i < 2; ++i) {  // the first paint measures the extents
+        canvas.Fill(RGB(255, 255, 255));
+        plan.w->ResetGdiCache();
+        plan.w->Paint();
+      }
+      const std::vector<uint32_t> own(canvas.px, canvas.px + size_t(kW) * kH);
+      screen.Fill(RGB(1, 2, 3));
+      HDC client = TekumaCreateBitmapDC(screen.bm, kLeft, kTop, &bounds);
+      ASSERT_NE(client, nullptr);
+      RECT all{0, 0, kW, kH};
+      FillRect(client, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+      gdi.DC(client);
+      gdi.Init();
+      const BOOL deferred = TekumaDeferralPays() && TekumaBeginDeferredPaint(client);
+      plan.w->ResetGdiCache();
+      plan.w->Paint();
+      if (deferred) TekumaEndDeferredPaint(client);
+      gdi.DC(canvas.dc);
+      gdi.Init();
+      DeleteDC(client);
+      size_t differ = 0, beyond = 0, inked = 0;
+      for (int y = 0; y < screen.h; ++y)
+        for (int x = 0; x < screen.w; ++x) {
+          const uint32_t got = screen.px[size_t(y) * screen.w + x] & 0xFFFFFF;
+          const bool inside = x >= kLeft && x < kLeft + kW && y >= kTop && y < kTop + kH;
+          if (!inside) {
+            beyond += got != 0x010203u;
+            continue;
+          }
+          const uint32_t want = own[size_t(y - kTop) * kW + (x - kLeft)] & 0xFFFFFF;
+          differ += got != want;
+          inked += want != 0xFFFFFFu;
+        }
+      EXPECT_EQ(differ, 0u);
+      EXPECT_EQ(beyond, 0u);
+      if (std::string(v.what) != "beside") {
+        EXPECT_GT(inked, 100u) << "the view shows little of the plan";
+      }
+    }
+  }
+  if (was)
+    setenv("TEKUMA_PAINT_THREADS", keep.c_str(), 1);
+  else
+    unsetenv("TEKUMA_PAINT_THREADS");
+}

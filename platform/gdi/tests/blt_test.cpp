@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/gdi/tests/canvas.h"
@@ -118,10 +119,53 @@ TEST(Blt, StretchMirrorMonochromeAndOverlap) {
       for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
           const int fx = x - m[0], fy = y - m[1];
-          const uint32_t want = fx >= 0 && fx < w && fy >= 0 && fy < h ? (uint32_t)(fy * w + fx) : (uint32_t)(y * w + x);
+          const uint32_t want =
+              fx >= 0 && fx < w && fy >= 0 && fy < h ? (uint32_t)(fy * w + fx) : (uint32_t)(y * w + x);
           EXPECT_EQ(s.px[y * w + x], want) << "move " << m[0] << "," << m[1] << " at " << x << "," << y;
         }
     }
+}
+
+// A plain copy of megabytes between two pictures goes by its own way:
+// rows starting at every alignment, a clip with a hole, a rectangle
+// reaching past the source and a copy within one picture (a scroll) copy
+// each pixel where a small copy would, and nothing else.
+TEST(Blt, LargePlainCopiesCopyEachPixelOnce) {
+  constexpr int kW = 700, kH = 520;
+  Canvas src(kW, kH), dst(kW, kH);
+  for (int i = 0; i < kW * kH; i++) src.px[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+  const struct {
+    int x, y, w, h, xs, ys;
+    bool hole;
+  } cases[] = {{0, 0, kW, kH, 0, 0, false},
+               {1, 2, kW - 3, kH - 5, 2, 1, false},
+               {3, 0, kW, kH, 0, 7, true},
+               {5, 9, kW - 9, kH - 9, 0, 0, true},
+               {-4, -3, kW, kH, 0, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + (c.hole ? " with a hole" : ""));
+    dst.Fill(RGB(1, 2, 3));
+    const int saved = SaveDC(dst.dc);
+    if (c.hole) ExcludeClipRect(dst.dc, 100, 50, 333, 401);
+    ASSERT_TRUE(BitBlt(dst.dc, c.x, c.y, c.w, c.h, src.dc, c.xs, c.ys, SRCCOPY));
+    RestoreDC(dst.dc, saved);
+    size_t wrong = 0;
+    for (int y = 0; y < kH; y++)
+      for (int x = 0; x < kW; x++) {
+        const int sx = x - c.x + c.xs, sy = y - c.y + c.ys;
+        const bool in = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h && sx >= 0 && sx < kW && sy >= 0 &&
+                        sy < kH && !(c.hole && x >= 100 && x < 333 && y >= 50 && y < 401);
+        wrong += dst.px[y * kW + x] != (in ? src.px[sy * kW + sx] : 0x010203u);
+      }
+    EXPECT_EQ(wrong, 0u);
+  }
+  // Within one picture, rows moving down: read before overwritten.
+  std::vector<uint32_t> before(src.px, src.px + kW * kH);
+  ASSERT_TRUE(BitBlt(src.dc, 0, 10, kW, kH - 10, src.dc, 0, 0, SRCCOPY));
+  size_t wrong = 0;
+  for (int y = 10; y < kH; y++)
+    for (int x = 0; x < kW; x++) wrong += src.px[y * kW + x] != before[(y - 10) * kW + x];
+  EXPECT_EQ(wrong, 0u);
 }
 
 TEST(Blt, PlgBltMapsTheSourceOntoAParallelogram) {
