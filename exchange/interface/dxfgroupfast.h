@@ -656,11 +656,19 @@ int KDW_ReadDxfGroupsWhile(CDrawingFile* file, int kind, short* code, char* valu
           number->binaryReal = g.binaryReal;
           stop = true;
         };
-        while (n - at >= 16) {
+        // The last places where the commonest parser has its room and
+        // where the other one has its 16 bytes.
+        const int32_t roomy = n - kFastRoom, last = n - 16;
+        for (;;) {
           g.real = g.whole = false;
           bool caret = true;
-          const int32_t taken = AsciiGroupAt(p + at, n - at, &c, value, &caret, &g);
-          if (!taken) break;
+          int32_t taken = 0;
+          if (__builtin_expect(at <= roomy, 1)) taken = FastAsciiGroup(p + at, &c, value, &caret, &g);
+          if (__builtin_expect(!taken, 0)) {
+            if (at > last) break;
+            taken = UsualAsciiGroup(p + at, n - at, &c, value, &caret, &g);
+            if (!taken) break;
+          }
           at += taken;
           if (!g.real && caret && std::strchr(value, '^')) KDW_DxfUndoCarets(value);
           if (c == 0 || !take(c, const_cast<const char*>(value), const_cast<const KDW_DxfNumber&>(g))) {
