@@ -292,6 +292,104 @@ int32_t KDW_DxfInteger(const char* text) {
   return int32_t(negative ? -v : v);
 }
 
+namespace kdw_dxfgroup {
+
+LineNumber OtherNumberLine(const unsigned char* v, int32_t end) {
+  // Spaces, a sign, digits with a point among them or after them, and an
+  // exponent of a sign and digits: the text of a number, which the text
+  // readers convert as KDW_DxfReal and KDW_DxfInteger do.
+  int32_t i = 0, places = 0;
+  while (i < end && (v[i] == ' ' || v[i] == '\t')) ++i;
+  if (i < end && (v[i] == '-' || v[i] == '+')) ++i;
+  for (; i < end && IsDigitByte(v[i]); ++i) ++places;
+  if (i < end && v[i] == '.')
+    for (++i; i < end && IsDigitByte(v[i]); ++i) ++places;
+  if (places == 0) return {0, 0, 0};
+  if (i < end && (v[i] == 'e' || v[i] == 'E')) {
+    ++i;
+    if (i < end && (v[i] == '-' || v[i] == '+')) ++i;
+    int32_t exponent = 0;
+    for (; i < end && IsDigitByte(v[i]); ++i) ++exponent;
+    if (exponent == 0) return {0, 0, 0};
+  }
+  if (i != end || end > 31) return {0, 0, 0};
+  char text[32];
+  std::memcpy(text, v, size_t(end));
+  text[end] = 0;
+  return {KDW_DxfReal(text), KDW_DxfInteger(text), 1};
+}
+
+LineNumber LongNumberLine(const unsigned char* v) {
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 16));
+  auto marks = [&](char c) {
+    const __m128i w = _mm_set1_epi8(c);
+    return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, w))) | uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, w))) << 16;
+  };
+  const uint32_t lfs = marks('\n');
+  if (lfs == 0) return {0, 0, 0};
+  const uint32_t below = (lfs & (0u - lfs)) - 1;
+  const uint32_t crs = marks('\r') & below;
+  int32_t end = __builtin_ctz(lfs);
+  const int32_t taken = end + 1;
+  if (crs) {
+    if (crs != (below ^ (below >> 1))) return {0, 0, 0};
+    --end;
+  }
+  auto digitMarks = [](__m128i w) {
+    const __m128i t = _mm_sub_epi8(w, _mm_set1_epi8('0'));
+    return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(9)), t)));
+  };
+  const uint32_t digits = digitMarks(a) | digitMarks(b) << 16;
+  const int32_t sign = v[0] == '-';
+  const uint32_t range = ((uint32_t(1) << end) - 1) & ~uint32_t(sign);
+  const uint32_t points = marks('.') & range;
+  const int32_t places = end - sign - (points ? 1 : 0);
+  if (((digits | points) & range) == range && (points & (points - 1)) == 0 && (digits & range) && places <= 19) {
+    // Up to 19 places hold the whole number; up to 2^53 it is an exact
+    // double, as is the power of ten, so the one division rounds once, to
+    // the double strtod gives (angles in degrees have 16 places).
+    static const double kPow[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                    1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+    static const uint64_t kTen[20] = {1ull,
+                                      10ull,
+                                      100ull,
+                                      1000ull,
+                                      10000ull,
+                                      100000ull,
+                                      1000000ull,
+                                      10000000ull,
+                                      100000000ull,
+                                      1000000000ull,
+                                      10000000000ull,
+                                      100000000000ull,
+                                      1000000000000ull,
+                                      10000000000000ull,
+                                      100000000000000ull,
+                                      1000000000000000ull,
+                                      10000000000000000ull,
+                                      100000000000000000ull,
+                                      1000000000000000000ull,
+                                      10000000000000000000ull};
+    auto places19 = [](const unsigned char* q, int32_t n) {
+      if (n <= 16) return DecimalDigits(q, n);
+      return (EightDigits(q, n - 16) * 100000000 + EightDigits(q + n - 16, 8)) * 100000000 + EightDigits(q + n - 8, 8);
+    };
+    const int32_t point = points ? __builtin_ctz(points) : end;
+    const int32_t decimals = points ? end - point - 1 : 0;
+    const uint64_t whole = places19(v + sign, point - sign);
+    const uint64_t m = whole * kTen[decimals] + places19(v + point + 1, decimals);
+    if (m <= uint64_t(1) << 53) {
+      const double q = double(m) / kPow[decimals];
+      return {sign ? -q : q, int32_t(sign ? -int64_t(whole) : int64_t(whole)), taken};
+    }
+  }
+  const LineNumber r = OtherNumberLine(v, end);
+  return {r.value, r.integer, r.taken ? taken : 0};
+}
+
+}  // namespace kdw_dxfgroup
+
 // ---- Writing ----------------------------------------------------------------
 
 int CBaseDrawing::FormatDxfReal(double value, char* out) {
@@ -642,14 +740,11 @@ inline __attribute__((always_inline)) int ReadAsciiGroupRaw(CDrawingFile* file, 
   // the line reader gives.
   int n;
   if (const unsigned char* p = file->Buffered(&n)) {
-    // The usual group first (UsualAsciiGroup). Only groups with at least
-    // 16 bytes behind them: the code line's bytes are then read without
-    // bounds checks.
-    if (n >= 16)
-      if (const int32_t taken = UsualAsciiGroup(p, n, code, value, caret, number)) {
-        file->Skip(taken);
-        return 1;
-      }
+    // The usual group first (AsciiGroupAt), as the run reader takes it.
+    if (const int32_t taken = AsciiGroupAt(p, n, code, value, caret, number)) {
+      file->Skip(taken);
+      return 1;
+    }
     const int32_t codeEnd = PlainLineEnd(p, 0, n, 255);
     const int32_t valueEnd = codeEnd < 0 ? -1 : PlainLineEnd(p, codeEnd + 1, n, kDxfValueSize - 1);
     if (valueEnd >= 0) {

@@ -51,10 +51,12 @@ int KDW_ReadDxfGroup(CDrawingFile* file, int kind, short* code, char* value);
 
 // A group's value as a number, for the readers of many numbers (an
 // entity's groups): a binary real, short, long or byte, or an ASCII value
-// of plain decimal digits (spaces, a sign, at most 15 digits and a point)
-// of a code that holds numbers. `real` says that `value` is what
+// of a code that holds numbers written as a number (spaces, a sign,
+// digits with a point among them, an exponent), whose line the read
+// buffer holds whole. `real` says that `value` is what
 // KDW_DxfReal of the group's text gives, `whole` that `integer` is what
-// KDW_DxfInteger gives; neither: the group came as text.
+// KDW_DxfInteger gives (always but for a real's code, where a short
+// number comes without it); neither: the group came as text.
 struct KDW_DxfNumber {
   bool real = false;
   bool whole = false;

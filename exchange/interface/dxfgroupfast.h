@@ -71,14 +71,16 @@ inline bool HoldsNumber(int code) {
 
 // The code lines of the codes 0 to 999 as writers give them (three places
 // right-aligned and an LF), by their four bytes: one multiplication finds
-// a line's slot, which holds its code and whether the code holds numbers;
-// a line whose slot holds another (or none) is parsed place by place. The
+// a line's slot, whose one word holds the line (its low half), its code
+// and whether the code holds numbers (and reals), so that a lookup is one
+// load; a line
+// whose slot holds another (or none) is parsed place by place. The
 // commonest codes take their slots first.
 struct CodeLineSlots {
   static constexpr int kSlots = 2048;
-  uint32_t key[kSlots];
-  int16_t code[kSlots];
-  bool number[kSlots];
+  static constexpr uint64_t kNumber = uint64_t(1) << 48;
+  static constexpr uint64_t kReal = uint64_t(1) << 49;
+  uint64_t entry[kSlots];
   static constexpr uint32_t Slot(uint32_t w) { return (w * 0x9E3779B1u) >> 21; }
   static constexpr uint32_t Line(int c) {
     const uint32_t b0 = c >= 100 ? '0' + c / 100 : ' ';
@@ -86,11 +88,14 @@ struct CodeLineSlots {
     const uint32_t b2 = '0' + c % 10;
     return b0 | b1 << 8 | b2 << 16 | uint32_t('\n') << 24;
   }
+  static constexpr int16_t Code(uint64_t e) { return int16_t(uint16_t(e >> 32)); }
   constexpr void Put(int c) {
     const uint32_t w = Line(c), s = Slot(w);
-    if (!key[s]) key[s] = w, code[s] = int16_t(c), number[s] = kNumberCodes.number[c];
+    if (!entry[s])
+      entry[s] = w | uint64_t(uint16_t(c)) << 32 | (kNumberCodes.number[c] ? kNumber : 0) |
+                 (kBinaryKinds.kind[c] == kRealValue ? kReal : 0);
   }
-  constexpr CodeLineSlots() : key(), code(), number() {
+  constexpr CodeLineSlots() : entry() {
     constexpr int kFirst[] = {0,  1,  2,  3,  5,  6,  7,  8,  10, 11, 20, 21, 30,  31,  38,  39,  40,  41,
                               42, 43, 50, 51, 62, 66, 70, 71, 72, 73, 74, 90, 100, 102, 210, 220, 230, 330};
     for (int c : kFirst) Put(c);
@@ -113,10 +118,8 @@ inline int32_t BinaryValueSize(BinaryValue v) {
 // read. Eight digits at a time: their bytes, the first the highest place,
 // moved up so that the places they leave are zeros, then paired, and the
 // pairs paired, by multiplications.
-inline __attribute__((always_inline)) uint64_t EightDigits(const unsigned char* p, int32_t k) {
+inline __attribute__((always_inline)) uint64_t EightDigitsOfWord(uint64_t w, int32_t k) {
   if (k == 0) return 0;
-  uint64_t w;
-  std::memcpy(&w, p, 8);
   // A digit byte never borrows; the bytes above the digits are moved out.
   w = (w - 0x3030303030303030ull) << (8 * (8 - k));
   w = w * 10 + (w >> 8);
@@ -124,6 +127,11 @@ inline __attribute__((always_inline)) uint64_t EightDigits(const unsigned char* 
        (((w >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
       32;
   return uint32_t(w);
+}
+inline __attribute__((always_inline)) uint64_t EightDigits(const unsigned char* p, int32_t k) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return EightDigitsOfWord(w, k);
 }
 inline __attribute__((always_inline)) uint64_t DecimalDigits(const unsigned char* p, int32_t k) {
   if (k <= 8) return EightDigits(p, k);
@@ -144,7 +152,8 @@ inline __attribute__((always_inline)) void PutPlainNumber(KDW_DxfNumber* number,
                                                           int32_t end) {
   static const double kPow[16] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   uint64_t bits;
-  const double v = double(m) / kPow[decimals];
+  // m < 2^63: converted as a signed number, without the unsigned one's test.
+  const double v = double(int64_t(m)) / kPow[decimals];
   std::memcpy(&bits, &v, 8);
   bits |= uint64_t(negative) << 63;
   number->real = number->whole = true;
@@ -233,6 +242,24 @@ inline __attribute__((always_inline)) int32_t AsciiNumberValue(const unsigned ch
   return k + 1;
 }
 
+// A number line's value as the text readers' numbers give it
+// (KDW_DxfReal and KDW_DxfInteger of its text) and the line's bytes with
+// its LF, or taken 0 when it is not a number's line. Returned in registers.
+struct LineNumber {
+  double value;
+  int32_t integer;
+  int32_t taken;
+};
+// A number's line whose LF stands past its first sixteen bytes (up to 31
+// bytes and the LF; at least 48 bytes buffered at v): the plain digits of
+// up to 19 places, exact in one division, else as OtherNumberLine.
+LineNumber LongNumberLine(const unsigned char* v);
+// The `end` bytes at v (at most 31) when they are a number of another
+// form (spaces before it, a plus, an exponent, more places than one
+// division takes exactly): converted from their text. taken 1, or 0 for
+// any other text.
+LineNumber OtherNumberLine(const unsigned char* v, int32_t end);
+
 // The usual ASCII group at p (n bytes of it buffered, at least 16): a code
 // of one to four digits after spaces, its LF (or CR LF), and a value line
 // whose LF stands in the buffer within the value limit. The value's bytes
@@ -251,10 +278,10 @@ inline __attribute__((always_inline)) int32_t UsualAsciiGroup(const unsigned cha
   // loop, one branch for all.
   uint32_t line;
   std::memcpy(&line, p, 4);
-  const uint32_t slot = CodeLineSlots::Slot(line);
-  if (kCodeLineSlots.key[slot] == line) {
-    c = kCodeLineSlots.code[slot];
-    holds = kCodeLineSlots.number[slot];
+  const uint64_t entry = kCodeLineSlots.entry[CodeLineSlots::Slot(line)];
+  if (uint32_t(entry) == line) {
+    c = CodeLineSlots::Code(entry);
+    holds = (entry & CodeLineSlots::kNumber) != 0;
     digits = 1;
     k = 3;
   } else {
@@ -279,11 +306,24 @@ inline __attribute__((always_inline)) int32_t UsualAsciiGroup(const unsigned cha
     ++k;
     // 48 bytes are enough for a plain number's line: read without
     // bounds checks.
-    if (number && n - k >= 48 && holds)
+    if (number && n - k >= 48 && holds) {
       if (const int32_t taken = AsciiNumberValue(p + k, number)) {
         *code = short(c);
         return k + taken;
       }
+      // Longer numbers and those of other forms, as FastAsciiGroup takes
+      // them.
+      const LineNumber r = LongNumberLine(p + k);
+      if (r.taken) {
+        number->real = number->whole = true;
+        number->value = r.value;
+        number->integer = r.integer;
+        number->bytes = reinterpret_cast<const char*>(p + k);
+        number->length = r.taken - 1 - (r.taken >= 2 && p[k + r.taken - 2] == '\r');
+        *code = short(c);
+        return k + r.taken;
+      }
+    }
     const int32_t limit = n - k < kDxfValueSize - 1 ? n - k : kDxfValueSize - 1;
     int32_t i = 0;
     bool cr = false, hat = false;
@@ -322,6 +362,179 @@ inline __attribute__((always_inline)) int32_t UsualAsciiGroup(const unsigned cha
     }
   }
   return 0;
+}
+
+// A number code's value line of `end` bytes at v whose LF stands among
+// its first sixteen: whether it is a number, then in *number. `lead` is
+// the count of its leading spaces, digits and points the marks of its
+// bytes (bit i for v[i]). Spaces (as this library writes shorts), a minus
+// or not, then digits and at most one point (at most 15 places: exact in
+// one division); any other form goes to OtherNumberLine, and what is no
+// number stays text.
+inline __attribute__((always_inline)) bool ShortNumberLine(const unsigned char* v, int32_t end, int32_t lead,
+                                                           unsigned digits, unsigned points, bool real,
+                                                           KDW_DxfNumber* number) {
+  const int32_t sign = lead + (v[lead] == '-');
+  const unsigned range = ((1u << end) - 1) & ~((1u << sign) - 1);
+  points &= range;
+  if (__builtin_expect(((digits | points) & range) == range && (points & (points - 1)) == 0 && (digits & range), 1)) {
+    const int32_t point = points ? __builtin_ctz(points) : end;
+    const int32_t decimals = points ? end - point - 1 : 0;
+    if (real && end - sign <= 8) {
+      // A real's number whose places and point stand in eight bytes: those
+      // bytes with the point taken out, converted at once; its whole part
+      // (which no reader of a real asks for) is not made.
+      static const double kPow[9] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+      uint64_t w;
+      std::memcpy(&w, v + sign, 8);
+      const int32_t at = point - sign;
+      const uint64_t low = at < 8 ? (uint64_t(1) << (8 * at)) - 1 : ~uint64_t(0);
+      w = (w & low) | ((w >> 8) & ~low);
+      const double q = double(int64_t(EightDigitsOfWord(w, end - sign - (points != 0)))) / kPow[decimals];
+      uint64_t bits;
+      std::memcpy(&bits, &q, 8);
+      bits |= uint64_t(sign != lead) << 63;
+      number->real = true;
+      number->whole = false;
+      std::memcpy(&number->value, &bits, 8);
+      number->integer = 0;
+      number->bytes = reinterpret_cast<const char*>(v);
+      number->length = end;
+      return true;
+    }
+    static const uint64_t kTen[16] = {1ull,
+                                      10ull,
+                                      100ull,
+                                      1000ull,
+                                      10000ull,
+                                      100000ull,
+                                      1000000ull,
+                                      10000000ull,
+                                      100000000ull,
+                                      1000000000ull,
+                                      10000000000ull,
+                                      100000000000ull,
+                                      1000000000000ull,
+                                      10000000000000ull,
+                                      100000000000000ull,
+                                      1000000000000000ull};
+    const uint64_t whole = DecimalDigits(v + sign, point - sign);
+    const uint64_t m = whole * kTen[decimals] + DecimalDigits(v + point + 1, decimals);
+    PutPlainNumber(number, m, decimals, sign != lead, int64_t(whole), v, end);
+    return true;
+  }
+  const LineNumber r = OtherNumberLine(v, end);
+  if (!r.taken) return false;
+  number->real = number->whole = true;
+  number->value = r.value;
+  number->integer = r.integer;
+  number->bytes = reinterpret_cast<const char*>(v);
+  number->length = end;
+  return true;
+}
+
+// The room the group parser below needs behind a group's first byte.
+enum { kFastRoom = 64 };
+
+// The commonest ASCII group at p, with at least kFastRoom bytes buffered:
+// a code line of the code line table (LF or CR LF) and a value line whose
+// LF stands among its first sixteen bytes (or, for a number, its first
+// 32), with no CR but one right before the LF. The bytes the group takes,
+// or 0 for any other group (UsualAsciiGroup's). Values as UsualAsciiGroup
+// gives them; with `number`, a number code's value that is a number (in
+// any of the forms KDW_DxfReal reads alike) comes as one.
+inline __attribute__((always_inline)) int32_t FastAsciiGroup(const unsigned char* p, short* code, char* value,
+                                                             bool* caret, KDW_DxfNumber* number) {
+  // The code line by its four bytes; a CR LF one (whose fourth byte is a
+  // CR, in no slot) looked up again as its LF form.
+  uint32_t line;
+  std::memcpy(&line, p, 4);
+  uint64_t entry = kCodeLineSlots.entry[CodeLineSlots::Slot(line)];
+  int32_t k = 4;
+  if (__builtin_expect(uint32_t(entry) != line, 0)) {
+    if ((line >> 24) != '\r' || p[4] != '\n') return 0;
+    line = (line & 0x00FFFFFFu) | uint32_t('\n') << 24;
+    entry = kCodeLineSlots.entry[CodeLineSlots::Slot(line)];
+    if (uint32_t(entry) != line) return 0;
+    k = 5;
+  }
+  const unsigned char* v = p + k;
+  *code = CodeLineSlots::Code(entry);
+  // The value line's LF among its first sixteen bytes, of which only the
+  // last before it may be a CR (which goes): its end in *end and the marks
+  // of the bytes before the LF in *below, or false.
+  auto lineEnd = [v](__m128i a, unsigned lfs, int32_t* end, unsigned* below) {
+    *below = (lfs & (0u - lfs)) - 1;
+    const unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8('\r')))) & *below;
+    *end = __builtin_ctz(lfs);
+    if (__builtin_expect(crs != 0, 0)) {
+      if (crs != (*below ^ (*below >> 1))) return false;
+      --*end;
+    }
+    return true;
+  };
+  // A text: its sixteen bytes copied whole (the value buffer holds them),
+  // cut at the line's end.
+  auto text = [value, caret](__m128i a, int32_t end, unsigned below) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(value), a);
+    value[end] = 0;
+    *caret = (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8('^')))) & below) != 0;
+  };
+  if (number && (entry & CodeLineSlots::kNumber)) {
+    // "0.0", a third of the numbers of a flat drawing (every z), by its
+    // four bytes.
+    uint32_t first;
+    std::memcpy(&first, v, 4);
+    if (first == ('0' | '.' << 8 | '0' << 16 | uint32_t('\n') << 24)) {
+      number->real = number->whole = true;
+      number->value = 0.0;
+      number->integer = 0;
+      number->bytes = reinterpret_cast<const char*>(v);
+      number->length = 3;
+      return k + 4;
+    }
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+    const unsigned lfs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8('\n'))));
+    if (__builtin_expect(lfs == 0, 0)) {
+      const LineNumber r = LongNumberLine(v);
+      if (!r.taken) return 0;
+      number->real = number->whole = true;
+      number->value = r.value;
+      number->integer = r.integer;
+      number->bytes = reinterpret_cast<const char*>(v);
+      number->length = r.taken - 1 - (v[r.taken - 2] == '\r');
+      return k + r.taken;
+    }
+    int32_t end;
+    unsigned below;
+    if (!lineEnd(a, lfs, &end, &below)) return 0;
+    const __m128i t = _mm_sub_epi8(a, _mm_set1_epi8('0'));
+    const unsigned digits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(9)), t)));
+    const unsigned points = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8('.'))));
+    int32_t lead = 0;
+    if (__builtin_expect(v[0] == ' ', 0))
+      lead = __builtin_ctz(~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8(' ')))));
+    if (!ShortNumberLine(v, end, lead, digits, points, (entry & CodeLineSlots::kReal) != 0, number))
+      text(a, end, below);
+    return k + __builtin_ctz(lfs) + 1;
+  }
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+  const unsigned lfs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8('\n'))));
+  int32_t end;
+  unsigned below;
+  if (__builtin_expect(lfs == 0, 0) || !lineEnd(a, lfs, &end, &below)) return 0;
+  text(a, end, below);
+  return k + __builtin_ctz(lfs) + 1;
+}
+
+// An ASCII group at p (n bytes buffered) by the parsers above, the
+// commonest way first: the bytes taken, or 0 for a group the line reader
+// takes. Both group readers parse so, and so give every group alike.
+inline __attribute__((always_inline)) int32_t AsciiGroupAt(const unsigned char* p, int32_t n, short* code, char* value,
+                                                           bool* caret, KDW_DxfNumber* number) {
+  if (__builtin_expect(n >= kFastRoom, 1))
+    if (const int32_t taken = FastAsciiGroup(p, code, value, caret, number)) return taken;
+  return n >= 16 ? UsualAsciiGroup(p, n, code, value, caret, number) : 0;
 }
 
 // The usual binary group at p (n bytes buffered, at least 11) as
@@ -426,15 +639,40 @@ int KDW_ReadDxfGroupsWhile(CDrawingFile* file, int kind, short* code, char* valu
       uint32_t request = 1;
       bool stop = false;
       if (kind == KDW_FILE_ASCII_DXF) {
-        while (n - at >= 16) {
-          number->real = number->whole = false;
+        // The group in hand in locals, which the value's bytes cannot
+        // alias: the caller's get it when take refuses it, field by field
+        // (a copy of the whole would read back the fields' fresh stores at
+        // another width, which stalls).
+        short c = 0;
+        KDW_DxfNumber g;
+        auto refused = [&] {
+          *code = c;
+          number->real = g.real;
+          number->whole = g.whole;
+          number->value = g.value;
+          number->integer = g.integer;
+          number->bytes = g.bytes;
+          number->length = g.length;
+          number->binaryReal = g.binaryReal;
+          stop = true;
+        };
+        // The last places where the commonest parser has its room and
+        // where the other one has its 16 bytes.
+        const int32_t roomy = n - kFastRoom, last = n - 16;
+        for (;;) {
+          g.real = g.whole = false;
           bool caret = true;
-          const int32_t taken = UsualAsciiGroup(p + at, n - at, code, value, &caret, number);
-          if (!taken) break;
+          int32_t taken = 0;
+          if (__builtin_expect(at <= roomy, 1)) taken = FastAsciiGroup(p + at, &c, value, &caret, &g);
+          if (__builtin_expect(!taken, 0)) {
+            if (at > last) break;
+            taken = UsualAsciiGroup(p + at, n - at, &c, value, &caret, &g);
+            if (!taken) break;
+          }
           at += taken;
-          if (!number->real && caret && std::strchr(value, '^')) KDW_DxfUndoCarets(value);
-          if (*code == 0 || !take(*code, const_cast<const char*>(value), *const_cast<const KDW_DxfNumber*>(number))) {
-            stop = true;
+          if (!g.real && caret && std::strchr(value, '^')) KDW_DxfUndoCarets(value);
+          if (c == 0 || !take(c, const_cast<const char*>(value), const_cast<const KDW_DxfNumber&>(g))) {
+            refused();
             break;
           }
         }

@@ -806,7 +806,13 @@ TEST(DxfCoding, AwkwardNumbersAcrossTheReadBuffersEnds) {
                           "-",
                           "0x10",
                           "99999999999999999999",
-                          "00000000000000000001.5"};
+                          "00000000000000000001.5",
+                          "85.94366926962348",
+                          "-1234567890.1234567",
+                          "4503599627370496.5",
+                          "1234567890123456789012345678901",
+                          "12345678901234567890123456789012",
+                          "   -12.5e-3"};
   std::string ascii;
   for (int shift = 0; ascii.size() < 3 * CDrawingFile::kFirstBufferSize; ++shift) {
     ascii += "  1\n" + std::string(size_t(shift % 61), 'x') + "\n";
@@ -820,6 +826,154 @@ TEST(DxfCoding, AwkwardNumbersAcrossTheReadBuffersEnds) {
   EXPECT_EQ(NumbersAgreeWithTexts(t.Put("awkward.dxf", ascii), KDW_FILE_ASCII_DXF, &numbers), "");
   EXPECT_GT(numbers, 1000);
   EXPECT_EQ(RunAgreesWithSingleReads(t.Windows("awkward.dxf"), KDW_FILE_ASCII_DXF), "");
+}
+
+// The group readers' numbers against strtod and strtol of the text reader's
+// text, over one file opened twice; the first difference, or empty.
+// *numbers counts the groups that came as numbers.
+std::string NumbersAsStrtod(const std::string& path, int* numbers) {
+  CDrawingFile byText, byNumber;
+  if (byText.Open(path.c_str(), kadwix::CFile::modeRead) != 1 ||
+      byNumber.Open(path.c_str(), kadwix::CFile::modeRead) != 1)
+    return "not opened";
+  short code, code2;
+  char text[kDxfValueSize], value[kDxfValueSize];
+  for (int g = 0;; ++g) {
+    const int a = KDW_ReadDxfGroupAscii(&byText, &code, text);
+    KDW_DxfNumber n;
+    const int b = KDW_ReadDxfGroupNumber(&byNumber, KDW_FILE_ASCII_DXF, &code2, value, &n);
+    const std::string at = "group " + std::to_string(g) + " \"" + text + "\": ";
+    if (a != b || (a && code != code2)) return at + "not in step";
+    if (!a) return "";
+    if (!n.real) continue;
+    ++*numbers;
+    const double want = std::strtod(text, nullptr);
+    if (std::memcmp(&want, &n.value, sizeof want) != 0) return at + "real " + std::to_string(n.value);
+    // The whole number comes for every code but a real's.
+    if (n.whole ? n.integer != int32_t(std::strtol(text, nullptr, 10))
+                : kdw_dxfgroup::BinaryValueOf(code) != kdw_dxfgroup::kRealValue)
+      return at + "integer";
+    KDW_DxfNumberText(n, value);
+    if (std::strcmp(value, text) != 0) return at + "text \"" + value + '"';
+  }
+}
+
+// Numbers of long mantissas (16 to 20 places, as angles and coordinates
+// have), exponents, half-way cases, spaces and signs, LF and CR LF: those
+// written as numbers come as numbers, bit for bit strtod's and strtol's of
+// their text; the rest stay texts. Then random ones of every form, in a
+// file long enough that many stand across the read buffer's ends.
+TEST(DxfCoding, LongAndExponentNumbersAsStrtod) {
+  struct Case {
+    const char* text;
+    bool number;
+  } cases[] = {{"85.94366926962348", true},
+               {"-57.29577951308232", true},
+               {"28.64788975654116", true},
+               {"9007199254740992", true},
+               {"9007199254740993", true},  // half-way between two doubles
+               {"9007199254740995", true},
+               {"4503599627370496.5", true},
+               {"4503599627370497.5", true},
+               {"0.30000000000000004", true},
+               {"1234567890123456.7", true},
+               {"-1234.5678901234567", true},
+               {"12345678901234567890", true},
+               {"0.00000000000000000001", true},
+               {"123456789012345678901234567890", true},
+               {"-0.0000000000000000", true},
+               {"1.7976931348623157e308", true},
+               {"2.2250738585072014E-308", true},
+               {"4.9e-324", true},
+               {"1e400", true},
+               {"-1e-400", true},
+               {"1e+20", true},
+               {"5.e-002", true},
+               {"2.5E3", true},
+               {"     7", true},
+               {"  -12.25", true},
+               {"\t+3.5", true},
+               {"+7", true},
+               {"   1.5e5", true},
+               {"12345678901234567890123456789012", false},
+               {"1e", false},
+               {"1e+", false},
+               {"1.5 ", false},
+               {"1.2.3", false},
+               {"0x10", false},
+               {"inf", false},
+               {"-", false},
+               {".", false},
+               {"e5", false},
+               {"1 5", false}};
+  TempFolder t;
+  for (const char* eol : {"\n", "\r\n"}) {
+    // Behind a first group, which the reader takes before it buffers.
+    std::string ascii = std::string("  0") + eol + "SECTION" + eol;
+    for (const Case& c : cases)
+      for (const char* code : {" 10", " 50", " 70", "1040"}) ascii += std::string(code) + eol + c.text + eol;
+    ascii += std::string("  0") + eol + "EOF" + eol;
+    ASSERT_LT(ascii.size(), size_t(CDrawingFile::kFirstBufferSize));
+    CDrawingFile f;
+    ASSERT_EQ(f.Open(t.Put("long.dxf", ascii).c_str(), kadwix::CFile::modeRead), 1);
+    short code;
+    char value[kDxfValueSize];
+    ASSERT_EQ(KDW_ReadDxfGroupAscii(&f, &code, value), 1);
+    for (const Case& c : cases)
+      for (int i = 0; i < 4; ++i) {
+        KDW_DxfNumber n;
+        ASSERT_EQ(KDW_ReadDxfGroupNumber(&f, KDW_FILE_ASCII_DXF, &code, value, &n), 1);
+        EXPECT_EQ(n.real, c.number) << '"' << c.text << "\" code " << code;
+        if (!n.real) {
+          EXPECT_STREQ(value, c.text);
+        }
+      }
+    int numbers = 0;
+    EXPECT_EQ(NumbersAsStrtod(t.Windows("long.dxf"), &numbers), "");
+    EXPECT_EQ(RunAgreesWithSingleReads(t.Windows("long.dxf"), KDW_FILE_ASCII_DXF), "");
+  }
+  // A line of 300 digits stays whole as text, and the groups behind it in
+  // step.
+  const std::string digits300(300, '7');
+  CDrawingFile f;
+  ASSERT_EQ(
+      f.Open(t.Put("300.dxf", "  0\nSECTION\n 10\n" + digits300 + "\n 20\n2.5\n  1\n" + std::string(100, 'x') + "\n")
+                 .c_str(),
+             kadwix::CFile::modeRead),
+      1);
+  short code;
+  char value[kDxfValueSize];
+  KDW_DxfNumber n;
+  ASSERT_EQ(KDW_ReadDxfGroupNumber(&f, KDW_FILE_ASCII_DXF, &code, value, &n), 1);
+  ASSERT_EQ(KDW_ReadDxfGroupNumber(&f, KDW_FILE_ASCII_DXF, &code, value, &n), 1);
+  EXPECT_EQ(code, 10);
+  EXPECT_FALSE(n.real);
+  EXPECT_EQ(value, digits300);
+  ASSERT_EQ(KDW_ReadDxfGroupNumber(&f, KDW_FILE_ASCII_DXF, &code, value, &n), 1);
+  EXPECT_EQ(code, 20);
+  EXPECT_TRUE(n.real && n.value == 2.5);
+  // Random numbers of 1 to 22 places, the point anywhere, an exponent now
+  // and then, spaces before some, behind texts of every length.
+  std::mt19937_64 rng(17);
+  std::string ascii;
+  while (ascii.size() < 4 * CDrawingFile::kFirstBufferSize) {
+    ascii += "  1\n" + std::string(size_t(rng() % 40), 'x') + "\n";
+    std::string v = rng() % 8 == 0 ? std::string(size_t(1 + rng() % 3), ' ') : "";
+    v += rng() % 2 ? "-" : "";
+    const int places = 1 + int(rng() % 22);
+    std::string m;
+    for (int i = 0; i < places; ++i) m += char('0' + rng() % 10);
+    if (rng() % 4) m.insert(m.size() - size_t(rng() % size_t(places + 1)), 1, '.');
+    v += m;
+    if (rng() % 5 == 0) v += (rng() % 2 ? "e" : "E-") + std::to_string(rng() % 330);
+    const char* eol = rng() % 2 ? "\n" : "\r\n";
+    ascii += std::string(rng() % 2 ? " 10" : " 50") + eol + v + eol;
+  }
+  ascii += "  0\nEOF\n";
+  int numbers = 0;
+  EXPECT_EQ(NumbersAsStrtod(t.Put("random.dxf", ascii), &numbers), "");
+  EXPECT_GT(numbers, 1500);
+  EXPECT_EQ(RunAgreesWithSingleReads(t.Windows("random.dxf"), KDW_FILE_ASCII_DXF), "");
 }
 
 // The ASCII reader against a model of the line reader: the code as the
