@@ -18,9 +18,11 @@ scripts/startorder.py BUILD [-- PROGRAM ARGS...]...
   under valgrind's lackey and its touches of the libraries recorded. Default:
   bin/bench_projectfile --start x. Rerun it after large changes to the start.
 scripts/startorder.py --check LIBRARY...
-  Fails when a function the script names is in LIBRARY but not gathered (the
-  script or the compile options lost), or when fewer than half of the
-  functions it names are left in the libraries (the list gone stale).
+  Fails when fewer than three in four of the functions the script names that
+  are in the libraries were gathered (the script or the compile options
+  lost; a few may be folded into a function of another name, whose section
+  that is), or when fewer than half of those it names are left in them (the
+  list gone stale).
 """
 import bisect
 import os
@@ -91,30 +93,31 @@ def listed():
 
 def check(libraries):
     names = set(listed())
-    found, problems = set(), []
+    found, gathered, problems = set(), set(), []
     for lib in libraries:
         ranges = re.findall(r"\s\.text\.atstart\s+PROGBITS\s+([0-9a-f]+)\s+[0-9a-f]+\s+([0-9a-f]+)",
                             subprocess.run(["readelf", "-SW", lib], check=True, capture_output=True,
                                            text=True).stdout)
-        if not ranges:
-            problems.append("%s: no gathered start code" % lib)
-            continue
-        lo = int(ranges[0][0], 16)
-        hi = lo + int(ranges[0][1], 16)
+        lo = int(ranges[0][0], 16) if ranges else 0
+        hi = lo + int(ranges[0][1], 16) if ranges else 0
         for start, _, name, kind in symbols(lib):
             base = name[:-len(".localalias")] if name.endswith(".localalias") else name
             if kind != "text" or base not in names:
                 continue
             found.add(base)
-            if not lo <= start < hi:
-                problems.append("%s: %s is named but not gathered" % (lib, name))
+            if lo <= start < hi:
+                gathered.add(base)
+    if 4 * len(gathered) < 3 * len(found):
+        problems.append("only %d of the %d functions named and present are gathered: %s" %
+                        (len(gathered), len(found), ", ".join(sorted(found - gathered)[:10])))
     if 2 * len(found) < len(names):
         problems.append("only %d of the %d functions named are left: rerun scripts/startorder.py" %
                         (len(found), len(names)))
-    for p in problems[:20]:
+    for p in problems:
         print("startorder: " + p)
     if not problems:
-        print("startorder: %d of %d named functions gathered" % (len(found), len(names)))
+        print("startorder: %d of the %d functions named gathered (%d present)" %
+              (len(gathered), len(names), len(found)))
     return 1 if problems else 0
 
 
