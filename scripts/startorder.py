@@ -16,7 +16,12 @@ matches nothing and costs only the gathering of that one.
 scripts/startorder.py BUILD [-- PROGRAM ARGS...]...
   BUILD: a release build folder; each PROGRAM (relative to BUILD) is run
   under valgrind's lackey and its touches of the libraries recorded. Default:
-  bin/bench_projectfile --start x. Rerun it after large changes to the start.
+  bin/bench_projectfile --start x. The list in the tree also holds a load of
+  a project of 10,000 prims, so that a first load finds its code together
+  too (KEEP_PROJECTS=1 bin/bench_projectfile DIR --processes leaves one in
+  DIR, load1000.kmd): -- bin/bench_projectfile --start x
+  -- bin/bench_projectfile --load DIR/load1000.kmd. Rerun it after large
+  changes to the start.
 scripts/startorder.py --check LIBRARY...
   Fails when fewer than three in four of the functions the script names that
   are in the libraries were gathered (the script or the compile options
@@ -180,8 +185,9 @@ def main(argv):
     # start touches the first bytes does not spread the others over pages.
     order["data"].sort(key=lambda n: sizes[n] >= 4096)
     lines = ["/* The functions and variables that a start and exit of the core touch,",
-             "   gathered at the head of their sections (written by scripts/startorder.py;",
-             "   see there). */"]
+             "   gathered at the head of their sections (written by scripts/startorder.py",
+             "   from the runs below; see there).",
+             ""] + ["   " + " ".join(c) for c in commands] + ["*/"]
 
     def block(section, kind, prefixes, where, extra="", head=()):
         names = ["    *(%s)" % " ".join(p + n for p in prefixes) for n in order[kind]]
