@@ -66,6 +66,8 @@ def trace(build, command):
         run = subprocess.run(["valgrind", "--tool=lackey", "--trace-mem=yes", "--log-file=" + log] +
                              [os.path.join(build, command[0])] + command[1:], env=env, capture_output=True,
                              text=True)
+        if run.returncode != 0:
+            sys.exit("startorder: %s failed under valgrind: %s" % (" ".join(command), run.stderr[-2000:]))
         bases = {}
         for m in re.finditer(r"file=(\S+) \[0\];  generating link map\n\s*\d+:\s*dynamic: \S+\s+base: "
                              r"(0x[0-9a-f]+)\s+size: (0x[0-9a-f]+)", run.stderr):
