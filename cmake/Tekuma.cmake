@@ -34,6 +34,22 @@ function(tekuma_pack_relocations target)
   endif()
 endfunction()
 
+# The code and variables that a program's start and exit run through and
+# write, gathered at the head of the library's code and data
+# (cmake/startorder.ld, written by scripts/startorder.py): left where their
+# files put them, the constructors and destructors of the globals of a few
+# hundred files reached nearly every 64 KB of the core's code, a page fault
+# each (the kernel maps the neighbouring pages too, which the exit unmaps
+# again), and a page of zeroed data for each file. -ffunction-sections and
+# -fdata-sections give each function and variable a section of its own for
+# the script to name; the rest keep their order. Placement only: the order
+# of the constructors is the link order of the files, as before.
+function(tekuma_gather_start target)
+  target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
+  target_link_options(${target} PRIVATE -Wl,-T,${TEKUMA_CMAKE_DIR}/startorder.ld)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TEKUMA_CMAKE_DIR}/startorder.ld)
+endfunction()
+
 # Sources of a module: every .cpp under the given folders, tests excluded.
 function(tekuma_sources out)
   set(all "")
