@@ -3,6 +3,7 @@
 #include "exchange/r13/r13entityhelp.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "exchange/interface/bitreader.h"
@@ -205,6 +206,65 @@ int CR13EntSeqend::ReadDxf(char* name) {
   if (!Is(name, "SEQEND")) return 0;
   DxfDefaults(CDB_SEQEND);
   return ReadDxfGroups(name, true, true);
+}
+
+void CR13EntityList::CloseOpenRuns(bool* seedRaised) {
+  CR13Drawing* d = m_drawing;
+  for (size_t i = m_head; i < m_list.size(); ++i) {
+    CR13Entity* owner = Held(i);
+    const short type = owner->Record().common.type;
+    const short kind = type == CDB_POLYLINE ? CDB_VERTEX : type == CDB_INSERT ? CDB_ATTRIB : 0;
+    if (!kind) continue;
+    size_t j = i + 1;
+    while (j < m_list.size() && Held(j)->Record().common.type == kind) ++j;
+    // An INSERT without attributes owns no run.
+    if (type == CDB_INSERT && j == i + 1) continue;
+    if (j < m_list.size() && Held(j)->Record().common.type == CDB_SEQEND) {
+      i = j;
+      continue;
+    }
+    if (!*seedRaised) {
+      d->RaiseSeedAboveHandles();
+      *seedRaised = true;
+    }
+    CDB_ENTITY record;
+    std::memset(static_cast<void*>(&record), 0, sizeof record);
+    record.common = owner->Record().common;
+    record.common.type = CDB_SEQEND;
+    record.common.handle = nullptr;
+    record.common.eed = nullptr;
+    record.common.eed_size = 0;
+    auto seqend = std::make_unique<CR13EntSeqend>(d);
+    CR13Entity* last = Held(j - 1);
+    // Owned by the run's owner, linked as an added SEQEND is: after the
+    // run's last entity, its own links cleared.
+    std::string& lastOwner = KDW_LastOwnerHandle();
+    const std::string kept = lastOwner;
+    lastOwner = owner->GetHandle() ? owner->GetHandle() : "";
+    const int made = seqend->SetRecord(&record, nullptr, last);
+    lastOwner = kept;
+    if (!made) continue;
+    seqend->m_dwg.noLinks = 0;
+    seqend->m_dwg.next = {4, 0};
+    seqend->m_dwg.previous = {4, 0};
+    if (last->m_dwg.noLinks) {
+      last->m_dwg.noLinks = 0;
+      last->m_dwg.previous = {8, 0};
+    }
+    last->m_dwg.next = {4, 0};
+    if (CR13Header* h = d->GetHeader()) h->NextHandle();
+    m_list.insert(m_list.begin() + std::ptrdiff_t(j), seqend.release());
+    i = j;
+  }
+}
+
+void CR13Drawing::CloseOpenRuns() {
+  bool seedRaised = false;
+  if (m_entities) m_entities->CloseOpenRuns(&seedRaised);
+  for (const CR13Block* space : {m_modelSpace.get(), m_paperSpace.get()})
+    if (space && space->GetEntityList()) space->GetEntityList()->CloseOpenRuns(&seedRaised);
+  for (int i = 0; m_blocks && i < m_blocks->GetCount(); ++i)
+    if (CR13Block* b = m_blocks->GetAt(short(i)); b && b->GetEntityList()) b->GetEntityList()->CloseOpenRuns(&seedRaised);
 }
 
 int CR13EntSeqend::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) {
