@@ -436,6 +436,12 @@ class CR13EntityList : public CObject {
   }
   // Every undecoded entity decoded and held.
   void HoldAll();
+  // A SEQEND put behind each POLYLINE's vertices and each INSERT's
+  // attributes that no SEQEND closes (a reader expects one there), on the
+  // owner's layer and space, with a handle of the seed, which moves on
+  // (raised above every handle once, before the first: *seedRaised).
+  // Other entities are left as they are.
+  void CloseOpenRuns(bool* seedRaised);
   // The entity at the current index, or null outside the list.
   CR13Entity* GetCurrent() const { return GetAt(m_current); }
   // Positions on the index, then on past entities the drawing's filter
@@ -775,6 +781,8 @@ class CR13Drawing : public CBaseDrawing {
   // Every list's undecoded entities decoded and held: before the input
   // goes or a save rewrites it.
   void HoldAllEntities();
+  // Every list's runs closed (CR13EntityList::CloseOpenRuns) before a save.
+  void CloseOpenRuns();
   // The DWG R13 object record being decoded (not owned).
   const unsigned char* GetObjectRecord() const { return m_objectRecord; }
   void SetObjectRecord(const unsigned char* record) { m_objectRecord = record; }

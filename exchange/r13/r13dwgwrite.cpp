@@ -303,6 +303,8 @@ int CR13Drawing::WriteDwgFile(const char* path) {
   if (!TriggerLoading()) return 0;
   // The input is rewritten: every entity is written from its object.
   HoldAllEntities();
+  // A run the input left open is closed as a reader expects it.
+  CloseOpenRuns();
   // Entities need model space's block to be written in (an input whose
   // *MODEL_SPACE the reader did not find has none).
   if ((!GetSpaceRecord(0) || !m_modelSpace) && m_entities->GetCount() > 1) {

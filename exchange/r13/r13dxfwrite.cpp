@@ -1105,6 +1105,8 @@ int CopyTail(CDrawingFile* in, int32_t from, CDrawingFile* out) {
 
 int CR13Drawing::WriteDxfFile(const char* path) {
   if (!path || !m_header || !m_entities || !m_blocks) return 0;
+  // A run the input left open is closed as a reader expects it.
+  CloseOpenRuns();
   GiveDxfOutputHandles();
   m_dxfLeftOut.clear();
   auto file = std::make_unique<CDrawingFile>();

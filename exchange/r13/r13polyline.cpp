@@ -3,6 +3,7 @@
 #include "exchange/r13/r13entityhelp.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "exchange/interface/bitreader.h"
@@ -205,6 +206,91 @@ int CR13EntSeqend::ReadDxf(char* name) {
   if (!Is(name, "SEQEND")) return 0;
   DxfDefaults(CDB_SEQEND);
   return ReadDxfGroups(name, true, true);
+}
+
+void CR13EntityList::CloseOpenRuns(bool* seedRaised) {
+  CR13Drawing* d = m_drawing;
+  // A packed entity is a LINE, CIRCLE, ARC, TEXT or an INSERT without
+  // attributes: told by its kind, not decoded for this.
+  const auto typeAt = [this](size_t k) -> short {
+    const CR13Entity* slot = m_list[k];
+    if (IsUndecoded(slot)) {
+      const int16_t t = UndecodedOf(slot)->dwgType;
+      if (t == 7 || t == 8) return CDB_INSERT;
+      if (t == 1 || t == 17 || t == 18 || t == 19) return 0;
+    }
+    return Held(k)->Record().common.type;
+  };
+  // The SEQENDs made, each with the place it goes before; put in at the
+  // end in one pass, so that a drawing of many open runs costs no more than
+  // its length.
+  std::vector<std::pair<size_t, CR13Entity*>> added;
+  for (size_t i = m_head; i < m_list.size(); ++i) {
+    const short type = typeAt(i);
+    const short kind = type == CDB_POLYLINE ? CDB_VERTEX : type == CDB_INSERT ? CDB_ATTRIB : 0;
+    if (!kind) continue;
+    size_t j = i + 1;
+    while (j < m_list.size() && typeAt(j) == kind) ++j;
+    // An INSERT without attributes owns no run.
+    if (type == CDB_INSERT && j == i + 1) continue;
+    if (j < m_list.size() && typeAt(j) == CDB_SEQEND) {
+      i = j;
+      continue;
+    }
+    if (!*seedRaised) {
+      d->RaiseSeedAboveHandles();
+      *seedRaised = true;
+    }
+    CR13Entity* owner = Held(i);
+    CDB_ENTITY record;
+    std::memset(static_cast<void*>(&record), 0, sizeof record);
+    record.common = owner->Record().common;
+    record.common.type = CDB_SEQEND;
+    record.common.handle = nullptr;
+    record.common.eed = nullptr;
+    record.common.eed_size = 0;
+    auto seqend = std::make_unique<CR13EntSeqend>(d);
+    CR13Entity* last = Held(j - 1);
+    // Owned by the run's owner, linked as an added SEQEND is: after the
+    // run's last entity, its own links cleared.
+    std::string& lastOwner = KDW_LastOwnerHandle();
+    const std::string kept = lastOwner;
+    lastOwner = owner->GetHandle() ? owner->GetHandle() : "";
+    const int made = seqend->SetRecord(&record, nullptr, last);
+    lastOwner = kept;
+    if (!made) continue;
+    seqend->m_dwg.noLinks = 0;
+    seqend->m_dwg.next = {4, 0};
+    seqend->m_dwg.previous = {4, 0};
+    if (last->m_dwg.noLinks) {
+      last->m_dwg.noLinks = 0;
+      last->m_dwg.previous = {8, 0};
+    }
+    last->m_dwg.next = {4, 0};
+    if (CR13Header* h = d->GetHeader()) h->NextHandle();
+    added.emplace_back(j, seqend.release());
+    i = j - 1;
+  }
+  if (added.empty()) return;
+  std::vector<CR13Entity*> merged;
+  merged.reserve(m_list.size() + added.size());
+  size_t from = 0;
+  for (const auto& [at, seqend] : added) {
+    merged.insert(merged.end(), m_list.begin() + std::ptrdiff_t(from), m_list.begin() + std::ptrdiff_t(at));
+    merged.push_back(seqend);
+    from = at;
+  }
+  merged.insert(merged.end(), m_list.begin() + std::ptrdiff_t(from), m_list.end());
+  m_list.swap(merged);
+}
+
+void CR13Drawing::CloseOpenRuns() {
+  bool seedRaised = false;
+  if (m_entities) m_entities->CloseOpenRuns(&seedRaised);
+  for (const CR13Block* space : {m_modelSpace.get(), m_paperSpace.get()})
+    if (space && space->GetEntityList()) space->GetEntityList()->CloseOpenRuns(&seedRaised);
+  for (int i = 0; m_blocks && i < m_blocks->GetCount(); ++i)
+    if (CR13Block* b = m_blocks->GetAt(short(i)); b && b->GetEntityList()) b->GetEntityList()->CloseOpenRuns(&seedRaised);
 }
 
 int CR13EntSeqend::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) {

@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -833,6 +835,128 @@ TEST(R13DwgLoad, OwnedRunsFollowTheirOwnersAlikeOnBothPaths) {
       EXPECT_EQ(savedS, savedG);
       EXPECT_EQ(straight.GetError(), general.GetError());
       EXPECT_EQ(Slurp(t.Linux(s)), Slurp(t.Linux(g)));
+    }
+  }
+}
+
+// A run whose SEQEND the input lacks (a POLYLINE's vertices, an INSERT's
+// attributes, none at all behind a POLYLINE), in model space, paper space
+// and a block, read from the DWG and from its DXF twin, saves in every form
+// with a SEQEND closing the run, and the file reads back with the same
+// entities otherwise, in their order.
+TEST(R13DwgLoad, RunsWithoutTheirSeqendSaveClosedInEveryForm) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  const struct {
+    const char* name;
+    const char* entity;
+    int runs;  // runs in the entity text
+    int open;  // of them without their SEQEND
+  } cases[] = {
+      {"polyline",
+       R"({"type": "RUN", "owner": {"type": 15}, "owned": [{"type": 10, "location": [3, 3, 0]},
+           {"type": 10, "location": [4, 3, 0]}], "seqend": false})",
+       1, 1},
+      {"polyline without vertices", R"({"type": "RUN", "owner": {"type": 15}, "owned": [], "seqend": false})", 1, 1},
+      {"insert with attributes",
+       R"({"type": "RUN", "owner": {"type": 7, "insert": [7, 7, 0], "attribs": 1},
+           "owned": [{"type": 2, "tag": "E1", "text": "v"}, {"type": 2, "tag": "E2"}], "seqend": false})",
+       1, 1},
+      // Two open runs one after the other and a closed one behind them: each
+      // SEQEND goes in its own place.
+      {"two open runs in a row",
+       R"({"type": "RUN", "owner": {"type": 15}, "owned": [{"type": 10, "location": [1, 1, 0]}], "seqend": false},
+          {"type": "RUN", "owner": {"type": 7, "insert": [5, 5, 0], "attribs": 1},
+           "owned": [{"type": 2, "tag": "E3"}], "seqend": false},
+          {"type": "RUN", "owner": {"type": 15}, "owned": [{"type": 10, "location": [2, 2, 0]}]})",
+       3, 2},
+  };
+  // The kinds a walk meets, a SEQEND marked apart; and those with the
+  // SEQENDs left out.
+  auto kinds = [](CR13Drawing& d) {
+    std::vector<short> out;
+    CDB_ENTITY e;
+    for (short b = -1; b < d.GetBlockList()->GetCount(); ++b)
+      for (int32_t id = d.FirstEntity(b); id >= 0; id = d.NextEntity())
+        if (d.GetCurrentEntity(&e) >= 0) {
+          out.push_back(e.common.type);
+          KDW_FreeEntityCopy(&e);
+        }
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kadwix_test::TempFolder t;
+    std::string out;
+    const std::string plain = R"({"type": "RECORD", "fields": {"type": 7, "insert": [9, 9, 0]}})";
+    const std::string run = plain + ", " + c.entity + ", " + plain;
+    const std::string description =
+        R"({"generate": {"lines": 20, "layers": 2}, "blocks": [{"name": "B", "entities": [{"type": "LINE",
+            "start": [0, 0, 0], "end": [1, 0, 0]}]}, {"name": "R", "entities": [)" +
+        run + R"(]}], "entities": [)" + run + R"(], "paper": [)" + run + "]}";
+    ASSERT_TRUE(MakeFixture(t, description, &out)) << out << description;
+    {
+      // The DXF input: the drawing written as ASCII DXF, its SEQENDs taken
+      // out (each from its 0 group to the next): the DXF input's runs are
+      // all open.
+      CR13Drawing d(nullptr, 0);
+      ASSERT_EQ(d.OpenDWG(winpath::ToWindows(t.Linux("in.dwg")).c_str(), CDB_OPEN_READ), 1);
+      ASSERT_EQ(d.LoadDWG(), 1);
+      ASSERT_EQ(d.SaveAsDXF(t.Windows("full.dxf").c_str(), 0), 0);
+      std::istringstream in(Slurp(t.Linux("full.dxf")));
+      std::string code, value, dxf;
+      bool skipping = false;
+      int dropped = 0;
+      while (std::getline(in, code) && std::getline(in, value)) {
+        if (std::atoi(code.c_str()) == 0) {
+          skipping = value.rfind("SEQEND", 0) == 0;
+          dropped += skipping;
+        }
+        if (!skipping) dxf += code + "\n" + value + "\n";
+      }
+      ASSERT_EQ(dropped, 3 * c.runs);
+      t.Put("in.dxf", dxf);
+    }
+    for (const char* input : {"in.dwg", "in.dxf"}) {
+      SCOPED_TRACE(input);
+      const bool dwg = std::strcmp(input, "in.dwg") == 0;
+      CR13Drawing d(nullptr, 0);
+      const std::string path = winpath::ToWindows(t.Linux(input));
+      ASSERT_EQ(dwg ? d.OpenDWG(path.c_str(), CDB_OPEN_READ) : d.OpenDXF(path.c_str(), CDB_OPEN_READ), 1);
+      ASSERT_EQ(dwg ? d.LoadDWG() : d.LoadDXF(), 1);
+      // What was read, with a SEQEND behind each open run.
+      const std::vector<short> read = kinds(d);
+      std::vector<short> expected;
+      int closed = 0;
+      for (size_t i = 0; i < read.size(); ++i) {
+        expected.push_back(read[i]);
+        const short owned = read[i] == CDB_POLYLINE ? CDB_VERTEX : read[i] == CDB_INSERT ? CDB_ATTRIB : 0;
+        if (!owned) continue;
+        size_t j = i + 1;
+        while (j < read.size() && read[j] == owned) expected.push_back(read[j++]);
+        if ((owned == CDB_VERTEX || j > i + 1) && (j == read.size() || read[j] != CDB_SEQEND)) {
+          expected.push_back(CDB_SEQEND);
+          ++closed;
+        }
+        i = j - 1;
+      }
+      EXPECT_EQ(closed, 3 * (dwg ? c.open : c.runs));
+      const struct {
+        const char* name;
+        int form;  // 0 ASCII DXF, 1 binary DXF, 2 DWG
+      } forms[] = {{"a.dxf", 0}, {"b.dxf", 1}, {"c.dwg", 2}};
+      for (const auto& f : forms) {
+        if (f.form == 2 && !dwg) continue;  // a DWG is written over its DWG input alone
+        SCOPED_TRACE(f.name);
+        const std::string saved = t.Windows(std::string(input) + f.name);
+        ASSERT_EQ(f.form == 2 ? d.SaveAsDWG(saved.c_str()) : d.SaveAsDXF(saved.c_str(), f.form), 0) << d.GetError();
+        CR13Drawing back(nullptr, 0);
+        ASSERT_EQ(f.form == 2 ? back.OpenDWG(saved.c_str(), CDB_OPEN_READ) : back.OpenDXF(saved.c_str(), CDB_OPEN_READ),
+                  1);
+        ASSERT_EQ(f.form == 2 ? back.LoadDWG() : back.LoadDXF(), 1);
+        EXPECT_EQ(kinds(back), expected);
+      }
+      // The drawing holds the SEQENDs it wrote.
+      EXPECT_EQ(kinds(d), expected);
     }
   }
 }

@@ -429,18 +429,21 @@ TEST(R13DwgWrite, SavesThatCannotBeMadeWriteNothingAndLeaveTheOldFile) {
     EXPECT_EQ(d->GetError(), -402);
     EXPECT_FALSE(Exists(m.t.Linux("out.dwg")));
   }
-  // A POLYLINE followed by a LINE fails the save with -425: the file that
-  // was there stays whole, nothing is left beside it, and the drawing
-  // stays on its input.
+  // A save whose input was cut short under the drawing fails: the file
+  // that was there stays whole, nothing is left beside it, and the drawing
+  // stays on its input (which, whole again, a later save copies from).
   Made m(R"({"entities": [{"type": "POLYLINE"},
                           {"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0]}]})");
   ASSERT_TRUE(m.d);
   m.t.Put("out.dwg", "the old file");
+  const std::string whole = Bytes(m.input);
+  m.t.Put("in.dwg", whole.substr(0, 0x40));
   EXPECT_EQ(m.Save("out.dwg"), -123);
-  EXPECT_EQ(m.d->GetError(), -425);
+  EXPECT_EQ(m.d->GetError(), -402);
   EXPECT_EQ(m.t.Get("out.dwg"), "the old file");
   EXPECT_EQ(Others(m.t, {"in.dwg", "in.dxf", "out.dwg"}), "");
   EXPECT_STREQ(m.d->GetFileName(), m.t.Windows("in.dwg").c_str());
+  m.t.Put("in.dwg", whole);
   // Without the polyline the same drawing saves, over its own input too.
   ASSERT_EQ(m.d->EntityDelete(KDW_PackEntityId(-1, 0)), 0);
   const std::string before = Listing(*m.d);
