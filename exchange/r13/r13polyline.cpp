@@ -290,7 +290,8 @@ void CR13Drawing::CloseOpenRuns() {
   for (const CR13Block* space : {m_modelSpace.get(), m_paperSpace.get()})
     if (space && space->GetEntityList()) space->GetEntityList()->CloseOpenRuns(&seedRaised);
   for (int i = 0; m_blocks && i < m_blocks->GetCount(); ++i)
-    if (CR13Block* b = m_blocks->GetAt(short(i)); b && b->GetEntityList()) b->GetEntityList()->CloseOpenRuns(&seedRaised);
+    if (CR13Block* b = m_blocks->GetAt(short(i)); b && b->GetEntityList())
+      b->GetEntityList()->CloseOpenRuns(&seedRaised);
 }
 
 int CR13EntSeqend::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) {
