@@ -351,26 +351,6 @@ LineNumber LongNumberLine(const unsigned char* v) {
     // the double strtod gives (angles in degrees have 16 places).
     static const double kPow[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
                                     1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
-    static const uint64_t kTen[20] = {1ull,
-                                      10ull,
-                                      100ull,
-                                      1000ull,
-                                      10000ull,
-                                      100000ull,
-                                      1000000ull,
-                                      10000000ull,
-                                      100000000ull,
-                                      1000000000ull,
-                                      10000000000ull,
-                                      100000000000ull,
-                                      1000000000000ull,
-                                      10000000000000ull,
-                                      100000000000000ull,
-                                      1000000000000000ull,
-                                      10000000000000000ull,
-                                      100000000000000000ull,
-                                      1000000000000000000ull,
-                                      10000000000000000000ull};
     auto places19 = [](const unsigned char* q, int32_t n) {
       if (n <= 16) return DecimalDigits(q, n);
       return (EightDigits(q, n - 16) * 100000000 + EightDigits(q + n - 16, 8)) * 100000000 + EightDigits(q + n - 8, 8);
@@ -378,7 +358,7 @@ LineNumber LongNumberLine(const unsigned char* v) {
     const int32_t point = points ? __builtin_ctz(points) : end;
     const int32_t decimals = points ? end - point - 1 : 0;
     const uint64_t whole = places19(v + sign, point - sign);
-    const uint64_t m = whole * kTen[decimals] + places19(v + point + 1, decimals);
+    const uint64_t m = whole * kTenPowers.v[decimals] + places19(v + point + 1, decimals);
     if (m <= uint64_t(1) << 53) {
       const double q = double(m) / kPow[decimals];
       return {sign ? -q : q, int32_t(sign ? -int64_t(whole) : int64_t(whole)), taken};

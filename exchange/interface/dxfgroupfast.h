@@ -114,6 +114,16 @@ inline int32_t BinaryValueSize(BinaryValue v) {
   }
 }
 
+// 10^0 to 10^19, each exact in 64 bits: a number's places put together.
+struct TenPowers {
+  uint64_t v[20];
+  constexpr TenPowers() : v() {
+    uint64_t p = 1;
+    for (int i = 0; i < 20; ++i, p *= 10) v[i] = p;
+  }
+};
+inline constexpr TenPowers kTenPowers{};
+
 // The number of the k digits (0 to 15) at p; the bytes up to p + 16 may be
 // read. Eight digits at a time: their bytes, the first the highest place,
 // moved up so that the places they leave are zeros, then paired, and the
@@ -164,22 +174,6 @@ inline __attribute__((always_inline)) void PutPlainNumber(KDW_DxfNumber* number,
 }
 
 inline __attribute__((always_inline)) int32_t AsciiNumberValue(const unsigned char* p, KDW_DxfNumber* number) {
-  static const uint64_t kTen[16] = {1ull,
-                                    10ull,
-                                    100ull,
-                                    1000ull,
-                                    10000ull,
-                                    100000ull,
-                                    1000000ull,
-                                    10000000ull,
-                                    100000000ull,
-                                    1000000000ull,
-                                    10000000000ull,
-                                    100000000000ull,
-                                    1000000000000ull,
-                                    10000000000000ull,
-                                    100000000000000ull,
-                                    1000000000000000ull};
   // The usual line first, its sixteen bytes classified at once: a minus or
   // not, then digits and at most one point up to the (CR) LF, which stands
   // among them. The digits are converted eight at a time; every other line
@@ -212,7 +206,7 @@ inline __attribute__((always_inline)) int32_t AsciiNumberValue(const unsigned ch
         const int32_t point = points ? __builtin_ctz(points) : end;
         const int32_t decimals = points ? end - point - 1 : 0;
         const uint64_t whole = DecimalDigits(p + sign, point - sign);
-        const uint64_t m = whole * kTen[decimals] + DecimalDigits(p + point + 1, decimals);
+        const uint64_t m = whole * kTenPowers.v[decimals] + DecimalDigits(p + point + 1, decimals);
         PutPlainNumber(number, m, decimals, sign != 0, int64_t(whole), p, end);
         return lf + 1;
       }
@@ -402,24 +396,8 @@ inline __attribute__((always_inline)) bool ShortNumberLine(const unsigned char* 
       number->length = end;
       return true;
     }
-    static const uint64_t kTen[16] = {1ull,
-                                      10ull,
-                                      100ull,
-                                      1000ull,
-                                      10000ull,
-                                      100000ull,
-                                      1000000ull,
-                                      10000000ull,
-                                      100000000ull,
-                                      1000000000ull,
-                                      10000000000ull,
-                                      100000000000ull,
-                                      1000000000000ull,
-                                      10000000000000ull,
-                                      100000000000000ull,
-                                      1000000000000000ull};
     const uint64_t whole = DecimalDigits(v + sign, point - sign);
-    const uint64_t m = whole * kTen[decimals] + DecimalDigits(v + point + 1, decimals);
+    const uint64_t m = whole * kTenPowers.v[decimals] + DecimalDigits(v + point + 1, decimals);
     PutPlainNumber(number, m, decimals, sign != lead, int64_t(whole), v, end);
     return true;
   }
