@@ -170,18 +170,22 @@ void CR12Entity::MakeCompact() {
   m_rec = nullptr;
 }
 
-void CR12Entity::FillRecord(CDB_ENTITY* out, bool ownRoom) const {
+__attribute__((always_inline)) inline void CR12Entity::FillCommon(char* o) const {
   // A fresh common part stored from a constant, then the kept words over
   // it (a zeroed array on the stack would be cleared by a string store and
   // read back through a stall).
   static constexpr uint64_t kFresh[kCommon / 8] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kOneBits};
-  char* o = reinterpret_cast<char*>(out);
   std::memcpy(o, kFresh, kCommon);
   const uint64_t type = uint16_t(m_typeCode);
   std::memcpy(o, &type, 8);
   std::memcpy(o + 16, &m_compact.layerWord, 8);
   std::memcpy(o + 80, &m_compact.elevation, 8);
   std::memcpy(o + 96, &m_compact.colorWord, 8);
+}
+
+void CR12Entity::FillRecord(CDB_ENTITY* out, bool ownRoom) const {
+  char* o = reinterpret_cast<char*>(out);
+  FillCommon(o);
   if (m_compact.Kind() == CompactCommon::kInRoom) {
     if (ownRoom) std::memcpy(out->common.reserved2, m_compact.room, kCompactRoom);
     out->common.handle = ownRoom ? out->common.reserved2 : const_cast<char*>(m_compact.room);
@@ -229,14 +233,8 @@ __attribute__((always_inline)) inline void CR12Entity::CopyOutCompact(CDB_ENTITY
   assert(!m_rec && m_typeCode == m_classType && RecordBytes(m_typeCode) == sizeof(Record));
   // FillRecord's stores with the sizes constant: the fresh common part,
   // the kept words over it, the handle in the object's room, the tail.
-  static constexpr uint64_t kFresh[kCommon / 8] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kOneBits};
   char* o = reinterpret_cast<char*>(out);
-  std::memcpy(o, kFresh, kCommon);
-  const uint64_t type = uint16_t(m_typeCode);
-  std::memcpy(o, &type, 8);
-  std::memcpy(o + 16, &m_compact.layerWord, 8);
-  std::memcpy(o + 80, &m_compact.elevation, 8);
-  std::memcpy(o + 96, &m_compact.colorWord, 8);
+  FillCommon(o);
   out->common.handle = m_compact.Handle();
   if constexpr (sizeof(Record) > kCommon)
     CopyTail(o + kCommon, reinterpret_cast<const char*>(Tail()), sizeof(Record) - kCommon);

@@ -415,6 +415,8 @@ class CR12Entity : public CR12Object {
   // object's room, out's own room zero, as a copy handed out has it; with
   // ownRoom the room's bytes copied and the handle pointing in out's room.
   void FillRecord(CDB_ENTITY* out, bool ownRoom) const;
+  // The common part of FillRecord's record at o: fresh, the kept words over it.
+  void FillCommon(char* o) const;
   CDB_ENTITY* WriteCopy();
   // CopyOut of a compact object whose type is its class's, with the
   // record's size and texts of `Record` fixed at compile time (the walk's

@@ -670,6 +670,20 @@ TEST(R13DwgLoad, StraightDecodingMatchesTheGeneralPath) {
   EXPECT_EQ(WalkRecords(straight), walked);
 }
 
+namespace {
+// A fixture's description with `entities` (a run of records) in model
+// space, in paper space and in a block, each between plain INSERTs, beside
+// `lines` generated lines.
+std::string RunInEverySpace(const std::string& entities, int lines) {
+  const std::string plain = R"({"type": "RECORD", "fields": {"type": 7, "insert": [9, 9, 0]}})";
+  const std::string run = plain + ", " + entities + ", " + plain;
+  return R"({"generate": {"lines": )" + std::to_string(lines) +
+         R"(, "layers": 2}, "blocks": [{"name": "B", "entities": [{"type": "LINE",
+            "start": [0, 0, 0], "end": [1, 0, 0]}]}, {"name": "R", "entities": [)" +
+         run + R"(]}], "entities": [)" + run + R"(], "paper": [)" + run + "]}";
+}
+}  // namespace
+
 // The runs an INSERT or POLYLINE owns (attributes or vertices, then a
 // SEQEND) come in after their owner, in the order written, whether the
 // owner stands in model space, paper space or a block, among plain INSERTs
@@ -772,14 +786,7 @@ TEST(R13DwgLoad, OwnedRunsFollowTheirOwnersAlikeOnBothPaths) {
     SCOPED_TRACE(c.name);
     kadwix_test::TempFolder t;
     std::string out;
-    // The run in model space, in paper space and in a block, each between
-    // plain INSERTs.
-    const std::string plain = R"({"type": "RECORD", "fields": {"type": 7, "insert": [9, 9, 0]}})";
-    const std::string run = plain + ", " + c.entity + ", " + plain;
-    const std::string description =
-        R"({"generate": {"lines": 300, "layers": 2}, "blocks": [{"name": "B", "entities": [{"type": "LINE",
-            "start": [0, 0, 0], "end": [1, 0, 0]}]}, {"name": "R", "entities": [)" +
-        run + R"(]}], "entities": [)" + run + R"(], "paper": [)" + run + "]}";
+    const std::string description = RunInEverySpace(c.entity, 300);
     ASSERT_TRUE(MakeFixture(t, description, &out)) << out << description;
     const std::string path = winpath::ToWindows(t.Linux("in.dwg"));
     CR13Drawing straight(nullptr, 0), general(nullptr, 0);
@@ -887,12 +894,7 @@ TEST(R13DwgLoad, RunsWithoutTheirSeqendSaveClosedInEveryForm) {
     SCOPED_TRACE(c.name);
     kadwix_test::TempFolder t;
     std::string out;
-    const std::string plain = R"({"type": "RECORD", "fields": {"type": 7, "insert": [9, 9, 0]}})";
-    const std::string run = plain + ", " + c.entity + ", " + plain;
-    const std::string description =
-        R"({"generate": {"lines": 20, "layers": 2}, "blocks": [{"name": "B", "entities": [{"type": "LINE",
-            "start": [0, 0, 0], "end": [1, 0, 0]}]}, {"name": "R", "entities": [)" +
-        run + R"(]}], "entities": [)" + run + R"(], "paper": [)" + run + "]}";
+    const std::string description = RunInEverySpace(c.entity, 20);
     ASSERT_TRUE(MakeFixture(t, description, &out)) << out << description;
     {
       // The DXF input: the drawing written as ASCII DXF, its SEQENDs taken
