@@ -67,7 +67,8 @@ void CR12Drawing::EndEntitiesAtOnce() {
     ++held;
   }
   if (held + pool->LiveApart() != pool->Live()) return;
-  pool->EndAll([](void* o) { delete static_cast<CR12Entity*>(o); });
+  // The destructor alone: the object's space goes with its chunk.
+  pool->EndAll([](void* o) { static_cast<CR12Entity*>(o)->~CR12Entity(); });
   for (CR12EntityList* l : lists)
     if (l) l->DropAll();
   for (auto& r : m_removed) r.release();

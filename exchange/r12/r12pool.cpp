@@ -186,6 +186,7 @@ void* CR12EntityPool::Take(size_t sizeClass) {
 }
 
 void CR12EntityPool::Give(Header* h) {
+  if (m_ending) return;  // counted gone with the rest at the end
   --m_live;
   if (m_released) {
     if (!m_live) delete this;
@@ -230,29 +231,21 @@ void CR12EntityPool::NoteOwner(void* object, uint32_t* slot) {
   *slot = uint32_t(pool->m_owners.size());
 }
 
-void CR12EntityPool::ForgetOwner(void* object, uint32_t* slot) {
-  if (!object || !*slot) return;
-  CR12EntityPool* pool = PoolOf(object);
-  const size_t at = *slot - 1;
-  *slot = 0;
-  if (!pool || at >= pool->m_owners.size() || pool->m_owners[at].object != object) return;
+void CR12EntityPool::Unnote(void* object, size_t at) {
+  if (at >= m_owners.size() || m_owners[at].object != object) return;
   // The last noted object takes the place.
-  pool->m_owners[at] = pool->m_owners.back();
-  pool->m_owners.pop_back();
-  if (at < pool->m_owners.size()) *pool->m_owners[at].slot = uint32_t(at + 1);
+  m_owners[at] = m_owners.back();
+  m_owners.pop_back();
+  if (at < m_owners.size()) *m_owners[at].slot = uint32_t(at + 1);
 }
 
 void CR12EntityPool::EndAll(void (*destroy)(void*)) {
-  while (!m_owners.empty()) {
-    const size_t before = m_owners.size();
-    Owner o = m_owners.back();
-    destroy(o.object);
-    if (m_owners.size() == before) {
-      // Not forgotten by its destructor: taken off here.
-      *o.slot = 0;
-      m_owners.pop_back();
-    }
-  }
+  // The objects' destructors leave the list alone (ForgetOwner) and their
+  // space is not given back one by one (Give): all of it goes at once.
+  m_ending = true;
+  for (const Owner& o : m_owners) destroy(o.object);
+  m_owners.clear();
+  m_ending = false;
   m_live = 0;
   m_apart = 0;
 }

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 class CR12EntityPool {
@@ -40,13 +39,23 @@ class CR12EntityPool {
   // end destroys only them and lets the chunks go with the plain ones in
   // them unread. Noting an object of no pool does nothing.
   static void NoteOwner(void* object, uint32_t* slot);
-  static void ForgetOwner(void* object, uint32_t* slot);
+  // Inline: every noted object's destructor comes here, and at a drawing's
+  // end (EndAll) nothing is to be taken off the list that is ending.
+  static void ForgetOwner(void* object, uint32_t* slot) {
+    if (!object || !*slot) return;
+    CR12EntityPool* pool = PoolOf(object);
+    const size_t at = *slot - 1;
+    *slot = 0;
+    if (pool && !pool->m_ending) pool->Unnote(object, at);
+  }
   // How many objects stand in the pool now.
   size_t Live() const { return m_live; }
   size_t Owners() const { return m_owners.size(); }
-  // Destroys every noted object (`destroy` must forget it), then counts
-  // every object left as gone without touching it: only for the end of a
-  // drawing that holds every live object of the pool.
+  // Destroys every noted object, then counts every object left as gone
+  // without touching it: only for the end of a drawing that holds every
+  // live object of the pool. `destroy` may run the destructor alone (the
+  // space goes with the chunks); what it frees of the pool meanwhile is
+  // not kept for reuse, and it must not destroy another noted object.
   void EndAll(void (*destroy)(void*));
 
  private:
@@ -72,6 +81,7 @@ class CR12EntityPool {
   static constexpr size_t kSmallChunks = 16;
   void* Take(size_t sizeClass);
   void Give(Header* h);
+  void Unnote(void* object, size_t at);
 
   std::vector<char*> m_chunks;  // kChunk bytes each; then the large ones
   std::vector<char*> m_large;
@@ -84,8 +94,9 @@ class CR12EntityPool {
     void* object;
     uint32_t* slot;
   };
-  std::deque<Owner> m_owners;  // grows without moving what it holds
+  std::vector<Owner> m_owners;  // each object's slot holds its place + 1
   bool m_released = false;
+  bool m_ending = false;  // inside EndAll
 };
 
 // The free 2 MiB blocks that the kernel's free lists in the text of

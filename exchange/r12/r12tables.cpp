@@ -503,16 +503,20 @@ void CR12Table::IndexAdd(int16_t index) {
 
 const std::set<int16_t>* CR12Table::IndexEntry(const char* name, Memo** slot) const {
   size_t n;
-  Memo& m = MemoSlot(name, &n);
-  if (slot) *slot = &m;
-  if (m.entry && m.key.size() == n) {
-    size_t i = 0;
-    while (i < n && m.key[i] == name[i]) ++i;
-    if (i == n) return m.entry;
-  }
+  const size_t at = MemoSlot(name, &n);
+  Memo& m = m_memo[at];
+  Memo& neighbour = m_memo[at ^ 1];
+  for (Memo* s : {&m, &neighbour})
+    if (s->entry && Holds(*s, name, n)) {
+      if (slot) *slot = s;
+      return s->entry;
+    }
   auto it = m_hashed.find(std::string_view(name, n));
   if (it == m_hashed.end()) return nullptr;
+  // The name found now takes its own slot; the one there moves beside it.
+  if (m.entry) neighbour = m;
   m = Memo{it->first, it->second};
+  if (slot) *slot = &m;
   return it->second;
 }
 

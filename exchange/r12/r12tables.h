@@ -174,7 +174,7 @@ class CR12Table : public CObject {
   CR12TableRecord* Next();
   // The memo's answer inline (an entity's every layer comes here), the
   // index's otherwise.
-  int16_t Find(const char* name) {
+  __attribute__((always_inline)) int16_t Find(const char* name) {
     int16_t found;
     return name && Remembered(name, &found) ? found : FindIndexed(name);
   }
@@ -225,11 +225,15 @@ class CR12Table : public CObject {
   // taken from the map is added to or taken from this too).
   std::unordered_map<std::string_view, std::set<int16_t>*> m_hashed;
   // The entries found last, by a small hash of the name: entities name the
-  // same few layers over and over. Only found entries stand here; the memo
+  // same few layers over and over. A name stands in the slot it hashes to
+  // or in that slot's neighbour (two names of one hash, as a drawing's
+  // "L1" and "L19" are, both stay: the one found later takes the slot and
+  // the other moves beside it). Only found entries stand here; the memo
   // is emptied whenever an entry leaves the index. Find keeps the record it
   // found beside the entry, trusted while the index has not changed since
-  // (`m_changes`) and that record still stands at its place: an entity's
-  // layer then costs one pass over its name.
+  // (`m_changes`; every change to the records changes the index too: an
+  // add, a replacement, a removal, a move): an entity's layer then costs
+  // one pass over its name and one over the memo's.
   struct Memo {
     std::string_view key;  // the map's own key: it lives as long as the entry
     const std::set<int16_t>* entry = nullptr;
@@ -246,28 +250,37 @@ class CR12Table : public CObject {
     for (Memo& m : m_memo) m = Memo();
   }
   // The index entry of a name; null when there is none. With `slot`, the
-  // memo slot the name hashes to (holding the entry answered, when any).
+  // memo slot holding the entry answered (when any).
   const std::set<int16_t>* IndexEntry(const char* name, Memo** slot = nullptr) const;
-  // The memo slot a name hashes to, and the name's length.
-  Memo& MemoSlot(const char* name, size_t* length) const {
+  // The memo slot a name hashes to, and the name's length; the slot's
+  // neighbour is the one of the index with the lowest bit flipped.
+  size_t MemoSlot(const char* name, size_t* length) const {
     size_t n = 0;
     uint32_t h = 0;
     for (unsigned char c; (c = static_cast<unsigned char>(name[n])) != 0; ++n) h = h * 31 + c;
     h += uint32_t(n);
     *length = n;
-    return m_memo[(h * 2654435769u) >> 24];  // the top 8 bits of a Fibonacci hash
+    return (h * 2654435769u) >> 24;  // the top 8 bits of a Fibonacci hash
   }
-  // The record index the memo keeps for the name, when it is current: the
-  // index unchanged since and the same record at its place.
-  bool Remembered(const char* name, int16_t* found) {
-    size_t n;
-    const Memo& m = MemoSlot(name, &n);
-    if (m.found < 0 || m.changes != m_changes || m.key.size() != n) return false;
-    // Compared inline: names are short, and memcmp's call costs more.
+  // Whether the slot stands for the name of n bytes. Compared inline:
+  // names are short, and memcmp's call costs more.
+  static bool Holds(const Memo& m, const char* name, size_t n) {
+    if (m.key.size() != n) return false;
     for (size_t i = 0; i < n; ++i)
       if (m.key[i] != name[i]) return false;
-    if (m.found >= m_records.GetSize() || m_records.GetAt(m.found) != m.record) return false;
-    m_cursor = *found = m.found;
+    return true;
+  }
+  // The record index the memo keeps for the name, when it is current.
+  __attribute__((always_inline)) bool Remembered(const char* name, int16_t* found) {
+    size_t n;
+    const size_t at = MemoSlot(name, &n);
+    const Memo* m = &m_memo[at];
+    if (!Holds(*m, name, n)) {
+      m = &m_memo[at ^ 1];
+      if (!Holds(*m, name, n)) return false;
+    }
+    if (m->found < 0 || m->changes != m_changes) return false;
+    m_cursor = *found = m->found;
     return true;
   }
   int16_t FindIndexed(const char* name);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "exchange/interface/drawingfile.h"
 #include "exchange/interface/libdrawing.h"
@@ -463,6 +464,49 @@ TEST(R12Table, NameIndexNeverStale) {
   CR12TableRecord* probe = make("A", false);
   EXPECT_EQ(table.HasName(probe), table.FindByScan("A") >= 0 ? 1 : 0);
   delete probe;
+}
+
+// Entities name a drawing's layers in turns, and some names share the
+// remembered answers' hash ("L1" and "L19" of forty layers "L0".."L39"
+// do): every name is still answered, in any order and after the records
+// change under the remembered answers.
+TEST(R12Table, LayersNamedInTurnsAllFound) {
+  CR12Drawing d(nullptr, 0);
+  CR12Table table(&d, KDW_R12_LAYER);
+  auto make = [&](const std::string& name) {
+    CR12TableRecord* r = KDW_NewR12Record(&d, KDW_R12_LAYER);
+    CDB_LAYER_TBL_type in{};
+    in.name = const_cast<char*>(name.c_str());
+    r->CopyIn(&in);
+    return r;
+  };
+  std::vector<std::string> names{"0"};
+  for (int i = 0; i < 40; ++i) names.push_back("L" + std::to_string(i));
+  for (const std::string& n : names) table.Add(make(n));
+  const auto check = [&](const char* when) {
+    std::mt19937 rng(11);
+    for (int i = 0; i < 400; ++i) {
+      // Pairs in turns, runs of one name, and names at random.
+      const std::string& n = i % 4 == 0 ? names[2 + (i / 4) % 2 * 18] : names[rng() % names.size()];
+      ASSERT_EQ(table.Find(n.c_str()), table.FindByScan(n.c_str())) << when << " " << n;
+      ASSERT_EQ(table.Find(n.c_str()), table.FindByScan(n.c_str())) << when << " " << n << " again";
+    }
+    EXPECT_EQ(table.Find("L40"), -1) << when;
+  };
+  check("read");
+  // The remembered record replaced by one of another name, then by its own.
+  table.ReplaceAt(2, make("L40"));
+  EXPECT_EQ(table.Find("L1"), -1);
+  EXPECT_EQ(table.Find("L40"), 2);
+  table.ReplaceAt(2, make("L1"));
+  check("replaced");
+  // Every record behind a removed one moves up.
+  CR12TableRecord* gone = table.GetAt(1);
+  table.RemoveAt(1);
+  delete gone;
+  names.erase(names.begin() + 1);
+  EXPECT_EQ(table.Find("L0"), -1);
+  check("one removed");
 }
 
 }  // namespace
