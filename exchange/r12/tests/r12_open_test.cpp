@@ -350,9 +350,9 @@ TEST(R12Header, LookupAndNextHandle) {
     const char* name;
     int result;
     int16_t number;
-  } pages[] = {{"dos932", 1, 22},      {"DOS932", 1, 22},       {"ANSI_932", 1, 38}, {"ansi_1252", 1, 30},
-               {"mac-roman", 1, 23},   {"dos861dos863", 1, 17}, {"dos863", 1, 18},   {"EBCDIC", 0, 5},
-               {"", 0, 5}};
+  } pages[] = {{"dos932", 1, 22},    {"DOS932", 1, 22},    {"ANSI_932", 1, 38},
+               {"ansi_1252", 1, 30}, {"mac-roman", 1, 23}, {"dos861dos863", 1, 17},
+               {"dos863", 1, 18},    {"EBCDIC", 0, 5},     {"", 0, 5}};
   for (const auto& p : pages) {
     int16_t number = 5;
     char name[40];
@@ -365,10 +365,17 @@ TEST(R12Header, LookupAndNextHandle) {
   const struct {
     const char* name;
     const char* dxf;
-  } dxf[] = {{"dos932", "ANSI_932"},   {"ANSI_932", "ANSI_932"},   {"iso8859-1", "ANSI_1252"},
-             {"ascii", "ANSI_1252"},   {"ansi_1250", "ANSI_1250"}, {"dos850", "dos850"},
-             {"mac-roman", "mac-roman"}, {"gb2312", "ANSI_936"}, {"undefined", "undefined"},
-             {"EBCDIC", "EBCDIC"},     {"", ""}};
+  } dxf[] = {{"dos932", "ANSI_932"},
+             {"ANSI_932", "ANSI_932"},
+             {"iso8859-1", "ANSI_1252"},
+             {"ascii", "ANSI_1252"},
+             {"ansi_1250", "ANSI_1250"},
+             {"dos850", "dos850"},
+             {"mac-roman", "mac-roman"},
+             {"gb2312", "ANSI_936"},
+             {"undefined", "undefined"},
+             {"EBCDIC", "EBCDIC"},
+             {"", ""}};
   for (const auto& d : dxf) EXPECT_STREQ(CR12Header::DxfCodePage(d.name), d.dxf) << d.name;
 }
 
@@ -414,7 +421,7 @@ TEST(R12DxfTables, RecordGroups) {
   d.CloseDWGFile();
 
   std::string bad = t.Put("bad.dxf", Dxf("  0\nENDSEC\n  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n1\n"
-                                          "  0\nLAYER\n  2\nA\n  0\nCIRCLE\n  0\nENDTAB\n  0\nENDSEC\n  0\nEOF\n"));
+                                         "  0\nLAYER\n  2\nA\n  0\nCIRCLE\n  0\nENDTAB\n  0\nENDSEC\n  0\nEOF\n"));
   CR12Drawing e(nullptr, 0);
   ASSERT_EQ(e.OpenDXF(bad.c_str(), CDB_OPEN_READ), 1);
   EXPECT_EQ(e.LoadDXF(), 0);
