@@ -147,6 +147,34 @@ CR12EntityPool::~CR12EntityPool() {
   }
 }
 
+// Taken for every object read: the chunk's refill, rare, is kept apart so
+// that the common path saves no registers.
+__attribute__((noinline)) void CR12EntityPool::NewRoom() {
+  char* large = m_chunks.size() >= kSmallChunks ? NewLargeChunk(kLargeChunk) : nullptr;
+  if (large) {
+    m_large.push_back(large);
+    m_next = large;
+    m_end = large + kLargeChunk;
+  } else {
+    m_chunks.push_back(NewChunk(kChunk));
+    m_next = m_chunks.back();
+    m_end = m_next + kChunk;
+  }
+}
+
+inline void* CR12EntityPool::Take(size_t sizeClass) {
+  ++m_live;
+  if (void* p = m_free[sizeClass]) {
+    m_free[sizeClass] = *static_cast<void**>(p);
+    return p;
+  }
+  const size_t bytes = sizeClass * kGrain;
+  if (__builtin_expect(size_t(m_end - m_next) < bytes, 0)) NewRoom();
+  void* p = m_next;
+  m_next += bytes;
+  return p;
+}
+
 void* CR12EntityPool::Allocate(CR12EntityPool* pool, size_t n) {
   const size_t sizeClass = (n + sizeof(Header) + kGrain - 1) / kGrain;
   Header* h;
@@ -159,30 +187,6 @@ void* CR12EntityPool::Allocate(CR12EntityPool* pool, size_t n) {
   // Space from the heap needs no class: the heap knows its size.
   h->word = pool ? uint64_t(uintptr_t(pool)) | uint64_t(sizeClass) << 48 : 0;
   return h + 1;
-}
-
-void* CR12EntityPool::Take(size_t sizeClass) {
-  ++m_live;
-  if (void* p = m_free[sizeClass]) {
-    m_free[sizeClass] = *static_cast<void**>(p);
-    return p;
-  }
-  const size_t bytes = sizeClass * kGrain;
-  if (size_t(m_end - m_next) < bytes) {
-    char* large = m_chunks.size() >= kSmallChunks ? NewLargeChunk(kLargeChunk) : nullptr;
-    if (large) {
-      m_large.push_back(large);
-      m_next = large;
-      m_end = large + kLargeChunk;
-    } else {
-      m_chunks.push_back(NewChunk(kChunk));
-      m_next = m_chunks.back();
-      m_end = m_next + kChunk;
-    }
-  }
-  void* p = m_next;
-  m_next += bytes;
-  return p;
 }
 
 void CR12EntityPool::Give(Header* h) {

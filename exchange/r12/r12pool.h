@@ -80,6 +80,7 @@ class CR12EntityPool {
   static constexpr size_t kLargeChunk = 2 * 1024 * 1024;
   static constexpr size_t kSmallChunks = 16;
   void* Take(size_t sizeClass);
+  void NewRoom();
   void Give(Header* h);
   void Unnote(void* object, size_t at);
 
