@@ -424,9 +424,10 @@ int32_t CR12Entity::Integer(const char* v) { return KDW_DxfInteger(v); }
 
 // Inlined into the group loops (an entity's every layer comes here): a
 // name the table has, the rest out of line.
+template <bool kInRoom>
 __attribute__((always_inline)) inline int16_t CR12Entity::TableIndex(int kind, int xrefTable, const char* name) const {
   CR12Table* t = m_drawing ? m_drawing->GetTable(kind) : nullptr;
-  const int32_t i = t ? t->Find(name) : -1;
+  const int32_t i = t ? (kInRoom && name ? t->FindInRoom(name) : t->Find(name)) : -1;
   if (i < 0) return NewTableIndex(t, kind, xrefTable, name);
   const int32_t* off = m_drawing->GetXrefOffsets();
   return int16_t(i + (off ? off[xrefTable] : 0));
@@ -663,7 +664,8 @@ __attribute__((always_inline)) inline bool CR12Entity::CompactGroup(const KDW_R1
       return true;
     }
     case 8: {
-      const int16_t layer = TableIndex(KDW_R12_LAYER, KDW_XT_LAYER, v);
+      // v is the group reader's value buffer: a word from its start is read.
+      const int16_t layer = TableIndex<true>(KDW_R12_LAYER, KDW_XT_LAYER, v);
       std::memcpy(reinterpret_cast<char*>(&m_compact.layerWord) + kLayer, &layer, 2);
       return true;
     }

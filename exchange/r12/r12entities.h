@@ -347,6 +347,8 @@ class CR12Entity : public CR12Object {
   // Conversions of a group value.
   static double Real(const char* v);
   static int32_t Integer(const char* v);
+  // kInRoom: the name stands in a buffer of at least 8 bytes.
+  template <bool kInRoom = false>
   int16_t TableIndex(int kind, int xrefTable, const char* name) const;
   // TableIndex of a name the table does not find as it is.
   int16_t NewTableIndex(CR12Table* t, int kind, int xrefTable, const char* name) const;

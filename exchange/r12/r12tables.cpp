@@ -515,7 +515,7 @@ const std::set<int16_t>* CR12Table::IndexEntry(const char* name, Memo** slot) co
   if (it == m_hashed.end()) return nullptr;
   // The name found now takes its own slot; the one there moves beside it.
   if (m.entry) neighbour = m;
-  m = Memo{it->first, it->second};
+  m = MemoOf(it->first, it->second);
   if (slot) *slot = &m;
   return it->second;
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -178,6 +179,25 @@ class CR12Table : public CObject {
     int16_t found;
     return name && Remembered(name, &found) ? found : FindIndexed(name);
   }
+  // Find of a name standing in a buffer with at least 8 bytes from its
+  // start (a group's value): a name shorter than 8 bytes is taken and
+  // compared with the memo as one word.
+  __attribute__((always_inline)) int16_t FindInRoom(const char* name) {
+    uint64_t w;
+    std::memcpy(&w, name, 8);
+    const uint64_t zeros = (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull;
+    if (__builtin_expect(zeros == 0, 0)) return Find(name);
+    const size_t n = size_t(__builtin_ctzll(zeros)) >> 3;  // the first zero's place
+    w &= (uint64_t(1) << (8 * n)) - 1;
+    const size_t at = ShortSlot(w, n);
+    const Memo* m = &m_memo[at];
+    if (m->word != w || m->length != n) {
+      m = &m_memo[at ^ 1];
+      if (m->word != w || m->length != n) return FindIndexed(name);
+    }
+    if (m->found < 0 || m->changes != m_changes) return FindIndexed(name);
+    return m_cursor = m->found;
+  }
   int GetNameAt(int16_t index, char* out);
   // 1 when a record other than `record` that is not deleted has its name.
   int HasName(CR12TableRecord* record);
@@ -240,6 +260,10 @@ class CR12Table : public CObject {
     const CR12TableRecord* record = nullptr;
     uint32_t changes = 0;
     int16_t found = -1;
+    // A key of at most 8 bytes as one word (zeros after its bytes) and its
+    // length; a longer key has a length no name of 8 bytes or fewer has.
+    uint64_t word = 0;
+    uint8_t length = 0xFF;
   };
   enum { kMemoSize = 256 };
   mutable Memo m_memo[kMemoSize];
@@ -254,13 +278,30 @@ class CR12Table : public CObject {
   const std::set<int16_t>* IndexEntry(const char* name, Memo** slot = nullptr) const;
   // The memo slot a name hashes to, and the name's length; the slot's
   // neighbour is the one of the index with the lowest bit flipped.
+  // A name of at most 8 bytes hashes by its word alone, so that the word
+  // read of FindInRoom finds the slot every other look-up does.
   size_t MemoSlot(const char* name, size_t* length) const {
     size_t n = 0;
     uint32_t h = 0;
     for (unsigned char c; (c = static_cast<unsigned char>(name[n])) != 0; ++n) h = h * 31 + c;
-    h += uint32_t(n);
     *length = n;
+    if (n <= 8) return ShortSlot(ShortWord(name, n), n);
+    h += uint32_t(n);
     return (h * 2654435769u) >> 24;  // the top 8 bits of a Fibonacci hash
+  }
+  static uint64_t ShortWord(const char* name, size_t n) {
+    uint64_t w = 0;
+    std::memcpy(&w, name, n);
+    return w;
+  }
+  static size_t ShortSlot(uint64_t word, size_t n) {
+    return size_t(((word ^ uint64_t(n) << 59) * 0x9E3779B97F4A7C15ull) >> 56);
+  }
+  // The memo slot's key, also as a word when it is short.
+  static Memo MemoOf(std::string_view key, const std::set<int16_t>* entry) {
+    Memo m{key, entry};
+    if (key.size() <= 8) m.word = ShortWord(key.data(), key.size()), m.length = uint8_t(key.size());
+    return m;
   }
   // Whether the slot stands for the name of n bytes. Compared inline:
   // names are short, and memcmp's call costs more.

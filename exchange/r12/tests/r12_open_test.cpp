@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exchange/interface/drawingfile.h"
+#include "exchange/interface/dxfgroup.h"
 #include "exchange/interface/libdrawing.h"
 #include "exchange/r12/tests/r12fixture.h"
 
@@ -514,6 +515,58 @@ TEST(R12Table, LayersNamedInTurnsAllFound) {
   names.erase(names.begin() + 1);
   EXPECT_EQ(table.Find("L0"), -1);
   check("one removed");
+}
+
+// A name read in its group's buffer, found by one word when it is short,
+// answers as the scan does: names of every length about the word's (the
+// empty one, 7, 8 and 9 bytes), names one byte apart or one a prefix of
+// another, Shift-JIS bytes, junk after the name's zero, and the memo
+// filled by either look-up in turns while the records change.
+TEST(R12Table, NameInItsBufferFoundAsTheScanFinds) {
+  CR12Drawing d(nullptr, 0);
+  CR12Table table(&d, KDW_R12_LAYER);
+  const std::vector<std::string> names{"",          "0",         "A",        "AB",
+                                       "ABCDEFG",   "ABCDEFH",   "ABCDEFGH", "ABCDEFGI",
+                                       "ABCDEFGHI", "ABCDEFGHJ", "\x95\xc7", "\x95\xc7\x82\xa0"};
+  auto make = [&](const std::string& name, bool deleted) {
+    CR12TableRecord* r = KDW_NewR12Record(&d, KDW_R12_LAYER);
+    CDB_LAYER_TBL_type in{};
+    in.name = const_cast<char*>(name.c_str());
+    in.flags = deleted ? 0x80 : 0;
+    r->CopyIn(&in);
+    return r;
+  };
+  std::mt19937 rng(5);
+  char buffer[kDxfValueSize];
+  for (int step = 0; step < 1500; ++step) {
+    const std::string& name = names[rng() % names.size()];
+    const int16_t at = table.Count() ? int16_t(rng() % table.Count()) : 0;
+    switch (rng() % 4) {
+      case 0: table.Add(make(name, false)); break;
+      case 1:
+        if (table.Count()) table.ReplaceAt(at, make(name, rng() % 3 == 0));
+        break;
+      case 2:
+        if (table.Count() && rng() % 3 == 0) {
+          CR12TableRecord* r = table.GetAt(at);
+          table.RemoveAt(at);
+          delete r;
+        }
+        break;
+      default: break;
+    }
+    for (const std::string& n : names) {
+      std::memset(buffer, 'J' + step % 7, sizeof buffer);
+      std::memcpy(buffer, n.c_str(), n.size() + 1);
+      const int16_t scan = table.FindByScan(n.c_str());
+      if (rng() % 2) {
+        ASSERT_EQ(table.Find(n.c_str()), scan) << "step " << step << " " << n;
+      }
+      ASSERT_EQ(table.FindInRoom(buffer), scan) << "step " << step << " " << n;
+      ASSERT_EQ(table.FindInRoom(buffer), scan) << "step " << step << " " << n << " again";
+      ASSERT_EQ(table.Find(n.c_str()), scan) << "step " << step << " " << n << " after";
+    }
+  }
 }
 
 }  // namespace
