@@ -41,6 +41,9 @@ trap 'exit 143' TERM INT
 cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 : >"$dir/auth"
 xauth -q -f "$dir/auth" add :0 . "$cookie"
+# The display file made here, before the server's shell opens it: the loop
+# below may read it before the background job has run its redirection.
+: >"$dir/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$dir/auth" 3>"$dir/display" 2>"$dir/server.log" &
 server=$!
 display=
