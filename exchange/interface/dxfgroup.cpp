@@ -850,6 +850,7 @@ namespace {}  // namespace
 
 int KDW_ReadDxfGroupNumber(CDrawingFile* file, int kind, short* code, char* value, KDW_DxfNumber* number) {
   number->real = number->whole = false;
+  number->bytes = nullptr;
   if (kind == KDW_FILE_ASCII_DXF) {
     // As KDW_ReadDxfGroupAscii, the numbers found on the way.
     bool caret = true;

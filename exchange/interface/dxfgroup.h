@@ -63,7 +63,10 @@ struct KDW_DxfNumber {
   double value = 0;
   int32_t integer = 0;
   // How the text is made: the ASCII value's bytes in the read buffer (they
-  // stand there until the file is read again), else the binary value.
+  // stand there until the file is read again), else the binary value. A
+  // group that came as text may also name its bytes there (an ASCII line
+  // of at most 15 bytes, 16 readable, without a caret; `length` its
+  // length), else null.
   const char* bytes = nullptr;
   int32_t length = 0;
   bool binaryReal = false;

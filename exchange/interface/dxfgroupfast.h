@@ -452,11 +452,17 @@ inline __attribute__((always_inline)) int32_t FastAsciiGroup(const unsigned char
     return true;
   };
   // A text: its sixteen bytes copied whole (the value buffer holds them),
-  // cut at the line's end.
-  auto text = [value, caret](__m128i a, int32_t end, unsigned below) {
+  // cut at the line's end. With `number`, a text without a caret also
+  // comes as its bytes where they stand (16 of them readable) and its
+  // length, for a taker that reads them from there.
+  auto text = [value, caret, number, v](__m128i a, int32_t end, unsigned below) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(value), a);
     value[end] = 0;
     *caret = (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8('^')))) & below) != 0;
+    if (number) {
+      number->bytes = *caret ? nullptr : reinterpret_cast<const char*>(v);
+      number->length = end;
+    }
   };
   if (number && (entry & CodeLineSlots::kNumber)) {
     // "0.0", a third of the numbers of a flat drawing (every z), by its
@@ -644,6 +650,7 @@ int KDW_ReadDxfGroupsWhile(CDrawingFile* file, int kind, short* code, char* valu
           if (__builtin_expect(at <= roomy, 1)) taken = FastAsciiGroup(p + at, &c, value, &caret, &g);
           if (__builtin_expect(!taken, 0)) {
             if (at > last) break;
+            g.bytes = nullptr;  // a text of this parser comes only in the value buffer
             taken = UsualAsciiGroup(p + at, n - at, &c, value, &caret, &g);
             if (!taken) break;
           }

@@ -425,9 +425,11 @@ int32_t CR12Entity::Integer(const char* v) { return KDW_DxfInteger(v); }
 // Inlined into the group loops (an entity's every layer comes here): a
 // name the table has, the rest out of line.
 template <bool kInRoom>
-__attribute__((always_inline)) inline int16_t CR12Entity::TableIndex(int kind, int xrefTable, const char* name) const {
+__attribute__((always_inline)) inline int16_t CR12Entity::TableIndex(int kind, int xrefTable, const char* name,
+                                                                     const char* raw, int32_t length) const {
   CR12Table* t = m_drawing ? m_drawing->GetTable(kind) : nullptr;
-  const int32_t i = t ? (kInRoom && name ? t->FindInRoom(name) : t->Find(name)) : -1;
+  const int32_t i =
+      t ? (kInRoom && name ? t->FindInRoom(name, raw ? raw : name, raw ? length : 8) : t->Find(name)) : -1;
   if (i < 0) return NewTableIndex(t, kind, xrefTable, name);
   const int32_t* off = m_drawing->GetXrefOffsets();
   return int16_t(i + (off ? off[xrefTable] : 0));
@@ -645,18 +647,30 @@ __attribute__((always_inline)) inline bool CR12Entity::CompactGroup(const KDW_R1
   }
   switch (code) {
     case 5: {
+      // A short handle's room as PutCompactHandle leaves it: the 16 bytes
+      // of w, those from the first place marked in `ends` on cleared.
+      auto putRoom = [this](__m128i w, unsigned ends) {
+        static_assert(kCompactRoom == 16, "the room is one 16-byte word");
+        delete[] m_compact.HeapHandle();
+        const __m128i lanes = _mm_set_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+        const __m128i before = _mm_cmpgt_epi8(_mm_set1_epi8(char(__builtin_ctz(ends))), lanes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(m_compact.room), _mm_and_si128(w, before));
+      };
+      // ASCII: a value the group reader took from one line of the read
+      // buffer is loaded from there and cut at the line's end (or a zero
+      // in it). Its copy in v was just stored with its zero apart: a wide
+      // load from v would wait for both stores.
+      if (n.bytes) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n.bytes));
+        putRoom(w, unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_setzero_si128()))) | 1u << unsigned(n.length));
+        return true;
+      }
       // Binary DXF: the reader stored a short value with its zero in one
-      // 16-byte store, so its 16 bytes are loaded at once and those from
-      // the zero on cleared (the room as PutCompactHandle leaves it). An
-      // ASCII value's zero was stored apart: a wide load would wait for it.
+      // 16-byte store, so its 16 bytes are loaded at once.
       if (m_drawing->IsBinaryDxf()) {
         const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
         if (const unsigned zeros = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_setzero_si128())))) {
-          static_assert(kCompactRoom == 16, "the room is one 16-byte word");
-          delete[] m_compact.HeapHandle();
-          const __m128i lanes = _mm_set_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-          const __m128i before = _mm_cmpgt_epi8(_mm_set1_epi8(char(__builtin_ctz(zeros))), lanes);
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(m_compact.room), _mm_and_si128(w, before));
+          putRoom(w, zeros);
           return true;
         }
       }
@@ -665,7 +679,7 @@ __attribute__((always_inline)) inline bool CR12Entity::CompactGroup(const KDW_R1
     }
     case 8: {
       // v is the group reader's value buffer: a word from its start is read.
-      const int16_t layer = TableIndex<true>(KDW_R12_LAYER, KDW_XT_LAYER, v);
+      const int16_t layer = TableIndex<true>(KDW_R12_LAYER, KDW_XT_LAYER, v, n.bytes, n.length);
       std::memcpy(reinterpret_cast<char*>(&m_compact.layerWord) + kLayer, &layer, 2);
       return true;
     }

@@ -347,9 +347,11 @@ class CR12Entity : public CR12Object {
   // Conversions of a group value.
   static double Real(const char* v);
   static int32_t Integer(const char* v);
-  // kInRoom: the name stands in a buffer of at least 8 bytes.
+  // kInRoom: the name stands in a buffer of at least 8 bytes; its bytes
+  // are read from `raw` (cut at `length`) where they also stand there
+  // (CR12Table::FindInRoom).
   template <bool kInRoom = false>
-  int16_t TableIndex(int kind, int xrefTable, const char* name) const;
+  int16_t TableIndex(int kind, int xrefTable, const char* name, const char* raw = nullptr, int32_t length = 8) const;
   // TableIndex of a name the table does not find as it is.
   int16_t NewTableIndex(CR12Table* t, int kind, int xrefTable, const char* name) const;
   static char* NewText(const char* v);

@@ -182,10 +182,18 @@ class CR12Table : public CObject {
   // Find of a name standing in a buffer with at least 8 bytes from its
   // start (a group's value): a name shorter than 8 bytes is taken and
   // compared with the memo as one word.
-  __attribute__((always_inline)) int16_t FindInRoom(const char* name) {
+  __attribute__((always_inline)) int16_t FindInRoom(const char* name) { return FindInRoom(name, name, 8); }
+  // The same with the name's bytes read from `raw` (at least 8 readable),
+  // where they also stand, cut at `length` (the first zero ends them
+  // before it): a group's value in the read buffer, which the value buffer
+  // holds just copied (a word read back from there waits for the copy).
+  __attribute__((always_inline)) int16_t FindInRoom(const char* name, const char* raw, int32_t length) {
     uint64_t w;
-    std::memcpy(&w, name, 8);
-    const uint64_t zeros = (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull;
+    std::memcpy(&w, raw, 8);
+    // The lowest marked byte is the first zero (a borrow marks only bytes
+    // above one).
+    uint64_t zeros = (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull;
+    if (length < 8) zeros |= uint64_t(0x80) << (8 * length);
     if (__builtin_expect(zeros == 0, 0)) return Find(name);
     const size_t n = size_t(__builtin_ctzll(zeros)) >> 3;  // the first zero's place
     w &= (uint64_t(1) << (8 * n)) - 1;

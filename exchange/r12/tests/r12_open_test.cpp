@@ -564,6 +564,14 @@ TEST(R12Table, NameInItsBufferFoundAsTheScanFinds) {
       }
       ASSERT_EQ(table.FindInRoom(buffer), scan) << "step " << step << " " << n;
       ASSERT_EQ(table.FindInRoom(buffer), scan) << "step " << step << " " << n << " again";
+      // Its bytes as a read buffer's line holds them, its LF and the next
+      // line behind.
+      char line[kDxfValueSize];
+      std::memset(line, 'K' + step % 5, sizeof line);
+      std::memcpy(line, n.c_str(), n.size());
+      line[n.size()] = '\n';
+      ASSERT_EQ(table.FindInRoom(buffer, line, int32_t(n.size())), scan)
+          << "step " << step << " " << n << " in its line";
       ASSERT_EQ(table.Find(n.c_str()), scan) << "step " << step << " " << n << " after";
     }
   }

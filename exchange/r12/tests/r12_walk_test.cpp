@@ -284,6 +284,70 @@ TEST(R12Walk, BinaryAndAsciiReadingsGiveTheSameRecords) {
   for (int32_t i = 0; i + 1 < b.GetEntityList()->Count(); ++i) EXPECT_TRUE(b.GetEntityList()->GetAt(i)->IsCompact());
 }
 
+// An entity's handle and layer read from the ASCII line where it stands
+// give the value the group reader makes of it: CR LF lines, carets undone,
+// a zero inside the line, names about the 8-byte word, and the groups of
+// the file's last bytes (taken by the slower parser right after a number,
+// whose bytes must not stand for the text's).
+TEST(R12Walk, HandlesAndLayersOfEveryLineForm) {
+  r12test::NoControlFile nc;
+  r12test::TempFolder t;
+  struct Case {
+    std::vector<std::pair<int, std::string>> groups;  // after the entity's group 0
+    const char* eol;
+    const char* handle;
+    std::string layer;
+  };
+  const std::vector<Case> cases = {
+      {{{5, "1F"}, {8, "L1"}}, "\n", "1F", "L1"},
+      {{{5, "2E"}, {8, "L1"}}, "\r\n", "2E", "L1"},
+      {{{5, "A^JB"}, {8, "L^ 2"}}, "\n", "A\nB", "L^2"},
+      {{{5, std::string("3D\0Z", 4)}, {8, std::string("L1\0X", 4)}}, "\n", "3D", "L1"},
+      {{{5, "0123456789ABCDE"}, {8, "LAYERSEVEN"}}, "\n", "0123456789ABCDE", "LAYERSEVEN"},
+      {{{5, "7"}, {8, "ABCDEFG"}}, "\n", "7", "ABCDEFG"},
+      {{{5, "8"}, {8, "ABCDEFGH"}}, "\n", "8", "ABCDEFGH"},
+      // Last: the handle in the file's last 64 bytes, right after a number
+      // that the commonest parser took (see below).
+      {{{10, "1.5"}, {5, "0123456789ABC"}, {8, "ABCDEFGHIJKLMNO"}}, "\n", "0123456789ABC", "ABCDEFGHIJKLMNO"},
+  };
+  // Code lines right-aligned in three places, as writers give them.
+  auto line = [](int code, const std::string& value, const char* eol) {
+    std::string c = std::to_string(code);
+    return std::string(3 - c.size(), ' ') + c + eol + value + eol;
+  };
+  std::string dxf =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n9\n$HANDLING\n70\n1\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nL1\n70\n0\n62\n1\n6\nCONTINUOUS\n"
+      "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  for (const Case& c : cases) {
+    dxf += line(0, "POINT", c.eol);
+    for (const auto& [code, value] : c.groups) dxf += line(code, value, c.eol);
+  }
+  const std::string end = "  0\nENDSEC\n  0\nEOF\n";
+  dxf += end;
+  // The last number's group starts 64 bytes or more before the file's end,
+  // the handle's after it fewer.
+  const std::string tail = line(5, "0123456789ABC", "\n") + line(8, "ABCDEFGHIJKLMNO", "\n") + end;
+  ASSERT_GE(tail.size() + line(10, "1.5", "\n").size(), 64u);
+  ASSERT_LT(tail.size(), 64u);
+  CR12Drawing d(nullptr, 0);
+  ASSERT_EQ(d.OpenDXF(t.Put("forms.dxf", dxf).c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(d.LoadDXF(), 1) << d.GetError();
+  size_t i = 0;
+  for (int32_t id = d.FirstEntity(-1); id >= 0 && i < cases.size(); id = d.NextEntity(), ++i) {
+    SCOPED_TRACE("entity " + std::to_string(i));
+    CDB_ENTITY e;
+    ASSERT_GE(d.GetCurrentEntity(&e), 0);
+    ASSERT_NE(e.common.handle, nullptr);
+    EXPECT_STREQ(e.common.handle, cases[i].handle);
+    char layer[kDxfValueSize] = {};
+    ASSERT_EQ(d.GetTable(KDW_R12_LAYER)->GetNameAt(e.common.layer, layer), 1);
+    EXPECT_EQ(layer, cases[i].layer);
+    KDW_FreeEntityCopy(&e);
+  }
+  EXPECT_EQ(i, cases.size());
+}
+
 // A name where the group reader left it (its buffer's bytes past the zero
 // whatever they are) makes the object the name makes, for every spelling.
 TEST(R12Walk, NameInTheValueBufferMakesWhatTheNameMakes) {
