@@ -162,30 +162,9 @@ __attribute__((noinline)) void CR12EntityPool::NewRoom() {
   }
 }
 
-inline void* CR12EntityPool::Take(size_t sizeClass) {
-  ++m_live;
-  if (void* p = m_free[sizeClass]) {
-    m_free[sizeClass] = *static_cast<void**>(p);
-    return p;
-  }
-  const size_t bytes = sizeClass * kGrain;
-  if (__builtin_expect(size_t(m_end - m_next) < bytes, 0)) NewRoom();
-  void* p = m_next;
-  m_next += bytes;
-  return p;
-}
-
-void* CR12EntityPool::Allocate(CR12EntityPool* pool, size_t n) {
-  const size_t sizeClass = (n + sizeof(Header) + kGrain - 1) / kGrain;
-  Header* h;
-  if (pool && sizeClass < kClasses) {
-    h = static_cast<Header*>(pool->Take(sizeClass));
-  } else {
-    h = static_cast<Header*>(::operator new(sizeClass* kGrain));
-    pool = nullptr;
-  }
-  // Space from the heap needs no class: the heap knows its size.
-  h->word = pool ? uint64_t(uintptr_t(pool)) | uint64_t(sizeClass) << 48 : 0;
+void* CR12EntityPool::FromHeap(size_t sizeClass) {
+  Header* h = static_cast<Header*>(::operator new(sizeClass* kGrain));
+  h->word = 0;
   return h + 1;
 }
 

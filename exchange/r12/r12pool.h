@@ -15,8 +15,15 @@ class CR12EntityPool {
   CR12EntityPool(const CR12EntityPool&) = delete;
   CR12EntityPool& operator=(const CR12EntityPool&) = delete;
 
-  // n bytes for one object; with no pool, from the ordinary heap.
-  static void* Allocate(CR12EntityPool* pool, size_t n);
+  // n bytes for one object; with no pool, from the ordinary heap. Inline:
+  // every object read comes here, mostly of a size known where it is made.
+  static void* Allocate(CR12EntityPool* pool, size_t n) {
+    const size_t sizeClass = (n + sizeof(Header) + kGrain - 1) / kGrain;
+    if (__builtin_expect(!pool || sizeClass >= kClasses, 0)) return FromHeap(sizeClass);
+    Header* h = static_cast<Header*>(pool->Take(sizeClass));
+    h->word = uint64_t(uintptr_t(pool)) | uint64_t(sizeClass) << 48;
+    return h + 1;
+  }
   // Space that Allocate gave.
   static void Free(void* p);
   // Space an object keeps apart from itself (an entity's whole record):
@@ -79,7 +86,21 @@ class CR12EntityPool {
   static constexpr size_t kChunk = 64 * 1024 - 64;
   static constexpr size_t kLargeChunk = 2 * 1024 * 1024;
   static constexpr size_t kSmallChunks = 16;
-  void* Take(size_t sizeClass);
+  void* Take(size_t sizeClass) {
+    ++m_live;
+    if (void* p = m_free[sizeClass]) {
+      m_free[sizeClass] = *static_cast<void**>(p);
+      return p;
+    }
+    const size_t bytes = sizeClass * kGrain;
+    if (__builtin_expect(size_t(m_end - m_next) < bytes, 0)) NewRoom();
+    void* p = m_next;
+    m_next += bytes;
+    return p;
+  }
+  // Space of sizeClass grains from the heap, which knows its size: its
+  // header names no pool.
+  static void* FromHeap(size_t sizeClass);
   void NewRoom();
   void Give(Header* h);
   void Unnote(void* object, size_t at);
