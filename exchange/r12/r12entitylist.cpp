@@ -96,6 +96,16 @@ int CR12EntityList::ReadDxfEntities() {
   if (!m_drawing) return 0;
   const bool viewing = m_drawing->ViewFlag() != 0;
   if (!viewing && Count()) return 0;
+  if (!viewing) {
+    // Room for the pointers of as many entities as the rest of the file may
+    // hold at the usual few dozen bytes each, asked for at once: grown by
+    // doubling, a large drawing's list would be copied a dozen times and
+    // each larger copy fault in pages of its own. Room not filled is never
+    // touched.
+    const CDrawingFile* f = m_drawing->GetInputFile();
+    const int64_t left = f ? int64_t(f->ReadLength()) - f->GetPos() : 0;
+    if (left > 0) m_entities.SetSize(0, int(left / 48));
+  }
   short code;
   char name[kDxfValueSize];
   if (!m_drawing->ReadDxfGroup(&code, name)) return 0;
