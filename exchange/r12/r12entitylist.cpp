@@ -1,6 +1,7 @@
 #include "exchange/r12/r12entitylist.h"
 
 #include <cstring>
+#include <new>
 
 #include "exchange/interface/drawingfile.h"
 #include "exchange/interface/dxfgroup.h"
@@ -104,7 +105,14 @@ int CR12EntityList::ReadDxfEntities() {
     // touched.
     const CDrawingFile* f = m_drawing->GetInputFile();
     const int64_t left = f ? int64_t(f->ReadLength()) - f->GetPos() : 0;
-    if (left > 0) m_entities.SetSize(0, int(left / 48));
+    if (left > 0) {
+      try {
+        m_entities.SetSize(0, int(left / 48));
+      } catch (const std::bad_alloc&) {
+        // Only a hint: the list grows as it needs.
+      }
+      if (CR12EntityPool* pool = m_drawing->EntityPool()) pool->Expect(size_t(left / 48));
+    }
   }
   short code;
   char name[kDxfValueSize];

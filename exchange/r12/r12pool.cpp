@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -150,7 +151,7 @@ CR12EntityPool::~CR12EntityPool() {
 // Taken for every object read: the chunk's refill, rare, is kept apart so
 // that the common path saves no registers.
 __attribute__((noinline)) void CR12EntityPool::NewRoom() {
-  char* large = m_chunks.size() >= kSmallChunks ? NewLargeChunk(kLargeChunk) : nullptr;
+  char* large = m_largeNow || m_chunks.size() >= kSmallChunks ? NewLargeChunk(kLargeChunk) : nullptr;
   if (large) {
     m_large.push_back(large);
     m_next = large;
@@ -204,6 +205,18 @@ void CR12EntityPool::Free(void* p) {
 void CR12EntityPool::Release() {
   m_released = true;
   if (!m_live) delete this;
+}
+
+void CR12EntityPool::Expect(size_t objects) {
+  if (m_released) return;
+  try {
+    m_owners.reserve(m_owners.size() + objects);
+  } catch (const std::bad_alloc&) {
+    // Only a hint: the list grows as it needs.
+  } catch (const std::length_error&) {
+  }
+  // Objects take a hundred bytes or more.
+  if (objects * 64 > kSmallChunks * kChunk) m_largeNow = true;
 }
 
 void CR12EntityPool::NoteOwner(void* object, uint32_t* slot) {

@@ -55,6 +55,11 @@ class CR12EntityPool {
     *slot = 0;
     if (pool && !pool->m_ending) pool->Unnote(object, at);
   }
+  // A reading is about to make up to `objects` more: room for noting them
+  // asked for at once (grown by doubling, the list would be copied a dozen
+  // times into fresh pages), and when they take more than the small chunks
+  // hold, the large chunks from now on.
+  void Expect(size_t objects);
   // How many objects stand in the pool now.
   size_t Live() const { return m_live; }
   size_t Owners() const { return m_owners.size(); }
@@ -118,7 +123,8 @@ class CR12EntityPool {
   };
   std::vector<Owner> m_owners;  // each object's slot holds its place + 1
   bool m_released = false;
-  bool m_ending = false;  // inside EndAll
+  bool m_largeNow = false;  // large chunks before the small ones are used up (Expect)
+  bool m_ending = false;    // inside EndAll
 };
 
 // The free 2 MiB blocks that the kernel's free lists in the text of
