@@ -977,7 +977,10 @@ CDB_ENTITY* CR12EntInsert::GetRecord() {
 }
 void CR12EntInsert::ResolveCompact(CDB_ENTITY* copy) {
   if (m_namePending) return;
-  const int16_t block = TableIndex(KDW_R12_BLOCK, KDW_XT_BLOCK, m_blockName.c_str());
+  // A name whose string has room for 8 bytes (a short one stands in the
+  // string's own 16) is found by one word when short.
+  const int16_t block = m_blockName.capacity() >= 7 ? TableIndex<true>(KDW_R12_BLOCK, KDW_XT_BLOCK, m_blockName.c_str())
+                                                    : TableIndex(KDW_R12_BLOCK, KDW_XT_BLOCK, m_blockName.c_str());
   copy->insert.block = block;
   const size_t at = size_t(reinterpret_cast<char*>(&copy->insert.block) - reinterpret_cast<char*>(copy));
   std::memcpy(Tail() + at - kCommon, &block, sizeof block);
