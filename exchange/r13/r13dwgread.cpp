@@ -686,12 +686,10 @@ bool IsPlainType(int type) { return type == 17 || type == 18 || type == 19 || ty
 // object, and KeepUndecoded would keep of it: false where the record is
 // not the usual one (extended data, a preview, reactors, an INSERT whose
 // attributes follow, a read past its end, a text too long to keep), for
-// the general path to read it again in full.
-bool DecodePlain(CR13Drawing* d, int type, const unsigned char* record, KDW_PlainEntity* p) {
-  CBitReader r(record);
-  r.ReadModularShort();
-  const int32_t dataStart = r.GetBytePos();
-  r.ReadBitShort();
+// the general path to read it again in full. The reader stands past the
+// record's type (its data starting at dataStart) and reads on from there:
+// the handle first, as the pass's own read of it would take it.
+bool DecodePlain(CR13Drawing* d, int type, int32_t dataStart, CBitReader& r, KDW_PlainEntity* p) {
   r.ReadBits(4);
   uint64_t v = 0;
   p->handleBytes = uint8_t(r.ReadHandleText(p->handleText, &v) + 1);
@@ -849,7 +847,8 @@ bool DecodePlain(CR13Drawing* d, int type, const unsigned char* record, KDW_Plai
     p->valueBytes = uint8_t(n);
   }
   if (r.Overrun()) return false;
-  const int32_t recordBytes = KDW_ObjectRecordLength(record);
+  // The reader's size is the record's length.
+  const int32_t recordBytes = r.GetSize();
   if (recordBytes > 4096) return false;
   p->recordBytes = uint16_t(recordBytes);
   p->dwgType = int16_t(type);
@@ -1088,6 +1087,7 @@ int CR13Drawing::ReadDwg() {
     if (!record) continue;
     CBitReader r(record);
     r.ReadModularShort();
+    const int32_t dataStart = r.GetBytePos();
     const int type = r.ReadBitShort();
     // The handle's number, as its text would read, where the pass needs it
     // (an entity reads the text itself): read on from the type when asked.
@@ -1187,7 +1187,14 @@ int CR13Drawing::ReadDwg() {
               m_plainKinds |= 1u << kind;
           }
         }
-        if (m_directDecode && (m_plainKinds >> kind & 1) && DecodePlain(this, type, record, &plain)) {
+        const bool direct = m_directDecode && (m_plainKinds >> kind & 1);
+        const bool decoded = direct && DecodePlain(this, type, dataStart, r, &plain);
+        // The straight read took the handle where the pass would have.
+        if (direct) {
+          handleValue = plain.handle;
+          handleRead = true;
+        }
+        if (decoded) {
           if (std::vector<Slot>* into = listOf(plain.hasOwner, plain.paper, plain.owner, plain.handle)) {
             plain.bytes = uint16_t(fresh.size());
             into->push_back({plain.handle, KeepPlain(plain, record)});
