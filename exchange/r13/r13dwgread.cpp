@@ -1043,27 +1043,41 @@ int CR13Drawing::ReadDwg() {
   // Object types from 500 on are the file's classes: an OLE frame is read
   // as one, other entities of classes are counted by their DXF name.
   const std::unordered_map<int, DwgClass> classes = ReadDwgClasses(f, head);
-  std::vector<KDW_HandlePair> objects;
-  objects.reserve(size_t(m_objectMap->GetCount()));
-  for (int i = 0; i < m_objectMap->GetCount(); ++i) {
+  // A file saved once holds its objects in the map's order already: the
+  // pass then takes them from the map itself, else from a copy in offset
+  // order (the map's order among equal offsets).
+  const auto inFile = [mapAt](const KDW_HandlePair& p) { return p.value > 0 && p.value < mapAt; };
+  const int mapCount = m_objectMap->GetCount();
+  size_t objectCount = 0;
+  bool inOrder = true;
+  for (int i = 0, last = 0; i < mapCount; ++i) {
     const KDW_HandlePair& p = m_objectMap->GetAt(i);
-    if (p.value > 0 && p.value < mapAt) objects.push_back(p);
+    if (!inFile(p)) continue;
+    if (objectCount++ && p.value < last) inOrder = false;
+    last = p.value;
   }
-  // A file saved once holds its objects in the map's order already.
-  const auto byOffset = [](const KDW_HandlePair& a, const KDW_HandlePair& b) { return a.value < b.value; };
-  if (!std::is_sorted(objects.begin(), objects.end(), byOffset))
+  std::vector<KDW_HandlePair> objects;
+  if (!inOrder) {
+    objects.reserve(objectCount);
+    for (int i = 0; i < mapCount; ++i)
+      if (inFile(m_objectMap->GetAt(i))) objects.push_back(m_objectMap->GetAt(i));
+    const auto byOffset = [](const KDW_HandlePair& a, const KDW_HandlePair& b) { return a.value < b.value; };
     std::stable_sort(objects.begin(), objects.end(), byOffset);
+  }
 
   std::vector<PendingBlock> blocks;
   // Up to the map's last key (and no further than a few times the objects,
   // whatever a damaged map says).
-  BlockIndex blockByHeader(std::min<size_t>(size_t(uint32_t(lastKey)) + 1, objects.size() * 4 + 65536));
+  BlockIndex blockByHeader(std::min<size_t>(size_t(uint32_t(lastKey)) + 1, objectCount * 4 + 65536));
   std::unordered_map<uint32_t, size_t> blockByEntity;
   std::vector<Slot> model, paper;
-  model.reserve(objects.size());
+  model.reserve(objectCount);
   // The entities an INSERT or POLYLINE owns, in the order read: one list,
   // grouped by owner after the pass (no list of its own for each owner).
+  // Room for every object, so that it never moves as it grows: only the
+  // pages it fills are touched.
   std::vector<OwnedEntity> ownedList;
+  ownedList.reserve(objectCount);
   PendingBlock* bracket = nullptr;
   // Everything is read in full, whatever the viewing mode.
   const int viewFlag = m_viewFlag;
@@ -1081,8 +1095,10 @@ int CR13Drawing::ReadDwg() {
   // A referenced drawing hands its lists to its host and closes its input:
   // it decodes everything now.
   const bool undecoded = !GetXrefFlag();
-  if (undecoded) m_undecodedTexts.Reserve(objects.size() * 8);
-  for (const KDW_HandlePair& object : objects) {
+  if (undecoded) m_undecodedTexts.Reserve(objectCount * 8);
+  for (size_t at = 0, passCount = inOrder ? size_t(mapCount) : objects.size(); at < passCount; ++at) {
+    const KDW_HandlePair object = inOrder ? m_objectMap->GetAt(int(at)) : objects[at];
+    if (inOrder && !inFile(object)) continue;
     const unsigned char* record = ReadRecordAt(f, object.value, &recordBuffer);
     if (!record) continue;
     CBitReader r(record);
