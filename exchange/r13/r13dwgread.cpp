@@ -138,7 +138,7 @@ struct Slot {
 struct PendingBlock {
   CR13Block* block = nullptr;
   CR13TableRecord* record = nullptr;
-  std::vector<Slot> entities;
+  KDW_BigVector<Slot> entities;
   CR13EntEndblk* endblk = nullptr;
   bool hasBlockEntity = false;
 };
@@ -153,7 +153,7 @@ void DropPlace(CR13Entity* e) { CR13EntityList::Destroy(e); }
 
 // Handle order; among equal handles (a file that gives one twice) the
 // later read stays and the earlier goes.
-void OrderByHandle(std::vector<Slot>* list) {
+void OrderByHandle(KDW_BigVector<Slot>* list) {
   // Read in the order of their handles already (a file saved once): as
   // they stand.
   bool ordered = true;
@@ -217,7 +217,7 @@ struct OwnedRun {
 // The list grouped by owner in handle order, each owner's in the order
 // read (children mostly follow their owner, so the list is often so
 // already), and its runs.
-std::vector<OwnedRun> GroupByOwner(std::vector<OwnedEntity>* list) {
+std::vector<OwnedRun> GroupByOwner(KDW_BigVector<OwnedEntity>* list) {
   const auto byOwner = [](const OwnedEntity& a, const OwnedEntity& b) { return a.owner < b.owner; };
   if (!std::is_sorted(list->begin(), list->end(), byOwner)) std::stable_sort(list->begin(), list->end(), byOwner);
   std::vector<OwnedRun> runs;
@@ -1070,13 +1070,13 @@ int CR13Drawing::ReadDwg() {
   // whatever a damaged map says).
   BlockIndex blockByHeader(std::min<size_t>(size_t(uint32_t(lastKey)) + 1, objectCount * 4 + 65536));
   std::unordered_map<uint32_t, size_t> blockByEntity;
-  std::vector<Slot> model, paper;
+  KDW_BigVector<Slot> model, paper;
   model.reserve(objectCount);
   // The entities an INSERT or POLYLINE owns, in the order read: one list,
   // grouped by owner after the pass (no list of its own for each owner).
   // Room for every object, so that it never moves as it grows: only the
   // pages it fills are touched.
-  std::vector<OwnedEntity> ownedList;
+  KDW_BigVector<OwnedEntity> ownedList;
   ownedList.reserve(objectCount);
   PendingBlock* bracket = nullptr;
   // Everything is read in full, whatever the viewing mode.
@@ -1087,7 +1087,7 @@ int CR13Drawing::ReadDwg() {
   // The list a packed entity goes into: its space's, or its block's when the
   // block is known by now; null when another entity owns it.
   const auto listOf = [&](bool hasOwner, bool inPaper, const KDW_HandleRef& owner,
-                          uint32_t self) -> std::vector<Slot>* {
+                          uint32_t self) -> KDW_BigVector<Slot>* {
     if (!hasOwner) return inPaper ? &paper : &model;
     const size_t known = blockByHeader.Find(KDW_RefTarget(owner, self));
     return known != BlockIndex::kNone ? &blocks[known].entities : nullptr;
@@ -1211,7 +1211,7 @@ int CR13Drawing::ReadDwg() {
           handleRead = true;
         }
         if (decoded) {
-          if (std::vector<Slot>* into = listOf(plain.hasOwner, plain.paper, plain.owner, plain.handle)) {
+          if (KDW_BigVector<Slot>* into = listOf(plain.hasOwner, plain.paper, plain.owner, plain.handle)) {
             plain.bytes = uint16_t(fresh.size());
             into->push_back({plain.handle, KeepPlain(plain, record)});
             continue;
@@ -1227,7 +1227,7 @@ int CR13Drawing::ReadDwg() {
           continue;
         }
         p->m_dwgType = short(type);
-        std::vector<Slot>* into = listOf(p->m_dwg.hasOwner, p->IsPaperSpace(), p->m_dwg.owner, p->HandleNumber());
+        KDW_BigVector<Slot>* into = listOf(p->m_dwg.hasOwner, p->IsPaperSpace(), p->m_dwg.owner, p->HandleNumber());
         if (CR13Entity* kept = into ? KeepUndecoded(*p, fresh, record) : nullptr) {
           into->push_back({p->HandleNumber(), kept});
           continue;
@@ -1278,10 +1278,10 @@ int CR13Drawing::ReadDwg() {
   const auto runAt = [&](size_t at, uint32_t h) {
     return at < runs.size() && runs[at].owner == h && !taken[at] ? at : runs.size();
   };
-  std::vector<Slot> children;
+  KDW_BigVector<Slot> children;
   // A list into the drawing's, the entities an INSERT or POLYLINE owns
   // following it, SEQEND last.
-  auto withOwned = [&](std::vector<Slot>* list, CR13EntityList* out) {
+  auto withOwned = [&](KDW_BigVector<Slot>* list, CR13EntityList* out) {
     OrderByHandle(list);
     if (list->empty()) return;
     // The list and the runs are both in handle order: one cursor.
@@ -1312,7 +1312,7 @@ int CR13Drawing::ReadDwg() {
   };
   // Entities past a space's last (or before its first) are ones its chain
   // no longer holds, with what they own.
-  auto trim = [&](std::vector<Slot>* list, const CR13Block* space) {
+  auto trim = [&](KDW_BigVector<Slot>* list, const CR13Block* space) {
     const uint32_t first = space ? HandleValue(space->GetHandle1()) : 0;
     const uint32_t last = space ? HandleValue(space->GetHandle2()) : 0;
     if (!last) return;
@@ -1343,7 +1343,7 @@ int CR13Drawing::ReadDwg() {
     const char* name = be->GetName();
     const int space = IsSpaceName(name, false) ? 0 : IsSpaceName(name, true) ? 1 : -1;
     if (space >= 0) {
-      std::vector<Slot>& list = space ? paper : model;
+      KDW_BigVector<Slot>& list = space ? paper : model;
       list.insert(list.end(), pb.entities.begin(), pb.entities.end());
       spaces[space] = pb.block;
       SetSpaceRecord(space, pb.record);
