@@ -876,9 +876,10 @@ CR13Entity* CR13Drawing::KeepPlain(const KDW_PlainEntity& p, const unsigned char
 
 void KDW_TextRun::Grow(size_t n) {
   const size_t capacity = std::max({2 * m_capacity, m_size + n, size_t(64)});
-  std::unique_ptr<char[]> data(new char[capacity]);
-  if (m_size) std::memcpy(data.get(), m_data.get(), m_size);
-  m_data = std::move(data);
+  char* data = static_cast<char*>(KDW_BigArrayAllocate(capacity));
+  if (m_size) std::memcpy(data, m_data, m_size);
+  KDW_BigArrayFree(m_data, m_capacity);
+  m_data = data;
   m_capacity = capacity;
 }
 
