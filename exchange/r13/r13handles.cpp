@@ -378,9 +378,12 @@ void* KDW_BigArrayAllocate(size_t bytes) {
   if (start > at) ::munmap(wide, start - at);
   ::munmap(reinterpret_cast<void*>(start + n), at + kLargePage - start);
 #ifdef MADV_HUGEPAGE
-  // Only where the kernel has a free 2 MiB block: making one on the spot
-  // costs more than the small pages.
-  if (KDW_AskLargePage()) ::madvise(reinterpret_cast<void*>(start), n, MADV_HUGEPAGE);
+  // Only where the kernel has a free 2 MiB block (making one on the spot
+  // costs more than the small pages), and only over the whole 2 MiB the
+  // array takes: its last part keeps small pages, so that no more memory
+  // is made present than it fills.
+  if (const size_t whole = bytes & ~(kLargePage - 1); whole && KDW_AskLargePage())
+    ::madvise(reinterpret_cast<void*>(start), whole, MADV_HUGEPAGE);
 #endif
   return reinterpret_cast<void*>(start);
 }
