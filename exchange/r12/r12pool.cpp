@@ -112,6 +112,8 @@ char* NewLargeChunk(size_t bytes) {
 }
 }  // namespace
 
+bool KDW_AskLargePage() { return AskLargePage(); }
+
 long KDW_LargeBlocksOfBuddyInfo(const char* text) {
   long blocks = 0;
   bool told = false;

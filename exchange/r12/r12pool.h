@@ -132,3 +132,6 @@ class CR12EntityPool {
 // 2 MiB blocks it makes, every zone), -1 for a text without them. The pool
 // asks for a large page only while such blocks are free.
 long KDW_LargeBlocksOfBuddyInfo(const char* text);
+// Whether a mapping made now may ask for a large page: as the pool's large
+// chunks ask, counted against the same free blocks.
+bool KDW_AskLargePage();

@@ -976,7 +976,7 @@ namespace {
 // their places of packed entities (null while none is).
 struct EndingDrawing {
   const CR13Drawing* drawing = nullptr;
-  std::vector<std::vector<CR13Entity*>>* packed = nullptr;
+  std::vector<KDW_BigVector<CR13Entity*>>* packed = nullptr;
 };
 thread_local EndingDrawing g_ending;
 }  // namespace
@@ -1094,7 +1094,7 @@ int CR13EntityList::RemoveByHandle(uint32_t handle) {
 void CR13EntityList::MovePaperSpaceEntities(CR13Block* target) {
   if (!target) return;
   auto* moved = new CR13EntityList(m_drawing);
-  std::vector<CR13Entity*> kept;
+  KDW_BigVector<CR13Entity*> kept;
   for (size_t i = m_head; i < m_list.size(); ++i) (Held(i)->IsPaperSpace() ? moved->m_list : kept).push_back(m_list[i]);
   m_list.swap(kept);
   m_head = 0;
@@ -1178,7 +1178,7 @@ int StepOver(CR13Drawing* d, char* value) {
 
 // One entity named by value read into list (or stepped over); 1 with the
 // next entity's name in value, 0 when the input ends.
-int ReadOneEntity(CR13Drawing* d, char* value, std::vector<CR13Entity*>* list) {
+int ReadOneEntity(CR13Drawing* d, char* value, KDW_BigVector<CR13Entity*>* list) {
   short dwgType = 0;
   int known = 0;
   CR13Entity* e = KDW_MakeR13Entity(value, d, &dwgType, &known);
@@ -1317,7 +1317,7 @@ int CR13BlockList::ReadDxfBlock(CR13Block* block, char* value) {
   char buffer[kDxfValueSize] = {};
   if (!block->GetBlockEntity()->ReadDxf(buffer)) return 0;
   auto* list = new CR13EntityList(m_drawing);
-  std::vector<CR13Entity*> entities;
+  KDW_BigVector<CR13Entity*> entities;
   while (!Is(buffer, "ENDBLK")) {
     if (!ReadOneEntity(m_drawing, buffer, &entities)) {
       for (CR13Entity* e : entities) delete e;
@@ -1384,7 +1384,7 @@ CR13Drawing::~CR13Drawing() {
   // The packed entities are plain bytes that free nothing of their own:
   // the lists leave them here, and when nothing else of the pool stands
   // once the objects are gone, they go with its chunks unread.
-  std::vector<std::vector<CR13Entity*>> packed;
+  std::vector<KDW_BigVector<CR13Entity*>> packed;
   const EndingDrawing outer = g_ending;
   if (m_anyUndecoded) g_ending = {this, &packed};
   CR12EntityPool* const pool = m_entityPool;

@@ -508,7 +508,7 @@ class CR13EntityList : public CObject {
   CR13Drawing* m_drawing;
   // Entities, or the odd indexes of undecoded ones (IsUndecoded), which a
   // read of the place decodes: held through const reads as well.
-  mutable std::vector<CR13Entity*> m_list;
+  mutable KDW_BigVector<CR13Entity*> m_list;
   size_t m_head = 0;  // RemoveHead's position
 };
 
@@ -696,16 +696,20 @@ inline bool IsHandleWord(const char* t, uint64_t text, size_t n) {
 // they come: a text is known by where it starts.
 class KDW_TextRun {
  public:
+  KDW_TextRun() = default;
+  KDW_TextRun(const KDW_TextRun&) = delete;
+  KDW_TextRun& operator=(const KDW_TextRun&) = delete;
+  ~KDW_TextRun() { KDW_BigArrayFree(m_data, m_capacity); }
   // Room for n bytes in all.
   void Reserve(size_t n) {
     if (n > m_capacity) Grow(n - m_size);
   }
   size_t Size() const { return m_size; }
-  const char* At(size_t at) const { return m_data.get() + at; }
+  const char* At(size_t at) const { return m_data + at; }
   // The n bytes appended (a text with its end); where they start.
   size_t Append(const char* text, size_t n) {
     if (m_capacity - m_size < n) Grow(n);
-    KDW_CopyShort(m_data.get() + m_size, text, n);
+    KDW_CopyShort(m_data + m_size, text, n);
     const size_t at = m_size;
     m_size += n;
     return at;
@@ -714,7 +718,7 @@ class KDW_TextRun {
  private:
   // Room for n more bytes.
   void Grow(size_t n);
-  std::unique_ptr<char[]> m_data;
+  char* m_data = nullptr;  // m_capacity bytes from KDW_BigArrayAllocate
   size_t m_size = 0;
   size_t m_capacity = 0;
 };

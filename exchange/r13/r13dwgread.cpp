@@ -138,7 +138,7 @@ struct Slot {
 struct PendingBlock {
   CR13Block* block = nullptr;
   CR13TableRecord* record = nullptr;
-  std::vector<Slot> entities;
+  KDW_BigVector<Slot> entities;
   CR13EntEndblk* endblk = nullptr;
   bool hasBlockEntity = false;
 };
@@ -153,7 +153,7 @@ void DropPlace(CR13Entity* e) { CR13EntityList::Destroy(e); }
 
 // Handle order; among equal handles (a file that gives one twice) the
 // later read stays and the earlier goes.
-void OrderByHandle(std::vector<Slot>* list) {
+void OrderByHandle(KDW_BigVector<Slot>* list) {
   // Read in the order of their handles already (a file saved once): as
   // they stand.
   bool ordered = true;
@@ -217,7 +217,7 @@ struct OwnedRun {
 // The list grouped by owner in handle order, each owner's in the order
 // read (children mostly follow their owner, so the list is often so
 // already), and its runs.
-std::vector<OwnedRun> GroupByOwner(std::vector<OwnedEntity>* list) {
+std::vector<OwnedRun> GroupByOwner(KDW_BigVector<OwnedEntity>* list) {
   const auto byOwner = [](const OwnedEntity& a, const OwnedEntity& b) { return a.owner < b.owner; };
   if (!std::is_sorted(list->begin(), list->end(), byOwner)) std::stable_sort(list->begin(), list->end(), byOwner);
   std::vector<OwnedRun> runs;
@@ -686,12 +686,10 @@ bool IsPlainType(int type) { return type == 17 || type == 18 || type == 19 || ty
 // object, and KeepUndecoded would keep of it: false where the record is
 // not the usual one (extended data, a preview, reactors, an INSERT whose
 // attributes follow, a read past its end, a text too long to keep), for
-// the general path to read it again in full.
-bool DecodePlain(CR13Drawing* d, int type, const unsigned char* record, KDW_PlainEntity* p) {
-  CBitReader r(record);
-  r.ReadModularShort();
-  const int32_t dataStart = r.GetBytePos();
-  r.ReadBitShort();
+// the general path to read it again in full. The reader stands past the
+// record's type (its data starting at dataStart) and reads on from there:
+// the handle first, as the pass's own read of it would take it.
+bool DecodePlain(CR13Drawing* d, int type, int32_t dataStart, CBitReader& r, KDW_PlainEntity* p) {
   r.ReadBits(4);
   uint64_t v = 0;
   p->handleBytes = uint8_t(r.ReadHandleText(p->handleText, &v) + 1);
@@ -849,7 +847,8 @@ bool DecodePlain(CR13Drawing* d, int type, const unsigned char* record, KDW_Plai
     p->valueBytes = uint8_t(n);
   }
   if (r.Overrun()) return false;
-  const int32_t recordBytes = KDW_ObjectRecordLength(record);
+  // The reader's size is the record's length.
+  const int32_t recordBytes = r.GetSize();
   if (recordBytes > 4096) return false;
   p->recordBytes = uint16_t(recordBytes);
   p->dwgType = int16_t(type);
@@ -877,9 +876,10 @@ CR13Entity* CR13Drawing::KeepPlain(const KDW_PlainEntity& p, const unsigned char
 
 void KDW_TextRun::Grow(size_t n) {
   const size_t capacity = std::max({2 * m_capacity, m_size + n, size_t(64)});
-  std::unique_ptr<char[]> data(new char[capacity]);
-  if (m_size) std::memcpy(data.get(), m_data.get(), m_size);
-  m_data = std::move(data);
+  char* data = static_cast<char*>(KDW_BigArrayAllocate(capacity));
+  if (m_size) std::memcpy(data, m_data, m_size);
+  KDW_BigArrayFree(m_data, m_capacity);
+  m_data = data;
   m_capacity = capacity;
 }
 
@@ -1044,27 +1044,41 @@ int CR13Drawing::ReadDwg() {
   // Object types from 500 on are the file's classes: an OLE frame is read
   // as one, other entities of classes are counted by their DXF name.
   const std::unordered_map<int, DwgClass> classes = ReadDwgClasses(f, head);
-  std::vector<KDW_HandlePair> objects;
-  objects.reserve(size_t(m_objectMap->GetCount()));
-  for (int i = 0; i < m_objectMap->GetCount(); ++i) {
+  // A file saved once holds its objects in the map's order already: the
+  // pass then takes them from the map itself, else from a copy in offset
+  // order (the map's order among equal offsets).
+  const auto inFile = [mapAt](const KDW_HandlePair& p) { return p.value > 0 && p.value < mapAt; };
+  const int mapCount = m_objectMap->GetCount();
+  size_t objectCount = 0;
+  bool inOrder = true;
+  for (int i = 0, last = 0; i < mapCount; ++i) {
     const KDW_HandlePair& p = m_objectMap->GetAt(i);
-    if (p.value > 0 && p.value < mapAt) objects.push_back(p);
+    if (!inFile(p)) continue;
+    if (objectCount++ && p.value < last) inOrder = false;
+    last = p.value;
   }
-  // A file saved once holds its objects in the map's order already.
-  const auto byOffset = [](const KDW_HandlePair& a, const KDW_HandlePair& b) { return a.value < b.value; };
-  if (!std::is_sorted(objects.begin(), objects.end(), byOffset))
+  std::vector<KDW_HandlePair> objects;
+  if (!inOrder) {
+    objects.reserve(objectCount);
+    for (int i = 0; i < mapCount; ++i)
+      if (inFile(m_objectMap->GetAt(i))) objects.push_back(m_objectMap->GetAt(i));
+    const auto byOffset = [](const KDW_HandlePair& a, const KDW_HandlePair& b) { return a.value < b.value; };
     std::stable_sort(objects.begin(), objects.end(), byOffset);
+  }
 
   std::vector<PendingBlock> blocks;
   // Up to the map's last key (and no further than a few times the objects,
   // whatever a damaged map says).
-  BlockIndex blockByHeader(std::min<size_t>(size_t(uint32_t(lastKey)) + 1, objects.size() * 4 + 65536));
+  BlockIndex blockByHeader(std::min<size_t>(size_t(uint32_t(lastKey)) + 1, objectCount * 4 + 65536));
   std::unordered_map<uint32_t, size_t> blockByEntity;
-  std::vector<Slot> model, paper;
-  model.reserve(objects.size());
+  KDW_BigVector<Slot> model, paper;
+  model.reserve(objectCount);
   // The entities an INSERT or POLYLINE owns, in the order read: one list,
   // grouped by owner after the pass (no list of its own for each owner).
-  std::vector<OwnedEntity> ownedList;
+  // Room for every object, so that it never moves as it grows: only the
+  // pages it fills are touched.
+  KDW_BigVector<OwnedEntity> ownedList;
+  ownedList.reserve(objectCount);
   PendingBlock* bracket = nullptr;
   // Everything is read in full, whatever the viewing mode.
   const int viewFlag = m_viewFlag;
@@ -1074,7 +1088,7 @@ int CR13Drawing::ReadDwg() {
   // The list a packed entity goes into: its space's, or its block's when the
   // block is known by now; null when another entity owns it.
   const auto listOf = [&](bool hasOwner, bool inPaper, const KDW_HandleRef& owner,
-                          uint32_t self) -> std::vector<Slot>* {
+                          uint32_t self) -> KDW_BigVector<Slot>* {
     if (!hasOwner) return inPaper ? &paper : &model;
     const size_t known = blockByHeader.Find(KDW_RefTarget(owner, self));
     return known != BlockIndex::kNone ? &blocks[known].entities : nullptr;
@@ -1082,12 +1096,15 @@ int CR13Drawing::ReadDwg() {
   // A referenced drawing hands its lists to its host and closes its input:
   // it decodes everything now.
   const bool undecoded = !GetXrefFlag();
-  if (undecoded) m_undecodedTexts.Reserve(objects.size() * 8);
-  for (const KDW_HandlePair& object : objects) {
+  if (undecoded) m_undecodedTexts.Reserve(objectCount * 8);
+  for (size_t at = 0, passCount = inOrder ? size_t(mapCount) : objects.size(); at < passCount; ++at) {
+    const KDW_HandlePair object = inOrder ? m_objectMap->GetAt(int(at)) : objects[at];
+    if (inOrder && !inFile(object)) continue;
     const unsigned char* record = ReadRecordAt(f, object.value, &recordBuffer);
     if (!record) continue;
     CBitReader r(record);
     r.ReadModularShort();
+    const int32_t dataStart = r.GetBytePos();
     const int type = r.ReadBitShort();
     // The handle's number, as its text would read, where the pass needs it
     // (an entity reads the text itself): read on from the type when asked.
@@ -1187,8 +1204,15 @@ int CR13Drawing::ReadDwg() {
               m_plainKinds |= 1u << kind;
           }
         }
-        if (m_directDecode && (m_plainKinds >> kind & 1) && DecodePlain(this, type, record, &plain)) {
-          if (std::vector<Slot>* into = listOf(plain.hasOwner, plain.paper, plain.owner, plain.handle)) {
+        const bool direct = m_directDecode && (m_plainKinds >> kind & 1);
+        const bool decoded = direct && DecodePlain(this, type, dataStart, r, &plain);
+        // The straight read took the handle where the pass would have.
+        if (direct) {
+          handleValue = plain.handle;
+          handleRead = true;
+        }
+        if (decoded) {
+          if (KDW_BigVector<Slot>* into = listOf(plain.hasOwner, plain.paper, plain.owner, plain.handle)) {
             plain.bytes = uint16_t(fresh.size());
             into->push_back({plain.handle, KeepPlain(plain, record)});
             continue;
@@ -1204,7 +1228,7 @@ int CR13Drawing::ReadDwg() {
           continue;
         }
         p->m_dwgType = short(type);
-        std::vector<Slot>* into = listOf(p->m_dwg.hasOwner, p->IsPaperSpace(), p->m_dwg.owner, p->HandleNumber());
+        KDW_BigVector<Slot>* into = listOf(p->m_dwg.hasOwner, p->IsPaperSpace(), p->m_dwg.owner, p->HandleNumber());
         if (CR13Entity* kept = into ? KeepUndecoded(*p, fresh, record) : nullptr) {
           into->push_back({p->HandleNumber(), kept});
           continue;
@@ -1255,10 +1279,10 @@ int CR13Drawing::ReadDwg() {
   const auto runAt = [&](size_t at, uint32_t h) {
     return at < runs.size() && runs[at].owner == h && !taken[at] ? at : runs.size();
   };
-  std::vector<Slot> children;
+  KDW_BigVector<Slot> children;
   // A list into the drawing's, the entities an INSERT or POLYLINE owns
   // following it, SEQEND last.
-  auto withOwned = [&](std::vector<Slot>* list, CR13EntityList* out) {
+  auto withOwned = [&](KDW_BigVector<Slot>* list, CR13EntityList* out) {
     OrderByHandle(list);
     if (list->empty()) return;
     // The list and the runs are both in handle order: one cursor.
@@ -1289,7 +1313,7 @@ int CR13Drawing::ReadDwg() {
   };
   // Entities past a space's last (or before its first) are ones its chain
   // no longer holds, with what they own.
-  auto trim = [&](std::vector<Slot>* list, const CR13Block* space) {
+  auto trim = [&](KDW_BigVector<Slot>* list, const CR13Block* space) {
     const uint32_t first = space ? HandleValue(space->GetHandle1()) : 0;
     const uint32_t last = space ? HandleValue(space->GetHandle2()) : 0;
     if (!last) return;
@@ -1320,7 +1344,7 @@ int CR13Drawing::ReadDwg() {
     const char* name = be->GetName();
     const int space = IsSpaceName(name, false) ? 0 : IsSpaceName(name, true) ? 1 : -1;
     if (space >= 0) {
-      std::vector<Slot>& list = space ? paper : model;
+      KDW_BigVector<Slot>& list = space ? paper : model;
       list.insert(list.end(), pb.entities.begin(), pb.entities.end());
       spaces[space] = pb.block;
       SetSpaceRecord(space, pb.record);

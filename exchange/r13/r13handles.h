@@ -13,6 +13,33 @@
 class CDrawingFile;
 class CObList;
 
+// Storage for the read's few arrays of hundreds of thousands of entries
+// (the object map, the lists of places): from 1 MiB on a mapping of its
+// own, aligned to 2 MiB and asking for large pages while the kernel has
+// them free, so that its pages come in 2 MiB at a time instead of each
+// 4 KiB one faulting at its first touch; smaller ones from the heap.
+void* KDW_BigArrayAllocate(size_t bytes);
+void KDW_BigArrayFree(void* p, size_t bytes);
+template <class T>
+struct KDW_BigArrayAllocator {
+  using value_type = T;
+  KDW_BigArrayAllocator() = default;
+  template <class U>
+  KDW_BigArrayAllocator(const KDW_BigArrayAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(KDW_BigArrayAllocate(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { KDW_BigArrayFree(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const KDW_BigArrayAllocator<U>&) const {
+    return true;
+  }
+  template <class U>
+  bool operator!=(const KDW_BigArrayAllocator<U>&) const {
+    return false;
+  }
+};
+template <class T>
+using KDW_BigVector = std::vector<T, KDW_BigArrayAllocator<T>>;
+
 // One pair of a handle map: the handle as a number and its value.
 struct KDW_HandlePair {
   int32_t key;
@@ -59,7 +86,7 @@ class CHandleMap {
 
  private:
   void Reindex() const;
-  std::vector<KDW_HandlePair> m_pairs;
+  KDW_BigVector<KDW_HandlePair> m_pairs;
   int32_t m_smallest = 0x0FFFFFFF;
   mutable std::unordered_map<int32_t, size_t> m_index;
   mutable bool m_indexValid = true;

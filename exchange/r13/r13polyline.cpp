@@ -272,7 +272,7 @@ void CR13EntityList::CloseOpenRuns(bool* seedRaised) {
     i = j - 1;
   }
   if (added.empty()) return;
-  std::vector<CR13Entity*> merged;
+  KDW_BigVector<CR13Entity*> merged;
   merged.reserve(m_list.size() + added.size());
   size_t from = 0;
   for (const auto& [at, seqend] : added) {

@@ -87,8 +87,8 @@ void CR13EntityReconciler::Apply() {
   Sort();
   m_removalAt = m_replacementAt = 0;
   list->HoldAll();
-  std::vector<CR13Entity*>& v = list->m_list;
-  std::vector<CR13Entity*> kept;
+  KDW_BigVector<CR13Entity*>& v = list->m_list;
+  KDW_BigVector<CR13Entity*> kept;
   kept.reserve(v.size());
   size_t i = list->m_head;
   for (; i < v.size(); ++i) {

@@ -359,6 +359,35 @@ uint64_t DoubleBits(double d) {
   return u;
 }
 
+// Three bit doubles read at once give what three reads one after another
+// give (values, position, and zeros for raw ones once the flag is set),
+// whatever their codes, at every bit offset well inside a record.
+TEST(BitReader, ThreeBitDoublesAsThreeReads) {
+  std::mt19937 random(5);
+  for (int trial = 0; trial < 400; ++trial) {
+    std::vector<unsigned char> bytes(48);
+    for (unsigned char& c : bytes) c = static_cast<unsigned char>(random());
+    for (int bit = 0; bit < 8; ++bit) {
+      for (bool flagged : {false, true}) {
+        CBitReader one(bytes.data(), int32_t(bytes.size())), three(bytes.data(), int32_t(bytes.size()));
+        for (CBitReader* r : {&one, &three}) {
+          r->SetPosition(1, bit);
+          if (flagged) r->SetPosition(int32_t(bytes.size()) + 1, bit);
+          if (flagged) r->SetPosition(1, bit);
+        }
+        double a[3], b[3];
+        for (double& v : a) v = one.ReadBitDouble();
+        three.Read3BitDouble(b);
+        SCOPED_TRACE("trial " + std::to_string(trial) + " bit " + std::to_string(bit));
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(DoubleBits(a[k]), DoubleBits(b[k])) << k;
+        EXPECT_EQ(one.GetBytePos() * 8 + one.GetBitPos(), three.GetBytePos() * 8 + three.GetBitPos());
+        EXPECT_EQ(one.Overrun(), flagged);
+        EXPECT_EQ(three.Overrun(), flagged);
+      }
+    }
+  }
+}
+
 // Every kind of read started at each bit offset in the last bytes of a
 // record and past its end, with and without the flag set before (by a
 // refused move, which keeps the position): the value, position and flag

@@ -548,6 +548,34 @@ TEST(R13Dwg, ObjectMapWrittenAtTheFileEndAndLocated) {
   EXPECT_EQ(map.WriteObjectMap(nullptr), 0);
 }
 
+// Arrays of a large drawing's size leave the heap for mappings of their own:
+// what they hold survives each move as they grow, up to their whole room.
+TEST(R13Dwg, LargeArraysKeepTheirEntriesAsTheyGrow) {
+  KDW_BigVector<uint64_t> v;
+  for (uint64_t i = 0; i < 600000; ++i) v.push_back(i * 2654435761u);
+  v.resize(v.capacity(), 7);
+  bool same = true;
+  for (uint64_t i = 0; i < 600000; ++i) same = same && v[i] == i * 2654435761u;
+  EXPECT_TRUE(same);
+  EXPECT_EQ(v.back(), 7u);
+  // An object map of 300,000 objects coded and read back whole.
+  CHandleMap map;
+  for (int i = 0; i < 300000; ++i) map.Add({i + 1, 100 + 40 * i + (i % 7)});
+  std::vector<unsigned char> coded;
+  map.EncodeObjectMap(&coded);
+  CHandleMap back;
+  ASSERT_EQ(back.ReadObjectMap(coded.data(), coded.size()), 1);
+  ASSERT_EQ(back.GetCount(), 300000);
+  for (int i = 0; i < 300000; ++i) {
+    const KDW_HandlePair& p = back.GetAt(i);
+    if (p.key != i + 1 || p.value != 100 + 40 * i + (i % 7)) {
+      ADD_FAILURE() << "pair " << i << ": " << p.key << " " << p.value;
+      break;
+    }
+  }
+  EXPECT_EQ(back.GetValue(300000), 100 + 40 * 299999 + (299999 % 7));
+}
+
 // ---- Faces, solids, points, rays, multilines, multiline texts, OLE frames ----
 
 TEST(R13Dwg, EntityRecordsOfFacesSolidsPointsAndRays) {
