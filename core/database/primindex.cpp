@@ -280,7 +280,28 @@ void CAD_PrimIndex::Query(CAD_FileData& f, LONG l, LONG b, LONG r, LONG t, std::
         if (in0 > c1) in0 = col;
         in1 = col;
       }
+    // Each row's stretch of lists lies apart from the row before, and so do
+    // its offsets into them: as no fetch-ahead of the processor's own starts
+    // before a stretch's first lines have missed, the memory is asked in
+    // turn for a row's offsets three rows ahead, its lists two rows ahead
+    // (their offsets there by then) and its kept boxes a row ahead.
+    auto fetchStarts = [&](int row) {
+      const LONG* starts = m_cellStart.data() + size_t(row) * m_cols;
+      CAD_Prefetch(reinterpret_cast<const char*>(starts + c0));
+      CAD_Prefetch(reinterpret_cast<const char*>(starts + c1 + 1));
+    };
+    auto fetchItems = [&](int row) {
+      constexpr uintptr_t kLine = 64;
+      const size_t base = size_t(row) * m_cols;
+      uintptr_t k = reinterpret_cast<uintptr_t>(items + m_cellStart[base + c0]) & ~(kLine - 1);
+      const uintptr_t end = reinterpret_cast<uintptr_t>(items + m_cellStart[base + c1 + 1]);
+      for (; k < end; k += kLine) CAD_Prefetch(reinterpret_cast<const char*>(k));
+    };
+    for (int row = r0; row <= std::min(r1, r0 + 2); ++row) fetchStarts(row);
+    for (int row = r0; row <= std::min(r1, r0 + 1); ++row) fetchItems(row);
     for (int row = r0; row <= r1; ++row) {
+      if (row + 3 <= r1) fetchStarts(row + 3);
+      if (row + 2 <= r1) fetchItems(row + 2);
       const bool rowInside = m_y0 + row * m_cellH >= b + 1.0 && m_y0 + (row + 1) * m_cellH <= t - 1.0;
       const size_t base = size_t(row) * m_cols;
       if (!rowInside || in0 > in1) {
