@@ -313,7 +313,7 @@ void CAD_PrimIndex::Query(CAD_FileData& f, LONG l, LONG b, LONG r, LONG t, std::
     // The kept boxes lie scattered as the prims do: each is asked of the
     // memory ahead of its test, along a row of tested cells and, for the
     // few tested cells at either end of a row inside, a row ahead.
-    constexpr ptrdiff_t kAhead = 16;
+    constexpr ptrdiff_t kAhead = 32;
     auto fetchBoxes = [&](size_t cell0, size_t cell1) {
       for (const LONG *k = items + m_cellStart[cell0], *end = items + m_cellStart[cell1]; k < end; ++k)
         if (*k >= 0) CAD_Prefetch(reinterpret_cast<const char*>(boxes + *k));
