@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "core/database/filedata.h"
 #include "core/database/primwalk.h"
@@ -23,6 +26,61 @@ bool Unmeasured(const CAD_PrimRec& p) { return (p.Flags & PRIM_SET_SIZE) != 0; }
 bool Overlaps(const CAD_PrimRec& p, LONG l, LONG b, LONG r, LONG t) {
   return p.MinX <= r && p.MaxX >= l && p.MinY <= t && p.MaxY >= b;
 }
+
+// Room past the answer's end for the last word's write of sixteen indices.
+constexpr size_t kPackSlack = 16;
+
+#if defined(__x86_64__)
+// Sixteen places of a word (bytes) written at `to` as indices from `base`.
+// The masked forms keep GCC from taking the unused lanes as uninitialised.
+__attribute__((target("avx512f"))) inline void WriteSixteen(LONG* to, __m128i places, __m512i base) {
+  _mm512_storeu_si512(to, _mm512_add_epi32(_mm512_maskz_cvtepu8_epi32(0xFFFF, places), base));
+}
+
+// The answer's bits as indices, a word at a time: the places of the word's
+// set bits packed in one step and written sixteen at a time (past the end
+// too, into kPackSlack). A walk bit by bit ends each word at a count the
+// processor guesses, and over a large project it mostly guesses wrong.
+__attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt"))) void PackedIndices(const uint64_t* bits, size_t words,
+                                                                                  LONG* at) {
+  alignas(64) static const uint8_t kPlaces[64] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                                  16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
+                                                  32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47,
+                                                  48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
+  const __m512i places = _mm512_load_si512(kPlaces);
+  alignas(64) uint8_t packed[64];
+  for (size_t w = 0; w < words; ++w) {
+    const uint64_t v = bits[w];
+    if (!v) continue;
+    const __m512i set = _mm512_maskz_compress_epi8(__mmask64(v), places);
+    const __m512i base = _mm512_set1_epi32(int(w * 64));
+    const int count = int(_mm_popcnt_u64(v));
+    WriteSixteen(at, _mm512_maskz_extracti32x4_epi32(0xF, set, 0), base);
+    if (count > 16) {
+      _mm512_store_si512(packed, set);
+      for (int k = 16; k < count; k += 16)
+        WriteSixteen(at + k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(packed + k)), base);
+    }
+    at += count;
+  }
+}
+
+__attribute__((target("popcnt"))) size_t CountBits(const uint64_t* bits, size_t words) {
+  size_t total = 0;
+  for (size_t w = 0; w < words; ++w) total += size_t(_mm_popcnt_u64(bits[w]));
+  return total;
+}
+
+bool Packs() {
+  static const bool packs = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt");
+  return packs;
+}
+#else
+bool Packs() { return false; }
+void PackedIndices(const uint64_t*, size_t, LONG*) {}
+size_t CountBits(const uint64_t*, size_t) { return 0; }
+#endif
 
 }  // namespace
 
@@ -255,7 +313,7 @@ void CAD_PrimIndex::Query(CAD_FileData& f, LONG l, LONG b, LONG r, LONG t, std::
     // The kept boxes lie scattered as the prims do: each is asked of the
     // memory ahead of its test, along a row of tested cells and, for the
     // few tested cells at either end of a row inside, a row ahead.
-    constexpr ptrdiff_t kAhead = 16;
+    constexpr ptrdiff_t kAhead = 32;
     auto fetchBoxes = [&](size_t cell0, size_t cell1) {
       for (const LONG *k = items + m_cellStart[cell0], *end = items + m_cellStart[cell1]; k < end; ++k)
         if (*k >= 0) CAD_Prefetch(reinterpret_cast<const char*>(boxes + *k));
@@ -280,7 +338,28 @@ void CAD_PrimIndex::Query(CAD_FileData& f, LONG l, LONG b, LONG r, LONG t, std::
         if (in0 > c1) in0 = col;
         in1 = col;
       }
+    // Each row's stretch of lists lies apart from the row before, and so do
+    // its offsets into them: as no fetch-ahead of the processor's own starts
+    // before a stretch's first lines have missed, the memory is asked in
+    // turn for a row's offsets three rows ahead, its lists two rows ahead
+    // (their offsets there by then) and its kept boxes a row ahead.
+    auto fetchStarts = [&](int row) {
+      const LONG* starts = m_cellStart.data() + size_t(row) * m_cols;
+      CAD_Prefetch(reinterpret_cast<const char*>(starts + c0));
+      CAD_Prefetch(reinterpret_cast<const char*>(starts + c1 + 1));
+    };
+    auto fetchItems = [&](int row) {
+      constexpr uintptr_t kLine = 64;
+      const size_t base = size_t(row) * m_cols;
+      uintptr_t k = reinterpret_cast<uintptr_t>(items + m_cellStart[base + c0]) & ~(kLine - 1);
+      const uintptr_t end = reinterpret_cast<uintptr_t>(items + m_cellStart[base + c1 + 1]);
+      for (; k < end; k += kLine) CAD_Prefetch(reinterpret_cast<const char*>(k));
+    };
+    for (int row = r0; row <= std::min(r1, r0 + 2); ++row) fetchStarts(row);
+    for (int row = r0; row <= std::min(r1, r0 + 1); ++row) fetchItems(row);
     for (int row = r0; row <= r1; ++row) {
+      if (row + 3 <= r1) fetchStarts(row + 3);
+      if (row + 2 <= r1) fetchItems(row + 2);
       const bool rowInside = m_y0 + row * m_cellH >= b + 1.0 && m_y0 + (row + 1) * m_cellH <= t - 1.0;
       const size_t base = size_t(row) * m_cols;
       if (!rowInside || in0 > in1) {
@@ -314,10 +393,18 @@ void CAD_PrimIndex::Query(CAD_FileData& f, LONG l, LONG b, LONG r, LONG t, std::
   for (LONG i = m_built; i < n; ++i) takeRecord(i);
   // The answer's length first, then its indices written in place: no
   // growth of the list on the way.
+  const size_t words = m_answer.size();
+  if (Packs()) {
+    const size_t total = CountBits(bits, words);
+    out.resize(total + kPackSlack);
+    PackedIndices(bits, words, out.data());
+    out.resize(total);
+    return;
+  }
   size_t total = 0;
-  for (size_t w = 0; w < m_answer.size(); ++w) total += size_t(__builtin_popcountll(bits[w]));
+  for (size_t w = 0; w < words; ++w) total += size_t(__builtin_popcountll(bits[w]));
   out.resize(total);
   LONG* at = out.data();
-  for (size_t w = 0; w < m_answer.size(); ++w)
+  for (size_t w = 0; w < words; ++w)
     for (uint64_t v = bits[w]; v; v &= v - 1) *at++ = LONG(w * 64 + size_t(__builtin_ctzll(v)));
 }

@@ -83,7 +83,9 @@ LONG CAD_FileData::ResetSelectPrim() {
     AppendLong(m_primRepaint, index);
     any = 1;
   }
-  m_selPrims.Clear();
+  // The list keeps its blocks: the next large selection fills them again
+  // instead of having each block made and zero-filled anew.
+  m_selPrims.Count(0);
   m_pendLStyle = 0;
   m_pendColor = 0;
   m_pendFont = 0;
