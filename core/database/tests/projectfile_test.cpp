@@ -335,6 +335,42 @@ TEST_F(ProjectFileTest, LoadOverAnEditedProjectLeavesNoCountOrStampOfIt) {
   EXPECT_STREQ(text, "a");
 }
 
+// A load into a fresh project, whose attribute blocks had no stamps before:
+// a value deleted and one added right after the load, in objects of two
+// blocks, are taken back by undo and done again by redo.
+TEST_F(ProjectFileTest, ValuesChangedRightAfterAFreshLoadUndoAndRedo) {
+  char text[64];
+  int copy, mask, seq;
+  const LONG first = ObjectWithLines(1);
+  ASSERT_EQ(f->AddAttribute(1, 1, "a", 0, 0, 0), 0);
+  LONG last = first;
+  while (last < 150) last = ObjectWithLines(1, double(last));  // in the second block of values
+  ASSERT_EQ(f->AddAttribute(1, 1, "kept", 0, 0, 0), 0);
+  Save("values.kmd");
+  Loaded l;
+  CAD_FileData& p = l.p;
+  ASSERT_EQ(p.LoadProjectFile(dir.Win("values.kmd").c_str(), 0), CAD_FILE_OK) << CAD_FileProblem();
+  auto has = [&](LONG o, int16_t n) {
+    return p.SetCurObject(o) == 0 && p.GetAttribute(1, n, text, &copy, &mask, &seq) >= 0;
+  };
+  p.SetUndo();
+  ASSERT_EQ(p.SetCurObject(last), 0);
+  ASSERT_TRUE(p.FindAttributeFast(1) > 0 && p.DeleteAttribute(1, 1) == 0);
+  ASSERT_EQ(p.SetCurObject(first), 0);
+  ASSERT_EQ(p.AddAttribute(1, 2, "new", 0, 0, 0), 0);
+  p.SetUndo();
+  ASSERT_FALSE(has(last, 1));
+  ASSERT_TRUE(has(first, 2));
+  ASSERT_EQ(p.Undo(), 0);
+  ASSERT_TRUE(has(last, 1));
+  EXPECT_STREQ(text, "kept");
+  EXPECT_FALSE(has(first, 2));
+  EXPECT_TRUE(has(first, 1));
+  ASSERT_EQ(p.Redo(), 0);
+  EXPECT_FALSE(has(last, 1));
+  EXPECT_TRUE(has(first, 2));
+}
+
 TEST_F(ProjectFileTest, FileWithoutMarkerLosesLayerOrders) {
   CAD_LayerRec* l = reinterpret_cast<CAD_LayerRec*>(f->m_layers.Ptr(0));
   l->FillOrder = 3;
