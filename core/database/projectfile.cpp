@@ -153,7 +153,6 @@ LONG CAD_FileData::DistributeAttrValues() {
     return it == indexOf.end() ? LONG(-1) : it->second;
   };
   if (maxIndex >= 0 && !EnsureAttrBlocks(maxIndex)) return -1;
-  std::vector<LONG> blockOf;  // each flat value's object index, -1 for one not taken
   std::vector<LONG> perBlock(size_t(maxIndex / kObjectsPerBlock + 1), 0);
   std::vector<char*> fill(perBlock.size());  // where a block's next value goes
   std::vector<size_t> step(perBlock.size());
@@ -165,23 +164,30 @@ LONG CAD_FileData::DistributeAttrValues() {
     const char* const values = count > 0 ? flat.Ptr(0) : nullptr;
     const size_t length = flat.Length();
     auto value = [&](LONG i) { return reinterpret_cast<const CAD_AttrRec*>(values + size_t(i) * length); };
-    // An object's values lie together in the file: the object last found
-    // is asked first.
-    LONG lastId = 0, lastIndex = -1;
-    blockOf.assign(size_t(count), -1);
-    std::fill(perBlock.begin(), perBlock.end(), 0);
-    for (LONG i = 0; i < count; ++i) {
+    // A value's object index, -1 for one not taken. An object's values lie
+    // together in the file: the object last found is asked first. Both
+    // passes ask in the same order, rather than keeping every value's answer
+    // in a table of its own, whose pages would be fresh at every load.
+    struct Last {
+      LONG id = 0, index = -1;
+    };
+    auto owner = [&](Last& last, LONG i) -> LONG {
       const CAD_AttrRec* r = value(i);
-      if (r->Flags & ATTRIBUTE_DELETE) continue;
-      if (r->ObjectId < 1 || r->ObjectId > maxId) continue;
-      if (r->ObjectId != lastId) {
+      if (r->Flags & ATTRIBUTE_DELETE) return -1;
+      if (r->ObjectId < 1 || r->ObjectId > maxId) return -1;
+      if (r->ObjectId != last.id) {
         const LONG at = place(r->ObjectId);
-        if (at < 0) continue;
-        lastId = r->ObjectId;
-        lastIndex = at;
+        if (at < 0) return -1;
+        last.id = r->ObjectId;
+        last.index = at;
       }
-      blockOf[size_t(i)] = lastIndex;
-      ++perBlock[size_t(lastIndex / kObjectsPerBlock)];
+      return last.index;
+    };
+    std::fill(perBlock.begin(), perBlock.end(), 0);
+    Last counting;
+    for (LONG i = 0; i < count; ++i) {
+      const LONG at = owner(counting, i);
+      if (at >= 0) ++perBlock[size_t(at / kObjectsPerBlock)];
     }
     // Each block sized once to its values, instead of grown as they come;
     // the values then go straight to their places, and each block takes its
@@ -195,9 +201,11 @@ LONG CAD_FileData::DistributeAttrValues() {
       fill[b] = last - size_t(perBlock[b] - 1) * step[b];
       block->Clear();
     }
+    Last placing;
     for (LONG i = 0; i < count; ++i) {
-      if (blockOf[size_t(i)] < 0) continue;
-      const size_t b = size_t(blockOf[size_t(i)] / kObjectsPerBlock);
+      const LONG at = owner(placing, i);
+      if (at < 0) continue;
+      const size_t b = size_t(at / kObjectsPerBlock);
       char* slot = fill[b];
       fill[b] += step[b];
       // Copied whole into its place and mended there: a record put together
