@@ -153,60 +153,70 @@ LONG CAD_FileData::DistributeAttrValues() {
     return it == indexOf.end() ? LONG(-1) : it->second;
   };
   if (maxIndex >= 0 && !EnsureAttrBlocks(maxIndex)) return -1;
-  std::vector<LONG> blockOf;  // each flat value's object index, -1 for one not taken
   std::vector<LONG> perBlock(size_t(maxIndex / kObjectsPerBlock + 1), 0);
+  std::vector<char*> fill(perBlock.size());  // where a block's next value goes
+  std::vector<size_t> step(perBlock.size());
   for (int kind = 1; kind <= 2; ++kind) {
     C_DIMEXT& flat = kind == 1 ? m_sysValuesFile : m_userValuesFile;
-    // An object's values lie together in the file: the object last found
-    // is asked first.
-    LONG lastId = 0, lastIndex = -1;
-    blockOf.assign(size_t(flat.Count()), -1);
-    std::fill(perBlock.begin(), perBlock.end(), 0);
-    for (LONG i = 0; i < flat.Count(); ++i) {
-      const CAD_AttrRec* r = cad::At<CAD_AttrRec>(flat, i);
-      if (!r || (r->Flags & ATTRIBUTE_DELETE)) continue;
-      if (r->ObjectId < 1 || r->ObjectId > maxId) continue;
-      if (r->ObjectId != lastId) {
+    // The flat table is one region that nothing here grows: its records are
+    // reached from the first one.
+    const LONG count = flat.Count();
+    const char* const values = count > 0 ? flat.Ptr(0) : nullptr;
+    const size_t length = flat.Length();
+    auto value = [&](LONG i) { return reinterpret_cast<const CAD_AttrRec*>(values + size_t(i) * length); };
+    // A value's object index, -1 for one not taken. An object's values lie
+    // together in the file: the object last found is asked first. Both
+    // passes ask in the same order, rather than keeping every value's answer
+    // in a table of its own, whose pages would be fresh at every load.
+    struct Last {
+      LONG id = 0, index = -1;
+    };
+    auto owner = [&](Last& last, LONG i) -> LONG {
+      const CAD_AttrRec* r = value(i);
+      if (r->Flags & ATTRIBUTE_DELETE) return -1;
+      if (r->ObjectId < 1 || r->ObjectId > maxId) return -1;
+      if (r->ObjectId != last.id) {
         const LONG at = place(r->ObjectId);
-        if (at < 0) continue;
-        lastId = r->ObjectId;
-        lastIndex = at;
+        if (at < 0) return -1;
+        last.id = r->ObjectId;
+        last.index = at;
       }
-      blockOf[size_t(i)] = lastIndex;
-      ++perBlock[size_t(lastIndex / kObjectsPerBlock)];
+      return last.index;
+    };
+    std::fill(perBlock.begin(), perBlock.end(), 0);
+    Last counting;
+    for (LONG i = 0; i < count; ++i) {
+      const LONG at = owner(counting, i);
+      if (at >= 0) ++perBlock[size_t(at / kObjectsPerBlock)];
     }
-    // Each block sized once to its values, instead of grown as they come.
+    // Each block sized once to its values, instead of grown as they come;
+    // the values then go straight to their places, and each block takes its
+    // count when all are in.
     for (size_t b = 0; b < perBlock.size(); ++b) {
       if (perBlock[b] == 0) continue;
       C_DIMEXT* block = AttrBlock(kind, LONG(b) * kObjectsPerBlock);
-      if (!block || !block->Ptr(perBlock[b] - 1)) return -1;
+      char* last = block ? block->Ptr(perBlock[b] - 1) : nullptr;
+      if (!last) return -1;
+      step[b] = block->Length();
+      fill[b] = last - size_t(perBlock[b] - 1) * step[b];
       block->Clear();
     }
-    LONG lastBlock = -1;
-    C_DIMEXT* block = nullptr;
-    for (LONG i = 0; i < flat.Count(); ++i) {
-      if (blockOf[size_t(i)] < 0) continue;
-      // An object's values lie together: the block is looked up again only
-      // when a value belongs to another block than the one before it.
-      const LONG b = blockOf[size_t(i)] / kObjectsPerBlock;
-      if (b != lastBlock) {
-        block = AttrBlock(kind, blockOf[size_t(i)]);
-        lastBlock = b;
-      }
-      if (!block) return -1;
+    Last placing;
+    for (LONG i = 0; i < count; ++i) {
+      const LONG at = owner(placing, i);
+      if (at < 0) continue;
+      const size_t b = size_t(at / kObjectsPerBlock);
+      char* slot = fill[b];
+      fill[b] += step[b];
       // Copied whole into its place and mended there: a record put together
       // on the stack field by field and then copied waits, at every value,
       // on reading its narrow stores back.
-      const LONG n = block->Count();
-      char* slot = block->Ptr(n);
-      if (!slot) {
-        block->Count(n);
-        return -1;
-      }
-      std::memcpy(slot, cad::At<CAD_AttrRec>(flat, i), sizeof(CAD_AttrRec));
+      std::memcpy(slot, value(i), sizeof(CAD_AttrRec));
       slot[offsetof(CAD_AttrRec, Flags)] &= kKeptAttrFlags;
       std::memset(slot + offsetof(CAD_AttrRec, Reserved), 0, sizeof(CAD_AttrRec) - offsetof(CAD_AttrRec, Reserved));
     }
+    for (size_t b = 0; b < perBlock.size(); ++b)
+      if (perBlock[b] > 0) AttrBlock(kind, LONG(b) * kObjectsPerBlock)->Ptr(perBlock[b] - 1);
   }
   return 0;
 }
@@ -794,30 +804,84 @@ int ReadTable(BlockReader& rd, uint16_t tag, bool required, Table& t, Keep keep)
 }
 
 // The large tables' records are decoded where they stay: one pass over
-// their bytes fewer. A record not kept is given back.
+// their bytes fewer. The region is made to hold every record the file
+// states before the first arrives, so they are placed from its start and
+// the count is set once at the end: a record written through the table at
+// every record reloads the table's fields after each record's stores. A
+// record not kept is overwritten by the next.
 template <class Rec, class Keep>
 int ReadTable(BlockReader& rd, uint16_t tag, bool required, C_DIMEXT& t, Keep keep) {
-  return rd.ReadStoredRecords<Rec>(
+  char* base = nullptr;
+  size_t length = 0;
+  LONG kept = 0;
+  const int rc = rd.ReadStoredRecords<Rec>(
       tag, required,
       [&](LONG n) {
         t.Clear();
-        return t.Length() >= sizeof(Rec) && Reserve(t, n);
+        if (t.Length() < sizeof(Rec) || !Reserve(t, n)) return false;
+        base = n > 0 ? t.Ptr(0) : nullptr;
+        length = t.Length();
+        t.Count(0);
+        return true;
       },
       [&](const uint8_t* stored) {
-        const LONG at = t.Count();
-        char* p = t.Ptr(at);
-        if (!p) return false;
-        Rec& r = *reinterpret_cast<Rec*>(p);
+        Rec& r = *reinterpret_cast<Rec*>(base + size_t(kept) * length);
         DecodeStored(stored, r);
         EndTexts(r);
-        if (!keep(r)) t.Count(at);
+        if (keep(r)) ++kept;
         return true;
       });
+  if (kept > 0) t.Ptr(kept - 1);  // the count, within the region made above
+  return rc;
 }
 
 template <class Rec, class Table>
 int ReadTable(BlockReader& rd, uint16_t tag, bool required, Table& t) {
   return ReadTable<Rec>(rd, tag, required, t, [](Rec&) { return true; });
+}
+
+// Whether the n stored bytes at p are all zero.
+template <size_t n>
+inline bool AllZero(const uint8_t* p) {
+  uint64_t any = 0;
+  for (size_t k = 0; k + 8 <= n; k += 8) {
+    uint64_t v;
+    std::memcpy(&v, p + k, 8);
+    any |= v;
+  }
+  for (size_t k = n / 8 * 8; k < n; ++k) any |= p[k];
+  return any == 0;
+}
+
+// A table whose records are nearly all zero (the prim extensions), read
+// into a region that nothing has been given out of: its bytes are zeros
+// already, so a zero record is not written and its pages are not made
+// ready. The pages of zero records are then never touched.
+template <class Rec>
+int ReadMostlyZeroTable(BlockReader& rd, uint16_t tag, bool required, C_DIMEXT& t) {
+  t.Clear();
+  if (t.Given() != 0 || t.Length() != sizeof(Rec) || sizeof(Rec) != CAD_StoredSize<Rec>())
+    return ReadTable<Rec>(rd, tag, required, t);
+  char* base = nullptr;
+  LONG kept = 0;
+  const int rc = rd.ReadStoredRecords<Rec>(
+      tag, required,
+      [&](LONG n) {
+        if (n <= 0) return true;
+        char* last = t.Ptr(n - 1);
+        if (!last) return false;
+        base = last - size_t(n - 1) * sizeof(Rec);
+        t.Count(0);
+        return true;
+      },
+      [&](const uint8_t* stored) {
+        if (!AllZero<CAD_StoredSize<Rec>()>(stored))
+          DecodeStored(stored, *reinterpret_cast<Rec*>(base + size_t(kept) * sizeof(Rec)));
+        ++kept;
+        return true;
+      });
+  if (kept > 0) t.Ptr(kept - 1);
+  return rc;
 }
 
 }  // namespace
@@ -862,7 +926,7 @@ bool ReadProjectBlocks(BlockReader& rd, CAD_FileData& f, LoadedIds& ids,
   // Files of earlier releases have no prim extensions, externals or cells.
   // Without the drawing the same blocks are asked for, of the same shapes.
   uint32_t points = 0;
-  if (drawing ? ReadTable<CAD_PrimExtRec>(rd, PRJ_TAG_PRIM_EXTS, false, f.m_primExts) < 0
+  if (drawing ? ReadMostlyZeroTable<CAD_PrimExtRec>(rd, PRJ_TAG_PRIM_EXTS, false, f.m_primExts) < 0
               : rd.Expect<CAD_PrimExtRec>(PRJ_TAG_PRIM_EXTS, false, nullptr) < 0)
     return false;
   if (drawing ? ReadTable<CAD_PointRec>(rd, PRJ_TAG_POINTS, true, f.m_points) < 0
@@ -898,7 +962,8 @@ LONG CheckIndices(CAD_FileData& f, bool repair, std::vector<uint8_t>* faulty, st
     if (faults++ == 0 && problem)
       *problem = std::string(what) + " " + std::to_string(index) + " points outside its table";
   };
-  if (faulty) faulty->assign(static_cast<size_t>(nPrim), 0);
+  // The marks are made at the first fault: a sound file costs none.
+  if (faulty) faulty->clear();
   // The prims and objects are single regions: their records are reached from
   // the first one, not through the table at every record.
   char* const prims = nPrim > 0 ? f.m_prims.Ptr(0) : nullptr;
@@ -928,7 +993,10 @@ LONG CheckIndices(CAD_FileData& f, bool repair, std::vector<uint8_t>* faulty, st
     }
     if (bad) {
       note("prim", i);
-      if (faulty) (*faulty)[i] = 1;
+      if (faulty) {
+        if (faulty->empty()) faulty->assign(static_cast<size_t>(nPrim), 0);
+        (*faulty)[i] = 1;
+      }
     }
   }
   char* const objects = nObj > 0 ? f.m_objects.Ptr(0) : nullptr;

@@ -35,8 +35,9 @@ bool ReadProjectBlocks(BlockReader& rd, CAD_FileData& f, LoadedIds& ids,
 
 // Checks every index of the prims, objects and links against its table and,
 // with repair, mends it. Answers the number of faulty records; `faulty`
-// marks the faulty prims; `problem` describes the first fault. Point runs
-// are checked against `points` points, or the table's when it is -1.
+// marks the faulty prims (left empty when every prim is sound); `problem`
+// describes the first fault. Point runs are checked against `points`
+// points, or the table's when it is -1.
 LONG CheckIndices(CAD_FileData& f, bool repair, std::vector<uint8_t>* faulty, std::string* problem, LONG points = -1);
 
 // Layers of a file without the layer-order marker lose their orders; the
@@ -51,9 +52,9 @@ bool PadPrimExts(CAD_FileData& f);
 // and its id counters continue from the largest ids read.
 void TakeFileTables(CAD_FileData& to, CAD_FileData& from, const LoadedIds& ids);
 
-// Every object's prim count from its prims (faulty prims not counted), the
-// hidden-prims flag, and with rebuildChains each object's chain in index
-// order.
+// Every object's prim count from its prims (the prims `faulty` marks not
+// counted; past its end none is faulty), the hidden-prims flag, and with
+// rebuildChains each object's chain in index order.
 void CountObjectPrims(CAD_FileData& f, const std::vector<uint8_t>& faulty, bool rebuildChains);
 
 }  // namespace cad

@@ -12,6 +12,7 @@
 #include "platform/base/sjis.h"
 #include "platform/kernel/cpus.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/memory.h"
 #include "platform/kernel/paths.h"
 
 namespace {
@@ -160,12 +161,21 @@ bool BlockReader::Open(const char* path) {
   uint64_t largest = 0;
   for (const Entry& e : m_entries)
     if (e.kind != kRecordBlock) largest = std::max<uint64_t>(largest, uint64_t(e.size) * e.count);
-  m_chunk.reset(new (std::nothrow) uint8_t[size_t(std::min<uint64_t>(largest, kChunk)) + 1]);
-  if (!m_chunk) {
+  if (!m_chunk.Make(size_t(std::min<uint64_t>(largest, kChunk)) + 1)) {
     m_whole = false;
     SetProblem("no memory to read the file");
   }
   return true;
+}
+
+BlockReader::Chunk::~Chunk() {
+  if (p) GlobalFree(reinterpret_cast<HGLOBAL>(p));
+}
+
+bool BlockReader::Chunk::Make(size_t bytes) {
+  if (p) GlobalFree(reinterpret_cast<HGLOBAL>(p));
+  p = static_cast<uint8_t*>(reinterpret_cast<void*>(GlobalAlloc(GMEM_FIXED, bytes)));
+  return p != nullptr;
 }
 
 bool BlockReader::Close() {

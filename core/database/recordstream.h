@@ -292,15 +292,15 @@ class BlockReader {
     }
     const size_t rs = CAD_StoredSize<Rec>();
     if ((e->kind != 3 && e->kind != 4) || e->size != rs) return WrongShape(tag), -1;
-    if (!m_chunk || !begin(static_cast<LONG>(e->count))) return NoMemory(tag), -1;
+    if (!m_chunk.p || !begin(static_cast<LONG>(e->count))) return NoMemory(tag), -1;
     const size_t per = kChunk / rs;
     int64_t at = e->body;
     for (uint32_t done = 0; done < e->count;) {
       uint32_t k = e->count - done < per ? e->count - done : static_cast<uint32_t>(per);
       size_t n = static_cast<size_t>(k) * rs;
-      if (!ReadAt(at, m_chunk.get(), n)) return ReadFailed(tag), -1;
+      if (!ReadAt(at, m_chunk.p, n)) return ReadFailed(tag), -1;
       // The chunk holds k whole records: each is decoded without a check.
-      const uint8_t* at8 = m_chunk.get();
+      const uint8_t* at8 = m_chunk.p;
       for (uint32_t j = 0; j < k; ++j, at8 += rs)
         if (!each(at8)) return NoMemory(tag), -1;
       done += k;
@@ -328,8 +328,17 @@ class BlockReader {
   std::vector<Entry> m_entries;
   size_t m_next = 0;  // the entry after the one last found
   // Sized to the largest array of the file (at most kChunk), never zeroed:
-  // each read fills what is decoded.
-  std::unique_ptr<uint8_t[]> m_chunk;
+  // each read fills what is decoded. Taken from the global heap, whose
+  // mid-sized blocks lie in large pages that the tables of the load share,
+  // rather than fresh small pages of its own at every load.
+  struct Chunk {
+    Chunk() = default;
+    Chunk(const Chunk&) = delete;
+    Chunk& operator=(const Chunk&) = delete;
+    ~Chunk();
+    bool Make(size_t bytes);
+    uint8_t* p = nullptr;
+  } m_chunk;
 };
 
 // A text field that fills its width without a NUL is cut on a character

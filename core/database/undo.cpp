@@ -62,8 +62,15 @@ void ZeroStamps(C_DIM& stamps, LONG n) {
 
 // The region is one: its first n stamps are zeroed at once, as far as any
 // of them was ever given out (the rest are still the region's zeros).
+// A block that has no region yet is not made: its count alone is raised, and
+// the first stamp asked of it makes the region, zero-filled (a load's
+// attribute blocks mostly never see a change).
 void ZeroStamps(C_DIMEXT& stamps, LONG n) {
   if (stamps.Count() > n) stamps.Count(n);
+  if (!stamps.m_region) {
+    if (n > stamps.Count()) stamps.m_count = n;
+    return;
+  }
   const LONG given = std::min<LONG>(n, stamps.Given());
   if (n <= 0 || !stamps.Ptr(n - 1)) return;
   if (given > 0) std::memset(stamps.Ptr(0), 0, size_t(given) * stamps.Length());

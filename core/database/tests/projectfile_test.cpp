@@ -18,6 +18,12 @@
 #include "core/database/tests/filetestutil.h"
 #include "core/database/tests/fixture.h"
 
+// Last: the reader's headers bring the platform, which names a function of
+// its own so.
+#include "core/database/projectload.h"
+#include "core/database/recordstream.h"
+#undef GetObject
+
 using filetest::Block;
 using filetest::Blocks;
 using filetest::ReadFile;
@@ -329,6 +335,42 @@ TEST_F(ProjectFileTest, LoadOverAnEditedProjectLeavesNoCountOrStampOfIt) {
   EXPECT_STREQ(text, "a");
 }
 
+// A load into a fresh project, whose attribute blocks had no stamps before:
+// a value deleted and one added right after the load, in objects of two
+// blocks, are taken back by undo and done again by redo.
+TEST_F(ProjectFileTest, ValuesChangedRightAfterAFreshLoadUndoAndRedo) {
+  char text[64];
+  int copy, mask, seq;
+  const LONG first = ObjectWithLines(1);
+  ASSERT_EQ(f->AddAttribute(1, 1, "a", 0, 0, 0), 0);
+  LONG last = first;
+  while (last < 150) last = ObjectWithLines(1, double(last));  // in the second block of values
+  ASSERT_EQ(f->AddAttribute(1, 1, "kept", 0, 0, 0), 0);
+  Save("values.kmd");
+  Loaded l;
+  CAD_FileData& p = l.p;
+  ASSERT_EQ(p.LoadProjectFile(dir.Win("values.kmd").c_str(), 0), CAD_FILE_OK) << CAD_FileProblem();
+  auto has = [&](LONG o, int16_t n) {
+    return p.SetCurObject(o) == 0 && p.GetAttribute(1, n, text, &copy, &mask, &seq) >= 0;
+  };
+  p.SetUndo();
+  ASSERT_EQ(p.SetCurObject(last), 0);
+  ASSERT_TRUE(p.FindAttributeFast(1) > 0 && p.DeleteAttribute(1, 1) == 0);
+  ASSERT_EQ(p.SetCurObject(first), 0);
+  ASSERT_EQ(p.AddAttribute(1, 2, "new", 0, 0, 0), 0);
+  p.SetUndo();
+  ASSERT_FALSE(has(last, 1));
+  ASSERT_TRUE(has(first, 2));
+  ASSERT_EQ(p.Undo(), 0);
+  ASSERT_TRUE(has(last, 1));
+  EXPECT_STREQ(text, "kept");
+  EXPECT_FALSE(has(first, 2));
+  EXPECT_TRUE(has(first, 1));
+  ASSERT_EQ(p.Redo(), 0);
+  EXPECT_FALSE(has(last, 1));
+  EXPECT_TRUE(has(first, 2));
+}
+
 TEST_F(ProjectFileTest, FileWithoutMarkerLosesLayerOrders) {
   CAD_LayerRec* l = reinterpret_cast<CAD_LayerRec*>(f->m_layers.Ptr(0));
   l->FillOrder = 3;
@@ -537,6 +579,43 @@ TEST_F(ProjectFileTest, OlderFileWithoutExtensionsGetsZeroExtensions) {
   CAD_PrimExtRec e;
   ASSERT_EQ(g.p.GetPrimExt(1, &e), 0);
   EXPECT_EQ(e.GradKind, 0);
+}
+
+// Zero extension records among others come back as stored, also into a
+// table whose region already held records (whose bytes are then no zeros).
+TEST_F(ProjectFileTest, ZeroAndOtherExtensionsLoadAsStoredIntoFreshOrUsedTables) {
+  ObjectWithLines(7);
+  for (LONG i : {1, 4, 5}) {
+    CAD_PrimExtRec* e = cad::At<CAD_PrimExtRec>(f->m_primExts, i);
+    ASSERT_NE(e, nullptr);
+    e->GradKind = uint8_t(i);
+    e->GradRgb = 0x10203u * uint32_t(i);
+    e->GradParam = 0.25 * double(i);
+    e->Reserved2[15] = 1;  // the last stored byte alone
+  }
+  Save("x.kmd");
+  auto expectSame = [&](CAD_FileData& p) {
+    ASSERT_EQ(p.m_primExts.Count(), 7);
+    for (LONG i = 0; i < 7; ++i)
+      EXPECT_EQ(std::memcmp(cad::At<CAD_PrimExtRec>(p.m_primExts, i), cad::At<CAD_PrimExtRec>(f->m_primExts, i),
+                            sizeof(CAD_PrimExtRec)),
+                0)
+          << "extension " << i;
+  };
+  Loaded fresh;
+  ASSERT_EQ(fresh.p.LoadProjectFile(dir.Win("x.kmd").c_str(), 0), CAD_FILE_OK) << CAD_FileProblem();
+  expectSame(fresh.p);
+
+  CAD_FileData used;
+  used.Init();
+  CAD_PrimExtRec full;
+  std::memset(&full, 0xAB, sizeof full);
+  for (int i = 0; i < 20; ++i) ASSERT_GE(cad::Append(used.m_primExts, full), 0);
+  cad::BlockReader rd;
+  ASSERT_TRUE(rd.Open(dir.Win("x.kmd").c_str()));
+  cad::LoadedIds ids;
+  ASSERT_TRUE(cad::ReadProjectBlocks(rd, used, ids, nullptr)) << rd.Problem();
+  expectSame(used);
 }
 
 TEST_F(ProjectFileTest, FailedSaveKeepsThePreviousFileAndLeavesNoTemporary) {
