@@ -1071,11 +1071,16 @@ class CR13Drawing : public CBaseDrawing {
   KDW_TextRun m_undecodedTexts;
   std::unique_ptr<CR13Entity> m_passing[13];
   std::vector<unsigned char> m_passingFresh[13];
+  // What a kind's packed words differ from: its record as made, for the
+  // plain kinds with the words most of their entities hold in it (a
+  // colour by layer, scales of 1, an extrusion along z), so that those
+  // take no room. It stays for the drawing's life.
+  std::vector<unsigned char> m_passingBase[13];
   // An entity of a plain kind the open read (its record not yet resolved)
   // from its object record kept packed, its words those that differ from
-  // its kind's record as made (m_passingFresh, which stays for the
-  // drawing's life): the place a list holds for it, null when it cannot be.
-  CR13Entity* KeepUndecoded(const CR13Entity& e, const std::vector<unsigned char>& made,
+  // its kind's base (m_passingBase): the place a list holds for it, null
+  // when it cannot be.
+  CR13Entity* KeepUndecoded(const CR13Entity& e, const std::vector<unsigned char>& base,
                             const unsigned char* objectRecord);
   // The usual LINE, CIRCLE, ARC, INSERT and TEXT are decoded from their
   // bits straight into that packed form (KDW_PlainEntity), without the

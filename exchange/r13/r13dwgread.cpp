@@ -470,6 +470,7 @@ inline CR13UndecodedEntity* CR13Drawing::NewUndecoded(uint32_t handle, int16_t d
 
 CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<unsigned char>& made,
                                        const unsigned char* objectRecord) {
+  // made: the kind's base (m_passingBase).
   const CDB_ENTITY& record = const_cast<CR13Entity&>(e).Record();
   const size_t bytes = KDW_EntityRecordSize(record.common.type);
   if (record.common.eed_size != 0 || bytes % 8 != 0 || bytes > 64 * 8 || made.size() != bytes) return nullptr;
@@ -489,8 +490,8 @@ CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<un
   const size_t ownBytes = insert || text ? std::strlen(own) + 1 : 0;
   const size_t valueBytes = text ? std::strlen(value) + 1 : 0;
   if (ownBytes > 255 || valueBytes > 255) return nullptr;
-  // The words that differ from the kind's record as made (most scales,
-  // extrusions and colours do not), the mask first, without a branch on
+  // The words that differ from the kind's base (most scales, extrusions
+  // and colours do not), the mask first, without a branch on
   // each word (they fall in no order a processor would guess), then the
   // kept words copied straight to their place.
   const char* from = reinterpret_cast<const char*>(&record);
@@ -635,14 +636,40 @@ static_assert(TextStyle::kWord == TextGeneration::kWord && TextStyle::kWord == T
                   TextStyle::kWord == TextValign::kWord && TextAlign::kWord == TextStyle::kWord + 1,
               "a text's small fields in one word");
 
+// A field's bytes at its place in a word.
+template <class F, class T>
+uint64_t Placed(T v) {
+  uint64_t w = 0;
+  std::memcpy(reinterpret_cast<char*>(&w) + F::kByte, &v, sizeof v);
+  return w;
+}
+
+// The words of a plain kind's record, as made zero, that most of its
+// entities hold otherwise: a colour by layer, a line type scale of 1, an
+// extrusion along z; a TEXT's width factor of 1; an INSERT's scales of 1
+// and its one column and row. Each is a word the straight decoding sets
+// for every entity of the kind.
+void PutUsualWords(int type, char* record) {
+  const auto put = [record](size_t word, uint64_t v) { std::memcpy(record + 8 * word, &v, 8); };
+  const uint64_t one = 0x3FF0000000000000ull;  // 1.0
+  put(Color::kWord, Placed<Color>(int16_t(256)));
+  put(Ltscale::kWord, one);
+  put(Extrusion::kWord + 2, one);
+  if (type == 1) put(TextWidth::kWord, one);
+  if (type == 7 || type == 8) {
+    for (size_t k = 0; k < 3; ++k) put(InsertXscale::kWord + k, one);
+    put(InsertColumns::kWord, Placed<InsertColumns>(int16_t(1)) | Placed<InsertRows>(int16_t(1)));
+  }
+}
+
 // The words of a plain entity as they decode: each set once, named by the
-// mask when it is not zero (as the kind's record as made has it).
+// mask when it differs from the kind's base (m_passingBase).
 class PlainWords {
  public:
-  explicit PlainWords(uint64_t* words) : m_words(words) {}
+  PlainWords(uint64_t* words, const uint64_t* base) : m_words(words), m_base(base) {}
   void Put(size_t word, uint64_t v) {
     m_words[word] = v;
-    m_mask |= uint64_t(v != 0) << word;
+    m_mask |= uint64_t(v != m_base[word]) << word;
   }
   void Put(size_t word, double d) {
     uint64_t v;
@@ -668,16 +695,9 @@ class PlainWords {
 
  private:
   uint64_t* m_words;
+  const uint64_t* m_base;
   uint64_t m_mask = 0;
 };
-
-// A field's bytes at its place in a word.
-template <class F, class T>
-uint64_t Placed(T v) {
-  uint64_t w = 0;
-  std::memcpy(reinterpret_cast<char*>(&w) + F::kByte, &v, sizeof v);
-  return w;
-}
 
 // Whether the kind is one the straight decoding takes.
 bool IsPlainType(int type) { return type == 17 || type == 18 || type == 19 || type == 1 || type == 7 || type == 8; }
@@ -689,7 +709,7 @@ bool IsPlainType(int type) { return type == 17 || type == 18 || type == 19 || ty
 // the general path to read it again in full. The reader stands past the
 // record's type (its data starting at dataStart) and reads on from there:
 // the handle first, as the pass's own read of it would take it.
-bool DecodePlain(CR13Drawing* d, int type, int32_t dataStart, CBitReader& r, KDW_PlainEntity* p) {
+bool DecodePlain(CR13Drawing* d, int type, int32_t dataStart, CBitReader& r, const uint64_t* base, KDW_PlainEntity* p) {
   r.ReadBits(4);
   uint64_t v = 0;
   p->handleBytes = uint8_t(r.ReadHandleText(p->handleText, &v) + 1);
@@ -706,7 +726,7 @@ bool DecodePlain(CR13Drawing* d, int type, int32_t dataStart, CBitReader& r, KDW
   if (paper) d->SetAnyPaperSpace();
   p->hasOwner = !(spaces >> 3 & 1) && !paper;
   const bool ltypeByLayer = links >> 1, noLinks = links & 1;
-  PlainWords out(p->words);
+  PlainWords out(p->words, base);
   out.Put(Paper::kWord, Placed<Paper>(paper));
   int16_t color, invisible;
   double ltscale;
@@ -957,12 +977,14 @@ void CR13Drawing::CopyUndecoded(CR13UndecodedEntity* u, CDB_ENTITY* out, bool te
   if (!u->resolved) ResolveUndecoded(u);
   char* to = reinterpret_cast<char*>(out);
   const int kind = PassingKind(u->dwgType);
-  const unsigned char* made = m_passingFresh[kind].data();
-  // The kind's record as made, then the kept words in their places.
-  if ((m_plainKinds >> kind & 1) && ClearPlainRecord(u->dwgType, u->bytes, to))
+  const unsigned char* made = m_passingBase[kind].data();
+  // The kind's base, then the kept words in their places.
+  if ((m_plainKinds >> kind & 1) && ClearPlainRecord(u->dwgType, u->bytes, to)) {
     std::memcpy(to, made, 2);
-  else
+    PutUsualWords(u->dwgType, to);
+  } else {
     std::memcpy(to, made, u->bytes);
+  }
   const uint64_t* kept = u->Words();
   for (uint64_t mask = u->mask; mask; mask &= mask - 1) std::memcpy(to + 8 * __builtin_ctzll(mask), kept++, 8);
   out->common.handle = const_cast<char*>(UndecodedHandleText(*u));
@@ -1202,10 +1224,14 @@ int CR13Drawing::ReadDwg() {
             if (IsPlainType(type) && fresh.size() % 8 == 0 && fresh.size() <= sizeof plain.words &&
                 std::all_of(fresh.begin() + 2, fresh.end(), [](unsigned char b) { return b == 0; }))
               m_plainKinds |= 1u << kind;
+            m_passingBase[kind] = fresh;
+            if (m_plainKinds >> kind & 1) PutUsualWords(type, reinterpret_cast<char*>(m_passingBase[kind].data()));
           }
         }
         const bool direct = m_directDecode && (m_plainKinds >> kind & 1);
-        const bool decoded = direct && DecodePlain(this, type, dataStart, r, &plain);
+        const std::vector<unsigned char>& base = m_passingBase[kind];
+        const bool decoded =
+            direct && DecodePlain(this, type, dataStart, r, reinterpret_cast<const uint64_t*>(base.data()), &plain);
         // The straight read took the handle where the pass would have.
         if (direct) {
           handleValue = plain.handle;
@@ -1229,7 +1255,7 @@ int CR13Drawing::ReadDwg() {
         }
         p->m_dwgType = short(type);
         KDW_BigVector<Slot>* into = listOf(p->m_dwg.hasOwner, p->IsPaperSpace(), p->m_dwg.owner, p->HandleNumber());
-        if (CR13Entity* kept = into ? KeepUndecoded(*p, fresh, record) : nullptr) {
+        if (CR13Entity* kept = into ? KeepUndecoded(*p, base, record) : nullptr) {
           into->push_back({p->HandleNumber(), kept});
           continue;
         }
