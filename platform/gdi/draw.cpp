@@ -119,14 +119,30 @@ __attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t 
   // The remainder counted towards the side the minor coordinate moves
   // to: a line going the other way rounds its halves the same way.
   int64_t rem = dMinor >= 0 ? n : n - 1;
-  // The minor step taken by a mask, not a branch: a slanted line's steps
-  // follow its slope, which a predictor cannot guess from line to line.
-  for (int64_t t = 0; t < n; t++) {
+  // The minor step taken by conditional moves, not a branch: a slanted
+  // line's steps follow its slope, which a predictor cannot guess from line
+  // to line (the compiler, left to itself, branches). Both steps are worked
+  // out before the loop.
+  const ptrdiff_t bothPtr = majorPtr + minorPtr;
+  for (int64_t t = n; t > 0; t--) {
     put(px);
     rem += astep;
+    int64_t less = rem - den;
+    ptrdiff_t step = majorPtr;
+#if defined(__x86_64__)
+    asm("cmp %[den], %[rem]\n\t"
+        "cmovge %[less], %[rem]\n\t"
+        "cmovge %[both], %[step]"
+        : [rem] "+r"(rem), [step] "+r"(step)
+        : [den] "r"(den), [less] "r"(less), [both] "r"(bothPtr)
+        : "cc");
+#else
     const int64_t over = -int64_t(rem >= den);
     rem -= den & over;
-    px += majorPtr + (minorPtr & over);
+    step += minorPtr & over;
+    (void)less;
+#endif
+    px += step;
   }
   return n;
 }
@@ -1766,48 +1782,61 @@ BOOL GetCurrentPositionEx(HDC h, LPPOINT pos) {
 
 // Lines and polylines are most of what a paint draws: a context that
 // records nothing draws them at once.
-BOOL LineTo(HDC h, int x, int y) {
-  DCObj* dc = DCAt(h);
-  if (!dc) return FALSE;
-  if (!dc->recorder) {
-    LineFrom(*dc, dc->st.pos.x, dc->st.pos.y, x, y);
-    return TRUE;
-  }
-  if (QuickPoint(*dc, Recorder::kQuickLineTo, x, y)) return TRUE;
-  return dc->recorder->RecordPoint(*dc, Op::LineTo, x, y);
+// The recorders' ways of the commonest calls, each in a frame of its own:
+// the drawing ways then keep no state for them (a paint's every line goes
+// through one of these entries).
+namespace {
+
+__attribute__((noinline)) BOOL RecordLineTo(DCObj& dc, int x, int y) {
+  if (QuickPoint(dc, Recorder::kQuickLineTo, x, y)) return TRUE;
+  return dc.recorder->RecordPoint(dc, Op::LineTo, x, y);
 }
 
-BOOL TekumaMoveLine(HDC h, int x0, int y0, int x1, int y1) {
-  DCObj* dc = DCAt(h);
-  if (!dc) return FALSE;
-  if (!dc->recorder) {
-    // MoveToEx's, then LineTo's.
-    dc->st.penStylePos = 0;
-    LineFrom(*dc, x0, y0, x1, y1);
-    return TRUE;
-  }
-  Recorder& r = *dc->recorder;
+__attribute__((noinline)) BOOL RecordMoveLine(DCObj& dc, int x0, int y0, int x1, int y1) {
+  Recorder& r = *dc.recorder;
   if (__builtin_expect(r.QuickRoom() >= 24, 1)) {
     const int32_t ends[4] = {x0, y0, x1, y1};
     std::memcpy(r.quickAt, &r.quickHead[Recorder::kQuickLine], 8);
     std::memcpy(r.quickAt + 8, ends, sizeof ends);
     r.quickAt += 24;
-    dc->st.pos = POINT{x1, y1};
+    dc.st.pos = POINT{x1, y1};
     return TRUE;
   }
-  return r.RecordLine(*dc, x0, y0, x1, y1);
+  return r.RecordLine(dc, x0, y0, x1, y1);
+}
+
+__attribute__((noinline)) BOOL RecordPolyline(DCObj& dc, const POINT* pts, int n) {
+  if (QuickPoly(dc, Recorder::kQuickPolyline, pts, n)) return TRUE;
+  return dc.recorder->RecordPoly(dc, Op::Polyline, pts, n);
+}
+
+}  // namespace
+
+BOOL LineTo(HDC h, int x, int y) {
+  DCObj* dc = DCAt(h);
+  if (!dc) return FALSE;
+  if (dc->recorder) return RecordLineTo(*dc, x, y);
+  LineFrom(*dc, dc->st.pos.x, dc->st.pos.y, x, y);
+  return TRUE;
+}
+
+BOOL TekumaMoveLine(HDC h, int x0, int y0, int x1, int y1) {
+  DCObj* dc = DCAt(h);
+  if (!dc) return FALSE;
+  if (dc->recorder) return RecordMoveLine(*dc, x0, y0, x1, y1);
+  // MoveToEx's, then LineTo's.
+  dc->st.penStylePos = 0;
+  LineFrom(*dc, x0, y0, x1, y1);
+  return TRUE;
 }
 
 BOOL Polyline(HDC h, const POINT* pts, int n) {
   if (!pts || n < 2) return FALSE;
   DCObj* dc = DCAt(h);
   if (!dc) return FALSE;
-  if (!dc->recorder) {
-    Stroke(*dc, pts, n, false, false);
-    return TRUE;
-  }
-  if (QuickPoly(*dc, Recorder::kQuickPolyline, pts, n)) return TRUE;
-  return dc->recorder->RecordPoly(*dc, Op::Polyline, pts, n);
+  if (dc->recorder) return RecordPolyline(*dc, pts, n);
+  Stroke(*dc, pts, n, false, false);
+  return TRUE;
 }
 
 BOOL PolylineTo(HDC h, const POINT* pts, DWORD n) {

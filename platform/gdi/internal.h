@@ -357,14 +357,16 @@ std::shared_ptr<T> As(const void* h, Kind k) {
 }
 // The object of a handle for the length of one call, without a reference
 // of its own: for the drawing calls, which look their context up every time.
+// Inline: the drawing calls look their context up at every call, and a
+// call of its own would cost them a frame.
 template <class T>
-T* Find(const void* h, Kind k) {
+inline __attribute__((always_inline)) T* Find(const void* h, Kind k) {
   const std::shared_ptr<Object>* o = Cached(h);
   if (!o || (*o)->kind != k) return nullptr;
   return static_cast<T*>(o->get());
 }
 inline std::shared_ptr<DCObj> DCOf(HDC h) { return As<DCObj>(h, Kind::DC); }
-inline DCObj* DCAt(HDC h) { return Find<DCObj>(h, Kind::DC); }
+inline __attribute__((always_inline)) DCObj* DCAt(HDC h) { return Find<DCObj>(h, Kind::DC); }
 template <class H>
 H ToHandle(const std::shared_ptr<Object>& o) {
   return o ? reinterpret_cast<H>(o->handle) : nullptr;
