@@ -369,9 +369,11 @@ void PrimWalk::Walk(Loop loop, bool unfilled) {
                      : CAD_PaintUnfilledPrim(f_, w_, *p, drawnScale, drawScale);
     assert(t.Same(PrimTables(f_)));
     if (r != -1 && i < bitsEnd) {
-      const unsigned bit = unsigned(i & 7);
-      char& byte = setBits[i >> 3];
-      byte = char((unsigned(uint8_t(byte)) & ~(1u << bit)) | (unsigned(r != 0) << bit));
+      // Nearly every prim of a paint draws something: the bit set, as a
+      // rule, and taken away by the rare one that drew nothing.
+      const unsigned mask = 1u << unsigned(i & 7);
+      uint8_t& byte = reinterpret_cast<uint8_t*>(setBits)[i >> 3];
+      byte = uint8_t(r != 0 ? byte | mask : byte & ~mask);
     }
   };
   loop(step, t);
