@@ -237,7 +237,8 @@ struct ShownTest {
     if (p->Layer != layer || !entry) {
       layer = p->Layer;
       const int16_t l = p->Layer;
-      entry = &cache->Get(l, [&](CAD_LayerRec* out) { return refer ? f->GetLayerAt(out, l) >= 0 : w->GetLayer(out, l) >= 0; });
+      entry = &cache->Get(
+          l, [&](CAD_LayerRec* out) { return refer ? f->GetLayerAt(out, l) >= 0 : w->GetLayer(out, l) >= 0; });
     }
     return entry->ok && entry->rec.Mode != CAD_LAYER_HIDDEN;
   }
@@ -550,8 +551,8 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   };
   static FilledHint hint;
   const bool hinted = straight && !printing && !w->m_recordMode && !w->m_rubberMode && !w->m_metafile &&
-                      hint.f == this && hint.first == first && hint.last == last && hint.count == count &&
-                      CurGdi && GetROP2(CurGdi->DC()) == R2_COPYPEN;
+                      hint.f == this && hint.first == first && hint.last == last && hint.count == count && CurGdi &&
+                      GetROP2(CurGdi->DC()) == R2_COPYPEN;
   std::vector<LONG> filled;  // ascending
   auto collectFilled = [&] {
     filled.clear();
