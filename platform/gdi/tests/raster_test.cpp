@@ -1024,11 +1024,13 @@ TEST(Lines, ShortLinesInEveryDirectionDrawWhatTheClippedWalkDraws) {
     for (int k : {-7, 7}) moves.push_back(POINT{d.x * k, d.y * k});
   moves.push_back(POINT{13, 5});  // a slope with halves to round
   moves.push_back(POINT{-5, 13});
-  // Rows of every short length, either way (the spans a row fills at once).
-  for (int n : {4, 5, 6, 8, 9}) {
-    moves.push_back(POINT{n, 0});
-    moves.push_back(POINT{-n, 0});
-  }
+  // Rows and columns of every short length, either way (the spans a row
+  // fills at once).
+  for (int n : {4, 5, 6, 8, 9})
+    for (int sign : {-1, 1}) {
+      moves.push_back(POINT{sign * n, 0});
+      moves.push_back(POINT{0, sign * n});
+    }
   int drawn = 0;
   for (const auto& p : pens) {
     SCOPED_TRACE(p.name);
