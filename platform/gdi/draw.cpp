@@ -97,8 +97,11 @@ __attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t 
   };
   // Most lines of a plan run along a row or a column: the pixels from the
   // first towards the end, with no remainder kept.
+  // The choices by the line's direction are made by masks, not branches: a
+  // plan's lines run every way, which a predictor cannot guess from line to
+  // line.
   if (ady == 0) {
-    uint32_t* first = dx > 0 ? px : px - (adx - 1);
+    uint32_t* first = px - ((adx - 1) & -int64_t(dx <= 0));
     if (Xor)
       for (int64_t t = 0; t < adx; t++) first[t] ^= raw;
     else
@@ -110,15 +113,18 @@ __attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t 
     for (int64_t t = ady; t > 0; t--, px += step) put(px);
     return ady;
   }
-  const bool xMajor = adx >= ady;
-  const int64_t n = xMajor ? adx : ady;
-  const int64_t dMinor = xMajor ? dy : dx;
-  const ptrdiff_t majorPtr = xMajor ? (dx > 0 ? 1 : -1) : (dy > 0 ? stride : -stride);
-  const ptrdiff_t minorPtr = xMajor ? (dMinor > 0 ? stride : -stride) : (dMinor > 0 ? 1 : -1);
+  // All ones where x is the major axis.
+  const int64_t xMajor = -int64_t(adx >= ady);
+  const int64_t n = (adx & xMajor) | (ady & ~xMajor);
+  const int64_t dMinor = (dy & xMajor) | (dx & ~xMajor);
+  // 1 or -1 by the sign of a step (none is 0 here).
+  auto sign = [](int64_t d) __attribute__((always_inline)) { return (int64_t(d > 0) << 1) - 1; };
+  const ptrdiff_t majorPtr = (sign(dx) & xMajor) | ((sign(dy) * stride) & ~xMajor);
+  const ptrdiff_t minorPtr = sign(dMinor) * ((stride & xMajor) | (1 & ~xMajor));
   const int64_t den = 2 * n, astep = 2 * std::llabs(dMinor);
   // The remainder counted towards the side the minor coordinate moves
   // to: a line going the other way rounds its halves the same way.
-  int64_t rem = dMinor >= 0 ? n : n - 1;
+  int64_t rem = n - int64_t(dMinor < 0);
   // The minor step taken by conditional moves, not a branch: a slanted
   // line's steps follow its slope, which a predictor cannot guess from line
   // to line (the compiler, left to itself, branches). Both steps are worked
