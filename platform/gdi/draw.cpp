@@ -110,6 +110,26 @@ __attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t 
   }
   if (adx == 0) {
     const ptrdiff_t step = dy > 0 ? stride : -stride;
+#if defined(__x86_64__)
+    if (!Xor && ady <= 8) {
+      // A short column by eight stores whatever its length, those past its
+      // end on its last pixel again: no loop whose end a predictor misses
+      // at every column of another length. Each step is a conditional move.
+      uint32_t* q = px;
+      *q = raw;
+#pragma GCC unroll 7
+      for (int64_t k = 1; k < 8; k++) {
+        uint32_t* const next = q + step;
+        asm("cmp %[k], %[n]\n\t"
+            "cmovg %[next], %[q]"
+            : [q] "+r"(q)
+            : [k] "ri"(k), [n] "r"(ady), [next] "r"(next)
+            : "cc");
+        *q = raw;
+      }
+      return ady;
+    }
+#endif
     for (int64_t t = ady; t > 0; t--, px += step) put(px);
     return ady;
   }
