@@ -150,8 +150,8 @@ __attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t 
   // to line (the compiler, left to itself, branches). Both steps are worked
   // out before the loop.
   const ptrdiff_t bothPtr = majorPtr + minorPtr;
-  for (int64_t t = n; t > 0; t--) {
-    put(px);
+  // The step from a pixel to the next, the remainder carried on.
+  auto next = [&](uint32_t * q) __attribute__((always_inline)) {
     rem += astep;
     int64_t less = rem - den;
     ptrdiff_t step = majorPtr;
@@ -168,7 +168,30 @@ __attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t 
     step += minorPtr & over;
     (void)less;
 #endif
-    px += step;
+    return q + step;
+  };
+#if defined(__x86_64__)
+  if (!Xor && n <= 8) {
+    // A short line by eight stores whatever its length, as a short column:
+    // those past its end on its last pixel again.
+    uint32_t* q = px;
+    *q = raw;
+#pragma GCC unroll 7
+    for (int64_t k = 1; k < 8; k++) {
+      uint32_t* const to = next(q);
+      asm("cmp %[k], %[n]\n\t"
+          "cmovg %[to], %[q]"
+          : [q] "+r"(q)
+          : [k] "ri"(k), [n] "r"(n), [to] "r"(to)
+          : "cc");
+      *q = raw;
+    }
+    return n;
+  }
+#endif
+  for (int64_t t = n; t > 0; t--) {
+    put(px);
+    px = next(px);
   }
   return n;
 }
