@@ -79,6 +79,29 @@ inline bool QuickInk(const Raster& r, const Ink& ink, const Dashes* dash) {
   return !dash && ink.rop2 == R2_COPYPEN && !ink.pat && !ink.none && r.s->bpp == 32 && r.clip->size() == 1;
 }
 
+#if defined(__x86_64__)
+// A short walk of n pixels (1 to 8) from px, each pixel after the first
+// step(the one before), set to raw by eight stores whatever its length,
+// those past its end on its last pixel again: no loop whose end a
+// predictor misses at every walk of another length. Each step is a
+// conditional move.
+template <class Step>
+__attribute__((always_inline)) inline void ShortWalk(uint32_t* px, int64_t n, uint32_t raw, Step&& step) {
+  uint32_t* q = px;
+  *q = raw;
+#pragma GCC unroll 7
+  for (int64_t k = 1; k < 8; k++) {
+    uint32_t* const to = step(q);
+    asm("cmp %[k], %[n]\n\t"
+        "cmovg %[to], %[q]"
+        : [q] "+r"(q)
+        : [k] "ri"(k), [n] "r"(n), [to] "r"(to)
+        : "cc");
+    *q = raw;
+  }
+}
+#endif
+
 // The walk of a quick line from the pixel at px by (dx, dy) pixels, the last
 // left off, stride pixels from a row to the next; how many it drew. Every
 // pixel lies between the ends, so none needs a test. The same pixels as
@@ -112,21 +135,8 @@ __attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t 
     const ptrdiff_t step = dy > 0 ? stride : -stride;
 #if defined(__x86_64__)
     if (!Xor && ady <= 8) {
-      // A short column by eight stores whatever its length, those past its
-      // end on its last pixel again: no loop whose end a predictor misses
-      // at every column of another length. Each step is a conditional move.
-      uint32_t* q = px;
-      *q = raw;
-#pragma GCC unroll 7
-      for (int64_t k = 1; k < 8; k++) {
-        uint32_t* const next = q + step;
-        asm("cmp %[k], %[n]\n\t"
-            "cmovg %[next], %[q]"
-            : [q] "+r"(q)
-            : [k] "ri"(k), [n] "r"(ady), [next] "r"(next)
-            : "cc");
-        *q = raw;
-      }
+      ShortWalk(
+          px, ady, raw, [step](uint32_t * q) __attribute__((always_inline)) { return q + step; });
       return ady;
     }
 #endif
@@ -172,20 +182,7 @@ __attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t 
   };
 #if defined(__x86_64__)
   if (!Xor && n <= 8) {
-    // A short line by eight stores whatever its length, as a short column:
-    // those past its end on its last pixel again.
-    uint32_t* q = px;
-    *q = raw;
-#pragma GCC unroll 7
-    for (int64_t k = 1; k < 8; k++) {
-      uint32_t* const to = next(q);
-      asm("cmp %[k], %[n]\n\t"
-          "cmovg %[to], %[q]"
-          : [q] "+r"(q)
-          : [k] "ri"(k), [n] "r"(n), [to] "r"(to)
-          : "cc");
-      *q = raw;
-    }
+    ShortWalk(px, n, raw, next);
     return n;
   }
 #endif
