@@ -237,7 +237,8 @@ struct ShownTest {
     if (p->Layer != layer || !entry) {
       layer = p->Layer;
       const int16_t l = p->Layer;
-      entry = &cache->Get(l, [&](CAD_LayerRec* out) { return refer ? f->GetLayerAt(out, l) >= 0 : w->GetLayer(out, l) >= 0; });
+      entry = &cache->Get(
+          l, [&](CAD_LayerRec* out) { return refer ? f->GetLayerAt(out, l) >= 0 : w->GetLayer(out, l) >= 0; });
     }
     return entry->ok && entry->rec.Mode != CAD_LAYER_HIDDEN;
   }
@@ -369,9 +370,11 @@ void PrimWalk::Walk(Loop loop, bool unfilled) {
                      : CAD_PaintUnfilledPrim(f_, w_, *p, drawnScale, drawScale);
     assert(t.Same(PrimTables(f_)));
     if (r != -1 && i < bitsEnd) {
-      const unsigned bit = unsigned(i & 7);
-      char& byte = setBits[i >> 3];
-      byte = char((unsigned(uint8_t(byte)) & ~(1u << bit)) | (unsigned(r != 0) << bit));
+      // Nearly every prim of a paint draws something: the bit set, as a
+      // rule, and taken away by the rare one that drew nothing.
+      const unsigned mask = 1u << unsigned(i & 7);
+      uint8_t& byte = reinterpret_cast<uint8_t*>(setBits)[i >> 3];
+      byte = uint8_t(r != 0 ? byte | mask : byte & ~mask);
     }
   };
   loop(step, t);
@@ -548,8 +551,8 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   };
   static FilledHint hint;
   const bool hinted = straight && !printing && !w->m_recordMode && !w->m_rubberMode && !w->m_metafile &&
-                      hint.f == this && hint.first == first && hint.last == last && hint.count == count &&
-                      CurGdi && GetROP2(CurGdi->DC()) == R2_COPYPEN;
+                      hint.f == this && hint.first == first && hint.last == last && hint.count == count && CurGdi &&
+                      GetROP2(CurGdi->DC()) == R2_COPYPEN;
   std::vector<LONG> filled;  // ascending
   auto collectFilled = [&] {
     filled.clear();

@@ -173,10 +173,45 @@ int CAD_WindowData::TextVisible(double x, double y, double extentX, double exten
   return xmin < x + extentX && x - extentX < xmax && ymin < y + extentY && y - extentY < ymax;
 }
 
+namespace {
+
+// The font the last rotation of a paint left in the device, and what it
+// was made of. A paint's texts of one font and turn, with texts of other
+// fonts (drawn as their boxes) between them, would otherwise have the font
+// realized and turned again for every text: four selections of fonts,
+// which cost more than the text's glyphs, that leave the device as it was.
+// Only the user-interface thread paints.
+struct TurnedFont {
+  uint64_t paint = 0;  // CAD_HeldPaintSerial; 0: nothing kept
+  const CAD_WindowData* window = nullptr;
+  HDC dc = nullptr;
+  HFONT font = nullptr;
+  int32_t escapement = 0;
+  uint16_t sizeMode = 0;
+  double widthFactor = 0;
+  LOGFONTA lf{};
+  // The description realized last (pending: one was).
+  CAD_WindowData::PendingFont realized{};
+};
+TurnedFont g_turned;
+
+// C_FONT::Rotate's escapement of degrees.
+int32_t EscapementOf(double degrees) {
+  const double e = std::trunc(degrees * 10);
+  return std::isfinite(e) && std::fabs(e) < 2147483647.0 ? int32_t(e) : 0;
+}
+
+bool SameDescription(const CAD_WindowData::PendingFont& a, const CAD_WindowData::PendingFont& b) {
+  return std::strncmp(a.face, b.face, sizeof a.face) == 0 && a.height == b.height && a.weight == b.weight &&
+         a.italic == b.italic && a.widthFactorUsed == b.widthFactorUsed &&
+         std::memcmp(&a.widthFactor, &b.widthFactor, sizeof a.widthFactor) == 0;
+}
+
+}  // namespace
+
 // Rotation of the device font for a text at angle (radians); fitted texts
 // flip their degrees rather than their radians.
 void CAD_WindowData::RotateTextFont(double angle, int fitted) {
-  RealizeTextFont();
   double a = AddDrawAngle(angle);
   const bool flip = IsMetaFile() || (IsPrinting() && GetPrintTextAngle());
   double degrees;
@@ -187,9 +222,43 @@ void CAD_WindowData::RotateTextFont(double angle, int fitted) {
     if (flip) a = Normalize(kTwoPi - a);
     degrees = a * 360.0 / kTwoPi;
   }
+  // The font and turn the last rotation of this paint left, on a screen
+  // that keeps no record of its calls: the device has it selected still,
+  // the font object describes it still, and the description waiting to be
+  // realized (if one is) is the one realized then; realizing and turning
+  // it would select the same font again.
+  C_GDI* const gdi = CurGdi;
+  const uint64_t paint = gdi ? CAD_HeldPaintSerial(*this) : 0;
+  TurnedFont& kept = g_turned;
+  const PendingFont& pending = m_pendingFont;
+  if (paint && kept.paint == paint && kept.window == this && gdi->m_enabled && gdi->m_dc == kept.dc && !m_recordMode &&
+      !m_metafile && !m_printing && StartupFont.Font() && Font.Font() == kept.font &&
+      Font.m_escapement == kept.escapement && EscapementOf(degrees) == kept.escapement &&
+      Font.m_sizeMode == kept.sizeMode && std::memcmp(&Font.m_widthFactor, &kept.widthFactor, sizeof(double)) == 0 &&
+      std::memcmp(&Font.m_lf, &kept.lf, sizeof kept.lf) == 0 &&
+      (!pending.pending || (kept.realized.pending && SameDescription(pending, kept.realized))) &&
+      gdi->m_font == kept.font && !TekumaDeferring(kept.dc) &&
+      GetCurrentObject(kept.dc, OBJ_FONT) == static_cast<HGDIOBJ>(kept.font)) {
+    m_pendingFont.pending = false;
+    return;
+  }
+  const PendingFont before = pending;
+  RealizeTextFont();
   CurGdi->Font(NeutralFont());
   Font.Rotate(degrees);
   CurGdi->Font(Font.Font());
+  kept = TurnedFont{};
+  if (paint && gdi->m_enabled && gdi->m_dc && Font.Font()) {
+    kept.paint = paint;
+    kept.window = this;
+    kept.dc = gdi->m_dc;
+    kept.font = Font.Font();
+    kept.escapement = Font.m_escapement;
+    kept.sizeMode = Font.m_sizeMode;
+    kept.widthFactor = Font.m_widthFactor;
+    kept.lf = Font.m_lf;
+    kept.realized = before;  // pending false: none was realized now
+  }
 }
 
 void CAD_WindowData::UprightTextFont() {

@@ -79,6 +79,29 @@ inline bool QuickInk(const Raster& r, const Ink& ink, const Dashes* dash) {
   return !dash && ink.rop2 == R2_COPYPEN && !ink.pat && !ink.none && r.s->bpp == 32 && r.clip->size() == 1;
 }
 
+#if defined(__x86_64__)
+// A short walk of n pixels (1 to 8) from px, each pixel after the first
+// step(the one before), set to raw by eight stores whatever its length,
+// those past its end on its last pixel again: no loop whose end a
+// predictor misses at every walk of another length. Each step is a
+// conditional move.
+template <class Step>
+__attribute__((always_inline)) inline void ShortWalk(uint32_t* px, int64_t n, uint32_t raw, Step&& step) {
+  uint32_t* q = px;
+  *q = raw;
+#pragma GCC unroll 7
+  for (int64_t k = 1; k < 8; k++) {
+    uint32_t* const to = step(q);
+    asm("cmp %[k], %[n]\n\t"
+        "cmovg %[to], %[q]"
+        : [q] "+r"(q)
+        : [k] "ri"(k), [n] "r"(n), [to] "r"(to)
+        : "cc");
+    *q = raw;
+  }
+}
+#endif
+
 // The walk of a quick line from the pixel at px by (dx, dy) pixels, the last
 // left off, stride pixels from a row to the next; how many it drew. Every
 // pixel lies between the ends, so none needs a test. The same pixels as
@@ -97,8 +120,11 @@ __attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t 
   };
   // Most lines of a plan run along a row or a column: the pixels from the
   // first towards the end, with no remainder kept.
+  // The choices by the line's direction are made by masks, not branches: a
+  // plan's lines run every way, which a predictor cannot guess from line to
+  // line.
   if (ady == 0) {
-    uint32_t* first = dx > 0 ? px : px - (adx - 1);
+    uint32_t* first = px - ((adx - 1) & -int64_t(dx <= 0));
     if (Xor)
       for (int64_t t = 0; t < adx; t++) first[t] ^= raw;
     else
@@ -107,26 +133,62 @@ __attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t 
   }
   if (adx == 0) {
     const ptrdiff_t step = dy > 0 ? stride : -stride;
+#if defined(__x86_64__)
+    if (!Xor && ady <= 8) {
+      ShortWalk(
+          px, ady, raw, [step](uint32_t * q) __attribute__((always_inline)) { return q + step; });
+      return ady;
+    }
+#endif
     for (int64_t t = ady; t > 0; t--, px += step) put(px);
     return ady;
   }
-  const bool xMajor = adx >= ady;
-  const int64_t n = xMajor ? adx : ady;
-  const int64_t dMinor = xMajor ? dy : dx;
-  const ptrdiff_t majorPtr = xMajor ? (dx > 0 ? 1 : -1) : (dy > 0 ? stride : -stride);
-  const ptrdiff_t minorPtr = xMajor ? (dMinor > 0 ? stride : -stride) : (dMinor > 0 ? 1 : -1);
+  // All ones where x is the major axis.
+  const int64_t xMajor = -int64_t(adx >= ady);
+  const int64_t n = (adx & xMajor) | (ady & ~xMajor);
+  const int64_t dMinor = (dy & xMajor) | (dx & ~xMajor);
+  // 1 or -1 by the sign of a step (none is 0 here).
+  auto sign = [](int64_t d) __attribute__((always_inline)) { return (int64_t(d > 0) << 1) - 1; };
+  const ptrdiff_t majorPtr = (sign(dx) & xMajor) | ((sign(dy) * stride) & ~xMajor);
+  const ptrdiff_t minorPtr = sign(dMinor) * ((stride & xMajor) | (1 & ~xMajor));
   const int64_t den = 2 * n, astep = 2 * std::llabs(dMinor);
   // The remainder counted towards the side the minor coordinate moves
   // to: a line going the other way rounds its halves the same way.
-  int64_t rem = dMinor >= 0 ? n : n - 1;
-  // The minor step taken by a mask, not a branch: a slanted line's steps
-  // follow its slope, which a predictor cannot guess from line to line.
-  for (int64_t t = 0; t < n; t++) {
-    put(px);
+  int64_t rem = n - int64_t(dMinor < 0);
+  // The minor step taken by conditional moves, not a branch: a slanted
+  // line's steps follow its slope, which a predictor cannot guess from line
+  // to line (the compiler, left to itself, branches). Both steps are worked
+  // out before the loop.
+  const ptrdiff_t bothPtr = majorPtr + minorPtr;
+  // The step from a pixel to the next, the remainder carried on.
+  auto next = [&](uint32_t * q) __attribute__((always_inline)) {
     rem += astep;
+    int64_t less = rem - den;
+    ptrdiff_t step = majorPtr;
+#if defined(__x86_64__)
+    asm("cmp %[den], %[rem]\n\t"
+        "cmovge %[less], %[rem]\n\t"
+        "cmovge %[both], %[step]"
+        : [rem] "+r"(rem), [step] "+r"(step)
+        : [den] "r"(den), [less] "r"(less), [both] "r"(bothPtr)
+        : "cc");
+#else
     const int64_t over = -int64_t(rem >= den);
     rem -= den & over;
-    px += majorPtr + (minorPtr & over);
+    step += minorPtr & over;
+    (void)less;
+#endif
+    return q + step;
+  };
+#if defined(__x86_64__)
+  if (!Xor && n <= 8) {
+    ShortWalk(px, n, raw, next);
+    return n;
+  }
+#endif
+  for (int64_t t = n; t > 0; t--) {
+    put(px);
+    px = next(px);
   }
   return n;
 }
@@ -1766,48 +1828,61 @@ BOOL GetCurrentPositionEx(HDC h, LPPOINT pos) {
 
 // Lines and polylines are most of what a paint draws: a context that
 // records nothing draws them at once.
-BOOL LineTo(HDC h, int x, int y) {
-  DCObj* dc = DCAt(h);
-  if (!dc) return FALSE;
-  if (!dc->recorder) {
-    LineFrom(*dc, dc->st.pos.x, dc->st.pos.y, x, y);
-    return TRUE;
-  }
-  if (QuickPoint(*dc, Recorder::kQuickLineTo, x, y)) return TRUE;
-  return dc->recorder->RecordPoint(*dc, Op::LineTo, x, y);
+// The recorders' ways of the commonest calls, each in a frame of its own:
+// the drawing ways then keep no state for them (a paint's every line goes
+// through one of these entries).
+namespace {
+
+__attribute__((noinline)) BOOL RecordLineTo(DCObj& dc, int x, int y) {
+  if (QuickPoint(dc, Recorder::kQuickLineTo, x, y)) return TRUE;
+  return dc.recorder->RecordPoint(dc, Op::LineTo, x, y);
 }
 
-BOOL TekumaMoveLine(HDC h, int x0, int y0, int x1, int y1) {
-  DCObj* dc = DCAt(h);
-  if (!dc) return FALSE;
-  if (!dc->recorder) {
-    // MoveToEx's, then LineTo's.
-    dc->st.penStylePos = 0;
-    LineFrom(*dc, x0, y0, x1, y1);
-    return TRUE;
-  }
-  Recorder& r = *dc->recorder;
+__attribute__((noinline)) BOOL RecordMoveLine(DCObj& dc, int x0, int y0, int x1, int y1) {
+  Recorder& r = *dc.recorder;
   if (__builtin_expect(r.QuickRoom() >= 24, 1)) {
     const int32_t ends[4] = {x0, y0, x1, y1};
     std::memcpy(r.quickAt, &r.quickHead[Recorder::kQuickLine], 8);
     std::memcpy(r.quickAt + 8, ends, sizeof ends);
     r.quickAt += 24;
-    dc->st.pos = POINT{x1, y1};
+    dc.st.pos = POINT{x1, y1};
     return TRUE;
   }
-  return r.RecordLine(*dc, x0, y0, x1, y1);
+  return r.RecordLine(dc, x0, y0, x1, y1);
+}
+
+__attribute__((noinline)) BOOL RecordPolyline(DCObj& dc, const POINT* pts, int n) {
+  if (QuickPoly(dc, Recorder::kQuickPolyline, pts, n)) return TRUE;
+  return dc.recorder->RecordPoly(dc, Op::Polyline, pts, n);
+}
+
+}  // namespace
+
+BOOL LineTo(HDC h, int x, int y) {
+  DCObj* dc = DCAt(h);
+  if (!dc) return FALSE;
+  if (dc->recorder) return RecordLineTo(*dc, x, y);
+  LineFrom(*dc, dc->st.pos.x, dc->st.pos.y, x, y);
+  return TRUE;
+}
+
+BOOL TekumaMoveLine(HDC h, int x0, int y0, int x1, int y1) {
+  DCObj* dc = DCAt(h);
+  if (!dc) return FALSE;
+  if (dc->recorder) return RecordMoveLine(*dc, x0, y0, x1, y1);
+  // MoveToEx's, then LineTo's.
+  dc->st.penStylePos = 0;
+  LineFrom(*dc, x0, y0, x1, y1);
+  return TRUE;
 }
 
 BOOL Polyline(HDC h, const POINT* pts, int n) {
   if (!pts || n < 2) return FALSE;
   DCObj* dc = DCAt(h);
   if (!dc) return FALSE;
-  if (!dc->recorder) {
-    Stroke(*dc, pts, n, false, false);
-    return TRUE;
-  }
-  if (QuickPoly(*dc, Recorder::kQuickPolyline, pts, n)) return TRUE;
-  return dc->recorder->RecordPoly(*dc, Op::Polyline, pts, n);
+  if (dc->recorder) return RecordPolyline(*dc, pts, n);
+  Stroke(*dc, pts, n, false, false);
+  return TRUE;
 }
 
 BOOL PolylineTo(HDC h, const POINT* pts, DWORD n) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -357,14 +358,16 @@ std::shared_ptr<T> As(const void* h, Kind k) {
 }
 // The object of a handle for the length of one call, without a reference
 // of its own: for the drawing calls, which look their context up every time.
+// Inline: the drawing calls look their context up at every call, and a
+// call of its own would cost them a frame.
 template <class T>
-T* Find(const void* h, Kind k) {
+inline __attribute__((always_inline)) T* Find(const void* h, Kind k) {
   const std::shared_ptr<Object>* o = Cached(h);
   if (!o || (*o)->kind != k) return nullptr;
   return static_cast<T*>(o->get());
 }
 inline std::shared_ptr<DCObj> DCOf(HDC h) { return As<DCObj>(h, Kind::DC); }
-inline DCObj* DCAt(HDC h) { return Find<DCObj>(h, Kind::DC); }
+inline __attribute__((always_inline)) DCObj* DCAt(HDC h) { return Find<DCObj>(h, Kind::DC); }
 template <class H>
 H ToHandle(const std::shared_ptr<Object>& o) {
   return o ? reinterpret_cast<H>(o->handle) : nullptr;
@@ -436,7 +439,20 @@ uint32_t Rop2(int rop, uint32_t p, uint32_t d);
 // n pixels of 32 bits set to v (p aligned to four bytes).
 inline void Fill32(uint32_t* p, ptrdiff_t n, uint32_t v) {
   if (n < 8) {
-    for (ptrdiff_t i = 0; i < n; i++) p[i] = v;
+    // A paint's short spans by two stores from the ends, overlapping in the
+    // middle, in place of a loop whose end a predictor misses at every span
+    // of another length.
+    if (n >= 4) {
+      const __m128i q = _mm_set1_epi32((int)v);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), q);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), q);
+    } else if (n >= 2) {
+      const uint64_t q = uint64_t(v) | (uint64_t(v) << 32);
+      std::memcpy(p, &q, sizeof q);
+      std::memcpy(p + n - 2, &q, sizeof q);
+    } else if (n == 1) {
+      *p = v;
+    }
     return;
   }
   // Sixteen bytes at a time (every x86-64 has SSE2): the ends unaligned,

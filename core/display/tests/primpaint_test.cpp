@@ -732,3 +732,66 @@ TEST_F(PrimPaint, IncrementalRepaintDrawsHighlightsAndPointMarks) {
 }
 
 }  // namespace
+
+// Texts of one font and turn with texts of other fonts and turns between
+// them, painted together, come out as each painted alone: a text whose font
+// and turn the device still holds from an earlier text of the paint draws
+// with it, and every other text gets its own.
+TEST_F(PrimPaint, TextsBetweenOtherFontsAndTurnsKeepTheirOwn) {
+  auto font = [&](int16_t id, double size, double width) {
+    CAD_FontStruct s = fixture::Font("f", id);
+    std::strcpy(s.FaceName, "ＭＳ ゴシック");
+    s.SizeType = 2;
+    s.Weight = 400;
+    s.Size = size;
+    s.Width = width;
+    f->m_fonts.Set(&s, -1);
+  };
+  font(1, 12.0, 7.0);  // drawn as text
+  font(2, 2.0, 1.0);   // drawn as its box
+  font(3, 16.0, 9.0);  // drawn as text, larger
+  const double turn = 30.0 * 3.141592653589793 / 180.0;
+  struct Text {
+    int16_t font;
+    double angle;
+    uint8_t color;
+  } const texts[] = {{1, turn, 1}, {2, 0.0, 2},  {1, turn, 1}, {1, turn, 2}, {1, 0.0, 1},
+                     {3, turn, 1}, {1, turn, 3}, {2, turn, 1}, {1, turn, 1}};
+  int k = 0;
+  for (const Text& t : texts) {
+    const LONG p = NewPrim(f, 0, t.color);
+    P(p).Font = uint8_t(t.font);
+    const double x = -70.0 + 45.0 * (k % 4), y = 60.0 - 40.0 * (k / 4);
+    f->AppendPoint(POINT_DATA | TEXT_ORIGIN, x, y);
+    f->AppendPoint(ANGLE1_DATA | TEXT_ROTATION, t.angle, 0x11);
+    f->AppendPoint(LENGTH1_DATA | LENGTH2_DATA | TEXT_RECT_SIZE, 30, 12);
+    f->AppendTextPoint(STRING_DATA | TEXT_END, "Hg8", nullptr);
+    ++k;
+  }
+  canvas_->Fill(kWhite);
+  f->PaintPrims(0, f->CountPrim() - 1, 2);
+  const std::vector<uint32_t> together = canvas_->Snapshot();
+  const int32_t lastTurn = Font.m_escapement;
+  // Each text alone in a paint of its own, laid over the others (they do
+  // not overlap).
+  const uint32_t paper = together[0];
+  std::vector<uint32_t> alone(together.size(), paper);
+  int inked = 0;
+  for (LONG i = 0; i < f->CountPrim(); ++i) {
+    canvas_->Fill(kWhite);
+    f->PaintPrims(i, i, 2);
+    const std::vector<uint32_t> one = canvas_->Snapshot();
+    int mine = 0;
+    for (size_t q = 0; q < one.size(); ++q)
+      if (one[q] != paper) {
+        EXPECT_EQ(alone[q], paper) << "texts overlap at " << q;
+        alone[q] = one[q];
+        ++mine;
+      }
+    EXPECT_GT(mine, 0) << "text " << i << " drew nothing";
+    inked += mine;
+  }
+  EXPECT_GT(inked, 0);
+  EXPECT_TRUE(together == alone);
+  EXPECT_NEAR(lastTurn, 300, 1);  // the last text's turn is left in the font
+}

@@ -1024,6 +1024,15 @@ TEST(Lines, ShortLinesInEveryDirectionDrawWhatTheClippedWalkDraws) {
     for (int k : {-7, 7}) moves.push_back(POINT{d.x * k, d.y * k});
   moves.push_back(POINT{13, 5});  // a slope with halves to round
   moves.push_back(POINT{-5, 13});
+  // Rows, columns and slopes of every short length, either way (the spans
+  // a row fills at once, the short walks of a fixed number of stores).
+  for (int n : {4, 5, 6, 8, 9})
+    for (int sign : {-1, 1}) {
+      moves.push_back(POINT{sign * n, 0});
+      moves.push_back(POINT{0, sign * n});
+      moves.push_back(POINT{sign * n, n / 2});
+      moves.push_back(POINT{-(n - 1), sign * n});
+    }
   int drawn = 0;
   for (const auto& p : pens) {
     SCOPED_TRACE(p.name);
