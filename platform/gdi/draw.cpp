@@ -746,6 +746,39 @@ __attribute__((noinline)) void ThinSolidPoly(DCObj& dc, const ThinPen& tp, const
   if (closed) line(x0, y0);
 }
 
+// An upright box of a thin solid pen copied onto the pixels, seen whole:
+// the four corners, each apart from the one before and back to the first
+// (five points, or four closed). Its rows and columns at once, in place of
+// four walks: a paint's rooms and its texts too small to draw come as such
+// boxes. The sides of a closed walk around a box of some width and height
+// meet no pixel twice and leave none of its border out, so a copied ink
+// gives the walk's pixels. False, with nothing drawn, for any other outline.
+inline bool ThinSolidBox(const ThinPen& tp, const POINT* p, int n, bool closed) {
+  if (closed ? n != 4 : n != 5 || p[4].x != p[0].x || p[4].y != p[0].y) return false;
+  const POINT a = p[0], b = p[1], c = p[2], d = p[3];
+  if (a.x == c.x || a.y == c.y) return false;
+  const bool acrossFirst = a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x;
+  const bool upFirst = a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y;
+  if (!acrossFirst && !upFirst) return false;
+  const DCObj::LinePixels& lp = *tp.lp;
+  const int64_t x0 = int64_t(std::min(a.x, c.x)) + tp.shiftX, x1 = int64_t(std::max(a.x, c.x)) + tp.shiftX;
+  const int64_t y0 = int64_t(std::min(a.y, c.y)) + tp.shiftY, y1 = int64_t(std::max(a.y, c.y)) + tp.shiftY;
+  if (!(uint64_t(x0 - lp.left) < lp.w && uint64_t(x1 - lp.left) < lp.w && uint64_t(y0 - lp.top) < lp.h &&
+        uint64_t(y1 - lp.top) < lp.h))
+    return false;
+  const ptrdiff_t stride = lp.stride;
+  const int64_t across = x1 - x0;
+  uint32_t* row = lp.base + y0 * stride + x0;
+  Fill32(row, across + 1, tp.raw);
+  Fill32(row + (y1 - y0) * stride, across + 1, tp.raw);
+  for (int64_t y = y0 + 1; y < y1; y++) {
+    row += stride;
+    row[0] = tp.raw;
+    row[across] = tp.raw;
+  }
+  return true;
+}
+
 // Strokes a polyline of logical points with the current pen, by the pen's
 // set-up.
 __attribute__((noinline)) void StrokeSetUp(DCObj& dc, const POINT* p, int n, bool closed, bool continueStyle) {
@@ -800,9 +833,10 @@ inline void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueS
   int* stylePos = continueStyle ? &dc.st.penStylePos : nullptr;
   if (tp.lp && tp.xorPen)
     ThinSolidPoly<true>(dc, tp, p, n, closed, stylePos);
-  else if (tp.lp)
+  else if (tp.lp) {
+    if (!stylePos && ThinSolidBox(tp, p, n, closed)) return;
     ThinSolidPoly<false>(dc, tp, p, n, closed, stylePos);
-  else
+  } else
     StrokeSetUp(dc, p, n, closed, continueStyle);
 }
 

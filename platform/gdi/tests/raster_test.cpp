@@ -1064,6 +1064,65 @@ TEST(Lines, ShortLinesInEveryDirectionDrawWhatTheClippedWalkDraws) {
   EXPECT_GT(drawn, 5000);
 }
 
+// Upright boxes (a room, a text too small to draw), as a closed polyline of
+// five points and as a polygon's outline of four, each corner order either
+// way round: tall, flat, of one pixel, of no width or height, a single
+// point, along the last column and row and across each edge, by a thin
+// solid pen, by a dashed one and by exclusive-or; one at a time on a clear
+// picture, the pixels of the walk a clip of several rectangles takes. An
+// outline that is not a box (a corner off, the last point not the first)
+// draws its walk too.
+TEST(Lines, UprightBoxesDrawWhatTheClippedWalkDraws) {
+  const int W = 40, H = 30;
+  const struct {
+    const char* name;
+    int style, rop;
+  } pens[] = {{"thin", PS_SOLID, R2_COPYPEN}, {"dashed", PS_DOT, R2_COPYPEN}, {"exclusive-or", PS_SOLID, R2_XORPEN}};
+  const POINT starts[] = {{12, 9}, {0, 0}, {W - 1, H - 1}, {-2, 10}, {W - 3, 10}, {10, -1}, {10, H - 2}};
+  const POINT sizes[] = {{5, 3}, {1, 1}, {1, 6}, {7, 1}, {0, 4}, {4, 0}, {0, 0}, {25, 19}};
+  int drawn = 0;
+  for (const auto& p : pens) {
+    SCOPED_TRACE(p.name);
+    HPEN pen = CreatePen(p.style, 1, RGB(20, 40, 200));
+    Canvas fast(W, H), slow(W, H);
+    ASSERT_TRUE(ClipAllButLastPixel(slow));
+    for (Canvas* cv : {&fast, &slow}) {
+      SelectObject(cv->dc, pen);
+      SelectObject(cv->dc, GetStockObject(NULL_BRUSH));
+      SetROP2(cv->dc, p.rop);
+    }
+    for (const POINT& a : starts)
+      for (const POINT& d : sizes)
+        for (int sx : {-1, 1})
+          for (int sy : {-1, 1})
+            for (int form = 0; form < 6; ++form) {
+              const POINT c{a.x + sx * d.x, a.y + sy * d.y};
+              // Across first, or up first.
+              POINT pts[5] = {a, {c.x, a.y}, c, {a.x, c.y}, a};
+              if (form % 2) pts[1] = POINT{a.x, c.y}, pts[3] = POINT{c.x, a.y};
+              if (form == 4) pts[4].x += 1;  // not back at the start
+              if (form == 5) pts[2].y += 1;  // a corner off
+              for (Canvas* cv : {&fast, &slow}) {
+                cv->Fill(kWhite);
+                if (form == 2 || form == 3)
+                  Polygon(cv->dc, pts, 4);
+                else
+                  Polyline(cv->dc, pts, 5);
+              }
+              int differ = 0;
+              for (int i = 0; i + 1 < W * H; ++i) differ += fast.px[i] != slow.px[i], drawn += fast.px[i] != 0xFFFFFFu;
+              ASSERT_EQ(differ, 0) << "form " << form << " from " << a.x << "," << a.y << " to " << c.x << "," << c.y;
+            }
+    for (Canvas* cv : {&fast, &slow}) {
+      SetROP2(cv->dc, R2_COPYPEN);
+      SelectObject(cv->dc, GetStockObject(BLACK_PEN));
+      SelectObject(cv->dc, GetStockObject(WHITE_BRUSH));
+    }
+    DeleteObject(pen);
+  }
+  EXPECT_GT(drawn, 10000);
+}
+
 // Arcs of (nearly) a half turn, whose ends lie on one line through the
 // centre: their pixels are the ellipse outline's whose centres lie at an
 // angle within the span, as the angles themselves say (the ends' directions
