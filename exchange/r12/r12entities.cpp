@@ -52,11 +52,9 @@ void Free(char*& t) {
 // ---------------------------------------------------------------- base
 
 CR12Entity::CR12Entity(CR12Drawing* drawing, int16_t type, size_t recordSize)
-    : m_drawing(drawing),
-      m_rec(NewRecord(drawing, recordSize)),
-      m_typeCode(type),
-      m_classType(type),
-      m_recordSize(uint16_t(recordSize)) {}
+    : m_rec(NewRecord(drawing, recordSize)), m_typeCode(type), m_classType(type), m_recordSize(uint16_t(recordSize)) {
+  assert(Drawing() == drawing);
+}
 
 namespace {
 // A fresh record's words of layer and line type and of colour (InitRecord's:
@@ -65,19 +63,24 @@ namespace {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 constexpr size_t kLtypeInWord = offsetof(CDB_COMMON_ENTITY_type, ltype) - 16;
-constexpr size_t kColorInWord = offsetof(CDB_COMMON_ENTITY_type, color) - 96;
+constexpr size_t kReservedInWord = offsetof(CDB_COMMON_ENTITY_type, reserved1) - 16;
+static_assert(offsetof(CDB_COMMON_ENTITY_type, color) == 96 && sizeof(CDB_COMMON_ENTITY_type::reserved1) == 4,
+              "the colour's word holds it first, the reserved bytes are four");
 #pragma GCC diagnostic pop
-static_assert(kLtypeInWord + 2 <= 8 && kColorInWord + 2 <= 8 && sizeof(int16_t) == 2,
-              "the line type and the colour stand inside their words");
-constexpr uint64_t kFreshLayerWord = uint64_t(0xFFFF) << (8 * kLtypeInWord);
-constexpr uint64_t kFreshColorWord = uint64_t(0xFFFF) << (8 * kColorInWord);
+static_assert(kLtypeInWord + 2 <= 8 && sizeof(int16_t) == 2, "the line type stands inside its word");
+// The reserved bytes of the layer word: the colour's two, then two zero.
+constexpr uint64_t kReservedBits = uint64_t(0xFFFFFFFF) << (8 * kReservedInWord);
+constexpr uint64_t kColorBits = uint64_t(0xFFFF) << (8 * kReservedInWord);
+constexpr uint64_t kFreshLayerWord = uint64_t(0xFFFF) << (8 * kLtypeInWord) | kColorBits;
 }  // namespace
 
 CR12Entity::CR12Entity(CR12Drawing* drawing, int16_t type, size_t recordSize, KDW_BornCompact)
-    : m_drawing(drawing), m_rec(nullptr), m_typeCode(type), m_classType(type), m_recordSize(uint16_t(recordSize)) {
+    : m_rec(nullptr), m_typeCode(type), m_classType(type), m_recordSize(uint16_t(recordSize)) {
+  assert(Drawing() == drawing);
+  (void)drawing;
+  static_assert(kReservedInWord == kColorInLayerWord, "the colour stands in the reserved bytes");
   m_compact.layerWord = kFreshLayerWord;
   m_compact.elevation = 0.0;
-  m_compact.colorWord = kFreshColorWord;
   std::memset(m_compact.room, 0, kCompactRoom);
   m_compact.room[kCompactRoom - 1] = CompactCommon::kNone;
 }
@@ -149,12 +152,14 @@ void CR12Entity::MakeCompact() {
   // record has them (the extrusion's z 1.0, word 17).
   uint64_t rest = w(6) | w(7) | w(8) | w(9) | w(11) | w(13) | w(14) | w(15) | w(16);
   for (size_t i = 18; i < kCommon / 8; ++i) rest |= w(i);
-  if (rest || w(0) != uint64_t(uint16_t(m_typeCode)) || w(17) != kOneBits) return;
+  // The layer word's reserved bytes take the colour: they and the colour
+  // word's padding must be zero.
+  if (rest || w(0) != uint64_t(uint16_t(m_typeCode)) || w(17) != kOneBits || (w(2) & kReservedBits) || w(12) > 0xFFFF)
+    return;
   char* h = m_rec->common.handle;
   const char* own = m_rec->common.reserved2;
-  m_compact.layerWord = w(2);
+  m_compact.layerWord = w(2) | w(12) << (8 * kReservedInWord);
   std::memcpy(&m_compact.elevation, r + 80, 8);
-  m_compact.colorWord = w(12);
   // A handle of 16 to 23 characters in the record's room becomes a text of
   // the object's own.
   if (h == own && !own[kCompactRoom - 1]) {
@@ -178,9 +183,11 @@ __attribute__((always_inline)) inline void CR12Entity::FillCommon(char* o) const
   std::memcpy(o, kFresh, kCommon);
   const uint64_t type = uint16_t(m_typeCode);
   std::memcpy(o, &type, 8);
-  std::memcpy(o + 16, &m_compact.layerWord, 8);
+  const uint64_t layerWord = m_compact.layerWord & ~kReservedBits;
+  const uint64_t colorWord = (m_compact.layerWord & kColorBits) >> (8 * kReservedInWord);
+  std::memcpy(o + 16, &layerWord, 8);
   std::memcpy(o + 80, &m_compact.elevation, 8);
-  std::memcpy(o + 96, &m_compact.colorWord, 8);
+  std::memcpy(o + 96, &colorWord, 8);
 }
 
 void CR12Entity::FillRecord(CDB_ENTITY* out, bool ownRoom) const {
@@ -275,7 +282,7 @@ template void CR12EntityOf<CDB_VIEWPORT_ENTITY_type>::CopyOut(CDB_ENTITY*);
 template void CR12EntityOf<CDB_STARTBLOCK_ENTITY_type>::CopyOut(CDB_ENTITY*);
 
 CDB_ENTITY* CR12Entity::Expand() {
-  CDB_ENTITY* rec = NewRecord(m_drawing, m_recordSize);
+  CDB_ENTITY* rec = NewRecord(Drawing(), m_recordSize);
   // The type's bytes past its record size (a 3DLINE's of a LINE) as well.
   FillRecord(rec, true);
   std::memcpy(reinterpret_cast<char*>(rec) + kCommon, Tail(), m_recordSize - kCommon);
@@ -380,7 +387,10 @@ void* CR12Entity::operator new(size_t n, CR12Drawing* drawing) {
   return CR12EntityPool::Allocate(drawing ? drawing->EntityPool() : nullptr, n);
 }
 
-bool CR12Entity::Viewing() const { return m_drawing && m_drawing->ViewFlag(); }
+bool CR12Entity::Viewing() const {
+  const CR12Drawing* d = Drawing();
+  return d && d->ViewFlag();
+}
 
 CDB_ENTITY* CR12Entity::HandOut() {
   CDB_ENTITY* rec = GetRecord();
@@ -427,11 +437,11 @@ int32_t CR12Entity::Integer(const char* v) { return KDW_DxfInteger(v); }
 template <bool kInRoom>
 __attribute__((always_inline)) inline int16_t CR12Entity::TableIndex(int kind, int xrefTable, const char* name,
                                                                      const char* raw, int32_t length) const {
-  CR12Table* t = m_drawing ? m_drawing->GetTable(kind) : nullptr;
+  CR12Table* t = Drawing() ? Drawing()->GetTable(kind) : nullptr;
   const int32_t i =
       t ? (kInRoom && name ? t->FindInRoom(name, raw ? raw : name, raw ? length : 8) : t->Find(name)) : -1;
   if (i < 0) return NewTableIndex(t, kind, xrefTable, name);
-  const int32_t* off = m_drawing->GetXrefOffsets();
+  const int32_t* off = Drawing()->GetXrefOffsets();
   return int16_t(i + (off ? off[xrefTable] : 0));
 }
 
@@ -440,16 +450,16 @@ int16_t CR12Entity::NewTableIndex(CR12Table* t, int kind, int xrefTable, const c
   // A table keeps 31 characters of a longer name: the entity's whole name
   // still finds its record.
   if (i < 0 && t && name && std::strlen(name) > 31) i = t->Find(std::string(name, KDW_R12NameCut(name, 31)).c_str());
-  int32_t* off = m_drawing ? m_drawing->GetXrefOffsets() : nullptr;
+  int32_t* off = Drawing() ? Drawing()->GetXrefOffsets() : nullptr;
   // A layer that a DXF entity names without a record in the table is one
   // all the same (as other programs take it): it is added, white and
   // continuous, so that its name is kept and written again.
-  if (i < 0 && t && kind == KDW_R12_LAYER && name && name[0] && !m_drawing->GetXrefFlag() && t->Count() < 32767) {
-    CR12TableRecord* r = KDW_NewR12Record(m_drawing, KDW_R12_LAYER);
+  if (i < 0 && t && kind == KDW_R12_LAYER && name && name[0] && !Drawing()->GetXrefFlag() && t->Count() < 32767) {
+    CR12TableRecord* r = KDW_NewR12Record(Drawing(), KDW_R12_LAYER);
     CDB_LAYER_TBL_type l{};
     l.name = const_cast<char*>(name);
     l.color = 7;
-    CR12Table* lt = m_drawing->GetTable(KDW_R12_LTYPE);
+    CR12Table* lt = Drawing()->GetTable(KDW_R12_LTYPE);
     l.ltype = lt ? lt->Find("CONTINUOUS") : int16_t(-1);
     if (l.ltype < 0 && lt) l.ltype = lt->Find("Continuous");
     r->CopyIn(&l);
@@ -502,7 +512,7 @@ bool CR12Entity::IsOwnName(const char* name) const {
 }
 
 int CR12Entity::ReadDxf(char* name) {
-  if (!IsOwnName(name) || !m_drawing) return 0;
+  if (!IsOwnName(name) || !Drawing()) return 0;
   return ReadDxfGroups(name);
 }
 
@@ -620,8 +630,7 @@ __attribute__((always_inline)) inline bool CR12Entity::CompactGroup(const KDW_R1
       case S::kElevation: return n.real && (m_compact.elevation = n.value, true);
       case S::kColor: {
         if (!n.whole) return false;
-        const int16_t color = int16_t(n.integer);
-        std::memcpy(&m_compact.colorWord, &color, 2);  // the colour is the word's first bytes
+        PutCompactColor(int16_t(n.integer));
         return true;
       }
       default: return false;
@@ -634,8 +643,7 @@ __attribute__((always_inline)) inline bool CR12Entity::CompactGroup(const KDW_R1
     if (code == 38) return n.real && (m_compact.elevation = n.value, true);
     if (code == 62) {
       if (!n.whole) return false;
-      const int16_t color = int16_t(n.integer);
-      std::memcpy(&m_compact.colorWord, &color, 2);  // the colour is the word's first bytes
+      PutCompactColor(int16_t(n.integer));
       return true;
     }
     return KDW_R12EntityNumberAt(
@@ -667,7 +675,7 @@ __attribute__((always_inline)) inline bool CR12Entity::CompactGroup(const KDW_R1
       }
       // Binary DXF: the reader stored a short value with its zero in one
       // 16-byte store, so its 16 bytes are loaded at once.
-      if (m_drawing->IsBinaryDxf()) {
+      if (Drawing()->IsBinaryDxf()) {
         const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
         if (const unsigned zeros = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_setzero_si128())))) {
           putRoom(w, zeros);
@@ -744,6 +752,7 @@ int CR12Drawing::ReadDxfGroupsWhile(short* code, char* value, KDW_DxfNumber* num
 }
 
 int CR12Entity::ReadDxfGroups(char* name) {
+  CR12Drawing* const drawing = Drawing();
   short code;
   // The groups are read into the caller's name buffer (its 512 bytes): the
   // group 0 that ends the entity is then left there as it was read.
@@ -756,12 +765,12 @@ int CR12Entity::ReadDxfGroups(char* name) {
   // compact again after).
   if (!m_rec && fields) {
     const KDW_R12CompactSlots* slots = CompactSlotsOf(fields);
-    if (!m_drawing->ReadDxfGroupsWhile(
+    if (!drawing->ReadDxfGroupsWhile(
             &code, value, &number, [&](short c, const char* v, const KDW_DxfNumber& n) __attribute__((always_inline)) {
               return CompactGroup(*fields, slots, c, v, n);
             }))
       return -1;
-  } else if (!m_drawing->ReadDxfGroupNumber(&code, value, &number)) {
+  } else if (!drawing->ReadDxfGroupNumber(&code, value, &number)) {
     return -1;
   }
   if (code != 0 || m_rec) Rec();  // the groups go into the whole record
@@ -771,7 +780,7 @@ int CR12Entity::ReadDxfGroups(char* name) {
     if (number.real || number.whole) {
       if (!refused && NumberGroup(fields, code, number)) {
         // The numbers that follow, in one run.
-        if (!m_drawing->ReadDxfGroupsWhile(
+        if (!drawing->ReadDxfGroupsWhile(
                 &code, value,
                 &number, [&](short c, const char*, const KDW_DxfNumber& n) __attribute__((always_inline)) {
                   return (n.real || n.whole) && NumberGroup(fields, c, n);
@@ -785,7 +794,7 @@ int CR12Entity::ReadDxfGroups(char* name) {
     }
     refused = false;
     if (code >= 1000) {
-      CR12Eed eed(code, value, m_drawing);
+      CR12Eed eed(code, value, drawing);
       unsigned char* block;
       int16_t size;
       if (!eed.ReadDxfGroups(&block, &size, &code, value)) return -1;
@@ -796,7 +805,7 @@ int CR12Entity::ReadDxfGroups(char* name) {
       continue;  // the handed-back group is handled next
     }
     if (!Common(code, value)) Group(code, value);
-    if (!m_drawing->ReadDxfGroupNumber(&code, value, &number)) return -1;
+    if (!drawing->ReadDxfGroupNumber(&code, value, &number)) return -1;
   }
   DxfDone();
   MakeCompact();
@@ -905,7 +914,7 @@ CR12EntShape::CR12EntShape(CR12Drawing* d) : CR12EntityOf(d, CDB_SHAPE) { m_rec-
 void CR12EntShape::CopyOut(CDB_ENTITY* out) {
   CR12EntityOf::CopyOut(out);
   if (!out) return;
-  CShapeTable* shapes = m_drawing ? m_drawing->GetShapeTable() : nullptr;
+  CShapeTable* shapes = Drawing() ? Drawing()->GetShapeTable() : nullptr;
   if (!shapes || !shapes->HasShape(out->shape.style, out->shape.shape_number))
     out->shape.style = out->shape.shape_number = -1;
 }
@@ -917,7 +926,7 @@ bool CR12EntShape::Group(short code, const char* v) {
   short style = -1, shape = -1;
   char name[kDxfValueSize];
   sjis::CopyBounded(name, sizeof name, v);
-  if (!m_drawing || m_drawing->GetShapeId(style, shape, name) != 0) style = shape = -1;
+  if (!Drawing() || Drawing()->GetShapeId(style, shape, name) != 0) style = shape = -1;
   e.style = style;
   e.shape_number = shape;
   return true;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,7 +139,7 @@ class CR12Entity : public CR12Object {
   virtual int ReadDxf(char* name);
   // ReadDxf of an object made by that very name (KDW_NewR12EntityByName):
   // the name is not compared again.
-  int ReadDxfOfItsName(char* name) { return m_drawing ? ReadDxfGroups(name) : 0; }
+  int ReadDxfOfItsName(char* name) { return Drawing() ? ReadDxfGroups(name) : 0; }
   // The entity's groups to the DXF output of d (the drawing being saved,
   // which a block merged from a reference is not the maker of): 0 and its
   // name, the common groups, the type's groups (defaults mostly left out),
@@ -210,8 +211,8 @@ class CR12Entity : public CR12Object {
   // Noted with the pool while destroying it would free memory (a drawing's
   // end destroys only the noted objects). A list notes each object it
   // takes (objects are read or copied in before that); a change in place
-  // that gives a listed object memory of its own calls it again. Only for
-  // objects made by new (a block reads its start into one on the stack).
+  // that gives a listed object memory of its own calls it again. A block's
+  // start made for one use (KDW_NewR12BlockStart) is not noted.
   void NoteIfOwning() {
     if (!m_ownerSlot && !OwnsNothing()) CR12EntityPool::NoteOwner(this, &m_ownerSlot);
   }
@@ -254,7 +255,7 @@ class CR12Entity : public CR12Object {
   // notes the address (GetDwgAddress); a SEQEND carries the address its
   // SetOwnerAddress gave it.
   virtual int WriteDwg(int32_t* position);
-  CR12Drawing* GetDrawing() const { return m_drawing; }
+  CR12Drawing* GetDrawing() const { return Drawing(); }
   // The type of the object's class (a LINE's record may say 3DLINE).
   int16_t ClassType() const { return m_classType; }
   // Copies the caller's record over the object's: the bytes of the type's
@@ -359,7 +360,13 @@ class CR12Entity : public CR12Object {
   // `value` is a group's value buffer (kDxfValueSize bytes).
   bool Common(short code, const char* value);
 
-  CR12Drawing* m_drawing;
+  // The drawing the object was made for: its pool's maker (an object not
+  // in a pool, made with no drawing, has none). Every object is made by
+  // new, never on the stack, for the pool's header to stand before it.
+  CR12Drawing* Drawing() const {
+    const CR12EntityPool* pool = CR12EntityPool::PoolOf(this);
+    return pool ? static_cast<CR12Drawing*>(pool->Maker()) : nullptr;
+  }
   // The whole record, apart in the pool; null while the object is compact.
   CDB_ENTITY* m_rec;
   // The class's room for the type's bytes (CR12EntityOf's first member):
@@ -394,10 +401,12 @@ class CR12Entity : public CR12Object {
   // handle or, with the first eight holding its address, a text of the
   // object's own (handles are rarely longer than 8 characters).
   static constexpr size_t kCompactRoom = 16;
+  // The colour (bytes 96-97) stands in the layer word's reserved bytes: a
+  // record whose reserved bytes there or padding after the colour are not
+  // zero stays whole.
   struct CompactCommon {
-    uint64_t layerWord;  // bytes 16-23: layer, reserved, line type
+    uint64_t layerWord;  // bytes 16-23: layer, the colour in place of reserved, line type
     double elevation;    // bytes 80-87
-    uint64_t colorWord;  // bytes 96-103: colour and padding
     char room[kCompactRoom];
     enum : char { kInRoom = 0, kNone = 1, kHeap = 2 };
     char Kind() const { return room[kCompactRoom - 1]; }
@@ -411,6 +420,11 @@ class CR12Entity : public CR12Object {
       return Kind() == kInRoom ? const_cast<char*>(room) : Kind() == kNone ? nullptr : HeapHandle();
     }
   } m_compact;
+  // Where the colour stands in the layer word.
+  static constexpr size_t kColorInLayerWord = 2;
+  void PutCompactColor(int16_t color) {
+    std::memcpy(reinterpret_cast<char*>(&m_compact.layerWord) + kColorInLayerWord, &color, 2);
+  }
   // The record's bytes: the whole record apart again (any change in place
   // goes through it), or a copy for a caller.
   CDB_ENTITY* Rec() { return m_rec ? m_rec : Expand(); }
@@ -676,6 +690,11 @@ class CR12EntBlock : public CR12EntityOf<CDB_STARTBLOCK_ENTITY_type> {
   bool Group(short code, const char* value) override;
   bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
 };
+
+// A block start for one use, in d's pool as every object (see Drawing).
+inline std::unique_ptr<CR12EntBlock> KDW_NewR12BlockStart(CR12Drawing* d) {
+  return std::unique_ptr<CR12EntBlock>(new (d) CR12EntBlock(d));
+}
 
 // The VIEWPORT objects in the order read, linked through the objects.
 class CR12ViewportChain {
