@@ -157,7 +157,7 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
   // (thickness, extended data, paper space; a LINE's record that says
   // 3DLINE) makes the record whole first, as one read whole and then
   // compacted would stay.
-  if (!m_rec && !(flags & (8 | 64)) && type == m_classType) {
+  if (!Whole() && !(flags & (8 | 64)) && type == m_classType) {
     const size_t need = (flags & 1) + ((flags & 2) ? 2u : 0u) + (!flatTypes && (flags & 4) ? 8u : 0u);
     // (A record without a body has no block: nothing is taken from it.)
     const unsigned char* q = d.Take(need);
@@ -289,7 +289,7 @@ int16_t CR12Entity::ReadDwg(char* nextType) {
   int z = 0;
   if (!ReadDwgCommon(&z, head, d)) return 0;
   bool fields;
-  if (!m_rec) {
+  if (!Whole()) {
     // The common part went into the compact record: the type's fields go
     // into its bytes, unless the body carries an extrusion (the record
     // whole from here on).
@@ -332,7 +332,7 @@ int16_t CR12Entity::ReadDwg(char* nextType) {
 // Every type's fields stand in its list.
 bool CR12Entity::DwgFields(CR12DwgData& d, const unsigned char* head, int z) {
   const KDW_R12EntityKind* kind = KDW_R12EntityFields(m_classType);
-  if (kind) KDW_R12EntityFromDwg(*kind, m_rec, d, head, z, Drawing()->GetXrefOffsets());
+  if (kind) KDW_R12EntityFromDwg(*kind, Whole(), d, head, z, Drawing()->GetXrefOffsets());
   return true;
 }
 bool CR12EntViewport::DwgFields(CR12DwgData& d, const unsigned char* h, int z) {
@@ -342,7 +342,7 @@ bool CR12EntViewport::DwgFields(CR12DwgData& d, const unsigned char* h, int z) {
 }
 
 bool CR12EntBlock::DwgFields(CR12DwgData& d, const unsigned char* h, int z) {
-  auto& e = m_rec->block;
+  auto& e = Whole()->block;
   // The record's name is kept as the second name: the block's name is its
   // table record's.
   char* name = e.name;

@@ -162,21 +162,21 @@ class CR12Entity : public CR12Object {
   // gives a working copy of its record instead (one a thread, valid until
   // the next), so that a save leaves it compact.
   CDB_ENTITY* RecordToWrite() {
-    if (!m_rec) return WriteCopy();
-    return m_classType == CDB_INSERT || m_classType == CDB_DIMENSION ? GetRecord() : m_rec;
+    if (!Whole()) return WriteCopy();
+    return m_classType == CDB_INSERT || m_classType == CDB_DIMENSION ? GetRecord() : Whole();
   }
   // The type's bytes to the caller, with fresh copies of its texts and
   // arrays (unless viewing); handle and extended data stay the object's.
   virtual void CopyOut(CDB_ENTITY* out);
   CDB_COMMON_ENTITY_type* GetCommon() { return &Rec()->common; }
   // Whether the record is kept compact now (MakeCompact).
-  bool IsCompact() const { return !m_rec; }
+  bool IsCompact() const { return !Whole(); }
   // A compact record's type is the object's type code.
-  int16_t GetType() const { return m_rec ? m_rec->common.type : m_typeCode; }
+  int16_t GetType() const { return Whole() ? Whole()->common.type : m_typeCode; }
   int16_t TypeCode() const { return m_typeCode; }
   void SetTypeCode(int16_t t) {
     m_typeCode = t;
-    if (m_rec) m_rec->common.type = t;
+    if (Whole()) Whole()->common.type = t;
   }
   // The record for a receiver that keeps it (a new block holding the
   // record's bytes): the object frees nothing it points at from now on
@@ -203,9 +203,9 @@ class CR12Entity : public CR12Object {
     // A compact record has no extended data. A whole one apart is space of
     // the object's own pool (LetGo), unless the object came to another
     // drawing and made it whole there.
-    if (!m_rec) return !m_compact.HeapHandle();
-    if (CR12EntityPool::PoolOf(m_rec) != CR12EntityPool::PoolOf(this)) return false;
-    const CDB_COMMON_ENTITY_type& c = m_rec->common;
+    if (!Whole()) return !m_compact.HeapHandle();
+    if (CR12EntityPool::PoolOf(Whole()) != CR12EntityPool::PoolOf(this)) return false;
+    const CDB_COMMON_ENTITY_type& c = Whole()->common;
     return !c.eed && (!c.handle || c.handle == HandleRoom());
   }
   // Noted with the pool while destroying it would free memory (a drawing's
@@ -219,7 +219,7 @@ class CR12Entity : public CR12Object {
   // The space of an object that owns nothing (OwnsNothing) back to the
   // pool without its destructor: the object and its record apart.
   void LetGo() {
-    if (m_rec) CR12EntityPool::FreeApart(m_rec);
+    if (Whole()) CR12EntityPool::FreeApart(Whole());
     CR12EntityPool::Forget(this);
   }
   // Takes the extended data block (owned from now on).
@@ -368,7 +368,21 @@ class CR12Entity : public CR12Object {
     return pool ? static_cast<CR12Drawing*>(pool->Maker()) : nullptr;
   }
   // The whole record, apart in the pool; null while the object is compact.
-  CDB_ENTITY* m_rec;
+  // Its address stands in the compact record's elevation, and the layer
+  // word's byte 4 (zero in a compact one) is then 1: a whole object keeps
+  // nothing else there. The room is left as it was, for the copies handed
+  // out before that point at a short handle in it.
+  static constexpr int kWholeBit = 32;
+  CDB_ENTITY* Whole() const {
+    CDB_ENTITY* rec = nullptr;
+    if (m_compact.layerWord >> kWholeBit & 0xFF) std::memcpy(&rec, &m_compact.elevation, sizeof rec);
+    return rec;
+  }
+  void SetWhole(CDB_ENTITY* rec) {
+    if (!rec) return;  // made compact: MakeCompact fills the words
+    std::memcpy(&m_compact.elevation, &rec, sizeof rec);
+    m_compact.layerWord = uint64_t(1) << kWholeBit;
+  }
   // The class's room for the type's bytes (CR12EntityOf's first member):
   // it follows the base's bytes, so no pointer to it is kept.
   unsigned char* Tail() const {
@@ -384,7 +398,7 @@ class CR12Entity : public CR12Object {
   // own or in the object: an object per entity is kept, so every byte of
   // it counts. Records given out carry those bytes as zeros.
   static constexpr size_t kHandleRoom = 24;
-  char* HandleRoom() const { return m_rec->common.reserved2; }
+  char* HandleRoom() const { return Whole()->common.reserved2; }
   static void ClearHandleRoom(CDB_ENTITY* out) { std::memset(out->common.reserved2, 0, kHandleRoom); }
   // A read entity's record kept compact: of the common part only the
   // fields a reader fills for most entities (layer and line type, colour,
@@ -395,7 +409,7 @@ class CR12Entity : public CR12Object {
   // VIEWPORT, BLOCK and DIMENSION. The common part is 224 bytes of which
   // most entities use a quarter: kept whole, a large drawing's records take
   // twice the fresh memory the kernel must clear.
-  // Set by MakeCompact, read only while m_rec is null.
+  // Set by MakeCompact, read only while Whole() is null.
   // The handle takes 16 bytes: a text of up to 15 characters stands in
   // them (its zero, or the last byte zero); else the last byte tells a null
   // handle or, with the first eight holding its address, a text of the
@@ -427,7 +441,10 @@ class CR12Entity : public CR12Object {
   }
   // The record's bytes: the whole record apart again (any change in place
   // goes through it), or a copy for a caller.
-  CDB_ENTITY* Rec() { return m_rec ? m_rec : Expand(); }
+  CDB_ENTITY* Rec() {
+    if (CDB_ENTITY* rec = Whole()) return rec;
+    return Expand();
+  }
   CDB_ENTITY* Expand();
   // The compact record into out (its type's bytes): the handle in the
   // object's room, out's own room zero, as a copy handed out has it; with
@@ -503,7 +520,7 @@ class CR12EntityOf : public CR12Entity {
   // bytes are taken as they are, not zeroed first to be overwritten.
   CR12EntityOf(CR12Drawing* d, int16_t type, const CDB_ENTITY& from) : CR12Entity(d, type, sizeof(Record)) {
     assert(Tail() == m_tailBytes);
-    std::memcpy(static_cast<void*>(m_rec), &from, sizeof(Record));
+    std::memcpy(static_cast<void*>(Whole()), &from, sizeof(Record));
     TakePlainRecord(from);
     MakeCompact();
   }
@@ -653,7 +670,7 @@ bool KDW_R12ViewportWritesSettings(const CDB_ENTITY& e);
 class CR12EntViewport : public CR12EntityOf<CDB_VIEWPORT_ENTITY_type> {
  public:
   explicit CR12EntViewport(CR12Drawing* d);
-  void SetStatus(int16_t status) { m_rec->viewport.vport.status = status; }
+  void SetStatus(int16_t status) { Whole()->viewport.vport.status = status; }
   // The extra block of a viewport whose settings are written from its
   // fields: its view settings as extended data, then the data of other
   // applications that followed them.
