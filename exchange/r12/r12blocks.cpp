@@ -78,7 +78,8 @@ void CR12Block::GetXrefPath(char* out, size_t size) const {
 }
 
 int CR12Block::ReadDxf(char* name) {
-  CR12EntBlock start(m_drawing);
+  const std::unique_ptr<CR12EntBlock> held = KDW_NewR12BlockStart(m_drawing);
+  CR12EntBlock& start = *held;
   if (start.ReadDxf(name) != 1) return 0;
   // The start's texts are copied; its handle and data move to the block.
   TakeStart(start.GetRecord()->block);

@@ -330,7 +330,7 @@ class CR12Drawing : public CBaseDrawing {
   CR12ViewportChain m_viewports;
   // Let go first when the drawing ends: the objects freed after that only
   // count down to the pool's end.
-  CR12EntityPool* m_entityPool = new CR12EntityPool;
+  CR12EntityPool* m_entityPool = new CR12EntityPool(this);
   std::set<int32_t> m_jumps;
   // The block ReadDwgBlock walks (-1 none) and the block each record
   // position met by such a walk belongs to.

@@ -157,7 +157,7 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
   // (thickness, extended data, paper space; a LINE's record that says
   // 3DLINE) makes the record whole first, as one read whole and then
   // compacted would stay.
-  if (!m_rec && !(flags & (8 | 64)) && type == m_classType) {
+  if (!Whole() && !(flags & (8 | 64)) && type == m_classType) {
     const size_t need = (flags & 1) + ((flags & 2) ? 2u : 0u) + (!flatTypes && (flags & 4) ? 8u : 0u);
     // (A record without a body has no block: nothing is taken from it.)
     const unsigned char* q = d.Take(need);
@@ -166,7 +166,7 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
     int16_t ltype = -1;
     if (flags & 2) ltype = Le16(q), q += 2;
     if (!flatTypes && (flags & 4)) std::memcpy(&m_compact.elevation, q, 8);
-    const int32_t* off = m_drawing->GetXrefOffsets();
+    const int32_t* off = Drawing()->GetXrefOffsets();
     const int16_t layer = int16_t(Le16(h + 4) + (off ? off[KDW_XT_LAYER] : 0));
     if (ltype == 32766)
       ltype = -2;
@@ -176,7 +176,7 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
     constexpr size_t kLtype = offsetof(CDB_COMMON_ENTITY_type, ltype) - 16;
     std::memcpy(reinterpret_cast<char*>(&m_compact.layerWord) + kLayer, &layer, 2);
     std::memcpy(reinterpret_cast<char*>(&m_compact.layerWord) + kLtype, &ltype, 2);
-    std::memcpy(&m_compact.colorWord, &color, 2);  // the colour is the word's first bytes
+    PutCompactColor(color);
     if (flags & 32) {
       const uint8_t n = ReadByte(d);
       q = d.Take(n);
@@ -194,7 +194,7 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
   // past the host's records.
   auto finish = [&] {
     c.type = int16_t(type);
-    int32_t* off = m_drawing->GetXrefOffsets();
+    int32_t* off = Drawing()->GetXrefOffsets();
     c.layer = int16_t(Le16(h + 4) + (off ? off[KDW_XT_LAYER] : 0));
     if (c.ltype == 32766)
       c.ltype = -2;
@@ -240,7 +240,7 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
   }
   if (extra & 4) {
     c.paperspace = ReadShort(d);
-    m_drawing->SetAnyPaperSpace(c.paperspace);
+    Drawing()->SetAnyPaperSpace(c.paperspace);
   }
   if (!d.ok) {
     delete[] eed;
@@ -253,7 +253,8 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
 
 int16_t CR12Entity::ReadDwg(char* nextType) {
   unsigned char h[8];
-  CDrawingFile* f = m_drawing ? m_drawing->GetInputFile() : nullptr;
+  CR12Drawing* const drawing = Drawing();
+  CDrawingFile* f = drawing ? drawing->GetInputFile() : nullptr;
   if (!f) return 0;
   const int32_t end = LocatorOf(f, 1), extras = LocatorOf(f, 3);
   // The record's head and data where they stand whole in the read buffer,
@@ -270,7 +271,7 @@ int16_t CR12Entity::ReadDwg(char* nextType) {
     const int type = b[0];
     const uint16_t length = Length(b);
     if ((type == m_classType || (m_classType == CDB_LINE && type == CDB_3DLINE)) && length > 8 &&
-        int32_t(length) <= buffered && m_drawing->NoteBlockRecord(start)) {
+        int32_t(length) <= buffered && drawing->NoteBlockRecord(start)) {
       head = b;
       block = b + 8;
       f->Skip(8, 8);
@@ -278,7 +279,7 @@ int16_t CR12Entity::ReadDwg(char* nextType) {
     }
   }
   if (!block) {
-    int16_t status = ReadDwgHeader(m_drawing, h, false, m_classType, &m_drawing->DwgRecordData(), &block);
+    int16_t status = ReadDwgHeader(drawing, h, false, m_classType, &drawing->DwgRecordData(), &block);
     if (status != 1) return status;
   }
   const size_t size = Length(head) - 8u;
@@ -288,13 +289,13 @@ int16_t CR12Entity::ReadDwg(char* nextType) {
   int z = 0;
   if (!ReadDwgCommon(&z, head, d)) return 0;
   bool fields;
-  if (!m_rec) {
+  if (!Whole()) {
     // The common part went into the compact record: the type's fields go
     // into its bytes, unless the body carries an extrusion (the record
     // whole from here on).
     const KDW_R12EntityKind* kind = KDW_R12EntityFields(m_classType);
-    fields = !kind ||
-             KDW_R12EntityFromDwgCompact(*kind, Tail(), m_compact.elevation, d, head, z, m_drawing->GetXrefOffsets());
+    fields =
+        !kind || KDW_R12EntityFromDwgCompact(*kind, Tail(), m_compact.elevation, d, head, z, drawing->GetXrefOffsets());
     if (!fields) Rec(), fields = CR12Entity::DwgFields(d, head, z);
   } else {
     // Only VIEWPORT and BLOCK add to the list's fields: the others without
@@ -317,7 +318,7 @@ int16_t CR12Entity::ReadDwg(char* nextType) {
   }
   int16_t status;
   unsigned char next[8];
-  status = ReadDwgHeader(m_drawing, next, true, 0, nullptr);
+  status = ReadDwgHeader(drawing, next, true, 0, nullptr);
   if (status == 1) {
     *nextType = char(next[0]);
     return 1;
@@ -331,7 +332,7 @@ int16_t CR12Entity::ReadDwg(char* nextType) {
 // Every type's fields stand in its list.
 bool CR12Entity::DwgFields(CR12DwgData& d, const unsigned char* head, int z) {
   const KDW_R12EntityKind* kind = KDW_R12EntityFields(m_classType);
-  if (kind) KDW_R12EntityFromDwg(*kind, m_rec, d, head, z, m_drawing->GetXrefOffsets());
+  if (kind) KDW_R12EntityFromDwg(*kind, Whole(), d, head, z, Drawing()->GetXrefOffsets());
   return true;
 }
 bool CR12EntViewport::DwgFields(CR12DwgData& d, const unsigned char* h, int z) {
@@ -341,7 +342,7 @@ bool CR12EntViewport::DwgFields(CR12DwgData& d, const unsigned char* h, int z) {
 }
 
 bool CR12EntBlock::DwgFields(CR12DwgData& d, const unsigned char* h, int z) {
-  auto& e = m_rec->block;
+  auto& e = Whole()->block;
   // The record's name is kept as the second name: the block's name is its
   // table record's.
   char* name = e.name;
@@ -440,7 +441,8 @@ CR12Block* CR12Drawing::ReadDwgBlock(int n) {
   } walk{m_blockReading, m_blockReading};
   m_blockReading = n;
   const bool viewing = m_viewFlag != 0;
-  CR12EntBlock start(this);
+  const std::unique_ptr<CR12EntBlock> held = KDW_NewR12BlockStart(this);
+  CR12EntBlock& start = *held;
   char next = ' ';
   if (start.ReadDwg(&next) == 0) {
     delete block;

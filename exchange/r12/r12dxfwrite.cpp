@@ -445,7 +445,7 @@ int CR12Entity::WriteDxf(CR12Drawing* d, bool inEntities, int nextType) {
 }
 
 int CR12Entity::WriteDxfCommon(CDB_ENTITY* record) {
-  CR12Drawing* d = m_drawing;
+  CR12Drawing* d = Drawing();
   if (!record || !d || !d->GetDrawingFile()) return 0;
   const bool planar = Planar(record->common.type);
   if (d->GetBinaryDxf()) {
@@ -533,7 +533,8 @@ int CR12BlockList::WriteDxfBlocks() {
       // as the empty block the DWG writer gives it: the name stays, an
       // empty one too.
       const auto* rec = static_cast<const CDB_BLOCK_TBL*>(r->Data());
-      CR12EntBlock start(m_drawing);
+      const std::unique_ptr<CR12EntBlock> held = KDW_NewR12BlockStart(m_drawing);
+      CR12EntBlock& start = *held;
       CDB_ENTITY* sr = start.GetRecord();
       sr->common.type = CDB_BLOCK;
       sr->block.name = const_cast<char*>(r->NameText() ? r->NameText() : "");
@@ -551,7 +552,8 @@ int CR12BlockList::WriteDxfBlocks() {
 }
 
 int CR12Block::WriteDxf(CR12Drawing* d, CR12TableRecord* r) {
-  CR12EntBlock start(d);
+  const std::unique_ptr<CR12EntBlock> held = KDW_NewR12BlockStart(d);
+  CR12EntBlock& start = *held;
   start.SetFromBlock(*Record(), r ? r->NameText() : nullptr);
   if (!start.WriteDxf(d, false)) return 0;
   CR12EntityList* list = Entities();

@@ -52,11 +52,10 @@ void Free(char*& t) {
 // ---------------------------------------------------------------- base
 
 CR12Entity::CR12Entity(CR12Drawing* drawing, int16_t type, size_t recordSize)
-    : m_drawing(drawing),
-      m_rec(NewRecord(drawing, recordSize)),
-      m_typeCode(type),
-      m_classType(type),
-      m_recordSize(uint16_t(recordSize)) {}
+    : m_typeCode(type), m_classType(type), m_recordSize(uint16_t(recordSize)) {
+  SetWhole(NewRecord(drawing, recordSize));
+  assert(Drawing() == drawing);
+}
 
 namespace {
 // A fresh record's words of layer and line type and of colour (InitRecord's:
@@ -65,19 +64,25 @@ namespace {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 constexpr size_t kLtypeInWord = offsetof(CDB_COMMON_ENTITY_type, ltype) - 16;
-constexpr size_t kColorInWord = offsetof(CDB_COMMON_ENTITY_type, color) - 96;
+constexpr size_t kReservedInWord = offsetof(CDB_COMMON_ENTITY_type, reserved1) - 16;
+static_assert(offsetof(CDB_COMMON_ENTITY_type, color) == 96 && sizeof(CDB_COMMON_ENTITY_type::reserved1) == 4,
+              "the colour's word holds it first, the reserved bytes are four");
 #pragma GCC diagnostic pop
-static_assert(kLtypeInWord + 2 <= 8 && kColorInWord + 2 <= 8 && sizeof(int16_t) == 2,
-              "the line type and the colour stand inside their words");
-constexpr uint64_t kFreshLayerWord = uint64_t(0xFFFF) << (8 * kLtypeInWord);
-constexpr uint64_t kFreshColorWord = uint64_t(0xFFFF) << (8 * kColorInWord);
+static_assert(kLtypeInWord + 2 <= 8 && sizeof(int16_t) == 2, "the line type stands inside its word");
+// The reserved bytes of the layer word: the colour's two, then two zero.
+constexpr uint64_t kReservedBits = uint64_t(0xFFFFFFFF) << (8 * kReservedInWord);
+constexpr uint64_t kColorBits = uint64_t(0xFFFF) << (8 * kReservedInWord);
+constexpr uint64_t kFreshLayerWord = uint64_t(0xFFFF) << (8 * kLtypeInWord) | kColorBits;
 }  // namespace
 
 CR12Entity::CR12Entity(CR12Drawing* drawing, int16_t type, size_t recordSize, KDW_BornCompact)
-    : m_drawing(drawing), m_rec(nullptr), m_typeCode(type), m_classType(type), m_recordSize(uint16_t(recordSize)) {
+    : m_typeCode(type), m_classType(type), m_recordSize(uint16_t(recordSize)) {
+  assert(Drawing() == drawing);
+  (void)drawing;
+  static_assert(kReservedInWord == kColorInLayerWord && kWholeBit == 8 * (kReservedInWord + 2),
+                "the colour and the whole record's mark stand in the reserved bytes");
   m_compact.layerWord = kFreshLayerWord;
   m_compact.elevation = 0.0;
-  m_compact.colorWord = kFreshColorWord;
   std::memset(m_compact.room, 0, kCompactRoom);
   m_compact.room[kCompactRoom - 1] = CompactCommon::kNone;
 }
@@ -131,14 +136,16 @@ inline void CopyTail(char* to, const char* from, size_t n) {
 }  // namespace
 
 void CR12Entity::MakeCompact() {
-  if (!m_rec || m_disowned) return;
+  if (!Whole() || m_disowned) return;
   switch (m_classType) {
     case CDB_VIEWPORT:
     case CDB_BLOCK:
     case CDB_DIMENSION: return;
     default: break;
   }
-  const char* r = reinterpret_cast<const char*>(m_rec);
+  // The elevation holds the record's address while whole: kept here.
+  CDB_ENTITY* const rec = Whole();
+  const char* r = reinterpret_cast<const char*>(rec);
   auto w = [r](size_t i) {
     uint64_t v;
     std::memcpy(&v, r + 8 * i, 8);
@@ -149,12 +156,14 @@ void CR12Entity::MakeCompact() {
   // record has them (the extrusion's z 1.0, word 17).
   uint64_t rest = w(6) | w(7) | w(8) | w(9) | w(11) | w(13) | w(14) | w(15) | w(16);
   for (size_t i = 18; i < kCommon / 8; ++i) rest |= w(i);
-  if (rest || w(0) != uint64_t(uint16_t(m_typeCode)) || w(17) != kOneBits) return;
-  char* h = m_rec->common.handle;
-  const char* own = m_rec->common.reserved2;
-  m_compact.layerWord = w(2);
+  // The layer word's reserved bytes take the colour: they and the colour
+  // word's padding must be zero.
+  if (rest || w(0) != uint64_t(uint16_t(m_typeCode)) || w(17) != kOneBits || (w(2) & kReservedBits) || w(12) > 0xFFFF)
+    return;
+  char* h = rec->common.handle;
+  const char* own = rec->common.reserved2;
+  m_compact.layerWord = w(2) | w(12) << (8 * kReservedInWord);
   std::memcpy(&m_compact.elevation, r + 80, 8);
-  m_compact.colorWord = w(12);
   // A handle of 16 to 23 characters in the record's room becomes a text of
   // the object's own.
   if (h == own && !own[kCompactRoom - 1]) {
@@ -165,9 +174,8 @@ void CR12Entity::MakeCompact() {
     if (h) std::memcpy(m_compact.room, &h, sizeof h);
     m_compact.room[kCompactRoom - 1] = h ? CompactCommon::kHeap : CompactCommon::kNone;
   }
-  CopyTail(reinterpret_cast<char*>(Tail()), reinterpret_cast<const char*>(m_rec) + kCommon, m_recordSize - kCommon);
-  CR12EntityPool::FreeApart(m_rec);
-  m_rec = nullptr;
+  CopyTail(reinterpret_cast<char*>(Tail()), r + kCommon, m_recordSize - kCommon);
+  CR12EntityPool::FreeApart(rec);
 }
 
 __attribute__((always_inline)) inline void CR12Entity::FillCommon(char* o) const {
@@ -178,9 +186,11 @@ __attribute__((always_inline)) inline void CR12Entity::FillCommon(char* o) const
   std::memcpy(o, kFresh, kCommon);
   const uint64_t type = uint16_t(m_typeCode);
   std::memcpy(o, &type, 8);
-  std::memcpy(o + 16, &m_compact.layerWord, 8);
+  const uint64_t layerWord = m_compact.layerWord & ~kReservedBits;
+  const uint64_t colorWord = (m_compact.layerWord & kColorBits) >> (8 * kReservedInWord);
+  std::memcpy(o + 16, &layerWord, 8);
   std::memcpy(o + 80, &m_compact.elevation, 8);
-  std::memcpy(o + 96, &m_compact.colorWord, 8);
+  std::memcpy(o + 96, &colorWord, 8);
 }
 
 void CR12Entity::FillRecord(CDB_ENTITY* out, bool ownRoom) const {
@@ -230,7 +240,7 @@ static_assert(kR12Seqend.textCount == 0 && kR12Endblk.textCount == 0, "SEQEND an
 template <class Record>
 __attribute__((always_inline)) inline void CR12Entity::CopyOutCompact(CDB_ENTITY* out) const {
   static_assert(sizeof(Record) >= kCommon, "a record starts with the common part");
-  assert(!m_rec && m_typeCode == m_classType && RecordBytes(m_typeCode) == sizeof(Record));
+  assert(!Whole() && m_typeCode == m_classType && RecordBytes(m_typeCode) == sizeof(Record));
   // FillRecord's stores with the sizes constant: the fresh common part,
   // the kept words over it, the handle in the object's room, the tail.
   char* o = reinterpret_cast<char*>(out);
@@ -252,7 +262,7 @@ __attribute__((always_inline)) inline void CR12Entity::CopyOutCompact(CDB_ENTITY
 template <class Record>
 void CR12EntityOf<Record>::CopyOut(CDB_ENTITY* out) {
   if constexpr (KDW_R12CompactRecord<Record>::value)
-    if (out && !m_rec && m_typeCode == m_classType) return CopyOutCompact<Record>(out);
+    if (out && !Whole() && m_typeCode == m_classType) return CopyOutCompact<Record>(out);
   CR12Entity::CopyOut(out);
 }
 
@@ -275,11 +285,12 @@ template void CR12EntityOf<CDB_VIEWPORT_ENTITY_type>::CopyOut(CDB_ENTITY*);
 template void CR12EntityOf<CDB_STARTBLOCK_ENTITY_type>::CopyOut(CDB_ENTITY*);
 
 CDB_ENTITY* CR12Entity::Expand() {
-  CDB_ENTITY* rec = NewRecord(m_drawing, m_recordSize);
+  CDB_ENTITY* rec = NewRecord(Drawing(), m_recordSize);
   // The type's bytes past its record size (a 3DLINE's of a LINE) as well.
   FillRecord(rec, true);
   std::memcpy(reinterpret_cast<char*>(rec) + kCommon, Tail(), m_recordSize - kCommon);
-  return m_rec = rec;
+  SetWhole(rec);
+  return rec;
 }
 
 CDB_ENTITY* CR12Entity::WriteCopy() {
@@ -291,7 +302,7 @@ CDB_ENTITY* CR12Entity::WriteCopy() {
 
 void CR12Entity::InitRecord(int16_t type) {
   // The record is zero (NewRecord).
-  CDB_COMMON_ENTITY_type& c = m_rec->common;
+  CDB_COMMON_ENTITY_type& c = Whole()->common;
   c.type = type;
   c.ltype = -1;
   c.color = -1;
@@ -300,8 +311,8 @@ void CR12Entity::InitRecord(int16_t type) {
 
 void CR12Entity::TakePlainRecord(const CDB_ENTITY& from) {
   m_typeCode = from.common.type;
-  KDW_R12EntityTexts(m_classType, m_rec, [](char*& t) { t = CopyText(t); });
-  CDB_COMMON_ENTITY_type& c = m_rec->common;
+  KDW_R12EntityTexts(m_classType, Whole(), [](char*& t) { t = CopyText(t); });
+  CDB_COMMON_ENTITY_type& c = Whole()->common;
   // A short handle stands in the record's room (the caller's own bytes of
   // the room were copied with the record and are overwritten here).
   const char* h = from.common.handle;
@@ -326,7 +337,7 @@ size_t CR12Entity::RecordBytes(int type) const {
 
 CR12Entity::~CR12Entity() {
   CR12EntityPool::ForgetOwner(this, &m_ownerSlot);
-  if (!m_rec) {
+  if (!Whole()) {
     // Compact (never disowned: Disown makes the record whole first): the
     // type's texts in its bytes and a handle of its own.
     if (const KDW_R12EntityKind* kind = KDW_R12EntityFields(m_classType))
@@ -340,11 +351,11 @@ CR12Entity::~CR12Entity() {
   }
   // A record handed to a receiver is the receiver's.
   if (!m_disowned) {
-    KDW_FreeEntityTexts(m_rec, m_classType);
-    delete[] m_rec->common.eed;
+    KDW_FreeEntityTexts(Whole(), m_classType);
+    delete[] Whole()->common.eed;
     FreeHandle();
   }
-  CR12EntityPool::FreeApart(m_rec);
+  CR12EntityPool::FreeApart(Whole());
 }
 
 void CR12Entity::FreeHandle() {
@@ -358,9 +369,9 @@ void CR12Entity::SetHandle(const char* text, size_t n) {
   if (n < kHandleRoom) {
     std::memcpy(HandleRoom(), text, n);
     HandleRoom()[n] = 0;
-    m_rec->common.handle = HandleRoom();
+    Whole()->common.handle = HandleRoom();
   } else {
-    m_rec->common.handle = NewText(text);
+    Whole()->common.handle = NewText(text);
   }
 }
 
@@ -380,7 +391,10 @@ void* CR12Entity::operator new(size_t n, CR12Drawing* drawing) {
   return CR12EntityPool::Allocate(drawing ? drawing->EntityPool() : nullptr, n);
 }
 
-bool CR12Entity::Viewing() const { return m_drawing && m_drawing->ViewFlag(); }
+bool CR12Entity::Viewing() const {
+  const CR12Drawing* d = Drawing();
+  return d && d->ViewFlag();
+}
 
 CDB_ENTITY* CR12Entity::HandOut() {
   CDB_ENTITY* rec = GetRecord();
@@ -414,9 +428,9 @@ void CR12Entity::CopyTexts(CDB_ENTITY* out) {
 void CR12Entity::AttachEed(unsigned char* block, int16_t size) {
   if (!block) return;
   Rec();
-  delete[] m_rec->common.eed;
-  m_rec->common.eed = block;
-  m_rec->common.eed_size = size;
+  delete[] Whole()->common.eed;
+  Whole()->common.eed = block;
+  Whole()->common.eed_size = size;
 }
 
 double CR12Entity::Real(const char* v) { return KDW_DxfReal(v); }
@@ -427,11 +441,11 @@ int32_t CR12Entity::Integer(const char* v) { return KDW_DxfInteger(v); }
 template <bool kInRoom>
 __attribute__((always_inline)) inline int16_t CR12Entity::TableIndex(int kind, int xrefTable, const char* name,
                                                                      const char* raw, int32_t length) const {
-  CR12Table* t = m_drawing ? m_drawing->GetTable(kind) : nullptr;
+  CR12Table* t = Drawing() ? Drawing()->GetTable(kind) : nullptr;
   const int32_t i =
       t ? (kInRoom && name ? t->FindInRoom(name, raw ? raw : name, raw ? length : 8) : t->Find(name)) : -1;
   if (i < 0) return NewTableIndex(t, kind, xrefTable, name);
-  const int32_t* off = m_drawing->GetXrefOffsets();
+  const int32_t* off = Drawing()->GetXrefOffsets();
   return int16_t(i + (off ? off[xrefTable] : 0));
 }
 
@@ -440,16 +454,16 @@ int16_t CR12Entity::NewTableIndex(CR12Table* t, int kind, int xrefTable, const c
   // A table keeps 31 characters of a longer name: the entity's whole name
   // still finds its record.
   if (i < 0 && t && name && std::strlen(name) > 31) i = t->Find(std::string(name, KDW_R12NameCut(name, 31)).c_str());
-  int32_t* off = m_drawing ? m_drawing->GetXrefOffsets() : nullptr;
+  int32_t* off = Drawing() ? Drawing()->GetXrefOffsets() : nullptr;
   // A layer that a DXF entity names without a record in the table is one
   // all the same (as other programs take it): it is added, white and
   // continuous, so that its name is kept and written again.
-  if (i < 0 && t && kind == KDW_R12_LAYER && name && name[0] && !m_drawing->GetXrefFlag() && t->Count() < 32767) {
-    CR12TableRecord* r = KDW_NewR12Record(m_drawing, KDW_R12_LAYER);
+  if (i < 0 && t && kind == KDW_R12_LAYER && name && name[0] && !Drawing()->GetXrefFlag() && t->Count() < 32767) {
+    CR12TableRecord* r = KDW_NewR12Record(Drawing(), KDW_R12_LAYER);
     CDB_LAYER_TBL_type l{};
     l.name = const_cast<char*>(name);
     l.color = 7;
-    CR12Table* lt = m_drawing->GetTable(KDW_R12_LTYPE);
+    CR12Table* lt = Drawing()->GetTable(KDW_R12_LTYPE);
     l.ltype = lt ? lt->Find("CONTINUOUS") : int16_t(-1);
     if (l.ltype < 0 && lt) l.ltype = lt->Find("Continuous");
     r->CopyIn(&l);
@@ -466,7 +480,7 @@ char* CR12Entity::NewText(const char* v) {
 }
 
 bool CR12Entity::Common(short code, const char* v) {
-  CDB_COMMON_ENTITY_type& c = m_rec->common;
+  CDB_COMMON_ENTITY_type& c = Whole()->common;
   switch (code) {
     case 5: SetHandle(v, ValueLength(v)); return true;
     case 6: c.ltype = Is(v, "BYBLOCK") ? int16_t(-2) : TableIndex(KDW_R12_LTYPE, KDW_XT_LTYPE, v); return true;
@@ -483,7 +497,7 @@ bool CR12Entity::Common(short code, const char* v) {
 }
 
 bool CR12Entity::NumberGroup(const KDW_R12EntityKind* fields, short code, const KDW_DxfNumber& n) {
-  CDB_COMMON_ENTITY_type& c = m_rec->common;
+  CDB_COMMON_ENTITY_type& c = Whole()->common;
   switch (code) {
     case 38: return n.real && (c.elevation = n.value, true);
     case 39: return n.real && (c.thickness = n.value, true);
@@ -492,7 +506,7 @@ bool CR12Entity::NumberGroup(const KDW_R12EntityKind* fields, short code, const 
     case 210: return n.real && (c.extrusion[0] = n.value, true);
     case 220: return n.real && (c.extrusion[1] = n.value, true);
     case 230: return n.real && (c.extrusion[2] = n.value, true);
-    default: return fields && KDW_R12EntityNumber(*fields, m_rec, code, n);
+    default: return fields && KDW_R12EntityNumber(*fields, Whole(), code, n);
   }
 }
 
@@ -502,7 +516,7 @@ bool CR12Entity::IsOwnName(const char* name) const {
 }
 
 int CR12Entity::ReadDxf(char* name) {
-  if (!IsOwnName(name) || !m_drawing) return 0;
+  if (!IsOwnName(name) || !Drawing()) return 0;
   return ReadDxfGroups(name);
 }
 
@@ -620,8 +634,7 @@ __attribute__((always_inline)) inline bool CR12Entity::CompactGroup(const KDW_R1
       case S::kElevation: return n.real && (m_compact.elevation = n.value, true);
       case S::kColor: {
         if (!n.whole) return false;
-        const int16_t color = int16_t(n.integer);
-        std::memcpy(&m_compact.colorWord, &color, 2);  // the colour is the word's first bytes
+        PutCompactColor(int16_t(n.integer));
         return true;
       }
       default: return false;
@@ -634,8 +647,7 @@ __attribute__((always_inline)) inline bool CR12Entity::CompactGroup(const KDW_R1
     if (code == 38) return n.real && (m_compact.elevation = n.value, true);
     if (code == 62) {
       if (!n.whole) return false;
-      const int16_t color = int16_t(n.integer);
-      std::memcpy(&m_compact.colorWord, &color, 2);  // the colour is the word's first bytes
+      PutCompactColor(int16_t(n.integer));
       return true;
     }
     return KDW_R12EntityNumberAt(
@@ -667,7 +679,7 @@ __attribute__((always_inline)) inline bool CR12Entity::CompactGroup(const KDW_R1
       }
       // Binary DXF: the reader stored a short value with its zero in one
       // 16-byte store, so its 16 bytes are loaded at once.
-      if (m_drawing->IsBinaryDxf()) {
+      if (Drawing()->IsBinaryDxf()) {
         const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
         if (const unsigned zeros = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_setzero_si128())))) {
           putRoom(w, zeros);
@@ -744,6 +756,7 @@ int CR12Drawing::ReadDxfGroupsWhile(short* code, char* value, KDW_DxfNumber* num
 }
 
 int CR12Entity::ReadDxfGroups(char* name) {
+  CR12Drawing* const drawing = Drawing();
   short code;
   // The groups are read into the caller's name buffer (its 512 bytes): the
   // group 0 that ends the entity is then left there as it was read.
@@ -754,24 +767,24 @@ int CR12Entity::ReadDxfGroups(char* name) {
   // the first on; the first group that needs the whole record makes it
   // whole, and that group and the rest go the whole record's way (made
   // compact again after).
-  if (!m_rec && fields) {
+  if (!Whole() && fields) {
     const KDW_R12CompactSlots* slots = CompactSlotsOf(fields);
-    if (!m_drawing->ReadDxfGroupsWhile(
+    if (!drawing->ReadDxfGroupsWhile(
             &code, value, &number, [&](short c, const char* v, const KDW_DxfNumber& n) __attribute__((always_inline)) {
               return CompactGroup(*fields, slots, c, v, n);
             }))
       return -1;
-  } else if (!m_drawing->ReadDxfGroupNumber(&code, value, &number)) {
+  } else if (!drawing->ReadDxfGroupNumber(&code, value, &number)) {
     return -1;
   }
-  if (code != 0 || m_rec) Rec();  // the groups go into the whole record
+  if (code != 0 || Whole()) Rec();  // the groups go into the whole record
   // Whether the group in hand was offered as a number and refused.
   bool refused = false;
   while (code != 0) {
     if (number.real || number.whole) {
       if (!refused && NumberGroup(fields, code, number)) {
         // The numbers that follow, in one run.
-        if (!m_drawing->ReadDxfGroupsWhile(
+        if (!drawing->ReadDxfGroupsWhile(
                 &code, value,
                 &number, [&](short c, const char*, const KDW_DxfNumber& n) __attribute__((always_inline)) {
                   return (n.real || n.whole) && NumberGroup(fields, c, n);
@@ -785,18 +798,18 @@ int CR12Entity::ReadDxfGroups(char* name) {
     }
     refused = false;
     if (code >= 1000) {
-      CR12Eed eed(code, value, m_drawing);
+      CR12Eed eed(code, value, drawing);
       unsigned char* block;
       int16_t size;
       if (!eed.ReadDxfGroups(&block, &size, &code, value)) return -1;
       // A later run replaces an earlier one.
-      delete[] m_rec->common.eed;
-      m_rec->common.eed = block;
-      m_rec->common.eed_size = size;
+      delete[] Whole()->common.eed;
+      Whole()->common.eed = block;
+      Whole()->common.eed_size = size;
       continue;  // the handed-back group is handled next
     }
     if (!Common(code, value)) Group(code, value);
-    if (!m_drawing->ReadDxfGroupNumber(&code, value, &number)) return -1;
+    if (!drawing->ReadDxfGroupNumber(&code, value, &number)) return -1;
   }
   DxfDone();
   MakeCompact();
@@ -807,9 +820,9 @@ int CR12Entity::ReadDxfGroups(char* name) {
 __attribute__((always_inline)) inline bool CR12Entity::FieldGroup(const KDW_R12EntityKind& kind, short code,
                                                                   const char* value) {
   const KDW_R12EntityField* named = nullptr;
-  if (!KDW_R12EntityGroup(kind, m_rec, code, value, &named)) return false;
+  if (!KDW_R12EntityGroup(kind, Whole(), code, value, &named)) return false;
   if (__builtin_expect(!named, 1)) return true;
-  char* at = reinterpret_cast<char*>(m_rec) + named->member;
+  char* at = reinterpret_cast<char*>(Whole()) + named->member;
   if (named->form == E_BLOCK || named->form == E_SHAPE) return true;  // the class takes the name
   if (named->form == E_STYLE) {
     *reinterpret_cast<int16_t*>(at) = TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, value);
@@ -827,12 +840,12 @@ __attribute__((always_inline)) inline bool CR12Entity::FieldGroup(const KDW_R12E
 
 void CR12Entity::CopyOut(CDB_ENTITY* out) {
   if (!out) return;
-  if (!m_rec) {
+  if (!Whole()) {
     FillRecord(out, false);
     if (!Viewing()) CopyTexts(out);
     return;
   }
-  std::memcpy(static_cast<void*>(out), m_rec, RecordBytes(m_rec->common.type));
+  std::memcpy(static_cast<void*>(out), Whole(), RecordBytes(Whole()->common.type));
   ClearHandleRoom(out);
   if (!Viewing()) CopyTexts(out);
 }
@@ -888,8 +901,8 @@ const KDW_R12EntityKind* CR12EntPolyline::NumberFields() const { return &kR12Pol
 bool CR12EntPolyline::Group(short code, const char* v) { return FieldGroup(kR12Polyline, code, v); }
 
 CR12EntVertex::CR12EntVertex(CR12Drawing* d) : CR12EntityOf(d, CDB_VERTEX) {
-  m_rec->vertex.start_width = -1.0;
-  m_rec->vertex.end_width = -1.0;
+  Whole()->vertex.start_width = -1.0;
+  Whole()->vertex.end_width = -1.0;
 }
 // The record types derive from the common part: offsetof is GCC's to give.
 #pragma GCC diagnostic push
@@ -901,11 +914,11 @@ CR12EntVertex::CR12EntVertex(CR12Drawing* d, KDW_BornCompact b) : CR12EntityOf(d
 const KDW_R12EntityKind* CR12EntVertex::NumberFields() const { return &kR12Vertex; }
 bool CR12EntVertex::Group(short code, const char* v) { return FieldGroup(kR12Vertex, code, v); }
 
-CR12EntShape::CR12EntShape(CR12Drawing* d) : CR12EntityOf(d, CDB_SHAPE) { m_rec->shape.width_factor = 1.0; }
+CR12EntShape::CR12EntShape(CR12Drawing* d) : CR12EntityOf(d, CDB_SHAPE) { Whole()->shape.width_factor = 1.0; }
 void CR12EntShape::CopyOut(CDB_ENTITY* out) {
   CR12EntityOf::CopyOut(out);
   if (!out) return;
-  CShapeTable* shapes = m_drawing ? m_drawing->GetShapeTable() : nullptr;
+  CShapeTable* shapes = Drawing() ? Drawing()->GetShapeTable() : nullptr;
   if (!shapes || !shapes->HasShape(out->shape.style, out->shape.shape_number))
     out->shape.style = out->shape.shape_number = -1;
 }
@@ -913,11 +926,11 @@ const KDW_R12EntityKind* CR12EntShape::NumberFields() const { return &kR12Shape;
 bool CR12EntShape::Group(short code, const char* v) {
   if (code != 2) return FieldGroup(kR12Shape, code, v);
   // The shape by name: its font's style and its number.
-  auto& e = m_rec->shape;
+  auto& e = Whole()->shape;
   short style = -1, shape = -1;
   char name[kDxfValueSize];
   sjis::CopyBounded(name, sizeof name, v);
-  if (!m_drawing || m_drawing->GetShapeId(style, shape, name) != 0) style = shape = -1;
+  if (!Drawing() || Drawing()->GetShapeId(style, shape, name) != 0) style = shape = -1;
   e.style = style;
   e.shape_number = shape;
   return true;
@@ -925,20 +938,20 @@ bool CR12EntShape::Group(short code, const char* v) {
 
 // ---------------------------------------------------------------- texts
 
-CR12EntText::CR12EntText(CR12Drawing* d) : CR12EntityOf(d, CDB_TEXT) { m_rec->text.width_factor = 1.0; }
+CR12EntText::CR12EntText(CR12Drawing* d) : CR12EntityOf(d, CDB_TEXT) { Whole()->text.width_factor = 1.0; }
 CR12EntText::CR12EntText(CR12Drawing* d, KDW_BornCompact b) : CR12EntityOf(d, CDB_TEXT, b) {
   PutTail(offsetof(CDB_TEXT_ENTITY_type, width_factor), 1.0);
 }
 const KDW_R12EntityKind* CR12EntText::NumberFields() const { return &kR12Text; }
 bool CR12EntText::Group(short code, const char* v) { return FieldGroup(kR12Text, code, v); }
 
-CR12EntAttdef::CR12EntAttdef(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTDEF) { m_rec->attdef.width_factor = 1.0; }
+CR12EntAttdef::CR12EntAttdef(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTDEF) { Whole()->attdef.width_factor = 1.0; }
 CR12EntAttdef::CR12EntAttdef(CR12Drawing* d, KDW_BornCompact b) : CR12EntityOf(d, CDB_ATTDEF, b) {
   PutTail(offsetof(CDB_ATTDEF_ENTITY_type, width_factor), 1.0);
 }
 const KDW_R12EntityKind* CR12EntAttdef::NumberFields() const { return &kR12Attdef; }
 bool CR12EntAttdef::Group(short code, const char* v) { return FieldGroup(kR12Attdef, code, v); }
-CR12EntAttrib::CR12EntAttrib(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTRIB) { m_rec->attrib.width_factor = 1.0; }
+CR12EntAttrib::CR12EntAttrib(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTRIB) { Whole()->attrib.width_factor = 1.0; }
 CR12EntAttrib::CR12EntAttrib(CR12Drawing* d, KDW_BornCompact b) : CR12EntityOf(d, CDB_ATTRIB, b) {
   PutTail(offsetof(CDB_ATTRIB_ENTITY_type, width_factor), 1.0);
 }
@@ -948,7 +961,7 @@ bool CR12EntAttrib::Group(short code, const char* v) { return FieldGroup(kR12Att
 // ---------------------------------------------------------------- block references
 
 CR12EntInsert::CR12EntInsert(CR12Drawing* d) : CR12EntityOf(d, CDB_INSERT) {
-  auto& e = m_rec->insert;
+  auto& e = Whole()->insert;
   e.xscale = e.yscale = e.zscale = 1.0;
   e.columns = e.rows = 1;
 }
@@ -986,9 +999,9 @@ void CR12EntInsert::ResolveCompact(CDB_ENTITY* copy) {
   std::memcpy(Tail() + at - kCommon, &block, sizeof block);
 }
 void CR12EntInsert::CopyOut(CDB_ENTITY* out) {
-  if (m_rec) GetRecord();
+  if (Whole()) GetRecord();
   CR12EntityOf::CopyOut(out);
-  if (out && !m_rec) ResolveCompact(out);
+  if (out && !Whole()) ResolveCompact(out);
 }
 
 CR12EntDimension::CR12EntDimension(CR12Drawing* d) : CR12EntityOf(d, CDB_DIMENSION) {}
@@ -996,14 +1009,14 @@ bool CR12EntDimension::Group(short code, const char* v) {
   // The block by name, as an INSERT's.
   if (code == 2) {
     m_blockName = v;
-    m_rec->dimension.block = 0;
+    Whole()->dimension.block = 0;
     return true;
   }
   return FieldGroup(kR12Dimension, code, v);
 }
 CDB_ENTITY* CR12EntDimension::GetRecord() {
-  if (!m_namePending) m_rec->dimension.block = TableIndex(KDW_R12_BLOCK, KDW_XT_BLOCK, m_blockName.c_str());
-  return m_rec;
+  if (!m_namePending) Whole()->dimension.block = TableIndex(KDW_R12_BLOCK, KDW_XT_BLOCK, m_blockName.c_str());
+  return Whole();
 }
 void CR12EntDimension::CopyOut(CDB_ENTITY* out) {
   GetRecord();
@@ -1015,7 +1028,7 @@ void CR12EntDimension::CopyOut(CDB_ENTITY* out) {
 CR12EntViewport::CR12EntViewport(CR12Drawing* d) : CR12EntityOf(d, CDB_VIEWPORT) {}
 bool CR12EntViewport::Group(short code, const char* v) { return FieldGroup(kR12Viewport, code, v); }
 void CR12EntViewport::CopyTexts(CDB_ENTITY* out) {
-  const auto& e = m_rec->viewport;
+  const auto& e = Whole()->viewport;
   out->viewport.frozen_layers = nullptr;
   if (e.frozen_layers && e.frozen_count > 0) {
     out->viewport.frozen_layers = new int16_t[size_t(e.frozen_count)];
@@ -1084,7 +1097,7 @@ int KDW_R12ViewportSettingsEnd(const unsigned char* eed, int size) {
 }
 
 void CR12EntViewport::UnpackSettings() {
-  auto& e = m_rec->viewport;
+  auto& e = Whole()->viewport;
   if (!e.eed || e.eed_size <= 1) return;
   EedSteps s{e.eed, e.eed_size, 1};
   e.appid = s.Short();
@@ -1174,16 +1187,16 @@ CR12EntBlock::CR12EntBlock(CR12Drawing* d) : CR12EntityOf(d, CDB_BLOCK) {}
 CR12EntBlock::~CR12EntBlock() {
   if (!m_sharesBlock) return;
   // The block's own: the base frees the texts alone.
-  m_rec->common.handle = nullptr;
-  m_rec->common.eed = nullptr;
+  Whole()->common.handle = nullptr;
+  Whole()->common.eed = nullptr;
 }
 void CR12EntBlock::SetFromBlock(const CDB_STARTBLOCK_ENTITY_type& start, const char* recordName) {
-  auto& b = m_rec->block;
+  auto& b = Whole()->block;
   delete[] b.xref_path;
   delete[] b.name;
   delete[] b.name2;
   if (!m_sharesBlock) {
-    delete[] m_rec->common.eed;
+    delete[] Whole()->common.eed;
     FreeHandle();
   }
   std::memcpy(static_cast<void*>(&b), &start, sizeof b);

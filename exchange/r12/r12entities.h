@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,7 +139,7 @@ class CR12Entity : public CR12Object {
   virtual int ReadDxf(char* name);
   // ReadDxf of an object made by that very name (KDW_NewR12EntityByName):
   // the name is not compared again.
-  int ReadDxfOfItsName(char* name) { return m_drawing ? ReadDxfGroups(name) : 0; }
+  int ReadDxfOfItsName(char* name) { return Drawing() ? ReadDxfGroups(name) : 0; }
   // The entity's groups to the DXF output of d (the drawing being saved,
   // which a block merged from a reference is not the maker of): 0 and its
   // name, the common groups, the type's groups (defaults mostly left out),
@@ -161,21 +162,21 @@ class CR12Entity : public CR12Object {
   // gives a working copy of its record instead (one a thread, valid until
   // the next), so that a save leaves it compact.
   CDB_ENTITY* RecordToWrite() {
-    if (!m_rec) return WriteCopy();
-    return m_classType == CDB_INSERT || m_classType == CDB_DIMENSION ? GetRecord() : m_rec;
+    if (!Whole()) return WriteCopy();
+    return m_classType == CDB_INSERT || m_classType == CDB_DIMENSION ? GetRecord() : Whole();
   }
   // The type's bytes to the caller, with fresh copies of its texts and
   // arrays (unless viewing); handle and extended data stay the object's.
   virtual void CopyOut(CDB_ENTITY* out);
   CDB_COMMON_ENTITY_type* GetCommon() { return &Rec()->common; }
   // Whether the record is kept compact now (MakeCompact).
-  bool IsCompact() const { return !m_rec; }
+  bool IsCompact() const { return !Whole(); }
   // A compact record's type is the object's type code.
-  int16_t GetType() const { return m_rec ? m_rec->common.type : m_typeCode; }
+  int16_t GetType() const { return Whole() ? Whole()->common.type : m_typeCode; }
   int16_t TypeCode() const { return m_typeCode; }
   void SetTypeCode(int16_t t) {
     m_typeCode = t;
-    if (m_rec) m_rec->common.type = t;
+    if (Whole()) Whole()->common.type = t;
   }
   // The record for a receiver that keeps it (a new block holding the
   // record's bytes): the object frees nothing it points at from now on
@@ -202,23 +203,23 @@ class CR12Entity : public CR12Object {
     // A compact record has no extended data. A whole one apart is space of
     // the object's own pool (LetGo), unless the object came to another
     // drawing and made it whole there.
-    if (!m_rec) return !m_compact.HeapHandle();
-    if (CR12EntityPool::PoolOf(m_rec) != CR12EntityPool::PoolOf(this)) return false;
-    const CDB_COMMON_ENTITY_type& c = m_rec->common;
+    if (!Whole()) return !m_compact.HeapHandle();
+    if (CR12EntityPool::PoolOf(Whole()) != CR12EntityPool::PoolOf(this)) return false;
+    const CDB_COMMON_ENTITY_type& c = Whole()->common;
     return !c.eed && (!c.handle || c.handle == HandleRoom());
   }
   // Noted with the pool while destroying it would free memory (a drawing's
   // end destroys only the noted objects). A list notes each object it
   // takes (objects are read or copied in before that); a change in place
-  // that gives a listed object memory of its own calls it again. Only for
-  // objects made by new (a block reads its start into one on the stack).
+  // that gives a listed object memory of its own calls it again. A block's
+  // start made for one use (KDW_NewR12BlockStart) is not noted.
   void NoteIfOwning() {
     if (!m_ownerSlot && !OwnsNothing()) CR12EntityPool::NoteOwner(this, &m_ownerSlot);
   }
   // The space of an object that owns nothing (OwnsNothing) back to the
   // pool without its destructor: the object and its record apart.
   void LetGo() {
-    if (m_rec) CR12EntityPool::FreeApart(m_rec);
+    if (Whole()) CR12EntityPool::FreeApart(Whole());
     CR12EntityPool::Forget(this);
   }
   // Takes the extended data block (owned from now on).
@@ -254,7 +255,7 @@ class CR12Entity : public CR12Object {
   // notes the address (GetDwgAddress); a SEQEND carries the address its
   // SetOwnerAddress gave it.
   virtual int WriteDwg(int32_t* position);
-  CR12Drawing* GetDrawing() const { return m_drawing; }
+  CR12Drawing* GetDrawing() const { return Drawing(); }
   // The type of the object's class (a LINE's record may say 3DLINE).
   int16_t ClassType() const { return m_classType; }
   // Copies the caller's record over the object's: the bytes of the type's
@@ -359,9 +360,29 @@ class CR12Entity : public CR12Object {
   // `value` is a group's value buffer (kDxfValueSize bytes).
   bool Common(short code, const char* value);
 
-  CR12Drawing* m_drawing;
+  // The drawing the object was made for: its pool's maker (an object not
+  // in a pool, made with no drawing, has none). Every object is made by
+  // new, never on the stack, for the pool's header to stand before it.
+  CR12Drawing* Drawing() const {
+    const CR12EntityPool* pool = CR12EntityPool::PoolOf(this);
+    return pool ? static_cast<CR12Drawing*>(pool->Maker()) : nullptr;
+  }
   // The whole record, apart in the pool; null while the object is compact.
-  CDB_ENTITY* m_rec;
+  // Its address stands in the compact record's elevation, and the layer
+  // word's byte 4 (zero in a compact one) is then 1: a whole object keeps
+  // nothing else there. The room is left as it was, for the copies handed
+  // out before that point at a short handle in it.
+  static constexpr int kWholeBit = 32;
+  CDB_ENTITY* Whole() const {
+    CDB_ENTITY* rec = nullptr;
+    if (m_compact.layerWord >> kWholeBit & 0xFF) std::memcpy(&rec, &m_compact.elevation, sizeof rec);
+    return rec;
+  }
+  void SetWhole(CDB_ENTITY* rec) {
+    if (!rec) return;  // made compact: MakeCompact fills the words
+    std::memcpy(&m_compact.elevation, &rec, sizeof rec);
+    m_compact.layerWord = uint64_t(1) << kWholeBit;
+  }
   // The class's room for the type's bytes (CR12EntityOf's first member):
   // it follows the base's bytes, so no pointer to it is kept.
   unsigned char* Tail() const {
@@ -377,7 +398,7 @@ class CR12Entity : public CR12Object {
   // own or in the object: an object per entity is kept, so every byte of
   // it counts. Records given out carry those bytes as zeros.
   static constexpr size_t kHandleRoom = 24;
-  char* HandleRoom() const { return m_rec->common.reserved2; }
+  char* HandleRoom() const { return Whole()->common.reserved2; }
   static void ClearHandleRoom(CDB_ENTITY* out) { std::memset(out->common.reserved2, 0, kHandleRoom); }
   // A read entity's record kept compact: of the common part only the
   // fields a reader fills for most entities (layer and line type, colour,
@@ -388,16 +409,18 @@ class CR12Entity : public CR12Object {
   // VIEWPORT, BLOCK and DIMENSION. The common part is 224 bytes of which
   // most entities use a quarter: kept whole, a large drawing's records take
   // twice the fresh memory the kernel must clear.
-  // Set by MakeCompact, read only while m_rec is null.
+  // Set by MakeCompact, read only while Whole() is null.
   // The handle takes 16 bytes: a text of up to 15 characters stands in
   // them (its zero, or the last byte zero); else the last byte tells a null
   // handle or, with the first eight holding its address, a text of the
   // object's own (handles are rarely longer than 8 characters).
   static constexpr size_t kCompactRoom = 16;
+  // The colour (bytes 96-97) stands in the layer word's reserved bytes: a
+  // record whose reserved bytes there or padding after the colour are not
+  // zero stays whole.
   struct CompactCommon {
-    uint64_t layerWord;  // bytes 16-23: layer, reserved, line type
+    uint64_t layerWord;  // bytes 16-23: layer, the colour in place of reserved, line type
     double elevation;    // bytes 80-87
-    uint64_t colorWord;  // bytes 96-103: colour and padding
     char room[kCompactRoom];
     enum : char { kInRoom = 0, kNone = 1, kHeap = 2 };
     char Kind() const { return room[kCompactRoom - 1]; }
@@ -411,9 +434,17 @@ class CR12Entity : public CR12Object {
       return Kind() == kInRoom ? const_cast<char*>(room) : Kind() == kNone ? nullptr : HeapHandle();
     }
   } m_compact;
+  // Where the colour stands in the layer word.
+  static constexpr size_t kColorInLayerWord = 2;
+  void PutCompactColor(int16_t color) {
+    std::memcpy(reinterpret_cast<char*>(&m_compact.layerWord) + kColorInLayerWord, &color, 2);
+  }
   // The record's bytes: the whole record apart again (any change in place
   // goes through it), or a copy for a caller.
-  CDB_ENTITY* Rec() { return m_rec ? m_rec : Expand(); }
+  CDB_ENTITY* Rec() {
+    if (CDB_ENTITY* rec = Whole()) return rec;
+    return Expand();
+  }
   CDB_ENTITY* Expand();
   // The compact record into out (its type's bytes): the handle in the
   // object's room, out's own room zero, as a copy handed out has it; with
@@ -489,7 +520,7 @@ class CR12EntityOf : public CR12Entity {
   // bytes are taken as they are, not zeroed first to be overwritten.
   CR12EntityOf(CR12Drawing* d, int16_t type, const CDB_ENTITY& from) : CR12Entity(d, type, sizeof(Record)) {
     assert(Tail() == m_tailBytes);
-    std::memcpy(static_cast<void*>(m_rec), &from, sizeof(Record));
+    std::memcpy(static_cast<void*>(Whole()), &from, sizeof(Record));
     TakePlainRecord(from);
     MakeCompact();
   }
@@ -639,7 +670,7 @@ bool KDW_R12ViewportWritesSettings(const CDB_ENTITY& e);
 class CR12EntViewport : public CR12EntityOf<CDB_VIEWPORT_ENTITY_type> {
  public:
   explicit CR12EntViewport(CR12Drawing* d);
-  void SetStatus(int16_t status) { m_rec->viewport.vport.status = status; }
+  void SetStatus(int16_t status) { Whole()->viewport.vport.status = status; }
   // The extra block of a viewport whose settings are written from its
   // fields: its view settings as extended data, then the data of other
   // applications that followed them.
@@ -676,6 +707,11 @@ class CR12EntBlock : public CR12EntityOf<CDB_STARTBLOCK_ENTITY_type> {
   bool Group(short code, const char* value) override;
   bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
 };
+
+// A block start for one use, in d's pool as every object (see Drawing).
+inline std::unique_ptr<CR12EntBlock> KDW_NewR12BlockStart(CR12Drawing* d) {
+  return std::unique_ptr<CR12EntBlock>(new (d) CR12EntBlock(d));
+}
 
 // The VIEWPORT objects in the order read, linked through the objects.
 class CR12ViewportChain {

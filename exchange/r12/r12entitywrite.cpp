@@ -14,11 +14,11 @@ void CR12Entity::AddDwgSize(int16_t* size, unsigned char* head) {
 }
 
 int CR12Entity::WriteDwg(int32_t* position) {
-  if (!position || !m_drawing || m_classType == CDB_BLOCK) return 0;
-  CR12DwgEntityWriter* writer = m_drawing->DwgEntityWriter();
+  if (!position || !Drawing() || m_classType == CDB_BLOCK) return 0;
+  CR12DwgEntityWriter* writer = Drawing()->DwgEntityWriter();
   std::unique_ptr<CR12DwgEntityWriter> own;
   if (!writer) {
-    CDrawingFile* f = m_drawing->GetDrawingFile();
+    CDrawingFile* f = Drawing()->GetDrawingFile();
     if (!f) return 0;
     own = std::make_unique<CR12DwgEntityWriter>(f);
     writer = own.get();

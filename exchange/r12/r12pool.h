@@ -12,6 +12,9 @@
 class CR12EntityPool {
  public:
   CR12EntityPool() = default;
+  // A pool whose objects reach their maker through it (Maker), so that
+  // none of them keeps a pointer of its own.
+  explicit CR12EntityPool(void* maker) : m_maker(maker) {}
   CR12EntityPool(const CR12EntityPool&) = delete;
   CR12EntityPool& operator=(const CR12EntityPool&) = delete;
 
@@ -32,6 +35,7 @@ class CR12EntityPool {
   static void* AllocateApart(CR12EntityPool* pool, size_t n);
   static void FreeApart(void* p);
   size_t LiveApart() const { return m_apart; }
+  void* Maker() const { return m_maker; }
   // Like Free, for an object whose destructor does nothing at all, so that
   // a drawing's end need not call it.
   static void Forget(void* p) { Free(p); }
@@ -110,6 +114,7 @@ class CR12EntityPool {
   void Give(Header* h);
   void Unnote(void* object, size_t at);
 
+  void* m_maker = nullptr;
   std::vector<char*> m_chunks;  // kChunk bytes each; then the large ones
   std::vector<char*> m_large;
   char* m_next = nullptr;

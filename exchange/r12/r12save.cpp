@@ -112,7 +112,8 @@ int CR12Block::WriteDwg(int32_t* position) {
 
 int CR12Block::WriteDwg(CR12DwgEntityWriter& writer, int32_t* position, const char* recordName) {
   if (!position) return 0;
-  CR12EntBlock start(m_drawing);
+  const std::unique_ptr<CR12EntBlock> held = KDW_NewR12BlockStart(m_drawing);
+  CR12EntBlock& start = *held;
   start.SetFromBlock(m_rec, recordName);
   if (!writer.WriteBlockStart(*start.GetRecord(), position)) return 0;
   CR12EntityList* list = Entities();
