@@ -74,27 +74,35 @@ bool AskLargePage() {
   return true;
 }
 
-// A mapping of its own with every page made present in one call (the
-// kernel would otherwise take a fault on each 4 KiB page as the objects
-// first touch it); null when none can be had. The mapping is aligned to
-// its size and asks for a large page where the kernel has one free (see
-// AskLargePage): the chunk then costs it one page to clear instead of 512
-// to set up.
-char* MapChunk(size_t bytes) {
-  void* wide = ::mmap(nullptr, 2 * bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+}  // namespace
+
+char* KDW_MapLargeAligned(size_t bytes, size_t large) {
+  constexpr size_t kAlign = size_t(2) << 20;  // a large page
+  void* wide = ::mmap(nullptr, bytes + kAlign, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (wide == MAP_FAILED) return nullptr;
-  const uintptr_t at = uintptr_t(wide), start = (at + bytes - 1) & ~uintptr_t(bytes - 1);
+  const uintptr_t at = uintptr_t(wide), start = (at + kAlign - 1) & ~uintptr_t(kAlign - 1);
   if (start > at) ::munmap(wide, start - at);
-  if (start + bytes < at + 2 * bytes) ::munmap(reinterpret_cast<void*>(start + bytes), at + 2 * bytes - start - bytes);
+  ::munmap(reinterpret_cast<void*>(start + bytes), at + kAlign - start);
   void* m = reinterpret_cast<void*>(start);
 #ifdef MADV_HUGEPAGE
-  if (AskLargePage()) ::madvise(m, bytes, MADV_HUGEPAGE);
-#endif
-#ifdef MADV_POPULATE_WRITE
-  // Only a start: where the kernel cannot, the pages fault one by one.
-  ::madvise(m, bytes, MADV_POPULATE_WRITE);
+  if (large && AskLargePage()) ::madvise(m, large, MADV_HUGEPAGE);
 #endif
   return static_cast<char*>(m);
+}
+
+namespace {
+// A chunk's mapping of its own, a large page where the kernel has one free,
+// with every page made present in one call (the kernel would otherwise take
+// a fault on each 4 KiB page as the objects first touch it); null when none
+// can be had. With a large page the chunk costs the kernel one page to clear
+// instead of 512 to set up.
+char* MapChunk(size_t bytes) {
+  char* m = KDW_MapLargeAligned(bytes, bytes);
+#ifdef MADV_POPULATE_WRITE
+  // Only a start: where the kernel cannot, the pages fault one by one.
+  if (m) ::madvise(m, bytes, MADV_POPULATE_WRITE);
+#endif
+  return m;
 }
 
 // Large chunks are made on the reading thread, when it needs one, on any
@@ -111,8 +119,6 @@ char* NewLargeChunk(size_t bytes) {
   return MapChunk(bytes);
 }
 }  // namespace
-
-bool KDW_AskLargePage() { return AskLargePage(); }
 
 long KDW_LargeBlocksOfBuddyInfo(const char* text) {
   long blocks = 0;

@@ -137,6 +137,8 @@ class CR12EntityPool {
 // 2 MiB blocks it makes, every zone), -1 for a text without them. The pool
 // asks for a large page only while such blocks are free.
 long KDW_LargeBlocksOfBuddyInfo(const char* text);
-// Whether a mapping made now may ask for a large page: as the pool's large
-// chunks ask, counted against the same free blocks.
-bool KDW_AskLargePage();
+// A mapping of bytes (a whole number of large pages) of its own, aligned to
+// a large page, whose first `large` bytes ask for large pages while the
+// kernel has free blocks for them (counted as the pool's large chunks are);
+// null when none can be had.
+char* KDW_MapLargeAligned(size_t bytes, size_t large);

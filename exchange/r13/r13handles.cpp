@@ -371,21 +371,11 @@ size_t MappedBytes(size_t bytes) { return (bytes + kLargePage - 1) & ~(kLargePag
 
 void* KDW_BigArrayAllocate(size_t bytes) {
   if (bytes < kBigArray) return ::operator new(bytes);
-  const size_t n = MappedBytes(bytes);
-  void* wide = ::mmap(nullptr, n + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (wide == MAP_FAILED) throw std::bad_alloc();
-  const uintptr_t at = uintptr_t(wide), start = (at + kLargePage - 1) & ~uintptr_t(kLargePage - 1);
-  if (start > at) ::munmap(wide, start - at);
-  ::munmap(reinterpret_cast<void*>(start + n), at + kLargePage - start);
-#ifdef MADV_HUGEPAGE
-  // Only where the kernel has a free 2 MiB block (making one on the spot
-  // costs more than the small pages), and only over the whole 2 MiB the
-  // array takes: its last part keeps small pages, so that no more memory
-  // is made present than it fills.
-  if (const size_t whole = bytes & ~(kLargePage - 1); whole && KDW_AskLargePage())
-    ::madvise(reinterpret_cast<void*>(start), whole, MADV_HUGEPAGE);
-#endif
-  return reinterpret_cast<void*>(start);
+  // Large pages only over the whole 2 MiB the array takes: its last part
+  // keeps small pages, so that no more memory is made present than it fills.
+  char* p = KDW_MapLargeAligned(MappedBytes(bytes), bytes & ~(kLargePage - 1));
+  if (!p) throw std::bad_alloc();
+  return p;
 }
 
 void KDW_BigArrayFree(void* p, size_t bytes) {
