@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -71,9 +72,24 @@ __attribute__((target("popcnt"))) size_t CountBits(const uint64_t* bits, size_t 
   return total;
 }
 
+// The processor is asked here, not through the compiler's feature table:
+// that table comes with a constructor of its own, a score of processor
+// queries (each a trap to the host under a virtual machine) at the start of
+// every program of the library, whether it ever asks an index or not.
+bool HasPacking() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_POPCNT) || !(c & bit_OSXSAVE)) return false;
+  // The system must keep the 512-bit registers and the mask registers
+  // (XCR0's SSE, AVX, opmask, ZMM_Hi256 and Hi16_ZMM state).
+  unsigned lo = 0, hi = 0;
+  __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  if ((lo & 0xE6) != 0xE6) return false;
+  return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX512F) && (b & bit_AVX512BW) && (c & bit_AVX512VBMI2);
+}
+
+// Asked once, at the first query that could pack.
 bool Packs() {
-  static const bool packs = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                            __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt");
+  static const bool packs = HasPacking();
   return packs;
 }
 #else
