@@ -95,8 +95,12 @@ int CAD_DrawPlainElements(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec&
 // Whether the points of a run may go straight into the buffer: a device to
 // draw on, no record mode and the style drawn. Asked once per stretch of
 // plain points; whatever else a prim draws may change the pen, so it is
-// asked again after it.
-inline bool CAD_Plottable(const CAD_WindowData* w) { return CurGdi && !w->m_recordMode && !w->IsPlotSuppressed(); }
+// asked again after it. Neither printing nor laying dashes here (a
+// screen's usual paint), the window suppresses no style: the style's own
+// test is left out.
+inline bool CAD_Plottable(const CAD_WindowData* w) {
+  return CurGdi && !w->m_recordMode && ((w->m_printing | w->m_wysiwygMode) == 0 || !w->IsPlotSuppressed());
+}
 
 // DrawPrim of the project f into w (the current window). Most prims of a
 // drawing are plain polylines: such a prim is prepared and drawn here, in a
