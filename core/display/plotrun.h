@@ -35,6 +35,9 @@ int CAD_PlotPlainLine(CAD_WindowData& w, const char* at, size_t step, double rat
 // drawn at once as one device polyline, true. False with nothing drawn and
 // the buffer as it was, for the buffer's own way.
 bool CAD_PlotSeenRun(CAD_WindowData& w, const double* xs, const double* ys, int n);
+// CAD_PlotSeenRun of the five points around an upright box, from
+// (left, top) to the right, down, back and up to it again.
+bool CAD_PlotSeenBox(CAD_WindowData& w, double left, double top, double right, double bottom);
 // Line pieces (kind 0, four values x1 y1 x2 y2) from the first on, each
 // drawn as CAD_PlotSeenRun draws a run of its two points, up to the first
 // piece of another kind or not seen whole: how many were drawn. The settings

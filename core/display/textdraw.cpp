@@ -296,6 +296,17 @@ void CAD_WindowData::DrawTextBox(double x, double y, double angle, double extent
       CAD_PolyBuffer.Count = 0;
     }
     double px[5], py[5];
+    if (angle == 0.0) {
+      // Turned by no angle, a corner's x is the centre's plus its own
+      // offset and so is its y (the products with the sine are zeros, of
+      // either sign, that move no device point), where the offsets are
+      // numbers (a product of zero with an infinity is not): the box's two
+      // sides each way.
+      const double dl = cx[0] - x, dr = cx[1] - x, dt = cy[0] - y, db = cy[2] - y;
+      if (std::isfinite(dl) && std::isfinite(dr) && std::isfinite(dt) && std::isfinite(db) &&
+          CAD_PlotSeenBox(*this, x + dl, y + dt, x + dr, y + db))
+        return;
+    }
     for (int i = 0; i < 5; ++i) Turn(cx[i], cy[i], x, y, c, s, &px[i], &py[i]);
     // A box seen whole in a paint goes to the device at once.
     if (CAD_PlotSeenRun(*this, px, py, 5)) return;
