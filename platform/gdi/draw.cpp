@@ -1114,6 +1114,27 @@ struct Angles {
     }
     if (start >= 0) fn(start, b);
   }
+  // Runs's answer for a short span: the span whole where neither end's
+  // direction comes within the row's widest tolerance at its two ends (on
+  // one side at both, so throughout, as Runs finds it), else In pixel by
+  // pixel. A small arc's rows mostly lie clear of both ends.
+  template <class F>
+  __attribute__((always_inline)) void ShortRuns(int y, int a, int b, F&& fn) const {
+    if (quick && sy != 0 && ey != 0) {
+      const double vy = -((y + 0.5) - cy);
+      const double va = (a + 0.5) - cx, vb = ((b - 1) + 0.5) - cx;
+      const double T = 1e-9 * (std::max(std::fabs(va), std::fabs(vb)) + std::fabs(vy));
+      const double sa = sx * vy - sy * va, sb = sx * vy - sy * vb;
+      const double ea = ex * vy - ey * va, eb = ex * vy - ey * vb;
+      const bool startClear = (sa > T && sb > T) || (sa < -T && sb < -T);
+      const bool endClear = (ea > T && eb > T) || (ea < -T && eb < -T);
+      if (startClear && endClear) {
+        if (less ? (sa > 0 && ea < 0) : (sa > 0 || ea < 0)) fn(a, b);
+        return;
+      }
+    }
+    RunsOf(a, b, y, fn);
+  }
   // Runs of In pixel by pixel.
   template <class F>
   void RunsOf(int a, int b, int y, F&& fn) const {
@@ -1584,7 +1605,7 @@ bool QuickArc(DCObj& dc, const int* a) {
         Fill32(row + x0, x1 - x0, raw);
     };
     if (to - from <= 8)
-      ang.RunsOf(from, to, y, put);
+      ang.ShortRuns(y, from, to, put);
     else
       ang.Runs(y, from, to, put);
   }
