@@ -102,6 +102,40 @@ __attribute__((always_inline)) inline void ShortWalk(uint32_t* px, int64_t n, ui
 }
 #endif
 
+// The pixels of a short slanted walk, n of 1 to 8 along the major axis and
+// a (1 to n) along the minor one, its remainder counted towards the side
+// the minor coordinate moves to (one less where it moves back): for each of
+// eight stores, the steps along the major axis and the minor one from the
+// first pixel, the stores past the end on its last pixel again, as the
+// walk's own stepping puts them. Eight stores at once, none waiting for the
+// one before.
+struct ShortSlant {
+  uint8_t major[8], minor[8];
+};
+struct ShortSlants {
+  ShortSlant by[8][8][2];  // [n - 1][a - 1][back]
+};
+constexpr ShortSlants MakeShortSlants() {
+  ShortSlants t{};
+  for (int n = 1; n <= 8; n++)
+    for (int a = 1; a <= n; a++)
+      for (int back = 0; back < 2; back++) {
+        ShortSlant& s = t.by[n - 1][a - 1][back];
+        int rem = n - back, major = 0, minor = 0;
+        for (int k = 0; k < 8; k++) {
+          if (k > 0 && k < n) {
+            rem += 2 * a;
+            major = k;
+            if (rem >= 2 * n) rem -= 2 * n, minor++;
+          }
+          s.major[k] = uint8_t(major);
+          s.minor[k] = uint8_t(minor);
+        }
+      }
+  return t;
+}
+constexpr ShortSlants kShortSlants = MakeShortSlants();
+
 // The walk of a quick line from the pixel at px by (dx, dy) pixels, the last
 // left off, stride pixels from a row to the next; how many it drew. Every
 // pixel lies between the ends, so none needs a test. The same pixels as
@@ -151,6 +185,12 @@ __attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t 
   auto sign = [](int64_t d) __attribute__((always_inline)) { return (int64_t(d > 0) << 1) - 1; };
   const ptrdiff_t majorPtr = (sign(dx) & xMajor) | ((sign(dy) * stride) & ~xMajor);
   const ptrdiff_t minorPtr = sign(dMinor) * ((stride & xMajor) | (1 & ~xMajor));
+  if (!Xor && n <= 8) {
+    const ShortSlant& s = kShortSlants.by[n - 1][std::llabs(dMinor) - 1][dMinor < 0];
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; k++) px[ptrdiff_t(s.major[k]) * majorPtr + ptrdiff_t(s.minor[k]) * minorPtr] = raw;
+    return n;
+  }
   const int64_t den = 2 * n, astep = 2 * std::llabs(dMinor);
   // The remainder counted towards the side the minor coordinate moves
   // to: a line going the other way rounds its halves the same way.
@@ -180,12 +220,6 @@ __attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t 
 #endif
     return q + step;
   };
-#if defined(__x86_64__)
-  if (!Xor && n <= 8) {
-    ShortWalk(px, n, raw, next);
-    return n;
-  }
-#endif
   for (int64_t t = n; t > 0; t--) {
     put(px);
     px = next(px);
