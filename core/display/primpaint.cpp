@@ -355,6 +355,8 @@ bool PrimWalk::PaintRange(LONG first, LONG last, const std::vector<LONG>& skip, 
       [&](auto&& step, const PrimTables& t) __attribute__((always_inline)) {
         auto next = std::lower_bound(skip.begin(), skip.end(), first);
         const auto end = skip.end();
+        // The bits tested are the bits set: a prim taken has its bit.
+        const bool shownSet = accept.bits && accept.bits == setBits_;
         // No prim past the tables' ends is taken: the walk ends at the
         // first (their count read again after a step that took them anew).
         for (LONG i = std::max<LONG>(first, 0); i <= last && i < t.count; ++i) {
@@ -368,7 +370,7 @@ bool PrimWalk::PaintRange(LONG first, LONG last, const std::vector<LONG>& skip, 
             through = false;
             return;
           }
-          step(i, p);
+          step(i, p, shownSet);
         }
       },
       true);
@@ -390,8 +392,9 @@ void PrimWalk::Walk(Loop loop, bool unfilled) {
   bool drawnOk = drawnOk_;
   double drawnScale = drawnScale_;
   // Prim i of the tables, p its record, read in place: DrawPrim works on
-  // copies of its own.
-  auto step = [&](const LONG i, const CAD_PrimRec* p) __attribute__((always_inline)) {
+  // copies of its own. set: its bit is known to be set (tested so just
+  // before, nothing but the step of a prim writing its bit).
+  auto step = [&](const LONG i, const CAD_PrimRec* p, bool set = false) __attribute__((always_inline)) {
     const CAD_PrimExtRec* x = unfilled ? nullptr : t.Ext(i);
     if (p->Layer != layerSet) {
       layerSet = p->Layer;
@@ -415,7 +418,7 @@ void PrimWalk::Walk(Loop loop, bool unfilled) {
     const LONG r = x ? f_.DrawPrim(p, x, view, drawnScale, drawScale, 0, 0, 1)
                      : CAD_PaintUnfilledPrim(f_, w_, *p, drawnScale, drawScale);
     assert(t.Same(PrimTables(f_)));
-    if (r != -1 && i < bitsEnd) {
+    if (r != -1 && i < bitsEnd && !(set && r != 0)) {
       // Nearly every prim of a paint draws something: the bit set, as a
       // rule, and taken away by the rare one that drew nothing.
       const unsigned mask = 1u << unsigned(i & 7);

@@ -447,6 +447,16 @@ TEST_F(PrimPaint, VisibilityBitsOfTheFullPaint) {
   f->PaintPrims(0, 0, 1);
   EXPECT_EQ(At(20, 30), kBlack);
 
+  // A prim the bits show that draws nothing at a full paint (its points
+  // moved out of the view, its stored box as it was) loses its bit.
+  const LONG gone = Line(0, 1, -20, 10, 20, 10);
+  w->SetViewState(0);
+  f->PaintPrims(gone, gone, 1);
+  ASSERT_EQ(w->IsPrimVisible(gone), 1);
+  for (LONG k = 0; k < 2; ++k) cad::At<CAD_PointRec>(f->m_points, P(gone).PointStart + k)->X = 150.0 + 10.0 * k;
+  f->PaintPrims(gone, gone, 1);
+  EXPECT_EQ(w->IsPrimVisible(gone), 0);
+
   // Reference mode neither reads nor writes the bits.
   w->m_referMode = 1;
   w->SetPrimVisible(1, 0);
