@@ -1278,16 +1278,40 @@ struct KeptEllipse {
   }
 };
 
-const KeptEllipse* KeptEllipseOf(int w, int h, bool fill) {
-  if (uint32_t(w) >= uint32_t(KeptEllipse::kSize) || uint32_t(h) >= uint32_t(KeptEllipse::kSize)) return nullptr;
-  // Each size made the first time it is drawn: a paint draws a few of them.
-  struct Table {
-    std::unique_ptr<KeptEllipse> by[2 * KeptEllipse::kSize * KeptEllipse::kSize];
-  };
-  static thread_local std::unique_ptr<Table> table;
-  if (!table) table = std::make_unique<Table>();
-  std::unique_ptr<KeptEllipse>& k =
-      table->by[(size_t(fill) * KeptEllipse::kSize + size_t(h)) * KeptEllipse::kSize + size_t(w)];
+// The kept spans of the calling thread, read through a plain thread
+// pointer: a thread_local with a destructor is looked up through the
+// dynamic linker at every use. Its owner lets it go at the thread's end;
+// past that (destructors of statics at exit) a table of its own is made
+// and never let go.
+struct EllipseTable {
+  std::unique_ptr<KeptEllipse> by[2 * KeptEllipse::kSize * KeptEllipse::kSize];
+};
+__thread EllipseTable* t_ellipses __attribute__((tls_model("initial-exec"))) = nullptr;
+__thread bool t_ellipsesGone __attribute__((tls_model("initial-exec"))) = false;
+struct EllipseOwner {
+  std::unique_ptr<EllipseTable> table;
+  ~EllipseOwner() {
+    t_ellipses = nullptr;
+    t_ellipsesGone = true;
+  }
+};
+
+inline size_t EllipseAt(int w, int h, bool fill) {
+  return (size_t(fill) * KeptEllipse::kSize + size_t(h)) * KeptEllipse::kSize + size_t(w);
+}
+
+// Each size made the first time it is drawn: a paint draws a few of them.
+__attribute__((noinline)) const KeptEllipse* MakeKeptEllipse(int w, int h, bool fill) {
+  if (!t_ellipses) {
+    if (t_ellipsesGone) {
+      t_ellipses = new EllipseTable;
+    } else {
+      static thread_local EllipseOwner owner;
+      owner.table = std::make_unique<EllipseTable>();
+      t_ellipses = owner.table.get();
+    }
+  }
+  std::unique_ptr<KeptEllipse>& k = t_ellipses->by[EllipseAt(w, h, fill)];
   if (!k) {
     auto made = std::make_unique<KeptEllipse>();
     const RowShape outer = BoxShape(0, 0, w, h, 1e9, 1e9);
@@ -1302,6 +1326,13 @@ const KeptEllipse* KeptEllipseOf(int w, int h, bool fill) {
     k = std::move(made);
   }
   return k.get();
+}
+
+inline const KeptEllipse* KeptEllipseOf(int w, int h, bool fill) {
+  if (uint32_t(w) >= uint32_t(KeptEllipse::kSize) || uint32_t(h) >= uint32_t(KeptEllipse::kSize)) return nullptr;
+  if (const EllipseTable* table = t_ellipses)
+    if (const KeptEllipse* k = table->by[EllipseAt(w, h, fill)].get()) return k;
+  return MakeKeptEllipse(w, h, fill);
 }
 
 // An ellipse of a thin solid pen copied onto the picture, hollow or of a
