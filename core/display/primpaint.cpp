@@ -238,9 +238,10 @@ struct ShownTest {
   // The prims whose bit is kept: none without the bits.
   LONG bitsEnd = bits ? LONG(kVisibilityBytes) * 8 : 0;
   // The layer of the last prim tested (none at first: no prim's layer is
-  // out of the 16 bits) and its entry.
+  // out of the 16 bits), its entry, and whether its prims are shown.
   int layer = INT_MIN;
   const LayerCache::Entry* entry = nullptr;
+  bool layerShown = false;
   inline __attribute__((always_inline)) bool operator()(LONG i, const PrimTables& t) {
     return t.Has(i) && Of(i, *t.Prim(i));
   }
@@ -253,8 +254,9 @@ struct ShownTest {
       const int16_t l = p.Layer;
       entry = &cache->Get(
           l, [&](CAD_LayerRec* out) { return refer ? f->GetLayerAt(out, l) >= 0 : w->GetLayer(out, l) >= 0; });
+      layerShown = entry->ok && entry->rec.Mode != CAD_LAYER_HIDDEN;
     }
-    return entry->ok && entry->rec.Mode != CAD_LAYER_HIDDEN;
+    return layerShown;
   }
 };
 
@@ -418,7 +420,7 @@ void PrimWalk::Walk(Loop loop, bool unfilled) {
     const LONG r = x ? f_.DrawPrim(p, x, view, drawnScale, drawScale, 0, 0, 1)
                      : CAD_PaintUnfilledPrim(f_, w_, *p, drawnScale, drawScale);
     assert(t.Same(PrimTables(f_)));
-    if (r != -1 && i < bitsEnd && !(set && r != 0)) {
+    if ((r == 0 || (!set && r != -1)) && i < bitsEnd) {
       // Nearly every prim of a paint draws something: the bit set, as a
       // rule, and taken away by the rare one that drew nothing.
       const unsigned mask = 1u << unsigned(i & 7);
