@@ -161,7 +161,10 @@ LONG CAD_WindowData::IsTextRatioClamped() {
 
 // ----- Text drawing -----
 
-int CAD_WindowData::TextVisible(double x, double y, double extentX, double extentY) const {
+// Inline in the text's drawing (used only here): every text of a paint
+// asks, most of them boxes that cost little more than the asking.
+inline __attribute__((always_inline)) int CAD_WindowData::TextVisible(double x, double y, double extentX,
+                                                                      double extentY) const {
   // The paint holds the cull rectangle; another caller works it out.
   double cull[4];
   const double* v = CAD_HeldCullRect(*this);
@@ -395,8 +398,9 @@ void CAD_WindowData::DrawTextLines(double x, double y, double angle, double exte
 // style. True when the text is to be drawn; div is then the divisor of
 // real-size font lengths (a real-size font without a usable one has no size
 // to draw at).
-bool CAD_WindowData::BeginText(double x, double y, double angle, double extentX, double extentY, const char* text,
-                               int alignment, double scaleDivisor, double* div) {
+inline __attribute__((always_inline)) bool CAD_WindowData::BeginText(double x, double y, double angle, double extentX,
+                                                                     double extentY, const char* text, int alignment,
+                                                                     double scaleDivisor, double* div) {
   if (m_recordMode) {
     AddOutputRecord(5, 4, x, y, angle, double(alignment));
     CAD_NoteOutputText(text);
