@@ -859,6 +859,12 @@ __attribute__((noinline)) void StrokeSetUp(DCObj& dc, const POINT* p, int n, boo
   }
 }
 
+// A line's stroke by the pen's set-up, its dash pattern going on.
+__attribute__((noinline)) void StrokeLineSetUp(DCObj& dc, int x0, int y0, int x, int y) {
+  const POINT p[2] = {POINT{x0, y0}, POINT{x, y}};
+  StrokeSetUp(dc, p, 2, false, true);
+}
+
 // Strokes a polyline of logical points with the current pen (continueStyle:
 // the dash pattern goes on from the context's current position's).
 inline void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueStyle) {
@@ -878,18 +884,20 @@ inline void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueS
 // drawing). The start is given apart from the position:
 // read back as one word right after MoveToEx's two stores, the position
 // would wait for them (a store cannot be forwarded to a wider load).
+// The position is left first (no drawing reads it): the drawing is then the
+// last the call does, and a clipped line's way is taken as a jump, with no
+// frame kept for it around the walk.
 __attribute__((always_inline)) inline void LineFrom(DCObj& dc, int x0, int y0, int x, int y) {
+  dc.st.pos.x = x;
+  dc.st.pos.y = y;
   // The usual line, straight into the walk.
   const ThinPen tp = ThinSolid(dc);
   if (tp.lp) {
     ThinSolidLine(dc, *tp.lp, x0 + tp.shiftX, y0 + tp.shiftY, x + tp.shiftX, y + tp.shiftY, tp.raw, tp.xorPen,
                   &dc.st.penStylePos);
   } else {
-    const POINT p[2] = {POINT{x0, y0}, POINT{x, y}};
-    StrokeSetUp(dc, p, 2, false, true);
+    StrokeLineSetUp(dc, x0, y0, x, y);
   }
-  dc.st.pos.x = x;
-  dc.st.pos.y = y;
 }
 
 // ---- shapes in a bounding box ----
@@ -1986,13 +1994,52 @@ BOOL LineTo(HDC h, int x, int y) {
   return TRUE;
 }
 
-BOOL TekumaMoveLine(HDC h, int x0, int y0, int x1, int y1) {
+namespace {
+
+// TekumaMoveLine's every way.
+__attribute__((noinline)) BOOL MoveLineOf(HDC h, int x0, int y0, int x1, int y1) {
   DCObj* dc = DCAt(h);
   if (!dc) return FALSE;
   if (dc->recorder) return RecordMoveLine(*dc, x0, y0, x1, y1);
   // MoveToEx's, then LineTo's.
   dc->st.penStylePos = 0;
   LineFrom(*dc, x0, y0, x1, y1);
+  return TRUE;
+}
+
+}  // namespace
+
+// The commonest line of a paint, of a thin solid pen copied onto the
+// pixels, seen whole, on a context that records nothing and whose pixels are
+// ready, drawn in a frame that keeps nothing: every other way (a lookup of
+// the handle not answered at once, a pen's set-up, a wait for the device
+// worker, a clipped line) is a jump to the whole call's, whose frame would
+// otherwise be set up for every line. The same pixels, position and
+// pattern count as it.
+BOOL TekumaMoveLine(HDC h, int x0, int y0, int x1, int y1) {
+  const HandleCache* c = t_handleCache;
+  const uintptr_t key = uintptr_t(h);
+  const size_t at = (key >> 4) & (HandleCache::kSlots - 1);
+  if (!c || !key || c->key[at] != key || c->released != g_handlesReleased.load(std::memory_order_acquire) ||
+      c->obj[at]->kind != Kind::DC)
+    return MoveLineOf(h, x0, y0, x1, y1);
+  DCObj& dc = *static_cast<DCObj*>(c->obj[at].get());
+  const DCState& st = dc.st;
+  const PenObj* pen = st.pen.get();
+  if (dc.recorder || !pen || pen->thinRaw < 0 || st.rop2 != R2_COPYPEN || st.wExt.cx != st.vExt.cx ||
+      st.wExt.cy != st.vExt.cy || dc.clipDirty || dc.linePixels.clipVersion != dc.clipVersion || !dc.linePixels.quick ||
+      (st.bitmap->pending && !t_deviceWorker))
+    return MoveLineOf(h, x0, y0, x1, y1);
+  const DCObj::LinePixels& lp = dc.linePixels;
+  const int64_t shiftX = int64_t(st.vOrg.x) - st.wOrg.x + dc.origin.x;
+  const int64_t shiftY = int64_t(st.vOrg.y) - st.wOrg.y + dc.origin.y;
+  const int64_t ax = x0 + shiftX, ay = y0 + shiftY, bx = x1 + shiftX, by = y1 + shiftY;
+  const int64_t dx = bx - ax, dy = by - ay;
+  if (!(uint64_t(ax - lp.left) < lp.w && uint64_t(bx - lp.left) < lp.w && uint64_t(ay - lp.top) < lp.h &&
+        uint64_t(by - lp.top) < lp.h))
+    return MoveLineOf(h, x0, y0, x1, y1);
+  dc.st.pos = POINT{x1, y1};
+  dc.st.penStylePos = int(QuickWalk(lp.base + ay * lp.stride + ax, lp.stride, dx, dy, uint32_t(pen->thinRaw)));
   return TRUE;
 }
 
