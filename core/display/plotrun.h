@@ -35,6 +35,9 @@ int CAD_PlotPlainLine(CAD_WindowData& w, const char* at, size_t step, double rat
 // drawn at once as one device polyline, true. False with nothing drawn and
 // the buffer as it was, for the buffer's own way.
 bool CAD_PlotSeenRun(CAD_WindowData& w, const double* xs, const double* ys, int n);
+// CAD_PlotSeenRun of the five points around an upright box, from
+// (left, top) to the right, down, back and up to it again.
+bool CAD_PlotSeenBox(CAD_WindowData& w, double left, double top, double right, double bottom);
 // Line pieces (kind 0, four values x1 y1 x2 y2) from the first on, each
 // drawn as CAD_PlotSeenRun draws a run of its two points, up to the first
 // piece of another kind or not seen whole: how many were drawn. The settings
@@ -95,8 +98,12 @@ int CAD_DrawPlainElements(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec&
 // Whether the points of a run may go straight into the buffer: a device to
 // draw on, no record mode and the style drawn. Asked once per stretch of
 // plain points; whatever else a prim draws may change the pen, so it is
-// asked again after it.
-inline bool CAD_Plottable(const CAD_WindowData* w) { return CurGdi && !w->m_recordMode && !w->IsPlotSuppressed(); }
+// asked again after it. Neither printing nor laying dashes here (a
+// screen's usual paint), the window suppresses no style: the style's own
+// test is left out.
+inline bool CAD_Plottable(const CAD_WindowData* w) {
+  return CurGdi && !w->m_recordMode && ((w->m_printing | w->m_wysiwygMode) == 0 || !w->IsPlotSuppressed());
+}
 
 // DrawPrim of the project f into w (the current window). Most prims of a
 // drawing are plain polylines: such a prim is prepared and drawn here, in a

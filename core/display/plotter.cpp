@@ -591,6 +591,33 @@ bool CAD_PlotSeenRun(CAD_WindowData& w, const double* xs, const double* ys, int 
 #endif
 }
 
+bool CAD_PlotSeenBox(CAD_WindowData& w, double left, double top, double right, double bottom) {
+#if kPackedMap
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  const WholeRunSettings* held = g_heldWholeRun;
+  if (b.Count != 0 || !held || held->w != &w || !held->possible || held->map.divide || !CurGdi ||
+      (held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1))
+    return false;
+  assert(held->Same(WholeRunSettings(w)));
+  // Each lane of the mapping and of its test reads its own coordinate
+  // alone: two corners give the device values and the tests of all four.
+  const PackedMap& pm = held->packed;
+  POINT far;
+  POINT* d = b.Device;
+  if ((pm.MapSeen(_mm_set_pd(top, left), &d[0]) & pm.MapSeen(_mm_set_pd(bottom, right), &far)) != 3) return false;
+  d[1] = POINT{far.x, d[0].y};
+  d[2] = far;
+  d[3] = POINT{d[0].x, far.y};
+  d[4] = d[0];
+  DrawDeviceRun(5);
+  b.OutputFlag = 1;
+  return true;
+#else
+  (void)w, (void)left, (void)top, (void)right, (void)bottom;
+  return false;
+#endif
+}
+
 size_t CAD_PlotSeenLines(CAD_WindowData& w, const char* kinds, const double* values, size_t count) {
 #if kPackedMap
   CAD_PolyBufferState& b = CAD_PolyBuffer;

@@ -5,9 +5,15 @@
 // and repaint lists that the incremental paint of the window runs.
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/classlib/gdi.h"
 #include "core/database/filedata.h"
@@ -202,8 +208,11 @@ struct PrimTables {
         primSize(f.m_prims.m_length),
         extSize(f.m_primExts.m_length),
         primCount(f.m_prims.m_region ? std::min<LONG>(f.m_prims.Count(), LONG(f.m_prims.m_reach)) : 0),
-        extCount(f.m_primExts.m_region ? std::min<LONG>(f.m_primExts.Count(), LONG(f.m_primExts.m_reach)) : 0) {}
-  bool Has(LONG i) const { return i >= 0 && i < primCount && i < extCount; }
+        extCount(f.m_primExts.m_region ? std::min<LONG>(f.m_primExts.Count(), LONG(f.m_primExts.m_reach)) : 0),
+        count(std::min(primCount, extCount)) {}
+  // The prims both tables hold.
+  LONG count;
+  bool Has(LONG i) const { return uint32_t(i) < uint32_t(count); }
   // For an index that Has.
   const CAD_PrimRec* Prim(LONG i) const { return reinterpret_cast<const CAD_PrimRec*>(prims + size_t(i) * primSize); }
   const CAD_PrimExtRec* Ext(LONG i) const {
@@ -226,22 +235,58 @@ struct ShownTest {
   CAD_WindowData* w;
   bool refer;
   LayerCache* cache;
-  int layer = -1;
-  const LayerCache::Entry* entry = nullptr;  // of the last prim's layer
+  // The prims whose bit is kept: none without the bits.
+  LONG bitsEnd = bits ? LONG(kVisibilityBytes) * 8 : 0;
+  // The layer of the last prim tested (none at first: no prim's layer is
+  // out of the 16 bits), its entry, and whether its prims are shown.
+  int layer = INT_MIN;
+  const LayerCache::Entry* entry = nullptr;
+  bool layerShown = false;
   inline __attribute__((always_inline)) bool operator()(LONG i, const PrimTables& t) {
-    constexpr LONG kBits = LONG(kVisibilityBytes) * 8;
-    if (bits && i < kBits && !((bits[i >> 3] >> (i & 7)) & 1)) return false;
-    if (!t.Has(i)) return false;
-    const CAD_PrimRec* p = t.Prim(i);
-    if (p->Flags & (PRIM_DELETE | PRIM_HIDE)) return false;
-    if (p->Layer != layer || !entry) {
-      layer = p->Layer;
-      const int16_t l = p->Layer;
+    return t.Has(i) && Of(i, *t.Prim(i));
+  }
+  // For prim i of the tables, p its record.
+  inline __attribute__((always_inline)) bool Of(LONG i, const CAD_PrimRec& p) {
+    if (i < bitsEnd && !((bits[i >> 3] >> (i & 7)) & 1)) return false;
+    if (p.Flags & (PRIM_DELETE | PRIM_HIDE)) return false;
+    if (p.Layer != layer) {
+      layer = p.Layer;
+      const int16_t l = p.Layer;
       entry = &cache->Get(
           l, [&](CAD_LayerRec* out) { return refer ? f->GetLayerAt(out, l) >= 0 : w->GetLayer(out, l) >= 0; });
+      layerShown = entry->ok && entry->rec.Mode != CAD_LAYER_HIDDEN;
     }
-    return entry->ok && entry->rec.Mode != CAD_LAYER_HIDDEN;
+    return layerShown;
   }
+};
+
+// The box (left, bottom, right, top) a prim's stored box must meet. The
+// four comparisons at once where the processor compares four values in one
+// step: a stored box (MinX, MinY, MaxX, MaxY, side by side) lies outside
+// where MinX > right or MinY > top (against high) or left > MaxX or
+// bottom > MaxY (against low); the other lanes compare with the ends of the
+// range, which no value passes.
+struct MeetBox {
+#if defined(__SSE2__)
+  static_assert(offsetof(CAD_PrimRec, MinY) == offsetof(CAD_PrimRec, MinX) + 4 &&
+                    offsetof(CAD_PrimRec, MaxX) == offsetof(CAD_PrimRec, MinX) + 8 &&
+                    offsetof(CAD_PrimRec, MaxY) == offsetof(CAD_PrimRec, MinX) + 12,
+                "a prim's box of four adjacent values");
+  __m128i high, low;
+  explicit MeetBox(const LONG* box)
+      : high(_mm_setr_epi32(box[2], box[3], INT32_MAX, INT32_MAX)),
+        low(_mm_setr_epi32(INT32_MIN, INT32_MIN, box[0], box[1])) {}
+  inline __attribute__((always_inline)) bool Meets(const CAD_PrimRec& p) const {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&p.MinX));
+    return _mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi32(b, high), _mm_cmpgt_epi32(low, b))) == 0;
+  }
+#else
+  LONG left, bottom, right, top;
+  explicit MeetBox(const LONG* box) : left(box[0]), bottom(box[1]), right(box[2]), top(box[3]) {}
+  bool Meets(const CAD_PrimRec& p) const {
+    return p.MinX <= right && p.MaxX >= left && p.MinY <= top && p.MaxY >= bottom;
+  }
+#endif
 };
 
 // The walk over the collected prims in drawing order. What it reads at
@@ -298,8 +343,9 @@ class PrimWalk {
 
 void PrimWalk::Paint(const std::vector<LONG>& bucket, bool unfilled) {
   Walk(
-      [&](auto&& step, const PrimTables&) __attribute__((always_inline)) {
-        for (const LONG i : bucket) step(i);
+      [&](auto&& step, const PrimTables& t) __attribute__((always_inline)) {
+        for (const LONG i : bucket)
+          if (t.Has(i)) step(i, t.Prim(i));
       },
       unfilled);
 }
@@ -311,17 +357,22 @@ bool PrimWalk::PaintRange(LONG first, LONG last, const std::vector<LONG>& skip, 
       [&](auto&& step, const PrimTables& t) __attribute__((always_inline)) {
         auto next = std::lower_bound(skip.begin(), skip.end(), first);
         const auto end = skip.end();
-        for (LONG i = first; i <= last; ++i) {
+        // The bits tested are the bits set: a prim taken has its bit.
+        const bool shownSet = accept.bits && accept.bits == setBits_;
+        // No prim past the tables' ends is taken: the walk ends at the
+        // first (their count read again after a step that took them anew).
+        for (LONG i = std::max<LONG>(first, 0); i <= last && i < t.count; ++i) {
           if (next != end && *next == i) {
             ++next;
             continue;
           }
-          if (!accept(i, t)) continue;
-          if (verify && Filled(*t.Prim(i), *t.Ext(i))) {
+          const CAD_PrimRec* p = t.Prim(i);
+          if (!accept.Of(i, *p)) continue;
+          if (verify && Filled(*p, *t.Ext(i))) {
             through = false;
             return;
           }
-          step(i);
+          step(i, p, shownSet);
         }
       },
       true);
@@ -332,8 +383,8 @@ template <class Loop>
 void PrimWalk::Walk(Loop loop, bool unfilled) {
   constexpr LONG kBits = LONG(kVisibilityBytes) * 8;
   PrimTables t(f_);
-  const LONG left = box_[0], bottom = box_[1], right = box_[2], top = box_[3];
   const bool test = test_;
+  const MeetBox meets(box_);
   char* const setBits = setBits_;
   // The prims whose bit is kept: none without the bits.
   const LONG bitsEnd = setBits ? kBits : 0;
@@ -342,10 +393,10 @@ void PrimWalk::Walk(Loop loop, bool unfilled) {
   int layerSet = layerSet_;
   bool drawnOk = drawnOk_;
   double drawnScale = drawnScale_;
-  auto step = [&](const LONG i) __attribute__((always_inline)) {
-    // In place: DrawPrim works on copies of its own.
-    if (!t.Has(i)) return;
-    const CAD_PrimRec* p = t.Prim(i);
+  // Prim i of the tables, p its record, read in place: DrawPrim works on
+  // copies of its own. set: its bit is known to be set (tested so just
+  // before, nothing but the step of a prim writing its bit).
+  auto step = [&](const LONG i, const CAD_PrimRec* p, bool set = false) __attribute__((always_inline)) {
     const CAD_PrimExtRec* x = unfilled ? nullptr : t.Ext(i);
     if (p->Layer != layerSet) {
       layerSet = p->Layer;
@@ -365,11 +416,11 @@ void PrimWalk::Walk(Loop loop, bool unfilled) {
       p = t.Prim(i);
       x = t.Ext(i);  // read as ever for a prim measured again
     }
-    if (test && !(p->MinX <= right && p->MaxX >= left && p->MinY <= top && p->MaxY >= bottom)) return;
+    if (test && !meets.Meets(*p)) return;
     const LONG r = x ? f_.DrawPrim(p, x, view, drawnScale, drawScale, 0, 0, 1)
                      : CAD_PaintUnfilledPrim(f_, w_, *p, drawnScale, drawScale);
     assert(t.Same(PrimTables(f_)));
-    if (r != -1 && i < bitsEnd) {
+    if ((r == 0 || (!set && r != -1)) && i < bitsEnd) {
       // Nearly every prim of a paint draws something: the bit set, as a
       // rule, and taken away by the rare one that drew nothing.
       const unsigned mask = 1u << unsigned(i & 7);

@@ -161,7 +161,10 @@ LONG CAD_WindowData::IsTextRatioClamped() {
 
 // ----- Text drawing -----
 
-int CAD_WindowData::TextVisible(double x, double y, double extentX, double extentY) const {
+// Inline in the text's drawing (used only here): every text of a paint
+// asks, most of them boxes that cost little more than the asking.
+inline __attribute__((always_inline)) int CAD_WindowData::TextVisible(double x, double y, double extentX,
+                                                                      double extentY) const {
   // The paint holds the cull rectangle; another caller works it out.
   double cull[4];
   const double* v = CAD_HeldCullRect(*this);
@@ -296,6 +299,17 @@ void CAD_WindowData::DrawTextBox(double x, double y, double angle, double extent
       CAD_PolyBuffer.Count = 0;
     }
     double px[5], py[5];
+    if (angle == 0.0) {
+      // Turned by no angle, a corner's x is the centre's plus its own
+      // offset and so is its y (the products with the sine are zeros, of
+      // either sign, that move no device point), where the offsets are
+      // numbers (a product of zero with an infinity is not): the box's two
+      // sides each way.
+      const double dl = cx[0] - x, dr = cx[1] - x, dt = cy[0] - y, db = cy[2] - y;
+      if (std::isfinite(dl) && std::isfinite(dr) && std::isfinite(dt) && std::isfinite(db) &&
+          CAD_PlotSeenBox(*this, x + dl, y + dt, x + dr, y + db))
+        return;
+    }
     for (int i = 0; i < 5; ++i) Turn(cx[i], cy[i], x, y, c, s, &px[i], &py[i]);
     // A box seen whole in a paint goes to the device at once.
     if (CAD_PlotSeenRun(*this, px, py, 5)) return;
@@ -384,8 +398,9 @@ void CAD_WindowData::DrawTextLines(double x, double y, double angle, double exte
 // style. True when the text is to be drawn; div is then the divisor of
 // real-size font lengths (a real-size font without a usable one has no size
 // to draw at).
-bool CAD_WindowData::BeginText(double x, double y, double angle, double extentX, double extentY, const char* text,
-                               int alignment, double scaleDivisor, double* div) {
+inline __attribute__((always_inline)) bool CAD_WindowData::BeginText(double x, double y, double angle, double extentX,
+                                                                     double extentY, const char* text, int alignment,
+                                                                     double scaleDivisor, double* div) {
   if (m_recordMode) {
     AddOutputRecord(5, 4, x, y, angle, double(alignment));
     CAD_NoteOutputText(text);

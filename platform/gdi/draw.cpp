@@ -102,6 +102,40 @@ __attribute__((always_inline)) inline void ShortWalk(uint32_t* px, int64_t n, ui
 }
 #endif
 
+// The pixels of a short slanted walk, n of 1 to 8 along the major axis and
+// a (1 to n) along the minor one, its remainder counted towards the side
+// the minor coordinate moves to (one less where it moves back): for each of
+// eight stores, the steps along the major axis and the minor one from the
+// first pixel, the stores past the end on its last pixel again, as the
+// walk's own stepping puts them. Eight stores at once, none waiting for the
+// one before.
+struct ShortSlant {
+  uint8_t major[8], minor[8];
+};
+struct ShortSlants {
+  ShortSlant by[8][8][2];  // [n - 1][a - 1][back]
+};
+constexpr ShortSlants MakeShortSlants() {
+  ShortSlants t{};
+  for (int n = 1; n <= 8; n++)
+    for (int a = 1; a <= n; a++)
+      for (int back = 0; back < 2; back++) {
+        ShortSlant& s = t.by[n - 1][a - 1][back];
+        int rem = n - back, major = 0, minor = 0;
+        for (int k = 0; k < 8; k++) {
+          if (k > 0 && k < n) {
+            rem += 2 * a;
+            major = k;
+            if (rem >= 2 * n) rem -= 2 * n, minor++;
+          }
+          s.major[k] = uint8_t(major);
+          s.minor[k] = uint8_t(minor);
+        }
+      }
+  return t;
+}
+constexpr ShortSlants kShortSlants = MakeShortSlants();
+
 // The walk of a quick line from the pixel at px by (dx, dy) pixels, the last
 // left off, stride pixels from a row to the next; how many it drew. Every
 // pixel lies between the ends, so none needs a test. The same pixels as
@@ -151,6 +185,12 @@ __attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t 
   auto sign = [](int64_t d) __attribute__((always_inline)) { return (int64_t(d > 0) << 1) - 1; };
   const ptrdiff_t majorPtr = (sign(dx) & xMajor) | ((sign(dy) * stride) & ~xMajor);
   const ptrdiff_t minorPtr = sign(dMinor) * ((stride & xMajor) | (1 & ~xMajor));
+  if (!Xor && n <= 8) {
+    const ShortSlant& s = kShortSlants.by[n - 1][std::llabs(dMinor) - 1][dMinor < 0];
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; k++) px[ptrdiff_t(s.major[k]) * majorPtr + ptrdiff_t(s.minor[k]) * minorPtr] = raw;
+    return n;
+  }
   const int64_t den = 2 * n, astep = 2 * std::llabs(dMinor);
   // The remainder counted towards the side the minor coordinate moves
   // to: a line going the other way rounds its halves the same way.
@@ -180,12 +220,6 @@ __attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t 
 #endif
     return q + step;
   };
-#if defined(__x86_64__)
-  if (!Xor && n <= 8) {
-    ShortWalk(px, n, raw, next);
-    return n;
-  }
-#endif
   for (int64_t t = n; t > 0; t--) {
     put(px);
     px = next(px);
@@ -825,6 +859,12 @@ __attribute__((noinline)) void StrokeSetUp(DCObj& dc, const POINT* p, int n, boo
   }
 }
 
+// A line's stroke by the pen's set-up, its dash pattern going on.
+__attribute__((noinline)) void StrokeLineSetUp(DCObj& dc, int x0, int y0, int x, int y) {
+  const POINT p[2] = {POINT{x0, y0}, POINT{x, y}};
+  StrokeSetUp(dc, p, 2, false, true);
+}
+
 // Strokes a polyline of logical points with the current pen (continueStyle:
 // the dash pattern goes on from the context's current position's).
 inline void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueStyle) {
@@ -844,18 +884,20 @@ inline void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueS
 // drawing). The start is given apart from the position:
 // read back as one word right after MoveToEx's two stores, the position
 // would wait for them (a store cannot be forwarded to a wider load).
+// The position is left first (no drawing reads it): the drawing is then the
+// last the call does, and a clipped line's way is taken as a jump, with no
+// frame kept for it around the walk.
 __attribute__((always_inline)) inline void LineFrom(DCObj& dc, int x0, int y0, int x, int y) {
+  dc.st.pos.x = x;
+  dc.st.pos.y = y;
   // The usual line, straight into the walk.
   const ThinPen tp = ThinSolid(dc);
   if (tp.lp) {
     ThinSolidLine(dc, *tp.lp, x0 + tp.shiftX, y0 + tp.shiftY, x + tp.shiftX, y + tp.shiftY, tp.raw, tp.xorPen,
                   &dc.st.penStylePos);
   } else {
-    const POINT p[2] = {POINT{x0, y0}, POINT{x, y}};
-    StrokeSetUp(dc, p, 2, false, true);
+    StrokeLineSetUp(dc, x0, y0, x, y);
   }
-  dc.st.pos.x = x;
-  dc.st.pos.y = y;
 }
 
 // ---- shapes in a bounding box ----
@@ -1114,6 +1156,27 @@ struct Angles {
     }
     if (start >= 0) fn(start, b);
   }
+  // Runs's answer for a short span: the span whole where neither end's
+  // direction comes within the row's widest tolerance at its two ends (on
+  // one side at both, so throughout, as Runs finds it), else In pixel by
+  // pixel. A small arc's rows mostly lie clear of both ends.
+  template <class F>
+  __attribute__((always_inline)) void ShortRuns(int y, int a, int b, F&& fn) const {
+    if (quick && sy != 0 && ey != 0) {
+      const double vy = -((y + 0.5) - cy);
+      const double va = (a + 0.5) - cx, vb = ((b - 1) + 0.5) - cx;
+      const double T = 1e-9 * (std::max(std::fabs(va), std::fabs(vb)) + std::fabs(vy));
+      const double sa = sx * vy - sy * va, sb = sx * vy - sy * vb;
+      const double ea = ex * vy - ey * va, eb = ex * vy - ey * vb;
+      const bool startClear = (sa > T && sb > T) || (sa < -T && sb < -T);
+      const bool endClear = (ea > T && eb > T) || (ea < -T && eb < -T);
+      if (startClear && endClear) {
+        if (less ? (sa > 0 && ea < 0) : (sa > 0 || ea < 0)) fn(a, b);
+        return;
+      }
+    }
+    RunsOf(a, b, y, fn);
+  }
   // Runs of In pixel by pixel.
   template <class F>
   void RunsOf(int a, int b, int y, F&& fn) const {
@@ -1223,16 +1286,40 @@ struct KeptEllipse {
   }
 };
 
-const KeptEllipse* KeptEllipseOf(int w, int h, bool fill) {
-  if (uint32_t(w) >= uint32_t(KeptEllipse::kSize) || uint32_t(h) >= uint32_t(KeptEllipse::kSize)) return nullptr;
-  // Each size made the first time it is drawn: a paint draws a few of them.
-  struct Table {
-    std::unique_ptr<KeptEllipse> by[2 * KeptEllipse::kSize * KeptEllipse::kSize];
-  };
-  static thread_local std::unique_ptr<Table> table;
-  if (!table) table = std::make_unique<Table>();
-  std::unique_ptr<KeptEllipse>& k =
-      table->by[(size_t(fill) * KeptEllipse::kSize + size_t(h)) * KeptEllipse::kSize + size_t(w)];
+// The kept spans of the calling thread, read through a plain thread
+// pointer: a thread_local with a destructor is looked up through the
+// dynamic linker at every use. Its owner lets it go at the thread's end;
+// past that (destructors of statics at exit) a table of its own is made
+// and never let go.
+struct EllipseTable {
+  std::unique_ptr<KeptEllipse> by[2 * KeptEllipse::kSize * KeptEllipse::kSize];
+};
+__thread EllipseTable* t_ellipses __attribute__((tls_model("initial-exec"))) = nullptr;
+__thread bool t_ellipsesGone __attribute__((tls_model("initial-exec"))) = false;
+struct EllipseOwner {
+  std::unique_ptr<EllipseTable> table;
+  ~EllipseOwner() {
+    t_ellipses = nullptr;
+    t_ellipsesGone = true;
+  }
+};
+
+inline size_t EllipseAt(int w, int h, bool fill) {
+  return (size_t(fill) * KeptEllipse::kSize + size_t(h)) * KeptEllipse::kSize + size_t(w);
+}
+
+// Each size made the first time it is drawn: a paint draws a few of them.
+__attribute__((noinline)) const KeptEllipse* MakeKeptEllipse(int w, int h, bool fill) {
+  if (!t_ellipses) {
+    if (t_ellipsesGone) {
+      t_ellipses = new EllipseTable;
+    } else {
+      static thread_local EllipseOwner owner;
+      owner.table = std::make_unique<EllipseTable>();
+      t_ellipses = owner.table.get();
+    }
+  }
+  std::unique_ptr<KeptEllipse>& k = t_ellipses->by[EllipseAt(w, h, fill)];
   if (!k) {
     auto made = std::make_unique<KeptEllipse>();
     const RowShape outer = BoxShape(0, 0, w, h, 1e9, 1e9);
@@ -1247,6 +1334,13 @@ const KeptEllipse* KeptEllipseOf(int w, int h, bool fill) {
     k = std::move(made);
   }
   return k.get();
+}
+
+inline const KeptEllipse* KeptEllipseOf(int w, int h, bool fill) {
+  if (uint32_t(w) >= uint32_t(KeptEllipse::kSize) || uint32_t(h) >= uint32_t(KeptEllipse::kSize)) return nullptr;
+  if (const EllipseTable* table = t_ellipses)
+    if (const KeptEllipse* k = table->by[EllipseAt(w, h, fill)].get()) return k;
+  return MakeKeptEllipse(w, h, fill);
 }
 
 // An ellipse of a thin solid pen copied onto the picture, hollow or of a
@@ -1584,7 +1678,7 @@ bool QuickArc(DCObj& dc, const int* a) {
         Fill32(row + x0, x1 - x0, raw);
     };
     if (to - from <= 8)
-      ang.RunsOf(from, to, y, put);
+      ang.ShortRuns(y, from, to, put);
     else
       ang.Runs(y, from, to, put);
   }
@@ -1900,13 +1994,52 @@ BOOL LineTo(HDC h, int x, int y) {
   return TRUE;
 }
 
-BOOL TekumaMoveLine(HDC h, int x0, int y0, int x1, int y1) {
+namespace {
+
+// TekumaMoveLine's every way.
+__attribute__((noinline)) BOOL MoveLineOf(HDC h, int x0, int y0, int x1, int y1) {
   DCObj* dc = DCAt(h);
   if (!dc) return FALSE;
   if (dc->recorder) return RecordMoveLine(*dc, x0, y0, x1, y1);
   // MoveToEx's, then LineTo's.
   dc->st.penStylePos = 0;
   LineFrom(*dc, x0, y0, x1, y1);
+  return TRUE;
+}
+
+}  // namespace
+
+// The commonest line of a paint, of a thin solid pen copied onto the
+// pixels, seen whole, on a context that records nothing and whose pixels are
+// ready, drawn in a frame that keeps nothing: every other way (a lookup of
+// the handle not answered at once, a pen's set-up, a wait for the device
+// worker, a clipped line) is a jump to the whole call's, whose frame would
+// otherwise be set up for every line. The same pixels, position and
+// pattern count as it.
+BOOL TekumaMoveLine(HDC h, int x0, int y0, int x1, int y1) {
+  const HandleCache* c = t_handleCache;
+  const uintptr_t key = uintptr_t(h);
+  const size_t at = (key >> 4) & (HandleCache::kSlots - 1);
+  if (!c || !key || c->key[at] != key || c->released != g_handlesReleased.load(std::memory_order_acquire) ||
+      c->obj[at]->kind != Kind::DC)
+    return MoveLineOf(h, x0, y0, x1, y1);
+  DCObj& dc = *static_cast<DCObj*>(c->obj[at].get());
+  const DCState& st = dc.st;
+  const PenObj* pen = st.pen.get();
+  if (dc.recorder || !pen || pen->thinRaw < 0 || st.rop2 != R2_COPYPEN || st.wExt.cx != st.vExt.cx ||
+      st.wExt.cy != st.vExt.cy || dc.clipDirty || dc.linePixels.clipVersion != dc.clipVersion || !dc.linePixels.quick ||
+      (st.bitmap->pending && !t_deviceWorker))
+    return MoveLineOf(h, x0, y0, x1, y1);
+  const DCObj::LinePixels& lp = dc.linePixels;
+  const int64_t shiftX = int64_t(st.vOrg.x) - st.wOrg.x + dc.origin.x;
+  const int64_t shiftY = int64_t(st.vOrg.y) - st.wOrg.y + dc.origin.y;
+  const int64_t ax = x0 + shiftX, ay = y0 + shiftY, bx = x1 + shiftX, by = y1 + shiftY;
+  const int64_t dx = bx - ax, dy = by - ay;
+  if (!(uint64_t(ax - lp.left) < lp.w && uint64_t(bx - lp.left) < lp.w && uint64_t(ay - lp.top) < lp.h &&
+        uint64_t(by - lp.top) < lp.h))
+    return MoveLineOf(h, x0, y0, x1, y1);
+  dc.st.pos = POINT{x1, y1};
+  dc.st.penStylePos = int(QuickWalk(lp.base + ay * lp.stride + ax, lp.stride, dx, dy, uint32_t(pen->thinRaw)));
   return TRUE;
 }
 

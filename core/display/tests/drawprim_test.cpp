@@ -492,9 +492,9 @@ TEST_F(PrimDrawing, CurveAndTextPrimsDrawAsTheOutlinesPassDrawsThem) {
     Add(LENGTH1_DATA | RADIUS_DATA, r, sweep);
     Add(ANGLE1_DATA | ANGLE2_DATA | ARC_ANGLE, a, std::fmod(a + sweep, 2 * kPi));
   };
-  auto text = [&](const char* s, double x, double y) {
+  auto text = [&](const char* s, double x, double y, double angle = 0.3, double alignment = 0x11) {
     Add(POINT_DATA | TEXT_ORIGIN, x, y);
-    Add(ANGLE1_DATA | TEXT_ROTATION, 0.3, 0x11);
+    Add(ANGLE1_DATA | TEXT_ROTATION, angle, alignment);
     Add(LENGTH1_DATA | LENGTH2_DATA | TEXT_RECT_SIZE, 60, 12);
     f->AppendTextPoint(STRING_DATA | TEXT_END, s, nullptr);
   };
@@ -522,6 +522,9 @@ TEST_F(PrimDrawing, CurveAndTextPrimsDrawAsTheOutlinesPassDrawsThem) {
        0},
       {"radius before its centre", [&] { Add(LENGTH1_DATA | CIRCLE_RADIUS, 15, 0); }, 0},
       {"small text as its box", [&] { text("AB", -40, 20); }, 1},
+      {"small upright texts as their boxes",
+       [&] { text("AB", -40.3, 20.6, 0.0), text("CD", 12.5, -33.5, 0.0, 0x22), text("EF", 0.49, 0.51, 0.0, 0x44); }, 1},
+      {"small upright text over the view's edge", [&] { text("AB", 70.2, -95.7, 0.0); }, 1},
       {"number text", [&] { text("12.50", -50, 30); }, 2},
       {"text in pieces", [&] { text("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", -90, -20); }, 2},
       {"two texts", [&] { text("12.50", -50, 30), text("XY", 10, -60); }, 2},

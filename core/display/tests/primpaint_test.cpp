@@ -19,6 +19,7 @@
 #include "core/database/tables.h"
 #include "core/database/tests/fixture.h"
 #include "core/database/windowdata.h"
+#include "core/display/damage.h"
 #include "platform/gdi/tests/canvas.h"
 
 namespace {
@@ -345,6 +346,41 @@ TEST_F(PrimPaint, ExtentBoxesAreRefreshedAndPrimsOutsideTheViewSkipped) {
   EXPECT_EQ(canvas_->Count(kBlack), 0);
 }
 
+// The stored box is tested against the view on each side, its edges
+// included: a box one unit beyond a side keeps the prim from being drawn, a
+// box that only touches it lets it draw.
+TEST_F(PrimPaint, AStoredBoxMeetingTheViewOnlyAtAnEdgeStillDraws) {
+  const LONG p = Line(0, 1, -20, -10, 20, 10);
+  f->PaintPrims(0, 0, 1);  // measured
+  int v[4];
+  w->GetViewRect(&v[0], &v[1], &v[2], &v[3]);
+  paintarea::WidenView(*w, v);
+  const LONG left = v[0], bottom = v[1], right = v[2], top = v[3];
+  const struct {
+    const char* side;
+    LONG box[4];  // MinX, MinY, MaxX, MaxY
+    bool drawn;
+  } cases[] = {
+      {"left, touching", {left - 50, bottom, left, top}, true},
+      {"left, beyond", {left - 50, bottom, left - 1, top}, false},
+      {"right, touching", {right, bottom, right + 50, top}, true},
+      {"right, beyond", {right + 1, bottom, right + 50, top}, false},
+      {"bottom, touching", {left, bottom - 50, right, bottom}, true},
+      {"bottom, beyond", {left, bottom - 50, right, bottom - 1}, false},
+      {"top, touching", {left, top, right, top + 50}, true},
+      {"top, beyond", {left, top + 1, right, top + 50}, false},
+  };
+  for (const auto& c : cases) {
+    P(p).MinX = c.box[0];
+    P(p).MinY = c.box[1];
+    P(p).MaxX = c.box[2];
+    P(p).MaxY = c.box[3];
+    canvas_->Fill(kWhite);
+    f->PaintPrims(0, 0, 2);
+    EXPECT_EQ(canvas_->Count(kBlack) > 0, c.drawn) << c.side;
+  }
+}
+
 TEST_F(PrimPaint, ALinkPrimIsBoxedWhereItIsPlaced) {
   // The origin lies outside the view, its placement inside.
   LONG o = f->InsertObject(1);
@@ -410,6 +446,16 @@ TEST_F(PrimPaint, VisibilityBitsOfTheFullPaint) {
   canvas_->Fill(kWhite);
   f->PaintPrims(0, 0, 1);
   EXPECT_EQ(At(20, 30), kBlack);
+
+  // A prim the bits show that draws nothing at a full paint (its points
+  // moved out of the view, its stored box as it was) loses its bit.
+  const LONG gone = Line(0, 1, -20, 10, 20, 10);
+  w->SetViewState(0);
+  f->PaintPrims(gone, gone, 1);
+  ASSERT_EQ(w->IsPrimVisible(gone), 1);
+  for (LONG k = 0; k < 2; ++k) cad::At<CAD_PointRec>(f->m_points, P(gone).PointStart + k)->X = 150.0 + 10.0 * k;
+  f->PaintPrims(gone, gone, 1);
+  EXPECT_EQ(w->IsPrimVisible(gone), 0);
 
   // Reference mode neither reads nor writes the bits.
   w->m_referMode = 1;

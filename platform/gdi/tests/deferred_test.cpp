@@ -539,7 +539,8 @@ TEST(DeferredPaint, ACopyBesideThePaintTakesTheWorkersIdleTime) {
 // A move and a line in one call draw, and leave the current position and
 // the dash pattern's place, as the two calls do: drawn call by call and in
 // a deferred paint, with thin, dashed and wide pens, lines partly outside
-// the picture, and lines that go on from where one ended.
+// the picture, and lines that go on from where one ended, in its pen's
+// pattern or another's.
 TEST(DeferredPaint, AMoveAndALineInOneCallAreTheTwoCalls) {
   auto draw = [](HDC dc, bool oneCall, std::vector<long long>* answers) {
     HPEN pens[] = {CreatePen(PS_SOLID, 1, RGB(200, 0, 0)), CreatePen(PS_DOT, 1, RGB(0, 0, 200)),
@@ -556,6 +557,11 @@ TEST(DeferredPaint, AMoveAndALineInOneCallAreTheTwoCalls) {
         LineTo(dc, x1, y1);
       }
       if (i % 3 == 0) LineTo(dc, x1 + 30, y1 + 11);  // the dashes go on from the line's
+      if (i % 4 == 0 && i % 3 != 0) {
+        // Dots going on from where a thin solid line left the pattern.
+        SelectObject(dc, pens[1]);
+        LineTo(dc, x1 - 23, y1 + 17);
+      }
       POINT at{};
       GetCurrentPositionEx(dc, &at);
       answers->push_back(at.x * 100000LL + at.y);
