@@ -351,9 +351,9 @@ class CR13EntEndblk : public CR13Entity {
 
 // An entity a DWG read leaves undecoded: a kind whose record holds no
 // texts but a TEXT's or an ATTRIB's, without extended data, placed
-// straight into a space or a block (an INSERT only without attributes:
-// what an INSERT owns follows it), or a VERTEX, ATTRIB or SEQEND in its
-// owner's run. What a walk copies out stays packed in the drawing's
+// straight into a space or a block (a POLYLINE and an INSERT with what
+// they own following them), or a VERTEX, ATTRIB or SEQEND in its owner's
+// run. What a walk copies out stays packed in the drawing's
 // pool: the record's words that differ from its kind's record as made (a
 // mask, then those words, then the layer and line type handle texts, an
 // INSERT's block or a TEXT's or ATTRIB's style handle text, a TEXT's
@@ -1071,14 +1071,14 @@ class CR13Drawing : public CBaseDrawing {
   // into with each one's record as made.
   bool m_anyUndecoded = false;
   KDW_TextRun m_undecodedTexts;
-  std::unique_ptr<CR13Entity> m_passing[16];
-  std::vector<unsigned char> m_passingFresh[16];
+  std::unique_ptr<CR13Entity> m_passing[17];
+  std::vector<unsigned char> m_passingFresh[17];
   // What a kind's packed words differ from: its record as made, for the
   // plain kinds with the words most of their entities hold in it (a
   // colour by layer, scales of 1, an extrusion along z), so that those
   // take no room (the owned kinds' colour, scale and extrusion as well, a
   // vertex's faces of -1). It stays for the drawing's life.
-  std::vector<unsigned char> m_passingBase[16];
+  std::vector<unsigned char> m_passingBase[17];
   // An entity of a plain kind the open read (its record not yet resolved)
   // from its object record kept packed, its words those that differ from
   // its kind's base (m_passingBase): the place a list holds for it, null

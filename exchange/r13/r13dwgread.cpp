@@ -263,9 +263,16 @@ int PassingKind(int type) {
     case 13:
     case 14: return 14;  // VERTEX
     case 2: return 15;   // ATTRIB
+    case 15:
+    case 16:
+    case 29:
+    case 30: return 16;  // POLYLINE
     default: return -1;
   }
 }
+
+// The POLYLINE kinds.
+bool IsPolylineType(int type) { return type == 15 || type == 16 || type == 29 || type == 30; }
 
 // The kinds that stand in their owner's run (VERTEX, ATTRIB, SEQEND).
 bool IsOwnedKind(int type) { return type == 2 || type == 6 || (type >= 10 && type <= 14); }
@@ -473,6 +480,12 @@ void OwnerValuesOf(const CR13UndecodedEntity& u, const unsigned char* base, uint
   for (size_t k = 0; k < 3; ++k) values[k] = PackedWord(u, base, kExtrusionWord + k);
   values[3] = PackedWord(u, base, kElevationWord);
 }
+// Where a POLYLINE's elevation (its point's z) stands in its record.
+size_t PolylineElevationWord() {
+  static const CDB_POLYLINE_ENTITY_type polyline{};
+  const char* const p = reinterpret_cast<const char*>(&polyline);
+  return size_t(reinterpret_cast<const char*>(&polyline.point[2]) - p) / 8;
+}
 }  // namespace
 
 CR13Entity* CR13Drawing::DecodeToHold(CR13UndecodedEntity* u) {
@@ -538,12 +551,10 @@ CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<un
   const size_t layerBytes = std::strlen(layer) + 1, ltypeBytes = std::strlen(ltype) + 1;
   const size_t recordBytes = size_t(KDW_ObjectRecordLength(objectRecord));
   if (layerBytes > 255 || ltypeBytes > 255 || recordBytes > 4096) return nullptr;
-  // An INSERT without attributes with its block's handle, a TEXT with its
-  // style's handle and its value, an ATTRIB with its style's handle, its
-  // value and its tag.
+  // An INSERT with its block's handle, a TEXT with its style's handle and
+  // its value, an ATTRIB with its style's handle, its value and its tag.
   const bool insert = record.common.type == CDB_INSERT, text = record.common.type == CDB_TEXT;
   const bool attrib = record.common.type == CDB_ATTRIB;
-  if (insert && record.insert.attribs_follow) return nullptr;
   const char* own = insert   ? static_cast<const CR13EntInsert&>(e).GetBlockHandle().c_str()
                     : text   ? static_cast<const CR13EntText&>(e).GetStyleHandle().c_str()
                     : attrib ? static_cast<const CR13EntAttrib&>(e).GetStyleHandle().c_str()
@@ -736,9 +747,9 @@ void PutUsualWords(int type, char* record) {
   }
 }
 
-// The owned kinds' likewise: a colour by layer, a line type scale of 1, an
-// extrusion along z; a vertex's faces of -1 (all but a face's), an
-// ATTRIB's width factor of 1.
+// The kinds of runs likewise (POLYLINE and what it or an INSERT owns): a
+// colour by layer, a line type scale of 1, an extrusion along z; a vertex's
+// faces of -1 (all but a face's), an ATTRIB's width factor of 1.
 void PutOwnedUsualWords(int type, std::vector<unsigned char>* base) {
   const bool vertex = type >= 10 && type <= 14;
   if (base->size() % 8 || base->size() < (vertex      ? sizeof(CDB_VERTEX_ENTITY_type)
@@ -1329,7 +1340,7 @@ int CR13Drawing::ReadDwg() {
               m_plainKinds |= 1u << kind;
             m_passingBase[kind] = fresh;
             if (m_plainKinds >> kind & 1) PutUsualWords(type, reinterpret_cast<char*>(m_passingBase[kind].data()));
-            if (IsOwnedKind(type)) PutOwnedUsualWords(type, &m_passingBase[kind]);
+            if (IsOwnedKind(type) || IsPolylineType(type)) PutOwnedUsualWords(type, &m_passingBase[kind]);
           }
         }
         const bool direct = m_directDecode && (m_plainKinds >> kind & 1);
@@ -1416,6 +1427,19 @@ int CR13Drawing::ReadDwg() {
     return at < runs.size() && runs[at].owner == h && !taken[at] ? at : runs.size();
   };
   KDW_BigVector<Slot> children;
+  // A POLYLINE's extrusion and elevation, packed or held.
+  const auto polylineValuesOf = [this](CR13Entity* owner, uint64_t* values) {
+    if (CR13EntityList::IsUndecoded(owner)) {
+      const CR13UndecodedEntity& u = *CR13EntityList::UndecodedOf(owner);
+      const unsigned char* base = m_passingBase[PassingKind(u.dwgType)].data();
+      for (size_t k = 0; k < 3; ++k) values[k] = PackedWord(u, base, kExtrusionWord + k);
+      values[3] = PackedWord(u, base, PolylineElevationWord());
+      return;
+    }
+    const CDB_POLYLINE_ENTITY_type& polyline = owner->Record().polyline;
+    std::memcpy(values, polyline.extrusion, 24);
+    std::memcpy(values + 3, &polyline.point[2], 8);
+  };
   // A list into the drawing's, the entities an INSERT or POLYLINE owns
   // following it, SEQEND last.
   auto withOwned = [&](KDW_BigVector<Slot>* list, CR13EntityList* out) {
@@ -1427,11 +1451,10 @@ int CR13Drawing::ReadDwg() {
       const uint32_t h = slot.handle;
       while (at < runs.size() && runs[at].owner < h) ++at;
       const size_t run = runAt(at, h);
-      // What names a plain kind its owner follows it as well: it is held.
-      if (run < runs.size() && CR13EntityList::IsUndecoded(slot.entity))
-        slot.entity = DecodeToHold(CR13EntityList::UndecodedOf(slot.entity));
-      out->Add(slot.entity);
-      if (run == runs.size()) continue;
+      if (run == runs.size()) {
+        out->Add(slot.entity);
+        continue;
+      }
       children.clear();
       for (size_t i = runs[run].begin; i < runs[run].end; ++i) children.push_back(ownedList[i].slot);
       OrderByHandle(&children);
@@ -1441,19 +1464,21 @@ int CR13Drawing::ReadDwg() {
       // The vertex kinds are the objects KDW_MakeDwgEntity makes them: no
       // run-time type look-up for each. A packed vertex read its values
       // from the polyline read before it, mostly its owner: held only when
-      // its owner's differ.
+      // its owner's differ. The owner stays packed when it is a POLYLINE or
+      // an INSERT, whose values its kept words give; another kind that owns
+      // a vertex is held.
       uint64_t owners[4];
       bool ownersTaken = false;
       for (Slot& c : children) {
         const int16_t t = DwgTypeOf(c.entity);
         if (t < 10 || t > 14) continue;
+        if (CR13EntityList::IsUndecoded(slot.entity) && !IsPolylineType(DwgTypeOf(slot.entity)))
+          slot.entity = DecodeToHold(CR13EntityList::UndecodedOf(slot.entity));
+        if (!ownersTaken) {
+          polylineValuesOf(slot.entity, owners);
+          ownersTaken = true;
+        }
         if (CR13EntityList::IsUndecoded(c.entity)) {
-          if (!ownersTaken) {
-            const CDB_POLYLINE_ENTITY_type& polyline = slot.entity->Record().polyline;
-            std::memcpy(owners, polyline.extrusion, 24);
-            std::memcpy(owners + 3, &polyline.point[2], 8);
-            ownersTaken = true;
-          }
           CR13UndecodedEntity* u = CR13EntityList::UndecodedOf(c.entity);
           uint64_t values[4];
           OwnerValuesOf(*u, m_passingBase[PassingKind(t)].data(), values);
@@ -1461,8 +1486,11 @@ int CR13Drawing::ReadDwg() {
           if (std::memcmp(values, owners, elevation ? 32 : 24) == 0) continue;
           c.entity = DecodeToHold(u);
         }
+        if (CR13EntityList::IsUndecoded(slot.entity))
+          slot.entity = DecodeToHold(CR13EntityList::UndecodedOf(slot.entity));
         static_cast<CR13EntVertex*>(c.entity)->TakePolyline(*slot.entity);
       }
+      out->Add(slot.entity);
       for (const Slot& c : children) out->Add(c.entity);
       taken[run] = true;
     }

@@ -214,14 +214,15 @@ int CR13EntSeqend::ReadDxf(char* name) {
 
 void CR13EntityList::CloseOpenRuns(bool* seedRaised) {
   CR13Drawing* d = m_drawing;
-  // A packed entity is told by its kind, not decoded for this: one of a
-  // run (VERTEX, ATTRIB, SEQEND), an INSERT without attributes, or a kind
+  // A packed entity is told by its kind, not decoded for this: an owner
+  // (POLYLINE, INSERT), one of a run (VERTEX, ATTRIB, SEQEND), or a kind
   // that neither owns nor is owned.
   const auto typeAt = [this](size_t k) -> short {
     const CR13Entity* slot = m_list[k];
     if (IsUndecoded(slot)) {
       const int16_t t = UndecodedOf(slot)->dwgType;
       if (t == 7 || t == 8) return CDB_INSERT;
+      if (t == 15 || t == 16 || t == 29 || t == 30) return CDB_POLYLINE;
       if (t >= 10 && t <= 14) return CDB_VERTEX;
       if (t == 2) return CDB_ATTRIB;
       if (t == 6) return CDB_SEQEND;
