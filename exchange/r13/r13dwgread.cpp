@@ -701,6 +701,12 @@ using TextGeneration = KDW_FIELD(CDB_TEXT_ENTITY_type, generation);
 using TextHalign = KDW_FIELD(CDB_TEXT_ENTITY_type, halign);
 using TextValign = KDW_FIELD(CDB_TEXT_ENTITY_type, valign);
 using TextAlign = KDW_FIELD(CDB_TEXT_ENTITY_type, align_point);
+using VertexPoint = KDW_FIELD(CDB_VERTEX_ENTITY_type, point);
+using VertexStartWidth = KDW_FIELD(CDB_VERTEX_ENTITY_type, start_width);
+using VertexEndWidth = KDW_FIELD(CDB_VERTEX_ENTITY_type, end_width);
+using VertexBulge = KDW_FIELD(CDB_VERTEX_ENTITY_type, bulge);
+using VertexFlags = KDW_FIELD(CDB_VERTEX_ENTITY_type, flags);
+using VertexTangent = KDW_FIELD(CDB_VERTEX_ENTITY_type, tangent);
 #undef KDW_FIELD
 #pragma GCC diagnostic pop
 // The small fields each hold a word with nothing else the read sets, but
@@ -717,6 +723,10 @@ static_assert((Elevation::kByte | Thickness::kByte | Ltscale::kByte | Extrusion:
 static_assert(InsertAttribs::kWord == InsertBlock::kWord && InsertColumns::kWord == InsertRows::kWord &&
                   InsertColumnSpacing::kWord == InsertColumns::kWord + 1,
               "an insert's small fields in two words");
+static_assert((VertexPoint::kByte | VertexStartWidth::kByte | VertexEndWidth::kByte | VertexBulge::kByte |
+               VertexFlags::kByte | VertexTangent::kByte) == 0 &&
+                  VertexTangent::kWord == VertexFlags::kWord + 1,
+              "a vertex's reals a word each, its flags alone in theirs");
 static_assert(TextStyle::kWord == TextGeneration::kWord && TextStyle::kWord == TextHalign::kWord &&
                   TextStyle::kWord == TextValign::kWord && TextAlign::kWord == TextStyle::kWord + 1,
               "a text's small fields in one word");
@@ -806,8 +816,13 @@ class PlainWords {
   uint64_t m_mask = 0;
 };
 
-// Whether the kind is one the straight decoding takes.
-bool IsPlainType(int type) { return type == 17 || type == 18 || type == 19 || type == 1 || type == 7 || type == 8; }
+// Whether the kind is one the straight decoding takes (of the vertex
+// kinds, which share a passing object, it decodes the 2D one and leaves
+// the others to the general path).
+bool IsPlainType(int type) {
+  return type == 17 || type == 18 || type == 19 || type == 1 || type == 7 || type == 8 || type == 6 ||
+         (type >= 10 && type <= 14);
+}
 
 // The record's bits decoded as CR13Entity::ReadDwg would for the passing
 // object, and KeepUndecoded would keep of it: false where the record is
@@ -930,6 +945,29 @@ bool DecodePlain(CR13Drawing* d, int type, int32_t dataStart, CBitReader& r, con
       // The style's index, resolved at the first copy, stands in this word.
       out.Keep(TextStyle::kWord,
                Placed<TextGeneration>(generation) | Placed<TextHalign>(halign) | Placed<TextValign>(valign));
+      break;
+    }
+    case 6: break;  // SEQEND: no data of its own
+    case 10: {      // a 2D VERTEX, at its polyline's elevation and extrusion
+      const int16_t flags = int16_t(r.ReadByte());
+      out.Put(VertexFlags::kWord, Placed<VertexFlags>(flags));
+      r.Read3BitDouble(pt);
+      out.Put(VertexPoint::kWord, pt[0]);
+      out.Put(VertexPoint::kWord + 1, pt[1]);
+      const double elevation = d->m_polylineElevation;
+      out.Put(VertexPoint::kWord + 2, elevation);
+      out.Put(Elevation::kWord, elevation);
+      double start = r.ReadBitDouble(), end;
+      if (start < 0) {
+        start = end = -start;
+      } else {
+        end = r.ReadBitDouble();
+      }
+      out.Put(VertexStartWidth::kWord, start);
+      out.Put(VertexEndWidth::kWord, end);
+      out.Put(VertexBulge::kWord, r.ReadBitDouble());
+      out.PutAngle(VertexTangent::kWord, r.ReadBitDouble());
+      out.Put3(Extrusion::kWord, d->m_polylineExtrusion);
       break;
     }
     default: return false;
@@ -1353,12 +1391,17 @@ int CR13Drawing::ReadDwg() {
           handleRead = true;
         }
         if (decoded) {
+          plain.bytes = uint16_t(fresh.size());
           if (KDW_BigVector<Slot>* into = listOf(plain.hasOwner, plain.paper, plain.owner, plain.handle)) {
-            plain.bytes = uint16_t(fresh.size());
             into->push_back({plain.handle, KeepPlain(plain, record)});
             continue;
           }
-          // Owned by an entity: held as an object, read by the general path.
+          // In an owner's run as well.
+          if (plain.hasOwner && IsOwnedKind(type)) {
+            ownedList.push_back({KDW_RefTarget(plain.owner, plain.handle), {plain.handle, KeepPlain(plain, record)}});
+            continue;
+          }
+          // Owned by another entity: held as an object, read by the general path.
         }
         // Each read starts from the record of a new object of the kind, so
         // that nothing of the one before stays in it.
