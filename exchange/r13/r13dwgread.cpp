@@ -826,8 +826,8 @@ bool IsPlainType(int type) {
 
 // The record's bits decoded as CR13Entity::ReadDwg would for the passing
 // object, and KeepUndecoded would keep of it: false where the record is
-// not the usual one (extended data, a preview, reactors, an INSERT whose
-// attributes follow, a read past its end, a text too long to keep), for
+// not the usual one (extended data, a preview, reactors, a read past its
+// end, a text too long to keep, a vertex kind other than 2D), for
 // the general path to read it again in full. The reader stands past the
 // record's type (its data starting at dataStart) and reads on from there:
 // the handle first, as the pass's own read of it would take it.
@@ -907,9 +907,10 @@ bool DecodePlain(CR13Drawing* d, int type, int32_t dataStart, CBitReader& r, con
       for (size_t k = 0; k < 3; ++k) out.Put(InsertXscale::kWord + k, r.ReadBitDouble());
       out.Put(InsertRotation::kWord, KDW_RadToDegExact(r.ReadBitDouble()));
       bitExtrusion();
-      if (r.ReadBit()) return false;  // what it owns follows it
-      // The block's index, resolved at the first copy, has its word kept.
-      out.Keep(InsertBlock::kWord, 0);
+      // Whether what it owns follows it (its references to that run, after
+      // the block's, are read again when it is held); the block's index,
+      // resolved at the first copy, shares the word, which is kept.
+      out.Keep(InsertBlock::kWord, Placed<InsertAttribs>(int16_t(r.ReadBit())));
       int16_t columns = 1, rows = 1;
       double columnSpacing = 0, rowSpacing = 0;
       if (type == 8) {

@@ -582,10 +582,10 @@ TEST(R13DwgLoad, UndecodedEntitiesOutliveTheirFileChanging) {
   }
 }
 
-// The usual LINE, CIRCLE, ARC, INSERT, MINSERT and TEXT are decoded from
-// their bits straight into their packed form; every other entity (extended
-// data, a preview, attributes that follow, a text too long to keep packed)
-// goes through its kind's object. A drawing loaded each way walks, holds
+// The usual LINE, CIRCLE, ARC, INSERT (attributes following or not),
+// MINSERT and TEXT are decoded from their bits straight into their packed
+// form; every other entity (extended data, a preview, a text too long to
+// keep packed) goes through its kind's object. A drawing loaded each way walks, holds
 // and saves alike: each kind with every field at its default and away
 // from it (values of the short bit codes and full ones, a negative zero,
 // a number that is none), colours of each code, its own line type, in
