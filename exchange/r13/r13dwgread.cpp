@@ -767,11 +767,7 @@ void PutOwnedUsualWords(int type, std::vector<unsigned char>* base) {
                                                       : sizeof(CDB_COMMON_ENTITY_type)))
     return;
   char* record = reinterpret_cast<char*>(base->data());
-  const auto put = [record](size_t word, uint64_t v) { std::memcpy(record + 8 * word, &v, 8); };
-  const uint64_t one = 0x3FF0000000000000ull;  // 1.0
-  put(Color::kWord, Placed<Color>(int16_t(256)));
-  put(Ltscale::kWord, one);
-  put(Extrusion::kWord + 2, one);
+  PutUsualWords(type, record);
   if (vertex) {
     auto& v = reinterpret_cast<CDB_VERTEX_ENTITY_type&>(*record);
     v.face1 = v.face2 = v.face3 = v.face4 = -1;
