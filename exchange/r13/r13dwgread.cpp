@@ -707,6 +707,13 @@ using VertexEndWidth = KDW_FIELD(CDB_VERTEX_ENTITY_type, end_width);
 using VertexBulge = KDW_FIELD(CDB_VERTEX_ENTITY_type, bulge);
 using VertexFlags = KDW_FIELD(CDB_VERTEX_ENTITY_type, flags);
 using VertexTangent = KDW_FIELD(CDB_VERTEX_ENTITY_type, tangent);
+using PolylineFollows = KDW_FIELD(CDB_POLYLINE_ENTITY_type, vertices_follow);
+using PolylinePoint = KDW_FIELD(CDB_POLYLINE_ENTITY_type, point);
+using PolylineFlags = KDW_FIELD(CDB_POLYLINE_ENTITY_type, flags);
+using PolylineStartWidth = KDW_FIELD(CDB_POLYLINE_ENTITY_type, start_width);
+using PolylineEndWidth = KDW_FIELD(CDB_POLYLINE_ENTITY_type, end_width);
+using PolylineCurve = KDW_FIELD(CDB_POLYLINE_ENTITY_type, curve_type);
+using PolylineCounts = KDW_FIELD(CDB_POLYLINE_ENTITY_type, mcount);
 #undef KDW_FIELD
 #pragma GCC diagnostic pop
 // The small fields each hold a word with nothing else the read sets, but
@@ -727,6 +734,12 @@ static_assert((VertexPoint::kByte | VertexStartWidth::kByte | VertexEndWidth::kB
                VertexFlags::kByte | VertexTangent::kByte) == 0 &&
                   VertexTangent::kWord == VertexFlags::kWord + 1,
               "a vertex's reals a word each, its flags alone in theirs");
+static_assert((PolylinePoint::kByte | PolylineFlags::kByte | PolylineStartWidth::kByte | PolylineEndWidth::kByte) ==
+                      0 &&
+                  PolylineFollows::kWord + 1 == PolylinePoint::kWord &&
+                  PolylineStartWidth::kWord == PolylineFlags::kWord + 1 &&
+                  PolylineCurve::kWord == PolylineCounts::kWord + 1,
+              "a polyline's small fields each in a word of its own, its reals a word each");
 static_assert(TextStyle::kWord == TextGeneration::kWord && TextStyle::kWord == TextHalign::kWord &&
                   TextStyle::kWord == TextValign::kWord && TextAlign::kWord == TextStyle::kWord + 1,
               "a text's small fields in one word");
@@ -812,12 +825,12 @@ class PlainWords {
   uint64_t m_mask = 0;
 };
 
-// Whether the kind is one the straight decoding takes (of the vertex
-// kinds, which share a passing object, it decodes the 2D one and leaves
-// the others to the general path).
+// Whether the kind is one the straight decoding takes (of the vertex and
+// the polyline kinds, which share a passing object each, it decodes the
+// 2D one and leaves the others to the general path).
 bool IsPlainType(int type) {
   return type == 17 || type == 18 || type == 19 || type == 1 || type == 7 || type == 8 || type == 6 ||
-         (type >= 10 && type <= 14);
+         (type >= 10 && type <= 14) || type == 15 || type == 16 || type == 29 || type == 30;
 }
 
 // The record's bits decoded as CR13Entity::ReadDwg would for the passing
@@ -945,7 +958,21 @@ bool DecodePlain(CR13Drawing* d, int type, int32_t dataStart, CBitReader& r, con
       break;
     }
     case 6: break;  // SEQEND: no data of its own
-    case 10: {      // a 2D VERTEX, at its polyline's elevation and extrusion
+    case 15: {      // a 2D POLYLINE, whose elevation and extrusion the vertices after it take
+      out.Put(PolylineFollows::kWord, Placed<PolylineFollows>(int16_t(1)));
+      out.Put(PolylineFlags::kWord, Placed<PolylineFlags>(int16_t(r.ReadBitShort())));
+      out.Put(PolylineCurve::kWord, Placed<PolylineCurve>(int16_t(r.ReadBitShort())));
+      out.Put(PolylineStartWidth::kWord, r.ReadBitDouble());
+      out.Put(PolylineEndWidth::kWord, r.ReadBitDouble());
+      out.Put(Thickness::kWord, r.ReadBitDouble());
+      const double elevation = r.ReadBitDouble();
+      out.Put(PolylinePoint::kWord + 2, elevation);
+      bitExtrusion();
+      d->m_polylineElevation = elevation;
+      std::memcpy(d->m_polylineExtrusion, ex, sizeof ex);
+      break;
+    }
+    case 10: {  // a 2D VERTEX, at its polyline's elevation and extrusion
       const int16_t flags = int16_t(r.ReadByte());
       out.Put(VertexFlags::kWord, Placed<VertexFlags>(flags));
       r.Read3BitDouble(pt);
