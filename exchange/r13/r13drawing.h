@@ -350,12 +350,14 @@ class CR13EntEndblk : public CR13Entity {
 };
 
 // An entity a DWG read leaves undecoded: a kind whose record holds no
-// texts but a TEXT's value, without extended data, placed straight into a
-// space or a block (an INSERT only without attributes: what an INSERT
-// owns follows it). What a walk copies out stays packed in the drawing's
+// texts but a TEXT's or an ATTRIB's, without extended data, placed
+// straight into a space or a block (a POLYLINE and an INSERT with what
+// they own following them), or a VERTEX, ATTRIB or SEQEND in its owner's
+// run. What a walk copies out stays packed in the drawing's
 // pool: the record's words that differ from its kind's record as made (a
 // mask, then those words, then the layer and line type handle texts, an
-// INSERT's block or a TEXT's style handle text, a TEXT's value), then a
+// INSERT's block or a TEXT's or ATTRIB's style handle text, a TEXT's
+// value, an ATTRIB's value and tag one after the other), then a
 // copy of its object record as the open read it, from which an object is
 // decoded when one is needed (never from the input again, which may have
 // changed since). Lists hold its address with the low bit set
@@ -1069,13 +1071,14 @@ class CR13Drawing : public CBaseDrawing {
   // into with each one's record as made.
   bool m_anyUndecoded = false;
   KDW_TextRun m_undecodedTexts;
-  std::unique_ptr<CR13Entity> m_passing[13];
-  std::vector<unsigned char> m_passingFresh[13];
+  std::unique_ptr<CR13Entity> m_passing[17];
+  std::vector<unsigned char> m_passingFresh[17];
   // What a kind's packed words differ from: its record as made, for the
   // plain kinds with the words most of their entities hold in it (a
   // colour by layer, scales of 1, an extrusion along z), so that those
-  // take no room. It stays for the drawing's life.
-  std::vector<unsigned char> m_passingBase[13];
+  // take no room (the owned kinds' colour, scale and extrusion as well, a
+  // vertex's faces of -1). It stays for the drawing's life.
+  std::vector<unsigned char> m_passingBase[17];
   // An entity of a plain kind the open read (its record not yet resolved)
   // from its object record kept packed, its words those that differ from
   // its kind's base (m_passingBase): the place a list holds for it, null

@@ -237,8 +237,10 @@ size_t FirstRunFrom(const std::vector<OwnedRun>& runs, uint32_t h) {
 }
 
 // The kinds a read may leave undecoded (records of values alone, no
-// texts or arrays; of references only an INSERT's block), as the index of
-// their passing object; -1 for the others.
+// arrays; of references only an INSERT's block or a text's style; of
+// texts only a TEXT's or an ATTRIB's), as the index of their passing
+// object; -1 for the others. The vertex kinds share one: their records
+// as made are alike.
 int PassingKind(int type) {
   switch (type) {
     case 17: return 0;  // ARC
@@ -254,8 +256,30 @@ int PassingKind(int type) {
     case 7: return 10;  // INSERT
     case 8: return 11;  // MINSERT
     case 1: return 12;  // TEXT
+    case 6: return 13;  // SEQEND
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14: return 14;  // VERTEX
+    case 2: return 15;   // ATTRIB
+    case 15:
+    case 16:
+    case 29:
+    case 30: return 16;  // POLYLINE
     default: return -1;
   }
+}
+
+// The POLYLINE kinds.
+bool IsPolylineType(int type) { return type == 15 || type == 16 || type == 29 || type == 30; }
+
+// The kinds that stand in their owner's run (VERTEX, ATTRIB, SEQEND).
+bool IsOwnedKind(int type) { return type == 2 || type == 6 || (type >= 10 && type <= 14); }
+
+// A place's DWG object type, packed or not.
+int16_t DwgTypeOf(const CR13Entity* slot) {
+  return CR13EntityList::IsUndecoded(slot) ? CR13EntityList::UndecodedOf(slot)->dwgType : slot->m_dwgType;
 }
 
 }  // namespace
@@ -376,21 +400,6 @@ int CR13Drawing::DecodeInto(const CR13UndecodedEntity& u, CR13Entity* e) {
   return ok;
 }
 
-CR13Entity* CR13Drawing::DecodeToHold(CR13UndecodedEntity* u) {
-  CR13Entity* e = KDW_MakeDwgEntity(u->dwgType, this);
-  // The open read these bytes whole; should they read otherwise now, the
-  // entity keeps the handle the open read.
-  if (!DecodeInto(*u, e)) e->TakeHandleText(UndecodedHandleText(*u));
-  if (u->resolved) {
-    e->TakeResolved(u->layer, u->ltype);
-    // An INSERT's block or a TEXT's style was resolved with them.
-    if (u->dwgType == 1) e->Record().text.style = UndecodedOwnIndex(*u);
-    if (u->dwgType == 7 || u->dwgType == 8) e->Record().insert.block = UndecodedOwnIndex(*u);
-  }
-  CR12EntityPool::Free(u);
-  return e;
-}
-
 namespace {
 static_assert(sizeof(CR13UndecodedEntity) == 32, "a packed entity's head stays four words");
 // The words of an entity's record an undecoded entity keeps: all but the
@@ -407,16 +416,28 @@ static_assert(offsetof(CDB_COMMON_ENTITY_type, handle) % 8 == 0 && offsetof(CDB_
 size_t OwnIndexOffset(int type) {
   static const CDB_INSERT_ENTITY_type insert{};
   static const CDB_TEXT_ENTITY_type text{};
+  static const CDB_ATTRIB_ENTITY_type attrib{};
   const char* const i = reinterpret_cast<const char*>(&insert);
   const char* const t = reinterpret_cast<const char*>(&text);
+  const char* const a = reinterpret_cast<const char*>(&attrib);
   return type == 7 || type == 8 ? size_t(reinterpret_cast<const char*>(&insert.block) - i)
          : type == 1            ? size_t(reinterpret_cast<const char*>(&text.style) - t)
+         : type == 2            ? size_t(reinterpret_cast<const char*>(&attrib.style) - a)
                                 : 0;
 }
 // A TEXT's value pointer, which a copy sets to a copy of the kept value.
 size_t ValueWord() {
   static const CDB_TEXT_ENTITY_type text{};
   return size_t(reinterpret_cast<const char*>(&text.value) - reinterpret_cast<const char*>(&text)) / 8;
+}
+// An ATTRIB's value and tag pointers, likewise.
+size_t AttribValueWord() {
+  static const CDB_ATTRIB_ENTITY_type attrib{};
+  return size_t(reinterpret_cast<const char*>(&attrib.value) - reinterpret_cast<const char*>(&attrib)) / 8;
+}
+size_t AttribTagWord() {
+  static const CDB_ATTRIB_ENTITY_type attrib{};
+  return size_t(reinterpret_cast<const char*>(&attrib.tag) - reinterpret_cast<const char*>(&attrib)) / 8;
 }
 
 // The bits set in a mask, inline (the build targets no processor with an
@@ -440,7 +461,58 @@ int16_t UndecodedOwnIndex(const CR13UndecodedEntity& u) {
   std::memcpy(&index, OwnIndexAt(u), sizeof index);
   return index;
 }
+
+// A word of a packed entity's record: its kept one, or its kind's base's.
+uint64_t PackedWord(const CR13UndecodedEntity& u, const unsigned char* base, size_t word) {
+  uint64_t w;
+  if (u.mask >> word & 1) return u.Words()[BitCount(u.mask & ((uint64_t(1) << word) - 1))];
+  std::memcpy(&w, base + 8 * word, 8);
+  return w;
+}
+
+// A packed vertex's extrusion and elevation, its owner's at the open.
+constexpr size_t kExtrusionWord = offsetof(CDB_COMMON_ENTITY_type, extrusion) / 8;
+constexpr size_t kElevationWord = offsetof(CDB_COMMON_ENTITY_type, elevation) / 8;
+static_assert(offsetof(CDB_COMMON_ENTITY_type, extrusion) % 8 == 0 &&
+                  offsetof(CDB_COMMON_ENTITY_type, elevation) % 8 == 0,
+              "the owner's values words of their own");
+void OwnerValuesOf(const CR13UndecodedEntity& u, const unsigned char* base, uint64_t* values) {
+  for (size_t k = 0; k < 3; ++k) values[k] = PackedWord(u, base, kExtrusionWord + k);
+  values[3] = PackedWord(u, base, kElevationWord);
+}
+// Where a POLYLINE's elevation (its point's z) stands in its record.
+size_t PolylineElevationWord() {
+  static const CDB_POLYLINE_ENTITY_type polyline{};
+  const char* const p = reinterpret_cast<const char*>(&polyline);
+  return size_t(reinterpret_cast<const char*>(&polyline.point[2]) - p) / 8;
+}
 }  // namespace
+
+CR13Entity* CR13Drawing::DecodeToHold(CR13UndecodedEntity* u) {
+  CR13Entity* e = KDW_MakeDwgEntity(u->dwgType, this);
+  // The open read these bytes whole; should they read otherwise now, the
+  // entity keeps the handle the open read.
+  if (!DecodeInto(*u, e)) e->TakeHandleText(UndecodedHandleText(*u));
+  // A vertex takes what its owner gave it at the open, not the values of
+  // the polyline the drawing read last.
+  if (u->dwgType >= 10 && u->dwgType <= 14) {
+    uint64_t values[4];
+    OwnerValuesOf(*u, m_passingBase[PassingKind(u->dwgType)].data(), values);
+    double d[4];
+    std::memcpy(d, values, sizeof d);
+    static_cast<CR13EntVertex*>(e)->TakeOwnerValues(d, d[3]);
+  }
+  if (u->resolved) {
+    e->TakeResolved(u->layer, u->ltype);
+    // An INSERT's block or a TEXT's or ATTRIB's style was resolved with
+    // them.
+    if (u->dwgType == 1) e->Record().text.style = UndecodedOwnIndex(*u);
+    if (u->dwgType == 2) e->Record().attrib.style = UndecodedOwnIndex(*u);
+    if (u->dwgType == 7 || u->dwgType == 8) e->Record().insert.block = UndecodedOwnIndex(*u);
+  }
+  CR12EntityPool::Free(u);
+  return e;
+}
 
 // A packed entity of the kept words the mask names, the texts' and the
 // record's bytes after them, its fixed part filled; its handle's text is
@@ -479,17 +551,24 @@ CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<un
   const size_t layerBytes = std::strlen(layer) + 1, ltypeBytes = std::strlen(ltype) + 1;
   const size_t recordBytes = size_t(KDW_ObjectRecordLength(objectRecord));
   if (layerBytes > 255 || ltypeBytes > 255 || recordBytes > 4096) return nullptr;
-  // An INSERT without attributes with its block's handle, a TEXT with its
-  // style's handle and its value.
+  // An INSERT with its block's handle, a TEXT with its style's handle and
+  // its value, an ATTRIB with its style's handle, its value and its tag.
   const bool insert = record.common.type == CDB_INSERT, text = record.common.type == CDB_TEXT;
-  if (insert && record.insert.attribs_follow) return nullptr;
-  const char* own = insert ? static_cast<const CR13EntInsert&>(e).GetBlockHandle().c_str()
-                    : text ? static_cast<const CR13EntText&>(e).GetStyleHandle().c_str()
-                           : "";
-  const char* value = text && record.text.value ? record.text.value : "";
-  const size_t ownBytes = insert || text ? std::strlen(own) + 1 : 0;
+  const bool attrib = record.common.type == CDB_ATTRIB;
+  const char* own = insert   ? static_cast<const CR13EntInsert&>(e).GetBlockHandle().c_str()
+                    : text   ? static_cast<const CR13EntText&>(e).GetStyleHandle().c_str()
+                    : attrib ? static_cast<const CR13EntAttrib&>(e).GetStyleHandle().c_str()
+                             : "";
+  const char* value = text && record.text.value       ? record.text.value
+                      : attrib && record.attrib.value ? record.attrib.value
+                                                      : "";
+  const char* tag = attrib && record.attrib.tag ? record.attrib.tag : "";
+  const size_t ownBytes = insert || text || attrib ? std::strlen(own) + 1 : 0;
   const size_t valueBytes = text ? std::strlen(value) + 1 : 0;
-  if (ownBytes > 255 || valueBytes > 255) return nullptr;
+  const size_t tagBytes = attrib ? std::strlen(tag) + 1 : 0;
+  // An ATTRIB's value and tag together as the packed value.
+  const size_t attribBytes = attrib ? std::strlen(value) + 1 + tagBytes : 0;
+  if (ownBytes > 255 || valueBytes > 255 || attribBytes > 255) return nullptr;
   // The words that differ from the kind's base (most scales, extrusions
   // and colours do not), the mask first, without a branch on
   // each word (they fall in no order a processor would guess), then the
@@ -530,15 +609,21 @@ CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<un
   }
   mask &= ~(uint64_t(1) << kHandleWord | uint64_t(1) << kEedWord);
   if (text) mask &= ~(uint64_t(1) << ValueWord());
+  if (attrib) mask &= ~(uint64_t(1) << AttribValueWord() | uint64_t(1) << AttribTagWord());
   if (const size_t at = OwnIndexOffset(e.m_dwgType)) mask |= uint64_t(1) << (at / 8);
   const size_t kept = BitCount(mask);
   CR13UndecodedEntity* u = NewUndecoded(e.HandleNumber(), e.m_dwgType, bytes, recordBytes, mask, layerBytes, ltypeBytes,
-                                        ownBytes, valueBytes);
+                                        ownBytes, valueBytes + attribBytes);
   char* at = reinterpret_cast<char*>(u + 1);
   for (uint64_t m = mask, k = 0; m; m &= m - 1, ++k) std::memcpy(at + 8 * k, from + 8 * __builtin_ctzll(m), 8);
   at += kept * 8;
-  for (const auto& [t, n] :
-       {std::pair<const char*, size_t>{layer, layerBytes}, {ltype, ltypeBytes}, {own, ownBytes}, {value, valueBytes}}) {
+  const size_t attribValueBytes = attribBytes - tagBytes;
+  for (const auto& [t, n] : {std::pair<const char*, size_t>{layer, layerBytes},
+                             {ltype, ltypeBytes},
+                             {own, ownBytes},
+                             {value, valueBytes},
+                             {value, attribValueBytes},
+                             {tag, tagBytes}}) {
     KDW_CopyShort(at, t, n);  // a few characters, most often
     at += n;
   }
@@ -616,6 +701,19 @@ using TextGeneration = KDW_FIELD(CDB_TEXT_ENTITY_type, generation);
 using TextHalign = KDW_FIELD(CDB_TEXT_ENTITY_type, halign);
 using TextValign = KDW_FIELD(CDB_TEXT_ENTITY_type, valign);
 using TextAlign = KDW_FIELD(CDB_TEXT_ENTITY_type, align_point);
+using VertexPoint = KDW_FIELD(CDB_VERTEX_ENTITY_type, point);
+using VertexStartWidth = KDW_FIELD(CDB_VERTEX_ENTITY_type, start_width);
+using VertexEndWidth = KDW_FIELD(CDB_VERTEX_ENTITY_type, end_width);
+using VertexBulge = KDW_FIELD(CDB_VERTEX_ENTITY_type, bulge);
+using VertexFlags = KDW_FIELD(CDB_VERTEX_ENTITY_type, flags);
+using VertexTangent = KDW_FIELD(CDB_VERTEX_ENTITY_type, tangent);
+using PolylineFollows = KDW_FIELD(CDB_POLYLINE_ENTITY_type, vertices_follow);
+using PolylinePoint = KDW_FIELD(CDB_POLYLINE_ENTITY_type, point);
+using PolylineFlags = KDW_FIELD(CDB_POLYLINE_ENTITY_type, flags);
+using PolylineStartWidth = KDW_FIELD(CDB_POLYLINE_ENTITY_type, start_width);
+using PolylineEndWidth = KDW_FIELD(CDB_POLYLINE_ENTITY_type, end_width);
+using PolylineCurve = KDW_FIELD(CDB_POLYLINE_ENTITY_type, curve_type);
+using PolylineCounts = KDW_FIELD(CDB_POLYLINE_ENTITY_type, mcount);
 #undef KDW_FIELD
 #pragma GCC diagnostic pop
 // The small fields each hold a word with nothing else the read sets, but
@@ -632,6 +730,16 @@ static_assert((Elevation::kByte | Thickness::kByte | Ltscale::kByte | Extrusion:
 static_assert(InsertAttribs::kWord == InsertBlock::kWord && InsertColumns::kWord == InsertRows::kWord &&
                   InsertColumnSpacing::kWord == InsertColumns::kWord + 1,
               "an insert's small fields in two words");
+static_assert((VertexPoint::kByte | VertexStartWidth::kByte | VertexEndWidth::kByte | VertexBulge::kByte |
+               VertexFlags::kByte | VertexTangent::kByte) == 0 &&
+                  VertexTangent::kWord == VertexFlags::kWord + 1,
+              "a vertex's reals a word each, its flags alone in theirs");
+static_assert((PolylinePoint::kByte | PolylineFlags::kByte | PolylineStartWidth::kByte | PolylineEndWidth::kByte) ==
+                      0 &&
+                  PolylineFollows::kWord + 1 == PolylinePoint::kWord &&
+                  PolylineStartWidth::kWord == PolylineFlags::kWord + 1 &&
+                  PolylineCurve::kWord == PolylineCounts::kWord + 1,
+              "a polyline's small fields each in a word of its own, its reals a word each");
 static_assert(TextStyle::kWord == TextGeneration::kWord && TextStyle::kWord == TextHalign::kWord &&
                   TextStyle::kWord == TextValign::kWord && TextAlign::kWord == TextStyle::kWord + 1,
               "a text's small fields in one word");
@@ -660,6 +768,24 @@ void PutUsualWords(int type, char* record) {
     for (size_t k = 0; k < 3; ++k) put(InsertXscale::kWord + k, one);
     put(InsertColumns::kWord, Placed<InsertColumns>(int16_t(1)) | Placed<InsertRows>(int16_t(1)));
   }
+}
+
+// The kinds of runs likewise (POLYLINE and what it or an INSERT owns): a
+// colour by layer, a line type scale of 1, an extrusion along z; a vertex's
+// faces of -1 (all but a face's), an ATTRIB's width factor of 1.
+void PutOwnedUsualWords(int type, std::vector<unsigned char>* base) {
+  const bool vertex = type >= 10 && type <= 14;
+  if (base->size() % 8 || base->size() < (vertex      ? sizeof(CDB_VERTEX_ENTITY_type)
+                                          : type == 2 ? sizeof(CDB_ATTRIB_ENTITY_type)
+                                                      : sizeof(CDB_COMMON_ENTITY_type)))
+    return;
+  char* record = reinterpret_cast<char*>(base->data());
+  PutUsualWords(type, record);
+  if (vertex) {
+    auto& v = reinterpret_cast<CDB_VERTEX_ENTITY_type&>(*record);
+    v.face1 = v.face2 = v.face3 = v.face4 = -1;
+  }
+  if (type == 2) reinterpret_cast<CDB_ATTRIB_ENTITY_type&>(*record).width_factor = 1.0;
 }
 
 // The words of a plain entity as they decode: each set once, named by the
@@ -699,13 +825,18 @@ class PlainWords {
   uint64_t m_mask = 0;
 };
 
-// Whether the kind is one the straight decoding takes.
-bool IsPlainType(int type) { return type == 17 || type == 18 || type == 19 || type == 1 || type == 7 || type == 8; }
+// Whether the kind is one the straight decoding takes (of the vertex and
+// the polyline kinds, which share a passing object each, it decodes the
+// 2D one and leaves the others to the general path).
+bool IsPlainType(int type) {
+  return type == 17 || type == 18 || type == 19 || type == 1 || type == 7 || type == 8 || type == 6 ||
+         (type >= 10 && type <= 14) || type == 15 || type == 16 || type == 29 || type == 30;
+}
 
 // The record's bits decoded as CR13Entity::ReadDwg would for the passing
 // object, and KeepUndecoded would keep of it: false where the record is
-// not the usual one (extended data, a preview, reactors, an INSERT whose
-// attributes follow, a read past its end, a text too long to keep), for
+// not the usual one (extended data, a preview, reactors, a read past its
+// end, a text too long to keep, a vertex kind other than 2D), for
 // the general path to read it again in full. The reader stands past the
 // record's type (its data starting at dataStart) and reads on from there:
 // the handle first, as the pass's own read of it would take it.
@@ -785,9 +916,10 @@ bool DecodePlain(CR13Drawing* d, int type, int32_t dataStart, CBitReader& r, con
       for (size_t k = 0; k < 3; ++k) out.Put(InsertXscale::kWord + k, r.ReadBitDouble());
       out.Put(InsertRotation::kWord, KDW_RadToDegExact(r.ReadBitDouble()));
       bitExtrusion();
-      if (r.ReadBit()) return false;  // what it owns follows it
-      // The block's index, resolved at the first copy, has its word kept.
-      out.Keep(InsertBlock::kWord, 0);
+      // Whether what it owns follows it (its references to that run, after
+      // the block's, are read again when it is held); the block's index,
+      // resolved at the first copy, shares the word, which is kept.
+      out.Keep(InsertBlock::kWord, Placed<InsertAttribs>(int16_t(r.ReadBit())));
       int16_t columns = 1, rows = 1;
       double columnSpacing = 0, rowSpacing = 0;
       if (type == 8) {
@@ -823,6 +955,43 @@ bool DecodePlain(CR13Drawing* d, int type, int32_t dataStart, CBitReader& r, con
       // The style's index, resolved at the first copy, stands in this word.
       out.Keep(TextStyle::kWord,
                Placed<TextGeneration>(generation) | Placed<TextHalign>(halign) | Placed<TextValign>(valign));
+      break;
+    }
+    case 6: break;  // SEQEND: no data of its own
+    case 15: {      // a 2D POLYLINE, whose elevation and extrusion the vertices after it take
+      out.Put(PolylineFollows::kWord, Placed<PolylineFollows>(int16_t(1)));
+      out.Put(PolylineFlags::kWord, Placed<PolylineFlags>(int16_t(r.ReadBitShort())));
+      out.Put(PolylineCurve::kWord, Placed<PolylineCurve>(int16_t(r.ReadBitShort())));
+      out.Put(PolylineStartWidth::kWord, r.ReadBitDouble());
+      out.Put(PolylineEndWidth::kWord, r.ReadBitDouble());
+      out.Put(Thickness::kWord, r.ReadBitDouble());
+      const double elevation = r.ReadBitDouble();
+      out.Put(PolylinePoint::kWord + 2, elevation);
+      bitExtrusion();
+      d->m_polylineElevation = elevation;
+      std::memcpy(d->m_polylineExtrusion, ex, sizeof ex);
+      break;
+    }
+    case 10: {  // a 2D VERTEX, at its polyline's elevation and extrusion
+      const int16_t flags = int16_t(r.ReadByte());
+      out.Put(VertexFlags::kWord, Placed<VertexFlags>(flags));
+      r.Read3BitDouble(pt);
+      out.Put(VertexPoint::kWord, pt[0]);
+      out.Put(VertexPoint::kWord + 1, pt[1]);
+      const double elevation = d->m_polylineElevation;
+      out.Put(VertexPoint::kWord + 2, elevation);
+      out.Put(Elevation::kWord, elevation);
+      double start = r.ReadBitDouble(), end;
+      if (start < 0) {
+        start = end = -start;
+      } else {
+        end = r.ReadBitDouble();
+      }
+      out.Put(VertexStartWidth::kWord, start);
+      out.Put(VertexEndWidth::kWord, end);
+      out.Put(VertexBulge::kWord, r.ReadBitDouble());
+      out.PutAngle(VertexTangent::kWord, r.ReadBitDouble());
+      out.Put3(Extrusion::kWord, d->m_polylineExtrusion);
       break;
     }
     default: return false;
@@ -926,10 +1095,10 @@ void CR13Drawing::ResolveUndecoded(CR13UndecodedEntity* u) {
       return t && *own ? TableIndexByHandle(t, own, size_t(u->ownTextBytes) - 1) : short(-1);
     };
     const bool zero = own[0] == '0' && !own[1], none = own[0] == '-' && own[1] == '1' && !own[2];
-    const short index = u->dwgType != 1 ? short(indexOf(49) + kdw13::XrefBase(this, KDW_XT_BLOCK))
-                        : zero          ? kdw13::XrefBase(this, KDW_XT_STYLE)
-                        : none          ? short(-1 + kdw13::XrefBase(this, KDW_XT_STYLE))
-                                        : short(indexOf(53) + kdw13::XrefBase(this, KDW_XT_STYLE));
+    const short index = u->dwgType == 7 || u->dwgType == 8 ? short(indexOf(49) + kdw13::XrefBase(this, KDW_XT_BLOCK))
+                        : zero                             ? kdw13::XrefBase(this, KDW_XT_STYLE)
+                        : none                             ? short(-1 + kdw13::XrefBase(this, KDW_XT_STYLE))
+                                                           : short(indexOf(53) + kdw13::XrefBase(this, KDW_XT_STYLE));
     const int16_t resolved = int16_t(index);
     std::memcpy(OwnIndexAt(*u), &resolved, sizeof resolved);
   }
@@ -990,8 +1159,15 @@ void CR13Drawing::CopyUndecoded(CR13UndecodedEntity* u, CDB_ENTITY* out, bool te
   out->common.handle = const_cast<char*>(UndecodedHandleText(*u));
   out->common.layer = u->layer;
   out->common.ltype = u->ltype;
-  // The value a copy owns, as a held TEXT's copy does (KDW_FreeEntityCopy).
-  if (u->valueTextBytes) out->text.value = texts ? KDW_StrDup(u->ValueText()) : nullptr;
+  // The value a copy owns, as a held TEXT's copy does (KDW_FreeEntityCopy),
+  // an ATTRIB's tag too.
+  if (u->dwgType == 2) {
+    const char* value = u->ValueText();
+    out->attrib.value = texts ? KDW_StrDup(value) : nullptr;
+    out->attrib.tag = texts ? KDW_StrDup(value + std::strlen(value) + 1) : nullptr;
+  } else if (u->valueTextBytes) {
+    out->text.value = texts ? KDW_StrDup(u->ValueText()) : nullptr;
+  }
 }
 
 void CR13Drawing::HoldAllEntities() {
@@ -1226,6 +1402,7 @@ int CR13Drawing::ReadDwg() {
               m_plainKinds |= 1u << kind;
             m_passingBase[kind] = fresh;
             if (m_plainKinds >> kind & 1) PutUsualWords(type, reinterpret_cast<char*>(m_passingBase[kind].data()));
+            if (IsOwnedKind(type) || IsPolylineType(type)) PutOwnedUsualWords(type, &m_passingBase[kind]);
           }
         }
         const bool direct = m_directDecode && (m_plainKinds >> kind & 1);
@@ -1238,12 +1415,17 @@ int CR13Drawing::ReadDwg() {
           handleRead = true;
         }
         if (decoded) {
+          plain.bytes = uint16_t(fresh.size());
           if (KDW_BigVector<Slot>* into = listOf(plain.hasOwner, plain.paper, plain.owner, plain.handle)) {
-            plain.bytes = uint16_t(fresh.size());
             into->push_back({plain.handle, KeepPlain(plain, record)});
             continue;
           }
-          // Owned by an entity: held as an object, read by the general path.
+          // In an owner's run as well.
+          if (plain.hasOwner && IsOwnedKind(type)) {
+            ownedList.push_back({KDW_RefTarget(plain.owner, plain.handle), {plain.handle, KeepPlain(plain, record)}});
+            continue;
+          }
+          // Owned by another entity: held as an object, read by the general path.
         }
         // Each read starts from the record of a new object of the kind, so
         // that nothing of the one before stays in it.
@@ -1255,8 +1437,14 @@ int CR13Drawing::ReadDwg() {
         }
         p->m_dwgType = short(type);
         KDW_BigVector<Slot>* into = listOf(p->m_dwg.hasOwner, p->IsPaperSpace(), p->m_dwg.owner, p->HandleNumber());
-        if (CR13Entity* kept = into ? KeepUndecoded(*p, base, record) : nullptr) {
-          into->push_back({p->HandleNumber(), kept});
+        // What stands in an INSERT's or a POLYLINE's run is kept packed in
+        // the run as well.
+        const bool inRun = !into && p->m_dwg.hasOwner && IsOwnedKind(type);
+        if (CR13Entity* kept = into || inRun ? KeepUndecoded(*p, base, record) : nullptr) {
+          if (into)
+            into->push_back({p->HandleNumber(), kept});
+          else
+            ownedList.push_back({KDW_RefTarget(p->m_dwg.owner, p->HandleNumber()), {p->HandleNumber(), kept}});
           continue;
         }
         e = p.release();
@@ -1306,6 +1494,19 @@ int CR13Drawing::ReadDwg() {
     return at < runs.size() && runs[at].owner == h && !taken[at] ? at : runs.size();
   };
   KDW_BigVector<Slot> children;
+  // A POLYLINE's extrusion and elevation, packed or held.
+  const auto polylineValuesOf = [this](CR13Entity* owner, uint64_t* values) {
+    if (CR13EntityList::IsUndecoded(owner)) {
+      const CR13UndecodedEntity& u = *CR13EntityList::UndecodedOf(owner);
+      const unsigned char* base = m_passingBase[PassingKind(u.dwgType)].data();
+      for (size_t k = 0; k < 3; ++k) values[k] = PackedWord(u, base, kExtrusionWord + k);
+      values[3] = PackedWord(u, base, PolylineElevationWord());
+      return;
+    }
+    const CDB_POLYLINE_ENTITY_type& polyline = owner->Record().polyline;
+    std::memcpy(values, polyline.extrusion, 24);
+    std::memcpy(values + 3, &polyline.point[2], 8);
+  };
   // A list into the drawing's, the entities an INSERT or POLYLINE owns
   // following it, SEQEND last.
   auto withOwned = [&](KDW_BigVector<Slot>* list, CR13EntityList* out) {
@@ -1317,22 +1518,46 @@ int CR13Drawing::ReadDwg() {
       const uint32_t h = slot.handle;
       while (at < runs.size() && runs[at].owner < h) ++at;
       const size_t run = runAt(at, h);
-      // What names a plain kind its owner follows it as well: it is held.
-      if (run < runs.size() && CR13EntityList::IsUndecoded(slot.entity))
-        slot.entity = DecodeToHold(CR13EntityList::UndecodedOf(slot.entity));
-      out->Add(slot.entity);
-      if (run == runs.size()) continue;
+      if (run == runs.size()) {
+        out->Add(slot.entity);
+        continue;
+      }
       children.clear();
       for (size_t i = runs[run].begin; i < runs[run].end; ++i) children.push_back(ownedList[i].slot);
       OrderByHandle(&children);
-      const auto notSeqend = [](const Slot& c) { return c.entity->m_dwgType != 6; };
+      const auto notSeqend = [](const Slot& c) { return DwgTypeOf(c.entity) != 6; };
       if (!std::is_partitioned(children.begin(), children.end(), notSeqend))
         std::stable_partition(children.begin(), children.end(), notSeqend);
       // The vertex kinds are the objects KDW_MakeDwgEntity makes them: no
-      // run-time type look-up for each.
-      for (const Slot& c : children)
-        if (c.entity->m_dwgType >= 10 && c.entity->m_dwgType <= 14)
-          static_cast<CR13EntVertex*>(c.entity)->TakePolyline(*slot.entity);
+      // run-time type look-up for each. A packed vertex read its values
+      // from the polyline read before it, mostly its owner: held only when
+      // its owner's differ. The owner stays packed when it is a POLYLINE or
+      // an INSERT, whose values its kept words give; another kind that owns
+      // a vertex is held.
+      uint64_t owners[4];
+      bool ownersTaken = false;
+      for (Slot& c : children) {
+        const int16_t t = DwgTypeOf(c.entity);
+        if (t < 10 || t > 14) continue;
+        if (CR13EntityList::IsUndecoded(slot.entity) && !IsPolylineType(DwgTypeOf(slot.entity)))
+          slot.entity = DecodeToHold(CR13EntityList::UndecodedOf(slot.entity));
+        if (!ownersTaken) {
+          polylineValuesOf(slot.entity, owners);
+          ownersTaken = true;
+        }
+        if (CR13EntityList::IsUndecoded(c.entity)) {
+          CR13UndecodedEntity* u = CR13EntityList::UndecodedOf(c.entity);
+          uint64_t values[4];
+          OwnerValuesOf(*u, m_passingBase[PassingKind(t)].data(), values);
+          const bool elevation = t == 10 || t == 14;
+          if (std::memcmp(values, owners, elevation ? 32 : 24) == 0) continue;
+          c.entity = DecodeToHold(u);
+        }
+        if (CR13EntityList::IsUndecoded(slot.entity))
+          slot.entity = DecodeToHold(CR13EntityList::UndecodedOf(slot.entity));
+        static_cast<CR13EntVertex*>(c.entity)->TakePolyline(*slot.entity);
+      }
+      out->Add(slot.entity);
       for (const Slot& c : children) out->Add(c.entity);
       taken[run] = true;
     }
@@ -1349,7 +1574,7 @@ int CR13Drawing::ReadDwg() {
       if (h > last || h < first) {
         // With the run it owns.
         if (const size_t run = runAt(FirstRunFrom(runs, h), h); run < runs.size()) {
-          for (size_t i = runs[run].begin; i < runs[run].end; ++i) delete ownedList[i].slot.entity;
+          for (size_t i = runs[run].begin; i < runs[run].end; ++i) DropPlace(ownedList[i].slot.entity);
           taken[run] = true;
         }
         DropPlace(slot.entity);
@@ -1400,8 +1625,8 @@ int CR13Drawing::ReadDwg() {
   // What nobody owns (its owner is not in the file) is not brought in.
   for (size_t run = 0; run < runs.size(); ++run)
     for (size_t i = runs[run].begin; i < runs[run].end && !taken[run]; ++i) {
-      ++m_dwgSkips.unread[ownedList[i].slot.entity->m_dwgType];
-      delete ownedList[i].slot.entity;
+      ++m_dwgSkips.unread[DwgTypeOf(ownedList[i].slot.entity)];
+      DropPlace(ownedList[i].slot.entity);
     }
   m_entities->Add(modelEndblk ? modelEndblk : new CR13EntEndblk(this));
   m_modelSpace.reset(spaces[0]);

@@ -185,10 +185,14 @@ void CR13EntVertex::ReadDwgBody(CBitReader& r) {
 }
 
 void CR13EntVertex::TakePolyline(const CR13Entity& polyline) {
-  CDB_VERTEX_ENTITY_type& v = m_record.vertex;
   const CDB_POLYLINE_ENTITY_type& p = const_cast<CR13Entity&>(polyline).Record().polyline;
-  std::memcpy(v.extrusion, p.extrusion, sizeof v.extrusion);
-  if (m_vertexKind == 10 || m_vertexKind == 14) v.elevation = v.point[2] = p.point[2];
+  TakeOwnerValues(p.extrusion, p.point[2]);
+}
+
+void CR13EntVertex::TakeOwnerValues(const double* extrusion, double elevation) {
+  CDB_VERTEX_ENTITY_type& v = m_record.vertex;
+  std::memcpy(v.extrusion, extrusion, sizeof v.extrusion);
+  if (m_vertexKind == 10 || m_vertexKind == 14) v.elevation = v.point[2] = elevation;
 }
 
 int CR13EntVertex::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) {
@@ -210,14 +214,19 @@ int CR13EntSeqend::ReadDxf(char* name) {
 
 void CR13EntityList::CloseOpenRuns(bool* seedRaised) {
   CR13Drawing* d = m_drawing;
-  // A packed entity is a LINE, CIRCLE, ARC, TEXT or an INSERT without
-  // attributes: told by its kind, not decoded for this.
+  // A packed entity is told by its kind, not decoded for this: an owner
+  // (POLYLINE, INSERT), one of a run (VERTEX, ATTRIB, SEQEND), or a kind
+  // that neither owns nor is owned.
   const auto typeAt = [this](size_t k) -> short {
     const CR13Entity* slot = m_list[k];
     if (IsUndecoded(slot)) {
       const int16_t t = UndecodedOf(slot)->dwgType;
       if (t == 7 || t == 8) return CDB_INSERT;
-      if (t == 1 || t == 17 || t == 18 || t == 19) return 0;
+      if (t == 15 || t == 16 || t == 29 || t == 30) return CDB_POLYLINE;
+      if (t >= 10 && t <= 14) return CDB_VERTEX;
+      if (t == 2) return CDB_ATTRIB;
+      if (t == 6) return CDB_SEQEND;
+      return 0;
     }
     return Held(k)->Record().common.type;
   };

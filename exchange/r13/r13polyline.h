@@ -39,6 +39,9 @@ class CR13EntVertex : public CR13Entity {
   // A DWG vertex given its polyline's elevation (2D points and faces) and
   // extrusion once its owner is known.
   void TakePolyline(const CR13Entity& polyline);
+  // The same from the values themselves (a packed vertex's, as its open
+  // gave them).
+  void TakeOwnerValues(const double* extrusion, double elevation);
   short m_vertexKind = 0;
 
  protected:

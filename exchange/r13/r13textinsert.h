@@ -66,6 +66,7 @@ class CR13EntAttrib : public CR13Entity {
   // owned by the INSERT taken in last. A refusal leaves the caller's
   // record and texts as they were.
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
+  const std::string& GetStyleHandle() const { return m_styleHandle; }
   int m_elevationCode = 0;
 
  protected:

@@ -513,7 +513,10 @@ void Spill(const std::string& path, const std::string& bytes) {
 // The entities a load leaves undecoded are decoded later from the bytes the
 // load read, not from the file again: a file emptied, or its objects'
 // bytes changed, under an open drawing changes none of its entities, and
-// the drawing then saves as one whose file stayed.
+// the drawing then saves as one whose file stayed. An attribute and a
+// vertex kept packed in their owner's run are among them: a vertex keeps
+// its own polyline's elevation and extrusion, not those of the polyline
+// read last.
 TEST(R13DwgLoad, UndecodedEntitiesOutliveTheirFileChanging) {
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
   kadwix_test::TempFolder t;
@@ -531,12 +534,18 @@ TEST(R13DwgLoad, UndecodedEntitiesOutliveTheirFileChanging) {
                    {"type": "MINSERT", "block": "B", "insert": [0, 5, 0], "columns": 3, "rows": 2,
                     "column_spacing": 10, "row_spacing": 20},
                    {"type": "INSERT", "block": "B", "insert": [9, 9, 0], "attribs": [{"tag": "T", "text": "V"}]},
+                   {"type": "RUN", "owner": {"type": 16}, "owned": [{"type": 11, "location": [1, 2, 3]},
+                                                                   {"type": 11, "location": [4, 5, 6]}]},
+                   {"type": "RUN", "owner": {"type": 15, "elevation": 2.5, "extrusion": [0, 0, -1]},
+                    "owned": [{"type": 10, "location": [1, 1, 0], "bulge": 0.5},
+                              {"type": 10, "location": [2, 1, 0], "startwidth": -1}]},
                    {"type": "TEXT", "layer": "WALL", "text": "ABC", "insert": [1, 2], "height": 3.5,
                     "rotation": 0.5},
                    {"type": "TEXT", "text": ")" +
                               std::string(300, 'L') +
                               R"(", "insert": [3, 4]}],
-      "paper": [{"type": "LINE", "start": [5, 5, 0], "end": [6, 6, 0]}],
+      "paper": [{"type": "LINE", "start": [5, 5, 0], "end": [6, 6, 0]},
+                {"type": "RUN", "owner": {"type": 15}, "owned": [{"type": 10, "location": [3, 3, 0]}]}],
       "blocks": [{"name": "B", "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 0, 0]}]},
                  {"name": "C", "entities": [{"type": "INSERT", "block": "B", "insert": [4, 0, 0]},
                                             {"type": "TEXT", "text": "", "insert": [0, 1]}]}]})",
@@ -573,10 +582,10 @@ TEST(R13DwgLoad, UndecodedEntitiesOutliveTheirFileChanging) {
   }
 }
 
-// The usual LINE, CIRCLE, ARC, INSERT, MINSERT and TEXT are decoded from
-// their bits straight into their packed form; every other entity (extended
-// data, a preview, attributes that follow, a text too long to keep packed)
-// goes through its kind's object. A drawing loaded each way walks, holds
+// The usual LINE, CIRCLE, ARC, INSERT (attributes following or not),
+// MINSERT and TEXT are decoded from their bits straight into their packed
+// form; every other entity (extended data, a preview, a text too long to
+// keep packed) goes through its kind's object. A drawing loaded each way walks, holds
 // and saves alike: each kind with every field at its default and away
 // from it (values of the short bit codes and full ones, a negative zero,
 // a number that is none), colours of each code, its own line type, in
