@@ -86,6 +86,7 @@
 namespace gdi_impl {
 
 __thread bool t_deviceWorker __attribute__((tls_model("initial-exec"))) = false;
+__thread const void* t_paintDC __attribute__((tls_model("initial-exec"))) = nullptr;
 
 namespace {
 
@@ -608,7 +609,8 @@ bool Enabled() {
 }
 
 // The paint that the calling thread runs, if any.
-thread_local struct DeferredPaint* t_running = nullptr;
+struct DeferredPaint;
+__thread DeferredPaint* t_running __attribute__((tls_model("initial-exec"))) = nullptr;
 
 struct DeferredPaint final : Recorder {
   DeviceWorker& wk;
@@ -686,6 +688,7 @@ struct DeferredPaint final : Recorder {
     wk.Start(own.get(), std::move(styles));
     bitmap->pending = this;
     t_running = this;
+    t_paintDC = (const void*)ui.handle;
   }
   ~DeferredPaint() override {
     Fold();
@@ -698,6 +701,7 @@ struct DeferredPaint final : Recorder {
     ui.st.penStylePos = own->st.penStylePos;
     bitmap->pending = nullptr;
     t_running = nullptr;
+    t_paintDC = nullptr;
     wk.Start(nullptr, {});
     own.reset();
     held.clear();
@@ -777,11 +781,22 @@ struct DeferredPaint final : Recorder {
 
   HGDIOBJ KeepSelected(DCObj&, const std::shared_ptr<Object>& o) override {
     const int slot = o->kind == Kind::Pen ? kPen : kBrush;
+    Object* const copy = slot == kPen ? (Object*)Held(static_cast<const PenObj*>(o.get()), &o)
+                                      : Held(static_cast<const BrushObj*>(o.get()), &o);
+    // Held from here on (with the original): SelectKept finds it by its handle.
+    const uint64_t released = g_handlesReleased.load(std::memory_order_acquire);
+    if (released != selReleased) {
+      for (Sel& e : sel) e = Sel{};
+      selReleased = released;
+    }
+    sel[(o->handle >> 4) & (kSel - 1)] = Sel{o->handle, o.get(), copy, (uint8_t)slot};
+    return Select(slot, o.get(), copy);
+  }
+  HGDIOBJ Select(int slot, const Object* o, Object* copy) {
     const Object* was = cur[slot];
-    if (was == o.get()) return (HGDIOBJ)o->handle;
-    curCopy[slot] = slot == kPen ? (Object*)Held(static_cast<const PenObj*>(o.get()), &o)
-                                 : Held(static_cast<const BrushObj*>(o.get()), &o);
-    cur[slot] = o.get();
+    if (was == o) return (HGDIOBJ)o->handle;
+    curCopy[slot] = copy;
+    cur[slot] = o;
     stale = true;
     if (QuickRoom() >= 16) {
       SelectStraight(slot);
@@ -790,6 +805,24 @@ struct DeferredPaint final : Recorder {
       dirtyObjects = true;
     }
     return was ? (HGDIOBJ)was->handle : nullptr;
+  }
+  // The pens and brushes KeepSelected held, by handle, while no handle has
+  // been let go since (handles never repeat: one let go empties the table).
+  struct Sel {
+    uintptr_t handle = 0;
+    const Object* o = nullptr;
+    Object* copy = nullptr;
+    uint8_t slot = 0;
+  };
+  static constexpr size_t kSel = 64;
+  Sel sel[kSel];
+  uint64_t selReleased = ~uint64_t(0);
+  bool SelectKept(uintptr_t h, HGDIOBJ* old) {
+    const Sel& e = sel[(h >> 4) & (kSel - 1)];
+    if (e.handle != h || !h || selReleased != g_handlesReleased.load(std::memory_order_acquire)) return false;
+    if (ui.recorder.get() != this) return false;  // drawn at once meanwhile (DrawNow)
+    *old = Select(e.slot, e.o, e.copy);
+    return true;
   }
   // The selection in the slot written into the open room at once (nothing
   // waits ahead of it). Selections with no drawing between them make one
@@ -1133,6 +1166,8 @@ void EndDeferral(DCObj& dc) {
 void SettleDeferred() {
   if (t_running) t_running->Settle();
 }
+
+bool SelectKept(const void* obj, HGDIOBJ* old) { return t_running && t_running->SelectKept((uintptr_t)obj, old); }
 
 // The worker that holds rows of the calling thread's copies, until their end.
 thread_local DeviceWorker* t_rowsWith = nullptr;

@@ -279,6 +279,13 @@ inline void SettleBitmap(const BitmapObj& bm) {
 }
 // Waits for the deferred paint the calling thread runs, if any.
 void SettleDeferred();
+// The context of the deferred paint the calling thread runs (null when it
+// runs none), and SelectObject of a pen or brush that paint selected
+// before on it, answered without a handle looked up (nearly every prim
+// selects one): false when the paint has not selected `obj` since the
+// last handle was let go, and the selection is left to SelectObject.
+extern __thread const void* t_paintDC __attribute__((tls_model("initial-exec")));
+bool SelectKept(const void* obj, HGDIOBJ* old);
 // What deferred paints did since the process began: how often the
 // user-interface thread waited for the worker (to flush, or for room in the
 // ring) and how long its flushes took, and how many calls were drawn at

@@ -799,3 +799,56 @@ TEST(DeferredPaint, CallsWrittenStraightDrawAsCallByCall) {
     EXPECT_TRUE(paint(true) == direct);
   }
 }
+
+// Pens and brushes the paint selected before are selected again without
+// their handles looked up: the old objects answered, a deleted one refused
+// (its handle gone, as another object's going empties what the paint
+// keeps), and the lines drawn with the right pen, as call by call.
+TEST(DeferredPaint, SelectionsMadeAgainAnswerAsCallByCall) {
+  auto paint = [](bool defer, std::vector<long long>* answers) {
+    Canvas cv(kW, kH);
+    const BOOL on = defer && TekumaBeginDeferredPaint(cv.dc);
+    EXPECT_EQ(on, defer ? TRUE : FALSE);
+    HPEN pens[] = {CreatePen(PS_SOLID, 1, RGB(200, 0, 0)), CreatePen(PS_SOLID, 1, RGB(0, 0, 200)),
+                   CreatePen(PS_DOT, 1, RGB(0, 140, 0))};
+    HBRUSH brush = CreateSolidBrush(RGB(0, 160, 160));
+    auto handle = [&](HGDIOBJ o) -> long long {
+      for (int k = 0; k < 3; ++k)
+        if (o == pens[k]) return k + 1;
+      if (o == brush) return 10;
+      if (o == GetStockObject(BLACK_PEN)) return 20;
+      if (o == GetStockObject(WHITE_BRUSH)) return 30;
+      return o ? 99 : 0;
+    };
+    for (int i = 0; i < 120; ++i) {
+      answers->push_back(handle(SelectObject(cv.dc, pens[i % 3])));
+      if (i % 4 == 0) answers->push_back(handle(SelectObject(cv.dc, i % 8 ? brush : GetStockObject(WHITE_BRUSH))));
+      TekumaMoveLine(cv.dc, i * 2, 5, kW - i, kH - 5 - i % 30);
+      if (i % 10 == 9) Rectangle(cv.dc, i, 40, i + 20, 60);
+      if (i == 50) {
+        // Another object let go: the pens are found by their handles again.
+        DeleteObject(CreatePen(PS_SOLID, 2, RGB(1, 2, 3)));
+      }
+      if (i == 80) {
+        // The dotted pen, deleted while not selected, is refused from here on.
+        SelectObject(cv.dc, pens[0]);
+        DeleteObject(pens[2]);
+      }
+      answers->push_back(handle(GetCurrentObject(cv.dc, OBJ_PEN)));
+    }
+    SelectObject(cv.dc, GetStockObject(BLACK_PEN));
+    SelectObject(cv.dc, GetStockObject(WHITE_BRUSH));
+    if (on) TekumaEndDeferredPaint(cv.dc);
+    DeleteObject(pens[0]);
+    DeleteObject(pens[1]);
+    DeleteObject(brush);
+    return cv.Snapshot();
+  };
+  std::vector<long long> direct, deferred;
+  const std::vector<uint32_t> px = paint(false, &direct);
+  EXPECT_NE(std::count(direct.begin(), direct.end(), 0), 0);  // the deleted pen refused
+  if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
+  ASSERT_TRUE(NextPaintDeferred());
+  EXPECT_TRUE(paint(true, &deferred) == px);
+  EXPECT_EQ(deferred, direct);
+}
