@@ -101,7 +101,8 @@ constexpr uint64_t kSayEvery = 256 << 10;
 constexpr size_t kLargestEntry = kRingBytes / 4;
 constexpr uint64_t kAhead = 2048;  // how far ahead the worker asks for the ring's memory
 
-enum class Entry : uint8_t { Draw, Object, Scalars, Clip, Save, Restore, Wrap };
+enum class Entry : uint8_t { Draw, Object, Scalars, Clip, Save, Restore, Wrap, Hollow };
+// (Hollow: an ellipse's box, drawn with the null brush, TekumaHollowEllipse.)
 struct Header {
   uint32_t bytes;  // the entry's whole length, a multiple of 8
   Entry kind;
@@ -340,11 +341,13 @@ class DeviceWorker {
     flushWait.fetch_add((uint64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count(),
                         std::memory_order_relaxed);
   }
-  // The context the worker draws on and where its dash pattern was saved
-  // (set while the worker is idle, before the paint's first entry).
-  void Start(DCObj* target, std::vector<int> styles) {
+  // The context the worker draws on, where its dash pattern was saved, and
+  // its copy of the null brush (set while the worker is idle, before the
+  // paint's first entry).
+  void Start(DCObj* target, std::vector<int> styles, BrushObj* hollow) {
     target_ = target;
     styles_ = std::move(styles);
+    hollow_ = hollow;
   }
 
  private:
@@ -455,6 +458,11 @@ class DeviceWorker {
     const uint8_t* p = e + sizeof hd;
     switch (hd.kind) {
       case Entry::Wrap: return;
+      case Entry::Hollow: {
+        int32_t v[4];
+        std::memcpy(v, p, sizeof v);
+        return ExecuteHollowEllipse(dc, v[0], v[1], v[2], v[3], hollow_);
+      }
       case Entry::Object: {
         Object* o;
         std::memcpy(&o, p, sizeof o);
@@ -579,6 +587,7 @@ class DeviceWorker {
   // The worker's own while it runs (set by Start while it is idle).
   DCObj* target_ = nullptr;
   std::vector<int> styles_;  // the dash pattern's place at each saving of the context
+  BrushObj* hollow_ = nullptr;
   // Written at every entry drawn, on lines of their own: the producer
   // reads the fields above at every call.
   alignas(64) Call call_{Op::MoveTo};  // the call of the entry drawn (see Draw)
@@ -675,6 +684,10 @@ struct DeferredPaint final : Recorder {
     quickHead[kQuickLineTo] = head(16, Op::LineTo, 2, 0);
     quickHead[kQuickPolyline] = head(0, Op::Polyline, 0, kPts);
     quickHead[kQuickPolygon] = head(0, Op::Polygon, 0, kPts);
+    {
+      const Header h{24, Entry::Hollow, 0, 4, 0};
+      std::memcpy(&hollowHead, &h, sizeof h);
+    }
     TakeSelection();
     own->type = ui.type;
     own->caps = ui.caps;
@@ -685,7 +698,8 @@ struct DeferredPaint final : Recorder {
     Resync();
     std::vector<int> styles;
     for (const DCState& s : ui.saved) styles.push_back(s.penStylePos);
-    wk.Start(own.get(), std::move(styles));
+    wk.Start(own.get(), std::move(styles), Held(static_cast<const BrushObj*>(Stock(NULL_BRUSH).get())));
+    QuickHollow();
     bitmap->pending = this;
     t_running = this;
     t_paintDC = (const void*)ui.handle;
@@ -702,7 +716,7 @@ struct DeferredPaint final : Recorder {
     bitmap->pending = nullptr;
     t_running = nullptr;
     t_paintDC = nullptr;
-    wk.Start(nullptr, {});
+    wk.Start(nullptr, {}, nullptr);
     own.reset();
     held.clear();
     wk.inUse.store(false, std::memory_order_release);
@@ -798,6 +812,7 @@ struct DeferredPaint final : Recorder {
     curCopy[slot] = copy;
     cur[slot] = o;
     stale = true;
+    QuickHollow();
     if (QuickRoom() >= 16) {
       SelectStraight(slot);
     } else {
@@ -859,7 +874,13 @@ struct DeferredPaint final : Recorder {
     curCopy[kPen] = Held(ui.st.pen);
     curCopy[kBrush] = Held(ui.st.brush);
     stale = false;
+    QuickHollow();
   }
+  // A hollow ellipse goes as one entry while a brush is selected to go
+  // back to (else the null brush stays selected after it, as its two
+  // selections leave it).
+  uint64_t hollowHead = 0;
+  void QuickHollow() { quickHead[kQuickHollow] = cur[kBrush] ? hollowHead : 0; }
   // The user-interface context's pen and brush made those selected.
   void Materialize() override {
     if (!stale) return;

@@ -218,7 +218,9 @@ struct Recorder {
   // polyline's) and its numbers.
   uint8_t* quickAt = nullptr;
   uint8_t* quickEnd = nullptr;
-  enum { kQuickLine, kQuickMove, kQuickLineTo, kQuickPolyline, kQuickPolygon, kQuickKinds };
+  // (kQuickHollow: TekumaHollowEllipse's box, its selections left out; 0
+  // where a recorder takes none, or while no brush is selected to go back to.)
+  enum { kQuickLine, kQuickMove, kQuickLineTo, kQuickPolyline, kQuickPolygon, kQuickHollow, kQuickKinds };
   uint64_t quickHead[kQuickKinds] = {};
   size_t QuickRoom() const { return size_t(quickEnd - quickAt); }
 };
@@ -571,6 +573,9 @@ BOOL ExecuteCall(DCObj& dc, const Call& c);
 void ExecuteLine(DCObj& dc, int x0, int y0, int x1, int y1);
 void ExecutePoint(DCObj& dc, Op op, int x, int y);
 void ExecutePolyline(DCObj& dc, const POINT* pts, int n);
+// An Ellipse drawn as with the brush `hollow` (the null brush) selected,
+// the context's own brush left as it is (TekumaHollowEllipse).
+void ExecuteHollowEllipse(DCObj& dc, int l, int t, int r, int b, BrushObj* hollow);
 BOOL ExecuteBlt(DCObj& dc, const Call& c);   // PatBlt (blt.cpp)
 BOOL ExecuteText(DCObj& dc, const Call& c);  // ExtTextOut (textout.cpp)
 

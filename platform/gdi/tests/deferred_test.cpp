@@ -734,6 +734,28 @@ TEST(DeferredPaint, CallsWrittenStraightDrawAsCallByCall) {
          for (HPEN p : pens) DeleteObject(p);
          DeleteObject(brush);
        }},
+      {"outline circles among brush selections, small and large, thin and dashed, then fills",
+       [](HDC dc) {
+         HPEN pens[] = {CreatePen(PS_SOLID, 1, RGB(150, 0, 0)), CreatePen(PS_DASH, 1, RGB(0, 0, 150)),
+                        CreatePen(PS_SOLID, 3, RGB(0, 110, 0))};
+         HBRUSH brushes[] = {CreateSolidBrush(RGB(0, 170, 170)), CreateHatchBrush(HS_CROSS, RGB(170, 0, 170))};
+         const HGDIOBJ wasPen = SelectObject(dc, pens[0]), wasBrush = SelectObject(dc, brushes[0]);
+         for (int i = 0; i < 240; ++i) {
+           if (i % 5 == 0) SelectObject(dc, pens[(i / 5) % 3]);
+           // A brush selected just before the circle, with nothing drawn between.
+           if (i % 3 == 0) SelectObject(dc, brushes[(i / 3) % 2]);
+           const int size = i % 4 == 0 ? 90 + i % 40 : 4 + i % 23;
+           const int x = (i * 37) % (kW - 20) - 10, y = (i * 53) % (kH - 20) - 10;
+           TekumaHollowEllipse(dc, x, y, x + size, y + size * 2 / 3);
+           if (i % 7 == 0) Ellipse(dc, x + 5, y + 5, x + 25, y + 19);  // filled with what is selected
+           if (i % 11 == 0) TekumaMoveLine(dc, x, y, x + size, y);
+         }
+         Rectangle(dc, 10, 10, 60, 40);
+         SelectObject(dc, wasPen);
+         SelectObject(dc, wasBrush);
+         for (HPEN p : pens) DeleteObject(p);
+         for (HBRUSH b : brushes) DeleteObject(b);
+       }},
       {"point lists of one, two and many points, and lists longer than the queue",
        [](HDC dc) {
          std::vector<POINT> pts;
