@@ -87,6 +87,7 @@ namespace gdi_impl {
 
 __thread bool t_deviceWorker __attribute__((tls_model("initial-exec"))) = false;
 __thread const void* t_paintDC __attribute__((tls_model("initial-exec"))) = nullptr;
+__thread DCObj* t_paintDCObj __attribute__((tls_model("initial-exec"))) = nullptr;
 
 namespace {
 
@@ -703,6 +704,7 @@ struct DeferredPaint final : Recorder {
     bitmap->pending = this;
     t_running = this;
     t_paintDC = (const void*)ui.handle;
+    t_paintDCObj = &ui;
   }
   ~DeferredPaint() override {
     Fold();
@@ -716,6 +718,7 @@ struct DeferredPaint final : Recorder {
     bitmap->pending = nullptr;
     t_running = nullptr;
     t_paintDC = nullptr;
+    t_paintDCObj = nullptr;
     wk.Start(nullptr, {}, nullptr);
     own.reset();
     held.clear();

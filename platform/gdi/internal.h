@@ -287,6 +287,10 @@ void SettleDeferred();
 // selects one): false when the paint has not selected `obj` since the
 // last handle was let go, and the selection is left to SelectObject.
 extern __thread const void* t_paintDC __attribute__((tls_model("initial-exec")));
+// Its context: DCAt answers the paint's own handle without a lookup (a
+// paint's every call looks its context up; the handle lives as long as the
+// paint, whose end DeleteDC calls first).
+extern __thread DCObj* t_paintDCObj __attribute__((tls_model("initial-exec")));
 bool SelectKept(const void* obj, HGDIOBJ* old);
 // What deferred paints did since the process began: how often the
 // user-interface thread waited for the worker (to flush, or for room in the
@@ -376,7 +380,10 @@ inline __attribute__((always_inline)) T* Find(const void* h, Kind k) {
   return static_cast<T*>(o->get());
 }
 inline std::shared_ptr<DCObj> DCOf(HDC h) { return As<DCObj>(h, Kind::DC); }
-inline __attribute__((always_inline)) DCObj* DCAt(HDC h) { return Find<DCObj>(h, Kind::DC); }
+inline __attribute__((always_inline)) DCObj* DCAt(HDC h) {
+  if (h && h == t_paintDC) return t_paintDCObj;
+  return Find<DCObj>(h, Kind::DC);
+}
 template <class H>
 H ToHandle(const std::shared_ptr<Object>& o) {
   return o ? reinterpret_cast<H>(o->handle) : nullptr;

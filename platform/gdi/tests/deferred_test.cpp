@@ -349,6 +349,7 @@ TEST(DeferredPaint, EndsWithTheContextOrItsBitmap) {
       DeleteObject(next);
       DeleteDC(dc);
     }
+    EXPECT_FALSE(LineTo(dc, 1, 1));  // the handle is gone, with the paint's shortcut to it
     const uint32_t* px = static_cast<const uint32_t*>(bits);
     int black = 0;
     for (int i = 0; i < kW * kH; i++) black += px[i] == 0;
