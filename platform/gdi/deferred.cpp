@@ -29,12 +29,14 @@
 //   restoring the context go into the ring for that.
 // - Every pointer of a call (points, counts, text, spacing, rectangle) is
 //   copied into the ring: the caller's buffers are used again at once.
-// - The commonest calls (lines, moves, polylines, polygons) and pen and
-//   brush selections are written into the ring by their entry points
-//   themselves, a few stores each, into room this recorder gives them while
-//   no other state waits to go ahead of them; the room is counted in as one
-//   step before anything else reaches the ring. The worker draws lines,
-//   moves and polylines straight from their entries.
+// - The commonest calls (lines, moves, polylines, polygons, outline
+//   circles) and pen and brush selections are written into the ring by
+//   their entry points themselves, a few stores each, into room this
+//   recorder gives them while no other state waits to go ahead of them; the
+//   room is counted in as one step before anything else reaches the ring.
+//   The worker draws lines, moves, polylines and outline circles straight
+//   from their entries. The paint's own context and the pens and brushes it
+//   selected before are found without a handle looked up.
 // - Objects: the worker draws with copies of the pens, brushes and fonts
 //   (palettes as they are), made once in the paint and held until it ends,
 //   so that one deleted in the middle of the paint stays whole and no
