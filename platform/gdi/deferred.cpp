@@ -216,6 +216,8 @@ class DeviceWorker {
   // (nanoseconds), and the paints left to draw on their own thread.
   std::atomic<uint64_t> workerCpu{0};
   std::atomic<uint64_t> sleeps{0};  // the worker's sleeps for want of calls
+  // What the paints' ends judged: nanoseconds in all, and the paints not shortened.
+  std::atomic<uint64_t> judgedWall{0}, judgedPaint{0}, judgedWorker{0}, notShortened{0};
   std::atomic<int> skipPaints{0};
 
   // ---- copies beside a paint ----
@@ -287,10 +289,15 @@ class DeviceWorker {
   void Judge(uint64_t wallNs, uint64_t paintNs, uint64_t workerNs) {
     constexpr uint64_t kNoise = 2000000;  // two milliseconds
     constexpr int kAlone = 8;
+    judgedWall.fetch_add(wallNs, std::memory_order_relaxed);
+    judgedPaint.fetch_add(paintNs, std::memory_order_relaxed);
+    judgedWorker.fetch_add(workerNs, std::memory_order_relaxed);
     if (wallNs <= kNoise) return;
     const uint64_t ran = paintNs + workerNs, shared = std::min(paintNs, workerNs);
     const bool gained = shared * 10 >= wallNs ? ran >= wallNs + shared / 4 : ran * 10 >= wallNs * 9;
-    if (!gained) skipPaints.store(kAlone, std::memory_order_relaxed);
+    if (gained) return;
+    skipPaints.store(kAlone, std::memory_order_relaxed);
+    notShortened.fetch_add(1, std::memory_order_relaxed);
   }
   static uint64_t ThreadCpu() {
     timespec cpu;
@@ -1224,6 +1231,10 @@ DeferStats DeferredStats() {
     s.synchronous = w->synchronous.load();
     s.flushWait = w->flushWait.load() * 1e-9;
     s.sleeps = w->sleeps.load();
+    s.wall = w->judgedWall.load() * 1e-9;
+    s.paintCpu = w->judgedPaint.load() * 1e-9;
+    s.workerCpu = w->judgedWorker.load() * 1e-9;
+    s.notShortened = w->notShortened.load();
   }
   return s;
 }

@@ -301,6 +301,11 @@ struct DeferStats {
   uint64_t flushes = 0, waits = 0, synchronous = 0;
   double flushWait = 0;  // seconds the flushes waited
   uint64_t sleeps = 0;   // times the worker slept for want of calls
+  // The paints' wall time and the processor time of their two threads
+  // (seconds), as each paint's end judges them, and the paints judged not
+  // shortened by the worker (each sends the next few to draw alone).
+  double wall = 0, paintCpu = 0, workerCpu = 0;
+  uint64_t notShortened = 0;
 };
 DeferStats DeferredStats();
 // Copies of rows of pixels beside a deferred paint: handed to the device

@@ -376,6 +376,7 @@ TEST(DeferredPaint, APaintTheWorkerDidNotShortenMakesTheNextOnesDrawAlone) {
   };
   ASSERT_LT(drain(), 100);  // whatever earlier paints left
   Canvas cv(kW, kH);
+  const gdi_impl::DeferStats before = gdi_impl::DeferredStats();
   ASSERT_TRUE(TekumaBeginDeferredPaint(cv.dc));
   MoveToEx(cv.dc, 1, 1, nullptr);
   LineTo(cv.dc, kW - 2, kH - 2);
@@ -383,6 +384,11 @@ TEST(DeferredPaint, APaintTheWorkerDidNotShortenMakesTheNextOnesDrawAlone) {
   TekumaEndDeferredPaint(cv.dc);
   EXPECT_EQ(cv.At(kW / 2, kH / 2), RGB(0, 0, 0));  // the line drawn all the same
   EXPECT_FALSE(TekumaDeferralPays());
+  // Counted as such, with the wall time that neither thread ran.
+  const gdi_impl::DeferStats after = gdi_impl::DeferredStats();
+  EXPECT_EQ(after.notShortened, before.notShortened + 1);
+  EXPECT_GE(after.wall - before.wall, 0.03);
+  EXPECT_LT(after.paintCpu - before.paintCpu + after.workerCpu - before.workerCpu, 0.9 * (after.wall - before.wall));
   const int alone = drain();
   EXPECT_GT(alone, 0);
   EXPECT_LT(alone, 100);
