@@ -222,6 +222,14 @@ int RunSize(Bench& b, long prims, int runs) {
         "drawn at once, %.1f sleeps of the worker for want of calls\n",
         double(d1.flushes - d0.flushes) / n, (d1.flushWait - d0.flushWait) * 1e3 / n, double(d1.waits - d0.waits) / n,
         double(d1.synchronous - d0.synchronous) / n, double(d1.sleeps - d0.sleeps) / n);
+    // Whether the two threads ran side by side: on one processor their
+    // times add up to the wall time, and such a paint sends the next ones
+    // to draw alone.
+    std::printf(
+        "    the paint's thread ran %.2f ms and the device worker %.2f ms of %.2f ms; %d of the %d paints judged not "
+        "shortened\n",
+        (d1.paintCpu - d0.paintCpu) * 1e3 / n, (d1.workerCpu - d0.workerCpu) * 1e3 / n, (d1.wall - d0.wall) * 1e3 / n,
+        int(d1.notShortened - d0.notShortened), int(n));
   }
 
   if (b.repaints > 0) {

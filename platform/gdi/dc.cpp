@@ -509,6 +509,8 @@ inline bool QuickSelect(DCObj& dc, std::shared_ptr<T>& field, HGDIOBJ obj, const
 }  // namespace
 
 HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
+  HGDIOBJ old;
+  if (h == t_paintDC && h && SelectKept(obj, &old)) return old;
   DCObj* dc = DCAt(h);
   if (!dc) return nullptr;
   const std::shared_ptr<Object>* held = Cached(obj);

@@ -29,12 +29,14 @@
 //   restoring the context go into the ring for that.
 // - Every pointer of a call (points, counts, text, spacing, rectangle) is
 //   copied into the ring: the caller's buffers are used again at once.
-// - The commonest calls (lines, moves, polylines, polygons) and pen and
-//   brush selections are written into the ring by their entry points
-//   themselves, a few stores each, into room this recorder gives them while
-//   no other state waits to go ahead of them; the room is counted in as one
-//   step before anything else reaches the ring. The worker draws lines,
-//   moves and polylines straight from their entries.
+// - The commonest calls (lines, moves, polylines, polygons, outline
+//   circles) and pen and brush selections are written into the ring by
+//   their entry points themselves, a few stores each, into room this
+//   recorder gives them while no other state waits to go ahead of them; the
+//   room is counted in as one step before anything else reaches the ring.
+//   The worker draws lines, moves, polylines and outline circles straight
+//   from their entries. The paint's own context and the pens and brushes it
+//   selected before are found without a handle looked up.
 // - Objects: the worker draws with copies of the pens, brushes and fonts
 //   (palettes as they are), made once in the paint and held until it ends,
 //   so that one deleted in the middle of the paint stays whole and no
@@ -86,6 +88,8 @@
 namespace gdi_impl {
 
 __thread bool t_deviceWorker __attribute__((tls_model("initial-exec"))) = false;
+__thread const void* t_paintDC __attribute__((tls_model("initial-exec"))) = nullptr;
+__thread DCObj* t_paintDCObj __attribute__((tls_model("initial-exec"))) = nullptr;
 
 namespace {
 
@@ -100,7 +104,8 @@ constexpr uint64_t kSayEvery = 256 << 10;
 constexpr size_t kLargestEntry = kRingBytes / 4;
 constexpr uint64_t kAhead = 2048;  // how far ahead the worker asks for the ring's memory
 
-enum class Entry : uint8_t { Draw, Object, Scalars, Clip, Save, Restore, Wrap };
+enum class Entry : uint8_t { Draw, Object, Scalars, Clip, Save, Restore, Wrap, Hollow };
+// (Hollow: an ellipse's box, drawn with the null brush, TekumaHollowEllipse.)
 struct Header {
   uint32_t bytes;  // the entry's whole length, a multiple of 8
   Entry kind;
@@ -211,6 +216,8 @@ class DeviceWorker {
   // (nanoseconds), and the paints left to draw on their own thread.
   std::atomic<uint64_t> workerCpu{0};
   std::atomic<uint64_t> sleeps{0};  // the worker's sleeps for want of calls
+  // What the paints' ends judged: nanoseconds in all, and the paints not shortened.
+  std::atomic<uint64_t> judgedWall{0}, judgedPaint{0}, judgedWorker{0}, notShortened{0};
   std::atomic<int> skipPaints{0};
 
   // ---- copies beside a paint ----
@@ -282,10 +289,15 @@ class DeviceWorker {
   void Judge(uint64_t wallNs, uint64_t paintNs, uint64_t workerNs) {
     constexpr uint64_t kNoise = 2000000;  // two milliseconds
     constexpr int kAlone = 8;
+    judgedWall.fetch_add(wallNs, std::memory_order_relaxed);
+    judgedPaint.fetch_add(paintNs, std::memory_order_relaxed);
+    judgedWorker.fetch_add(workerNs, std::memory_order_relaxed);
     if (wallNs <= kNoise) return;
     const uint64_t ran = paintNs + workerNs, shared = std::min(paintNs, workerNs);
     const bool gained = shared * 10 >= wallNs ? ran >= wallNs + shared / 4 : ran * 10 >= wallNs * 9;
-    if (!gained) skipPaints.store(kAlone, std::memory_order_relaxed);
+    if (gained) return;
+    skipPaints.store(kAlone, std::memory_order_relaxed);
+    notShortened.fetch_add(1, std::memory_order_relaxed);
   }
   static uint64_t ThreadCpu() {
     timespec cpu;
@@ -339,11 +351,13 @@ class DeviceWorker {
     flushWait.fetch_add((uint64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count(),
                         std::memory_order_relaxed);
   }
-  // The context the worker draws on and where its dash pattern was saved
-  // (set while the worker is idle, before the paint's first entry).
-  void Start(DCObj* target, std::vector<int> styles) {
+  // The context the worker draws on, where its dash pattern was saved, and
+  // its copy of the null brush (set while the worker is idle, before the
+  // paint's first entry).
+  void Start(DCObj* target, std::vector<int> styles, BrushObj* hollow) {
     target_ = target;
     styles_ = std::move(styles);
+    hollow_ = hollow;
   }
 
  private:
@@ -454,6 +468,11 @@ class DeviceWorker {
     const uint8_t* p = e + sizeof hd;
     switch (hd.kind) {
       case Entry::Wrap: return;
+      case Entry::Hollow: {
+        int32_t v[4];
+        std::memcpy(v, p, sizeof v);
+        return ExecuteHollowEllipse(dc, v[0], v[1], v[2], v[3], hollow_);
+      }
       case Entry::Object: {
         Object* o;
         std::memcpy(&o, p, sizeof o);
@@ -578,6 +597,7 @@ class DeviceWorker {
   // The worker's own while it runs (set by Start while it is idle).
   DCObj* target_ = nullptr;
   std::vector<int> styles_;  // the dash pattern's place at each saving of the context
+  BrushObj* hollow_ = nullptr;
   // Written at every entry drawn, on lines of their own: the producer
   // reads the fields above at every call.
   alignas(64) Call call_{Op::MoveTo};  // the call of the entry drawn (see Draw)
@@ -608,7 +628,8 @@ bool Enabled() {
 }
 
 // The paint that the calling thread runs, if any.
-thread_local struct DeferredPaint* t_running = nullptr;
+struct DeferredPaint;
+__thread DeferredPaint* t_running __attribute__((tls_model("initial-exec"))) = nullptr;
 
 struct DeferredPaint final : Recorder {
   DeviceWorker& wk;
@@ -673,6 +694,10 @@ struct DeferredPaint final : Recorder {
     quickHead[kQuickLineTo] = head(16, Op::LineTo, 2, 0);
     quickHead[kQuickPolyline] = head(0, Op::Polyline, 0, kPts);
     quickHead[kQuickPolygon] = head(0, Op::Polygon, 0, kPts);
+    {
+      const Header h{24, Entry::Hollow, 0, 4, 0};
+      std::memcpy(&hollowHead, &h, sizeof h);
+    }
     TakeSelection();
     own->type = ui.type;
     own->caps = ui.caps;
@@ -683,9 +708,12 @@ struct DeferredPaint final : Recorder {
     Resync();
     std::vector<int> styles;
     for (const DCState& s : ui.saved) styles.push_back(s.penStylePos);
-    wk.Start(own.get(), std::move(styles));
+    wk.Start(own.get(), std::move(styles), Held(static_cast<const BrushObj*>(Stock(NULL_BRUSH).get())));
+    QuickHollow();
     bitmap->pending = this;
     t_running = this;
+    t_paintDC = (const void*)ui.handle;
+    t_paintDCObj = &ui;
   }
   ~DeferredPaint() override {
     Fold();
@@ -698,7 +726,9 @@ struct DeferredPaint final : Recorder {
     ui.st.penStylePos = own->st.penStylePos;
     bitmap->pending = nullptr;
     t_running = nullptr;
-    wk.Start(nullptr, {});
+    t_paintDC = nullptr;
+    t_paintDCObj = nullptr;
+    wk.Start(nullptr, {}, nullptr);
     own.reset();
     held.clear();
     wk.inUse.store(false, std::memory_order_release);
@@ -777,12 +807,24 @@ struct DeferredPaint final : Recorder {
 
   HGDIOBJ KeepSelected(DCObj&, const std::shared_ptr<Object>& o) override {
     const int slot = o->kind == Kind::Pen ? kPen : kBrush;
+    Object* const copy = slot == kPen ? (Object*)Held(static_cast<const PenObj*>(o.get()), &o)
+                                      : Held(static_cast<const BrushObj*>(o.get()), &o);
+    // Held from here on (with the original): SelectKept finds it by its handle.
+    const uint64_t released = g_handlesReleased.load(std::memory_order_acquire);
+    if (released != selReleased) {
+      for (Sel& e : sel) e = Sel{};
+      selReleased = released;
+    }
+    sel[(o->handle >> 4) & (kSel - 1)] = Sel{o->handle, o.get(), copy, (uint8_t)slot};
+    return Select(slot, o.get(), copy);
+  }
+  HGDIOBJ Select(int slot, const Object* o, Object* copy) {
     const Object* was = cur[slot];
-    if (was == o.get()) return (HGDIOBJ)o->handle;
-    curCopy[slot] = slot == kPen ? (Object*)Held(static_cast<const PenObj*>(o.get()), &o)
-                                 : Held(static_cast<const BrushObj*>(o.get()), &o);
-    cur[slot] = o.get();
+    if (was == o) return (HGDIOBJ)o->handle;
+    curCopy[slot] = copy;
+    cur[slot] = o;
     stale = true;
+    QuickHollow();
     if (QuickRoom() >= 16) {
       SelectStraight(slot);
     } else {
@@ -790,6 +832,24 @@ struct DeferredPaint final : Recorder {
       dirtyObjects = true;
     }
     return was ? (HGDIOBJ)was->handle : nullptr;
+  }
+  // The pens and brushes KeepSelected held, by handle, while no handle has
+  // been let go since (handles never repeat: one let go empties the table).
+  struct Sel {
+    uintptr_t handle = 0;
+    const Object* o = nullptr;
+    Object* copy = nullptr;
+    uint8_t slot = 0;
+  };
+  static constexpr size_t kSel = 64;
+  Sel sel[kSel];
+  uint64_t selReleased = ~uint64_t(0);
+  bool SelectKept(uintptr_t h, HGDIOBJ* old) {
+    const Sel& e = sel[(h >> 4) & (kSel - 1)];
+    if (e.handle != h || !h || selReleased != g_handlesReleased.load(std::memory_order_acquire)) return false;
+    if (ui.recorder.get() != this) return false;  // drawn at once meanwhile (DrawNow)
+    *old = Select(e.slot, e.o, e.copy);
+    return true;
   }
   // The selection in the slot written into the open room at once (nothing
   // waits ahead of it). Selections with no drawing between them make one
@@ -826,7 +886,13 @@ struct DeferredPaint final : Recorder {
     curCopy[kPen] = Held(ui.st.pen);
     curCopy[kBrush] = Held(ui.st.brush);
     stale = false;
+    QuickHollow();
   }
+  // A hollow ellipse goes as one entry while a brush is selected to go
+  // back to (else the null brush stays selected after it, as its two
+  // selections leave it).
+  uint64_t hollowHead = 0;
+  void QuickHollow() { quickHead[kQuickHollow] = cur[kBrush] ? hollowHead : 0; }
   // The user-interface context's pen and brush made those selected.
   void Materialize() override {
     if (!stale) return;
@@ -1134,6 +1200,8 @@ void SettleDeferred() {
   if (t_running) t_running->Settle();
 }
 
+bool SelectKept(const void* obj, HGDIOBJ* old) { return t_running && t_running->SelectKept((uintptr_t)obj, old); }
+
 // The worker that holds rows of the calling thread's copies, until their end.
 thread_local DeviceWorker* t_rowsWith = nullptr;
 
@@ -1163,6 +1231,10 @@ DeferStats DeferredStats() {
     s.synchronous = w->synchronous.load();
     s.flushWait = w->flushWait.load() * 1e-9;
     s.sleeps = w->sleeps.load();
+    s.wall = w->judgedWall.load() * 1e-9;
+    s.paintCpu = w->judgedPaint.load() * 1e-9;
+    s.workerCpu = w->judgedWorker.load() * 1e-9;
+    s.notShortened = w->notShortened.load();
   }
   return s;
 }

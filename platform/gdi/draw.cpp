@@ -1900,6 +1900,15 @@ void ExecutePoint(DCObj& dc, Op op, int x, int y) {
   dc.st.penStylePos = 0;
 }
 void ExecutePolyline(DCObj& dc, const POINT* pts, int n) { Stroke(dc, pts, n, false, false); }
+void ExecuteHollowEllipse(DCObj& dc, int l, int t, int r, int b, BrushObj* hollow) {
+  if (dc.st.brush && QuickEllipse(dc, l, t, r, b, true)) return;
+  std::shared_ptr<BrushObj> was = std::move(dc.st.brush);
+  dc.st.brush = std::shared_ptr<BrushObj>(std::shared_ptr<BrushObj>(), hollow);
+  Call c{Op::Ellipse};
+  c.a[0] = l, c.a[1] = t, c.a[2] = r, c.a[3] = b;
+  Execute(dc, c);
+  dc.st.brush = std::move(was);
+}
 
 }  // namespace gdi_impl
 
@@ -2132,6 +2141,15 @@ BOOL TekumaHollowEllipse(HDC h, int l, int t, int r, int b) {
   // Drawn at once where the selections would leave no trace: no recorder
   // to take them, and a brush to select back.
   if (!dc->recorder && dc->st.brush && QuickEllipse(*dc, l, t, r, b, true)) return TRUE;
+  // A deferred paint's: one entry in the room it gives, for the two
+  // selections and the ellipse.
+  if (Recorder* rec = dc->recorder.get(); rec && rec->quickHead[Recorder::kQuickHollow] && rec->QuickRoom() >= 24) {
+    const int32_t box[4] = {l, t, r, b};
+    std::memcpy(rec->quickAt, &rec->quickHead[Recorder::kQuickHollow], 8);
+    std::memcpy(rec->quickAt + 8, box, sizeof box);
+    rec->quickAt += 24;
+    return TRUE;
+  }
   const HGDIOBJ old = SelectObject(h, GetStockObject(NULL_BRUSH));
   const BOOL drawn = Ellipse(h, l, t, r, b);
   if (old) SelectObject(h, old);

@@ -218,7 +218,9 @@ struct Recorder {
   // polyline's) and its numbers.
   uint8_t* quickAt = nullptr;
   uint8_t* quickEnd = nullptr;
-  enum { kQuickLine, kQuickMove, kQuickLineTo, kQuickPolyline, kQuickPolygon, kQuickKinds };
+  // (kQuickHollow: TekumaHollowEllipse's box, its selections left out; 0
+  // where a recorder takes none, or while no brush is selected to go back to.)
+  enum { kQuickLine, kQuickMove, kQuickLineTo, kQuickPolyline, kQuickPolygon, kQuickHollow, kQuickKinds };
   uint64_t quickHead[kQuickKinds] = {};
   size_t QuickRoom() const { return size_t(quickEnd - quickAt); }
 };
@@ -279,6 +281,17 @@ inline void SettleBitmap(const BitmapObj& bm) {
 }
 // Waits for the deferred paint the calling thread runs, if any.
 void SettleDeferred();
+// The context of the deferred paint the calling thread runs (null when it
+// runs none), and SelectObject of a pen or brush that paint selected
+// before on it, answered without a handle looked up (nearly every prim
+// selects one): false when the paint has not selected `obj` since the
+// last handle was let go, and the selection is left to SelectObject.
+extern __thread const void* t_paintDC __attribute__((tls_model("initial-exec")));
+// Its context: DCAt answers the paint's own handle without a lookup (a
+// paint's every call looks its context up; the handle lives as long as the
+// paint, whose end DeleteDC calls first).
+extern __thread DCObj* t_paintDCObj __attribute__((tls_model("initial-exec")));
+bool SelectKept(const void* obj, HGDIOBJ* old);
 // What deferred paints did since the process began: how often the
 // user-interface thread waited for the worker (to flush, or for room in the
 // ring) and how long its flushes took, and how many calls were drawn at
@@ -288,6 +301,11 @@ struct DeferStats {
   uint64_t flushes = 0, waits = 0, synchronous = 0;
   double flushWait = 0;  // seconds the flushes waited
   uint64_t sleeps = 0;   // times the worker slept for want of calls
+  // The paints' wall time and the processor time of their two threads
+  // (seconds), as each paint's end judges them, and the paints judged not
+  // shortened by the worker (each sends the next few to draw alone).
+  double wall = 0, paintCpu = 0, workerCpu = 0;
+  uint64_t notShortened = 0;
 };
 DeferStats DeferredStats();
 // Copies of rows of pixels beside a deferred paint: handed to the device
@@ -367,7 +385,10 @@ inline __attribute__((always_inline)) T* Find(const void* h, Kind k) {
   return static_cast<T*>(o->get());
 }
 inline std::shared_ptr<DCObj> DCOf(HDC h) { return As<DCObj>(h, Kind::DC); }
-inline __attribute__((always_inline)) DCObj* DCAt(HDC h) { return Find<DCObj>(h, Kind::DC); }
+inline __attribute__((always_inline)) DCObj* DCAt(HDC h) {
+  if (h && h == t_paintDC) return t_paintDCObj;
+  return Find<DCObj>(h, Kind::DC);
+}
 template <class H>
 H ToHandle(const std::shared_ptr<Object>& o) {
   return o ? reinterpret_cast<H>(o->handle) : nullptr;
@@ -564,6 +585,9 @@ BOOL ExecuteCall(DCObj& dc, const Call& c);
 void ExecuteLine(DCObj& dc, int x0, int y0, int x1, int y1);
 void ExecutePoint(DCObj& dc, Op op, int x, int y);
 void ExecutePolyline(DCObj& dc, const POINT* pts, int n);
+// An Ellipse drawn as with the brush `hollow` (the null brush) selected,
+// the context's own brush left as it is (TekumaHollowEllipse).
+void ExecuteHollowEllipse(DCObj& dc, int l, int t, int r, int b, BrushObj* hollow);
 BOOL ExecuteBlt(DCObj& dc, const Call& c);   // PatBlt (blt.cpp)
 BOOL ExecuteText(DCObj& dc, const Call& c);  // ExtTextOut (textout.cpp)
 

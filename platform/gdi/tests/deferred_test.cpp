@@ -349,6 +349,7 @@ TEST(DeferredPaint, EndsWithTheContextOrItsBitmap) {
       DeleteObject(next);
       DeleteDC(dc);
     }
+    EXPECT_FALSE(LineTo(dc, 1, 1));  // the handle is gone, with the paint's shortcut to it
     const uint32_t* px = static_cast<const uint32_t*>(bits);
     int black = 0;
     for (int i = 0; i < kW * kH; i++) black += px[i] == 0;
@@ -375,6 +376,7 @@ TEST(DeferredPaint, APaintTheWorkerDidNotShortenMakesTheNextOnesDrawAlone) {
   };
   ASSERT_LT(drain(), 100);  // whatever earlier paints left
   Canvas cv(kW, kH);
+  const gdi_impl::DeferStats before = gdi_impl::DeferredStats();
   ASSERT_TRUE(TekumaBeginDeferredPaint(cv.dc));
   MoveToEx(cv.dc, 1, 1, nullptr);
   LineTo(cv.dc, kW - 2, kH - 2);
@@ -382,6 +384,11 @@ TEST(DeferredPaint, APaintTheWorkerDidNotShortenMakesTheNextOnesDrawAlone) {
   TekumaEndDeferredPaint(cv.dc);
   EXPECT_EQ(cv.At(kW / 2, kH / 2), RGB(0, 0, 0));  // the line drawn all the same
   EXPECT_FALSE(TekumaDeferralPays());
+  // Counted as such, with the wall time that neither thread ran.
+  const gdi_impl::DeferStats after = gdi_impl::DeferredStats();
+  EXPECT_EQ(after.notShortened, before.notShortened + 1);
+  EXPECT_GE(after.wall - before.wall, 0.03);
+  EXPECT_LT(after.paintCpu - before.paintCpu + after.workerCpu - before.workerCpu, 0.9 * (after.wall - before.wall));
   const int alone = drain();
   EXPECT_GT(alone, 0);
   EXPECT_LT(alone, 100);
@@ -740,6 +747,28 @@ TEST(DeferredPaint, CallsWrittenStraightDrawAsCallByCall) {
          for (HPEN p : pens) DeleteObject(p);
          DeleteObject(brush);
        }},
+      {"outline circles among brush selections, small and large, thin and dashed, then fills",
+       [](HDC dc) {
+         HPEN pens[] = {CreatePen(PS_SOLID, 1, RGB(150, 0, 0)), CreatePen(PS_DASH, 1, RGB(0, 0, 150)),
+                        CreatePen(PS_SOLID, 3, RGB(0, 110, 0))};
+         HBRUSH brushes[] = {CreateSolidBrush(RGB(0, 170, 170)), CreateHatchBrush(HS_CROSS, RGB(170, 0, 170))};
+         const HGDIOBJ wasPen = SelectObject(dc, pens[0]), wasBrush = SelectObject(dc, brushes[0]);
+         for (int i = 0; i < 240; ++i) {
+           if (i % 5 == 0) SelectObject(dc, pens[(i / 5) % 3]);
+           // A brush selected just before the circle, with nothing drawn between.
+           if (i % 3 == 0) SelectObject(dc, brushes[(i / 3) % 2]);
+           const int size = i % 4 == 0 ? 90 + i % 40 : 4 + i % 23;
+           const int x = (i * 37) % (kW - 20) - 10, y = (i * 53) % (kH - 20) - 10;
+           TekumaHollowEllipse(dc, x, y, x + size, y + size * 2 / 3);
+           if (i % 7 == 0) Ellipse(dc, x + 5, y + 5, x + 25, y + 19);  // filled with what is selected
+           if (i % 11 == 0) TekumaMoveLine(dc, x, y, x + size, y);
+         }
+         Rectangle(dc, 10, 10, 60, 40);
+         SelectObject(dc, wasPen);
+         SelectObject(dc, wasBrush);
+         for (HPEN p : pens) DeleteObject(p);
+         for (HBRUSH b : brushes) DeleteObject(b);
+       }},
       {"point lists of one, two and many points, and lists longer than the queue",
        [](HDC dc) {
          std::vector<POINT> pts;
@@ -804,4 +833,57 @@ TEST(DeferredPaint, CallsWrittenStraightDrawAsCallByCall) {
     ASSERT_TRUE(NextPaintDeferred());
     EXPECT_TRUE(paint(true) == direct);
   }
+}
+
+// Pens and brushes the paint selected before are selected again without
+// their handles looked up: the old objects answered, a deleted one refused
+// (its handle gone, as another object's going empties what the paint
+// keeps), and the lines drawn with the right pen, as call by call.
+TEST(DeferredPaint, SelectionsMadeAgainAnswerAsCallByCall) {
+  auto paint = [](bool defer, std::vector<long long>* answers) {
+    Canvas cv(kW, kH);
+    const BOOL on = defer && TekumaBeginDeferredPaint(cv.dc);
+    EXPECT_EQ(on, defer ? TRUE : FALSE);
+    HPEN pens[] = {CreatePen(PS_SOLID, 1, RGB(200, 0, 0)), CreatePen(PS_SOLID, 1, RGB(0, 0, 200)),
+                   CreatePen(PS_DOT, 1, RGB(0, 140, 0))};
+    HBRUSH brush = CreateSolidBrush(RGB(0, 160, 160));
+    auto handle = [&](HGDIOBJ o) -> long long {
+      for (int k = 0; k < 3; ++k)
+        if (o == pens[k]) return k + 1;
+      if (o == brush) return 10;
+      if (o == GetStockObject(BLACK_PEN)) return 20;
+      if (o == GetStockObject(WHITE_BRUSH)) return 30;
+      return o ? 99 : 0;
+    };
+    for (int i = 0; i < 120; ++i) {
+      answers->push_back(handle(SelectObject(cv.dc, pens[i % 3])));
+      if (i % 4 == 0) answers->push_back(handle(SelectObject(cv.dc, i % 8 ? brush : GetStockObject(WHITE_BRUSH))));
+      TekumaMoveLine(cv.dc, i * 2, 5, kW - i, kH - 5 - i % 30);
+      if (i % 10 == 9) Rectangle(cv.dc, i, 40, i + 20, 60);
+      if (i == 50) {
+        // Another object let go: the pens are found by their handles again.
+        DeleteObject(CreatePen(PS_SOLID, 2, RGB(1, 2, 3)));
+      }
+      if (i == 80) {
+        // The dotted pen, deleted while not selected, is refused from here on.
+        SelectObject(cv.dc, pens[0]);
+        DeleteObject(pens[2]);
+      }
+      answers->push_back(handle(GetCurrentObject(cv.dc, OBJ_PEN)));
+    }
+    SelectObject(cv.dc, GetStockObject(BLACK_PEN));
+    SelectObject(cv.dc, GetStockObject(WHITE_BRUSH));
+    if (on) TekumaEndDeferredPaint(cv.dc);
+    DeleteObject(pens[0]);
+    DeleteObject(pens[1]);
+    DeleteObject(brush);
+    return cv.Snapshot();
+  };
+  std::vector<long long> direct, deferred;
+  const std::vector<uint32_t> px = paint(false, &direct);
+  EXPECT_NE(std::count(direct.begin(), direct.end(), 0), 0);  // the deleted pen refused
+  if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
+  ASSERT_TRUE(NextPaintDeferred());
+  EXPECT_TRUE(paint(true, &deferred) == px);
+  EXPECT_EQ(deferred, direct);
 }
