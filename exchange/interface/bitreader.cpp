@@ -153,7 +153,17 @@ void CBitReader::ReadText(std::string* out) {
       std::memcpy(to, m_data + (m_bit >> 3), size_t(take));
       m_bit += int64_t(take) * 8;
     } else {
-      for (int32_t i = 0; i < take; ++i) to[i] = static_cast<char>(ReadByte());
+      // Up to seven bytes from each window while eight bytes remain, the
+      // rest one by one.
+      const int shift = static_cast<int>(m_bit & 7);
+      int32_t i = 0;
+      while (i < take && (m_bit >> 3) + 8 <= m_size) {
+        uint64_t w = Load(m_bit >> 3) << shift;
+        const int32_t end = take - i < 7 ? take : i + 7;
+        m_bit += int64_t(end - i) * 8;
+        for (; i < end; ++i, w <<= 8) to[i] = static_cast<char>(w >> 56);
+      }
+      for (; i < take; ++i) to[i] = static_cast<char>(ReadByte());
     }
     if (take < n) m_overrun = 1;
   }

@@ -159,10 +159,15 @@ class CBitReader : public CObject {
       v = HandleBytes(n);
     }
     *value = v;
-    // Two digits a byte, the first left out when it is 0.
+    if (n > 4) return HexDigits(v, int(2 * n) - ((v >> (8 * n - 4)) & 15 ? 0 : 1), out);
+    return ShortHandleDigits(v, n, out);
+  }
+  // The text of a handle of n bytes (1 to 4) of value v into out (9 bytes
+  // at least, 8 written at once); its length. Two digits a byte, the first
+  // left out when it is 0.
+  static KDW_BIT_INLINE int ShortHandleDigits(uint64_t v, uint32_t n, char* out) {
     const int k = int(2 * n) - ((v >> (8 * n - 4)) & 15 ? 0 : 1);
-    if (n > 4) return HexDigits(v, k, out);
-    // Up to eight digits at once: each of the number's nibbles spread to a
+    // The eight digits at once: each of the number's nibbles spread to a
     // byte of its own (the last in the lowest), made a digit, and the
     // eight stored first digit first with the unused ones shifted out.
     uint64_t x = v;
