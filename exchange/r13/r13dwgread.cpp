@@ -853,14 +853,14 @@ bool IsPlainType(int type) { return type == 17 || type == 18 || type == 19 || ty
 // not the usual one (extended data, a preview, reactors, an INSERT whose
 // attributes follow, a read past its end, a text too long to keep, a
 // handle of more bytes than the usual), for the general path to read it
-// again in full. The bits are read on from bit `at` of the record (past
-// its type; its data starting at dataStart), the handle first, as the
-// pass's own read of it would take it; `readable` bytes may be read from
-// the record's start, scratch is PlainBits::Start's.
-bool DecodePlain(CR13Drawing* d, int type, int32_t dataStart, const unsigned char* record, int64_t readable, int64_t at,
-                 unsigned char* scratch, const uint64_t* base, KDW_PlainEntity* p) {
+// again in full. The bits are read on from bit `at` of the record of
+// `size` bytes (past its type; its data starting at dataStart), the handle
+// first, as the pass's own read of it would take it; `readable` bytes may
+// be read from the record's start, scratch is PlainBits::Start's.
+bool DecodePlain(CR13Drawing* d, int type, int32_t dataStart, const unsigned char* record, int32_t size,
+                 int64_t readable, int64_t at, unsigned char* scratch, const uint64_t* base, KDW_PlainEntity* p) {
   PlainBits r;
-  if (!r.Start(record, KDW_ObjectRecordLength(record), readable, at, scratch)) return false;
+  if (!r.Start(record, size, readable, at, scratch)) return false;
   p->valueBytes = 0;
   r.Skip(4);
   uint64_t v = 0;
@@ -1393,9 +1393,9 @@ int CR13Drawing::ReadDwg() {
         }
         const bool direct = m_directDecode && (m_plainKinds >> kind & 1);
         const std::vector<unsigned char>& base = m_passingBase[kind];
-        const bool decoded =
-            direct && DecodePlain(this, type, dataStart, record, readable, int64_t(r.GetBytePos()) * 8 + r.GetBitPos(),
-                                  plainScratch.data(), reinterpret_cast<const uint64_t*>(base.data()), &plain);
+        const bool decoded = direct && DecodePlain(this, type, dataStart, record, r.GetSize(), readable,
+                                                   int64_t(r.GetBytePos()) * 8 + r.GetBitPos(), plainScratch.data(),
+                                                   reinterpret_cast<const uint64_t*>(base.data()), &plain);
         // The straight read took the handle where the pass would have.
         if (direct) {
           handleValue = plain.handle;
