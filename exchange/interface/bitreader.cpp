@@ -13,22 +13,6 @@
 #include <cstring>
 #include <memory>
 
-void CBitReader::Init(const unsigned char* buffer, int32_t size) {
-  m_data = buffer;
-  m_size = buffer && size > 0 ? size : 0;
-  m_bit = 0;
-  m_overrun = 0;
-}
-
-int32_t KDW_ObjectRecordLength(const unsigned char* record) {
-  const int32_t first = record[0] | record[1] << 8;
-  // An object of 32 KiB or more says its size in two words.
-  if (first & 0x8000) return ((first & 0x7FFF) | (record[2] | (record[3] & 0x7F) << 8) << 15) + 6;
-  return first + 4;
-}
-
-void CBitReader::Init(const unsigned char* record) { Init(record, record ? KDW_ObjectRecordLength(record) : 0); }
-
 void CBitReader::SetPosition(int32_t byte, int32_t bit) {
   m_bit = int64_t(byte < 0 ? 0 : byte) * 8 + (bit & 7);
   if (byte > m_size) m_overrun = 1;
@@ -153,7 +137,17 @@ void CBitReader::ReadText(std::string* out) {
       std::memcpy(to, m_data + (m_bit >> 3), size_t(take));
       m_bit += int64_t(take) * 8;
     } else {
-      for (int32_t i = 0; i < take; ++i) to[i] = static_cast<char>(ReadByte());
+      // Up to seven bytes from each window while eight bytes remain, the
+      // rest one by one.
+      const int shift = static_cast<int>(m_bit & 7);
+      int32_t i = 0;
+      while (i < take && (m_bit >> 3) + 8 <= m_size) {
+        uint64_t w = Load(m_bit >> 3) << shift;
+        const int32_t end = take - i < 7 ? take : i + 7;
+        m_bit += int64_t(end - i) * 8;
+        for (; i < end; ++i, w <<= 8) to[i] = static_cast<char>(w >> 56);
+      }
+      for (; i < take; ++i) to[i] = static_cast<char>(ReadByte());
     }
     if (take < n) m_overrun = 1;
   }

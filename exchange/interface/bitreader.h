@@ -29,8 +29,14 @@ class CBitReader : public CObject {
   explicit CBitReader(const unsigned char* record) { Init(record); }
   ~CBitReader() override = default;
 
-  void Init(const unsigned char* buffer, int32_t size);
-  void Init(const unsigned char* record);
+  // Inline: a reader is made for every object a file holds.
+  void Init(const unsigned char* buffer, int32_t size) {
+    m_data = buffer;
+    m_size = buffer && size > 0 ? size : 0;
+    m_bit = 0;
+    m_overrun = 0;
+  }
+  inline void Init(const unsigned char* record);
   void SetPosition(int32_t byte, int32_t bit);
   void Advance(int32_t bytes, int32_t bits);
   int32_t GetSize() const { return m_size; }
@@ -159,10 +165,15 @@ class CBitReader : public CObject {
       v = HandleBytes(n);
     }
     *value = v;
-    // Two digits a byte, the first left out when it is 0.
+    if (n > 4) return HexDigits(v, int(2 * n) - ((v >> (8 * n - 4)) & 15 ? 0 : 1), out);
+    return ShortHandleDigits(v, n, out);
+  }
+  // The text of a handle of n bytes (1 to 4) of value v into out (9 bytes
+  // at least, 8 written at once); its length. Two digits a byte, the first
+  // left out when it is 0.
+  static KDW_BIT_INLINE int ShortHandleDigits(uint64_t v, uint32_t n, char* out) {
     const int k = int(2 * n) - ((v >> (8 * n - 4)) & 15 ? 0 : 1);
-    if (n > 4) return HexDigits(v, k, out);
-    // Up to eight digits at once: each of the number's nibbles spread to a
+    // The eight digits at once: each of the number's nibbles spread to a
     // byte of its own (the last in the lowest), made a digit, and the
     // eight stored first digit first with the unused ones shifted out.
     uint64_t x = v;
@@ -276,7 +287,14 @@ class CBitReader : public CObject {
 // The bytes of an object record from its size words to its CRC: one word
 // of size, or two for an object of 32 KiB or more (the record then holds at
 // least four bytes).
-int32_t KDW_ObjectRecordLength(const unsigned char* record);
+inline int32_t KDW_ObjectRecordLength(const unsigned char* record) {
+  const int32_t first = record[0] | record[1] << 8;
+  // An object of 32 KiB or more says its size in two words.
+  if (first & 0x8000) return ((first & 0x7FFF) | (record[2] | (record[3] & 0x7F) << 8) << 15) + 6;
+  return first + 4;
+}
+
+inline void CBitReader::Init(const unsigned char* record) { Init(record, record ? KDW_ObjectRecordLength(record) : 0); }
 
 // The text as a hexadecimal unsigned number ("%lx"); the value stays as it
 // was when the text holds no hexadecimal digit. The number of values read.

@@ -327,18 +327,6 @@ int CDrawingFile::Read(void* out, uint32_t n) {
   return 1;
 }
 
-int CDrawingFile::SetPos(int32_t offset, int from) {
-  int64_t p;
-  switch (from) {
-    case 0: p = offset; break;
-    case 1: p = int64_t(m_readPos) + offset; break;
-    case 2: p = int64_t(m_fileLength) + offset; break;
-    default: return 1;
-  }
-  m_readPos = static_cast<int32_t>(std::clamp<int64_t>(p, INT32_MIN, INT32_MAX));
-  return 1;
-}
-
 int32_t CDrawingFile::Tell() {
   try {
     return Seek(0, current);

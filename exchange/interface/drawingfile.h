@@ -131,7 +131,18 @@ class CDrawingFile : public kadwix::CFile {
   // at or past the end, before the start, or when the buffer fails.
   int Read(void* out, uint32_t n);
   // from 0: absolute, 1: relative, 2: from the end; other values do nothing.
-  int SetPos(int32_t offset, int from);
+  // Inline: readers of object records set it for every record.
+  int SetPos(int32_t offset, int from) {
+    int64_t p;
+    switch (from) {
+      case 0: p = offset; break;
+      case 1: p = int64_t(m_readPos) + offset; break;
+      case 2: p = int64_t(m_fileLength) + offset; break;
+      default: return 1;
+    }
+    m_readPos = static_cast<int32_t>(p < INT32_MIN ? INT32_MIN : p > INT32_MAX ? INT32_MAX : p);
+    return 1;
+  }
   int32_t GetPos() const { return m_readPos; }
   // The underlying file's position (not the read position); -1 on failure.
   int32_t Tell();

@@ -57,8 +57,11 @@ bool IsRecordType(int t) { return t >= 49 && t <= 73 && t % 2 == 1 && t != 55 &&
 // hands out (its size words first, two for 32 KiB or more; its CRC after);
 // null when it does not lie inside the file. The record stands in the
 // file's read buffer when it lies whole there, else in buffer; the next
-// read of the file (the next record) may take either.
-const unsigned char* ReadRecordAt(CR13DrawingFile* f, int32_t at, std::vector<unsigned char>* buffer) {
+// read of the file (the next record) may take either. *readable: the bytes
+// that may be read from its start (buffer's own room past a record is
+// `slack` bytes of zeros or of records before).
+const unsigned char* ReadRecordAt(CR13DrawingFile* f, int32_t at, std::vector<unsigned char>* buffer, size_t slack,
+                                  int64_t* readable) {
   unsigned char w[4];
   const int64_t length = f->ReadLength();
   if (at < 0 || int64_t(at) + 4 > length || !f->SetPos(at, 0)) return nullptr;
@@ -68,14 +71,16 @@ const unsigned char* ReadRecordAt(CR13DrawingFile* f, int32_t at, std::vector<un
     if (int64_t(at) + total > length) return nullptr;
     if (total <= held) {
       f->Skip(int32_t(total), uint32_t(total));
+      *readable = held;
       return in;
     }
   }
   if (!f->Read(w, 4) || f->GetPos() != at + 4) return nullptr;
   const int64_t total = KDW_ObjectRecordLength(w);
   if (int64_t(at) + total > length) return nullptr;
-  if (buffer->size() < size_t(total)) buffer->resize(size_t(total));
+  if (buffer->size() < size_t(total) + slack) buffer->resize(size_t(total) + slack);
   if (!f->SetPos(at, 0) || !f->Read(buffer->data(), uint32_t(total)) || f->GetPos() != at + total) return nullptr;
+  *readable = int64_t(buffer->size());
   return buffer->data();
 }
 
@@ -654,7 +659,9 @@ struct KDW_PlainEntity {
   // another, as the packed form keeps them (each up to 17 bytes; the
   // reader may write 8 bytes at a time).
   char texts[80];
-  std::string value;
+  // A TEXT's value, up to its first zero byte (the reader writes 8 bytes
+  // at a time).
+  char value[264];
 };
 
 namespace {
@@ -825,6 +832,145 @@ class PlainWords {
   uint64_t m_mask = 0;
 };
 
+// The reads of the straight decoding, as CBitReader reads the bits of a
+// record that lie inside it, over the record with bytes readable behind it:
+// each read takes its bits from one window without a bound to check, and
+// the reader, the decoding's own, stays in registers (no word written
+// through the entity can be it). A read past the record's end reads what
+// stands behind it and shows in Past(), which the decoding asks before a
+// read could leave those bytes (each part reads fewer than kSlack).
+class PlainBits {
+ public:
+  static constexpr int32_t kMost = 4096;  // records beyond are not the usual
+  static constexpr int32_t kSlack = 192;  // readable past a record's end
+  // The record read where it stands when kSlack bytes behind it may be
+  // read, else from its copy in scratch (kMost + kSlack bytes, whose bytes
+  // past the copy are zeros or an earlier record's); false for a record
+  // longer than kMost.
+  bool Start(const unsigned char* record, int32_t size, int64_t readable, int64_t bit, unsigned char* scratch) {
+    if (size > kMost) return false;
+    if (readable < int64_t(size) + kSlack) {
+      std::memcpy(scratch, record, size_t(size));
+      record = scratch;
+    }
+    m_data = record;
+    m_size = size;
+    m_bit = bit;
+    return true;
+  }
+  int32_t Size() const { return m_size; }
+  bool Past() const { return m_bit > int64_t(m_size) * 8; }
+  // The window at the read place, 57 bits at least.
+  uint64_t Peek() const { return Load(m_bit >> 3) << (m_bit & 7); }
+  void Skip(int bits) { m_bit += bits; }
+  void SetBit(int64_t bit) { m_bit = bit; }
+  uint64_t Bits(int n) {  // 1 to 57
+    const uint64_t v = Peek() >> (64 - n);
+    m_bit += n;
+    return v;
+  }
+  // Whether the next n bits are the pattern, taken only then: several
+  // fields of their usual values known at one look.
+  bool TakeIf(uint32_t pattern, int n) {
+    if ((Peek() >> (64 - n)) != pattern) return false;
+    m_bit += n;
+    return true;
+  }
+  int32_t BitShort() {
+    const uint64_t w = Peek();
+    const unsigned code = unsigned(w >> 62);
+    const uint32_t raw = uint32_t(w >> 46) & 0xFFFF;
+    int32_t v = code == 0 ? int32_t(int16_t((raw >> 8) | (raw << 8))) : int32_t((w >> 54) & 0xFF);
+    if (code >= 2) v = -int32_t(code & 1);
+    m_bit += (0x02020A12u >> (8 * code)) & 0xFF;
+    return v;
+  }
+  double BitDouble() {
+    const int64_t byte = m_bit >> 3;
+    const int shift = int(m_bit & 7);
+    const uint64_t w = Load(byte) << shift;
+    const unsigned code = unsigned(w >> 62);
+    uint16_t after;
+    std::memcpy(&after, m_data + byte + 8, 2);
+    const uint64_t raw = (w << 2) | (uint32_t(__builtin_bswap16(after)) >> (14 - shift));
+    const uint64_t bits = code == 0 ? __builtin_bswap64(raw) : code == 1 ? 0x3FF0000000000000u : 0;
+    m_bit += code == 0 ? 66 : 2;
+    double d;
+    std::memcpy(&d, &bits, 8);
+    return d;
+  }
+  double* Point(double* p) {
+    for (int k = 0; k < 3; ++k) p[k] = BitDouble();
+    return p;
+  }
+  double RawDouble() {
+    const int64_t byte = m_bit >> 3;
+    const int shift = int(m_bit & 7);
+    const uint64_t v = __builtin_bswap64((Load(byte) << shift) | (uint64_t(m_data[byte + 8]) >> (8 - shift)));
+    m_bit += 64;
+    double d;
+    std::memcpy(&d, &v, 8);
+    return d;
+  }
+  // A handle's text of one to four bytes into out (9 bytes at least) and
+  // the number it spells, as CBitReader::ReadHandleText gives them; its
+  // length with its end, 0 (nothing read) for another count.
+  int HandleText(char* out, uint64_t* value) {
+    const uint64_t w = Peek();
+    const uint32_t n = uint32_t(w >> 60);
+    if (n - 1 >= 4) return 0;
+    const uint64_t v = (w << 4) >> (64 - 8 * n);
+    m_bit += 4 + 8 * n;
+    *value = v;
+    return CBitReader::ShortHandleDigits(v, n, out) + 1;
+  }
+  // A reference of up to six bytes, as CBitReader::ReadHandleRef; false
+  // (nothing read) for a longer one.
+  bool HandleRef(KDW_HandleRef* to) {
+    const uint64_t w = Peek();
+    const unsigned n = unsigned(w >> 56) & 15;
+    if (n > 6) return false;
+    to->code = int16_t(w >> 60);
+    to->value = uint32_t(((w << 8) >> 1) >> (63 - 8 * n));
+    m_bit += 8 + 8 * n;
+    return true;
+  }
+  // A counted text as CBitReader::ReadText keeps it (up to its first zero
+  // byte) into out (264 bytes): its length with its end, 0 where it runs
+  // past the record or keeps 255 bytes or more.
+  size_t Text(char* out) {
+    int32_t n = BitShort();
+    if (n == -1) n = 256;
+    if (n <= 0) {
+      out[0] = 0;
+      return 1;
+    }
+    if (m_bit + int64_t(n) * 8 > int64_t(m_size) * 8) return 0;
+    // Seven bytes a window; the 255 that can be kept at most.
+    const int32_t take = n < 255 ? n : 255;
+    const int shift = int(m_bit & 7);
+    for (int32_t i = 0; i < take; i += 7) {
+      const uint64_t w = __builtin_bswap64(Load((m_bit >> 3) + i) << shift);
+      std::memcpy(out + i, &w, 8);
+    }
+    m_bit += int64_t(n) * 8;
+    const size_t length = strnlen(out, size_t(take));
+    if (length >= 255) return 0;
+    out[length] = 0;
+    return length + 1;
+  }
+
+ private:
+  uint64_t Load(int64_t byte) const {
+    uint64_t w;
+    std::memcpy(&w, m_data + byte, 8);
+    return __builtin_bswap64(w);
+  }
+  const unsigned char* m_data = nullptr;
+  int32_t m_size = 0;
+  int64_t m_bit = 0;
+};
+
 // Whether the kind is one the straight decoding takes (of the vertex and
 // the polyline kinds, which share a passing object each, it decodes the
 // 2D one and leaves the others to the general path).
@@ -833,100 +979,114 @@ bool IsPlainType(int type) {
          (type >= 10 && type <= 14) || type == 15 || type == 16 || type == 29 || type == 30;
 }
 
+
 // The record's bits decoded as CR13Entity::ReadDwg would for the passing
 // object, and KeepUndecoded would keep of it: false where the record is
 // not the usual one (extended data, a preview, reactors, a read past its
-// end, a text too long to keep, a vertex kind other than 2D), for
-// the general path to read it again in full. The reader stands past the
-// record's type (its data starting at dataStart) and reads on from there:
-// the handle first, as the pass's own read of it would take it.
-bool DecodePlain(CR13Drawing* d, int type, int32_t dataStart, CBitReader& r, const uint64_t* base, KDW_PlainEntity* p) {
-  r.ReadBits(4);
+// end, a text too long to keep, a vertex kind other than 2D, a handle of
+// more bytes than the usual), for the general path to read it
+// again in full. The bits are read on from bit `at` of the record of
+// `size` bytes (past its type; its data starting at dataStart), the handle
+// first, as the pass's own read of it would take it; `readable` bytes may
+// be read from the record's start, scratch is PlainBits::Start's.
+bool DecodePlain(CR13Drawing* d, int type, int32_t dataStart, const unsigned char* record, int32_t size,
+                 int64_t readable, int64_t at, unsigned char* scratch, const uint64_t* base, KDW_PlainEntity* p) {
+  PlainBits r;
+  if (!r.Start(record, size, readable, at, scratch)) return false;
+  p->valueBytes = 0;
+  r.Skip(4);
   uint64_t v = 0;
-  p->handleBytes = uint8_t(r.ReadHandleText(p->handleText, &v) + 1);
+  const int handleBytes = r.HandleText(p->handleText, &v);
+  if (!handleBytes) return false;
+  p->handleBytes = uint8_t(handleBytes);
   p->handle = uint32_t(v);
-  uint64_t w;
   // No extended data, no preview, no reactors: the fields up to the link
   // bits in one window, as the common reader takes them.
-  if (!r.Peek(&w) || (w >> 62) < 2 || (w >> 61 & 1) || !(w >> 26 & 1)) return false;
+  uint64_t w = r.Peek();
+  if ((w >> 62) < 2 || (w >> 61 & 1) || !(w >> 26 & 1)) return false;
   const uint32_t dataBits = __builtin_bswap32(uint32_t(w >> 29));
   const uint32_t spaces = uint32_t(w >> 25) & 15, links = uint32_t(w >> 23) & 3;
   r.Skip(41);
   const int16_t paper = int16_t(spaces >> 2 & 1);
   p->paper = paper != 0;
-  if (paper) d->SetAnyPaperSpace();
   p->hasOwner = !(spaces >> 3 & 1) && !paper;
   const bool ltypeByLayer = links >> 1, noLinks = links & 1;
   PlainWords out(p->words, base);
   out.Put(Paper::kWord, Placed<Paper>(paper));
-  int16_t color, invisible;
-  double ltscale;
-  const unsigned code = r.Peek(&w) ? unsigned(w >> 62) : 4;
-  const int used = code < 4 ? int(0x02020A12u >> (8 * code) & 0xFF) : 0;
-  if (code < 4 && (w << used) >> 60 == 6) {
+  int16_t color;
+  w = r.Peek();
+  const unsigned code = unsigned(w >> 62);
+  const int used = int(0x02020A12u >> (8 * code) & 0xFF);
+  if ((w << used) >> 60 == 6) {
     const uint32_t raw = uint32_t(w >> 46) & 0xFFFF;
     color = code == 0   ? int16_t((raw >> 8) | (raw << 8))
             : code == 1 ? int16_t(w >> 54 & 0xFF)
                         : int16_t(-int(code & 1));
-    ltscale = 1.0;
-    invisible = 0;
+    // A scale of 1 and visible: the base's words.
     r.Skip(used + 4);
   } else {
-    color = int16_t(r.ReadBitShort());
-    ltscale = r.ReadBitDouble();
-    invisible = int16_t(r.ReadBitShort());
+    color = int16_t(r.BitShort());
+    out.Put(Ltscale::kWord, r.BitDouble());
+    out.Put(Invisible::kWord, Placed<Invisible>(int16_t(r.BitShort())));
   }
   out.Put(Color::kWord, Placed<Color>(color));
-  out.Put(Ltscale::kWord, ltscale);
-  out.Put(Invisible::kWord, Placed<Invisible>(invisible));
   double pt[3], ex[3];
   // Outside a LINE an extrusion's values are bit doubles of their own.
-  const auto bitExtrusion = [&] {
-    for (int k = 0; k < 3; ++k) ex[k] = r.ReadBitDouble();
-    out.Put3(Extrusion::kWord, ex);
-  };
+  const auto bitExtrusion = [&] { out.Put3(Extrusion::kWord, r.Point(ex)); };
+  // Most entities' thickness, extrusion and scales are the kind's base
+  // words (0; 0, 0, 1; 1, 1, 1): the bit doubles' codes of those values
+  // (10 for 0.0, 01 for 1.0) seen at one look and stepped over, as
+  // writing the same words again would leave the mask as it is.
+  constexpr uint32_t kZero = 2, kOne = 1;
+  constexpr uint32_t kUsualExtrusion = kZero << 4 | kZero << 2 | kOne;
+  constexpr uint32_t kUsualThicknessExtrusion = kZero << 6 | kUsualExtrusion;
+  constexpr uint32_t kUnitScales = kOne << 4 | kOne << 2 | kOne;
   switch (type) {
     case 19: {  // LINE
-      out.Put3(LineStart::kWord, r.Read3BitDouble(pt));
-      out.Put3(LineEnd::kWord, r.Read3BitDouble(pt));
-      out.Put(Thickness::kWord, r.ReadBitDouble());
-      out.Put3(Extrusion::kWord, r.Read3BitDouble(ex));
+      out.Put3(LineStart::kWord, r.Point(pt));
+      out.Put3(LineEnd::kWord, r.Point(pt));
+      if (r.TakeIf(kUsualThicknessExtrusion, 8)) break;
+      out.Put(Thickness::kWord, r.BitDouble());
+      out.Put3(Extrusion::kWord, r.Point(ex));
       break;
     }
     case 18:    // CIRCLE
     case 17: {  // ARC
       static_assert(CircleCenter::kWord == ArcCenter::kWord && CircleRadius::kWord == ArcRadius::kWord,
                     "a circle's and an arc's first fields alike");
-      out.Put3(CircleCenter::kWord, r.Read3BitDouble(pt));
+      out.Put3(CircleCenter::kWord, r.Point(pt));
       out.Put(Elevation::kWord, pt[2]);
-      out.Put(CircleRadius::kWord, r.ReadBitDouble());
-      out.Put(Thickness::kWord, r.ReadBitDouble());
-      bitExtrusion();
+      out.Put(CircleRadius::kWord, r.BitDouble());
+      if (!r.TakeIf(kUsualThicknessExtrusion, 8)) {
+        out.Put(Thickness::kWord, r.BitDouble());
+        bitExtrusion();
+      }
       if (type == 17) {
-        out.PutAngle(ArcStart::kWord, r.ReadBitDouble());
-        out.PutAngle(ArcEnd::kWord, r.ReadBitDouble());
+        out.PutAngle(ArcStart::kWord, r.BitDouble());
+        out.PutAngle(ArcEnd::kWord, r.BitDouble());
       }
       break;
     }
     case 7:
     case 8: {  // INSERT, MINSERT
-      r.Read3BitDouble(pt);
+      r.Point(pt);
       out.Put3(InsertPoint::kWord, pt);
       out.Put(Elevation::kWord, pt[2]);
-      for (size_t k = 0; k < 3; ++k) out.Put(InsertXscale::kWord + k, r.ReadBitDouble());
-      out.Put(InsertRotation::kWord, KDW_RadToDegExact(r.ReadBitDouble()));
-      bitExtrusion();
+      if (!r.TakeIf(kUnitScales, 6))
+        for (size_t k = 0; k < 3; ++k) out.Put(InsertXscale::kWord + k, r.BitDouble());
+      out.Put(InsertRotation::kWord, KDW_RadToDegExact(r.BitDouble()));
+      if (!r.TakeIf(kUsualExtrusion, 6)) bitExtrusion();
       // Whether what it owns follows it (its references to that run, after
       // the block's, are read again when it is held); the block's index,
       // resolved at the first copy, shares the word, which is kept.
-      out.Keep(InsertBlock::kWord, Placed<InsertAttribs>(int16_t(r.ReadBit())));
+      out.Keep(InsertBlock::kWord, Placed<InsertAttribs>(int16_t(r.Bits(1))));
       int16_t columns = 1, rows = 1;
       double columnSpacing = 0, rowSpacing = 0;
       if (type == 8) {
-        columns = int16_t(r.ReadBitShort());
-        rows = int16_t(r.ReadBitShort());
-        columnSpacing = r.ReadBitDouble();
-        rowSpacing = r.ReadBitDouble();
+        columns = int16_t(r.BitShort());
+        rows = int16_t(r.BitShort());
+        columnSpacing = r.BitDouble();
+        rowSpacing = r.BitDouble();
       }
       out.Put(InsertColumns::kWord, Placed<InsertColumns>(columns) | Placed<InsertRows>(rows));
       out.Put(InsertColumnSpacing::kWord, columnSpacing);
@@ -934,24 +1094,30 @@ bool DecodePlain(CR13Drawing* d, int type, int32_t dataStart, CBitReader& r, con
       break;
     }
     case 1: {  // TEXT
-      const double elevation = r.ReadBitDouble();
+      const double elevation = r.BitDouble();
       out.Put(Elevation::kWord, elevation);
-      out.Put(TextPoint::kWord, r.ReadRawDouble());
-      out.Put(TextPoint::kWord + 1, r.ReadRawDouble());
+      out.Put(TextPoint::kWord, r.RawDouble());
+      out.Put(TextPoint::kWord + 1, r.RawDouble());
       out.Put(TextPoint::kWord + 2, elevation);
-      out.Put(TextAlign::kWord, r.ReadRawDouble());
-      out.Put(TextAlign::kWord + 1, r.ReadRawDouble());
+      out.Put(TextAlign::kWord, r.RawDouble());
+      out.Put(TextAlign::kWord + 1, r.RawDouble());
       out.Put(TextAlign::kWord + 2, 0.0);
-      bitExtrusion();
-      out.Put(Thickness::kWord, r.ReadBitDouble());
-      out.PutAngle(TextOblique::kWord, r.ReadBitDouble());
-      out.PutAngle(TextRotation::kWord, r.ReadBitDouble());
-      out.Put(TextHeight::kWord, r.ReadBitDouble());
-      out.Put(TextWidth::kWord, r.ReadBitDouble());
-      r.ReadText(&p->value);
-      const int16_t generation = int16_t(r.ReadBitShort());
-      const int8_t halign = int8_t(r.ReadBitShort() & 0xFF);
-      const int8_t valign = int8_t(r.ReadBitShort() & 0xFF);
+      // Extrusion, thickness, then an oblique angle of 0 (its degrees 0 too).
+      if (!r.TakeIf(kUsualExtrusion << 4 | kZero << 2 | kZero, 10)) {
+        bitExtrusion();
+        out.Put(Thickness::kWord, r.BitDouble());
+        out.PutAngle(TextOblique::kWord, r.BitDouble());
+      }
+      out.PutAngle(TextRotation::kWord, r.BitDouble());
+      out.Put(TextHeight::kWord, r.BitDouble());
+      out.Put(TextWidth::kWord, r.BitDouble());
+      if (r.Past()) return false;
+      const size_t valueBytes = r.Text(p->value);
+      if (!valueBytes) return false;
+      p->valueBytes = uint8_t(valueBytes);
+      const int16_t generation = int16_t(r.BitShort());
+      const int8_t halign = int8_t(r.BitShort() & 0xFF);
+      const int8_t valign = int8_t(r.BitShort() & 0xFF);
       // The style's index, resolved at the first copy, stands in this word.
       out.Keep(TextStyle::kWord,
                Placed<TextGeneration>(generation) | Placed<TextHalign>(halign) | Placed<TextValign>(valign));
@@ -960,12 +1126,12 @@ bool DecodePlain(CR13Drawing* d, int type, int32_t dataStart, CBitReader& r, con
     case 6: break;  // SEQEND: no data of its own
     case 15: {      // a 2D POLYLINE, whose elevation and extrusion the vertices after it take
       out.Put(PolylineFollows::kWord, Placed<PolylineFollows>(int16_t(1)));
-      out.Put(PolylineFlags::kWord, Placed<PolylineFlags>(int16_t(r.ReadBitShort())));
-      out.Put(PolylineCurve::kWord, Placed<PolylineCurve>(int16_t(r.ReadBitShort())));
-      out.Put(PolylineStartWidth::kWord, r.ReadBitDouble());
-      out.Put(PolylineEndWidth::kWord, r.ReadBitDouble());
-      out.Put(Thickness::kWord, r.ReadBitDouble());
-      const double elevation = r.ReadBitDouble();
+      out.Put(PolylineFlags::kWord, Placed<PolylineFlags>(int16_t(r.BitShort())));
+      out.Put(PolylineCurve::kWord, Placed<PolylineCurve>(int16_t(r.BitShort())));
+      out.Put(PolylineStartWidth::kWord, r.BitDouble());
+      out.Put(PolylineEndWidth::kWord, r.BitDouble());
+      out.Put(Thickness::kWord, r.BitDouble());
+      const double elevation = r.BitDouble();
       out.Put(PolylinePoint::kWord + 2, elevation);
       bitExtrusion();
       d->m_polylineElevation = elevation;
@@ -973,73 +1139,69 @@ bool DecodePlain(CR13Drawing* d, int type, int32_t dataStart, CBitReader& r, con
       break;
     }
     case 10: {  // a 2D VERTEX, at its polyline's elevation and extrusion
-      const int16_t flags = int16_t(r.ReadByte());
+      const int16_t flags = int16_t(r.Bits(8));
       out.Put(VertexFlags::kWord, Placed<VertexFlags>(flags));
-      r.Read3BitDouble(pt);
+      r.Point(pt);
       out.Put(VertexPoint::kWord, pt[0]);
       out.Put(VertexPoint::kWord + 1, pt[1]);
       const double elevation = d->m_polylineElevation;
       out.Put(VertexPoint::kWord + 2, elevation);
       out.Put(Elevation::kWord, elevation);
-      double start = r.ReadBitDouble(), end;
+      double start = r.BitDouble(), end;
       if (start < 0) {
         start = end = -start;
       } else {
-        end = r.ReadBitDouble();
+        end = r.BitDouble();
       }
       out.Put(VertexStartWidth::kWord, start);
       out.Put(VertexEndWidth::kWord, end);
-      out.Put(VertexBulge::kWord, r.ReadBitDouble());
-      out.PutAngle(VertexTangent::kWord, r.ReadBitDouble());
+      out.Put(VertexBulge::kWord, r.BitDouble());
+      out.PutAngle(VertexTangent::kWord, r.BitDouble());
       out.Put3(Extrusion::kWord, d->m_polylineExtrusion);
       break;
     }
     default: return false;
   }
+  if (r.Past()) return false;
   // The references start where the data size says.
   const int64_t handles = int64_t(dataStart) * 8 + dataBits;
-  if (dataBits && handles <= int64_t(r.GetSize()) * 8) r.SetPosition(int32_t(handles >> 3), int32_t(handles & 7));
-  if (p->hasOwner) {
-    r.ReadHandleRef(&p->owner);
-  } else {
+  if (dataBits && handles <= int64_t(r.Size()) * 8) r.SetBit(handles);
+  if (!p->hasOwner) {
     p->owner.value = 0;
+  } else if (!r.HandleRef(&p->owner)) {
+    return false;
   }
-  if (r.Peek(&w) && (w >> 56 & 15) == 0) {
+  KDW_HandleRef ref;
+  if ((r.Peek() >> 56 & 15) == 0) {
     r.Skip(12);
   } else {
-    KDW_HandleRef dictionary;
-    r.ReadHandleRef(&dictionary);
-    r.ReadBits(4);
+    if (!r.HandleRef(&ref)) return false;
+    r.Skip(4);
   }
-  p->layerBytes = uint8_t(r.ReadHandleText(p->texts) + 1);
+  const int layerBytes = r.HandleText(p->texts, &v);
+  if (!layerBytes) return false;
+  p->layerBytes = uint8_t(layerBytes);
   char* const ltype = p->texts + p->layerBytes;
   if (ltypeByLayer) {
     std::memcpy(ltype, "-1", 3);
     p->ltypeBytes = 3;
   } else {
-    r.ReadBits(4);
-    p->ltypeBytes = uint8_t(r.ReadHandleText(ltype) + 1);
+    r.Skip(4);
+    const int ltypeBytes = r.HandleText(ltype, &v);
+    if (!ltypeBytes) return false;
+    p->ltypeBytes = uint8_t(ltypeBytes);
   }
-  if (!noLinks) {
-    KDW_HandleRef link;
-    r.ReadHandleRef(&link);
-    r.ReadHandleRef(&link);
-  }
-  p->ownBytes = p->valueBytes = 0;
+  if (!noLinks && !(r.HandleRef(&ref) && r.HandleRef(&ref))) return false;
+  p->ownBytes = 0;
   if (type == 1 || type == 7 || type == 8) {
-    r.ReadBits(4);
-    p->ownBytes = uint8_t(r.ReadHandleText(ltype + p->ltypeBytes) + 1);
+    r.Skip(4);
+    const int ownBytes = r.HandleText(ltype + p->ltypeBytes, &v);
+    if (!ownBytes) return false;
+    p->ownBytes = uint8_t(ownBytes);
   }
-  if (type == 1) {
-    const size_t n = std::strlen(p->value.c_str()) + 1;
-    if (n > 255) return false;
-    p->valueBytes = uint8_t(n);
-  }
-  if (r.Overrun()) return false;
-  // The reader's size is the record's length.
-  const int32_t recordBytes = r.GetSize();
-  if (recordBytes > 4096) return false;
-  p->recordBytes = uint16_t(recordBytes);
+  if (r.Past()) return false;
+  if (paper) d->SetAnyPaperSpace();
+  p->recordBytes = uint16_t(r.Size());
   p->dwgType = int16_t(type);
   p->mask = out.Mask();
   return true;
@@ -1055,7 +1217,7 @@ CR13Entity* CR13Drawing::KeepPlain(const KDW_PlainEntity& p, const unsigned char
   KDW_CopyShort(at, p.texts, refTexts);
   at += refTexts;
   // A TEXT's value alone (no call for the other kinds' none).
-  if (p.valueBytes) std::memcpy(at, p.value.c_str(), p.valueBytes);
+  if (p.valueBytes) std::memcpy(at, p.value, p.valueBytes);
   at += p.valueBytes;
   std::memcpy(at, objectRecord, p.recordBytes);
   m_undecodedTexts.Append(p.handleText, p.handleBytes);
@@ -1283,6 +1445,7 @@ int CR13Drawing::ReadDwg() {
   m_viewFlag = 0;
   std::vector<unsigned char> recordBuffer;
   KDW_PlainEntity plain;
+  std::vector<unsigned char> plainScratch(PlainBits::kMost + PlainBits::kSlack);
   // The list a packed entity goes into: its space's, or its block's when the
   // block is known by now; null when another entity owns it.
   const auto listOf = [&](bool hasOwner, bool inPaper, const KDW_HandleRef& owner,
@@ -1298,7 +1461,8 @@ int CR13Drawing::ReadDwg() {
   for (size_t at = 0, passCount = inOrder ? size_t(mapCount) : objects.size(); at < passCount; ++at) {
     const KDW_HandlePair object = inOrder ? m_objectMap->GetAt(int(at)) : objects[at];
     if (inOrder && !inFile(object)) continue;
-    const unsigned char* record = ReadRecordAt(f, object.value, &recordBuffer);
+    int64_t readable = 0;
+    const unsigned char* record = ReadRecordAt(f, object.value, &recordBuffer, PlainBits::kSlack, &readable);
     if (!record) continue;
     CBitReader r(record);
     r.ReadModularShort();
@@ -1407,8 +1571,9 @@ int CR13Drawing::ReadDwg() {
         }
         const bool direct = m_directDecode && (m_plainKinds >> kind & 1);
         const std::vector<unsigned char>& base = m_passingBase[kind];
-        const bool decoded =
-            direct && DecodePlain(this, type, dataStart, r, reinterpret_cast<const uint64_t*>(base.data()), &plain);
+        const bool decoded = direct && DecodePlain(this, type, dataStart, record, r.GetSize(), readable,
+                                                   int64_t(r.GetBytePos()) * 8 + r.GetBitPos(), plainScratch.data(),
+                                                   reinterpret_cast<const uint64_t*>(base.data()), &plain);
         // The straight read took the handle where the pass would have.
         if (direct) {
           handleValue = plain.handle;

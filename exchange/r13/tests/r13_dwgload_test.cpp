@@ -590,7 +590,8 @@ TEST(R13DwgLoad, UndecodedEntitiesOutliveTheirFileChanging) {
 // from it (values of the short bit codes and full ones, a negative zero,
 // a number that is none), colours of each code, its own line type, in
 // model and paper space and in a block, after enough entities for handles
-// of two bytes.
+// of two bytes; fields of their usual values beside one that is not (the
+// usual ones are seen together, in each kind's own order).
 TEST(R13DwgLoad, StraightDecodingMatchesTheGeneralPath) {
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
   kadwix_test::TempFolder t;
@@ -614,7 +615,9 @@ TEST(R13DwgLoad, StraightDecodingMatchesTheGeneralPath) {
                                         "ltscale": 0, "thickness": 1, "extrusion": [0, 0, -1]}},
           {"type": "RECORD", "fields": {"type": 19, "start": [1, 1, 1], "end": [1, 1, 1], "color": 7,
                                         "eed": [["12", "000300414243"]]}},
+          {"type": "RECORD", "fields": {"type": 19, "start": [1, 2, 0], "end": [3, 4, 0], "extrusion": [0, 1, 0]}},
           {"type": "RECORD", "fields": {"type": 18}},
+          {"type": "RECORD", "fields": {"type": 18, "center": [1, 2, 0], "radius": 3, "extrusion": [0, 1, 0]}},
           {"type": "RECORD", "fields": {"type": 18, "center": [1, 2, 3], "radius": 1, "thickness": -1,
                                         "extrusion": [0, 1, 0], "color": 256, "bylayer": 0}},
           {"type": "RECORD", "fields": {"type": 17}},
@@ -623,6 +626,8 @@ TEST(R13DwgLoad, StraightDecodingMatchesTheGeneralPath) {
           {"type": "RECORD", "fields": {"type": 7}},
           {"type": "RECORD", "fields": {"type": 7, "insert": [1, 2, 3], "scale": [2, 1, -0.5], "rotation": 0.7,
                                         "extrusion": [0, 0, -1], "color": 5}},
+          {"type": "RECORD", "fields": {"type": 7, "insert": [4, 5, 6], "extrusion": [0, 0, -1]}},
+          {"type": "RECORD", "fields": {"type": 7, "insert": [4, 5, 6], "scale": [1, 1, 0]}},
           {"type": "INSERT", "block": "B", "insert": [7, 8, 0]},
           {"type": "INSERT", "block": "B", "insert": [9, 8, 0], "attribs": [{"tag": "NO", "text": "1"}]},
           {"type": "RECORD", "fields": {"type": 8, "insert": [1, 2, 0], "columns": 1, "rows": 1}},
@@ -633,6 +638,8 @@ TEST(R13DwgLoad, StraightDecodingMatchesTheGeneralPath) {
                                         "extrusion": [0, 0, -1], "thickness": 1, "oblique": 0.2,
                                         "rotation": 1.5, "height": 1, "width": 0.8, "generation": 2,
                                         "halign": 255, "valign": 3, "color": 2, "bylayer": 0}},
+          {"type": "RECORD", "fields": {"type": 1, "text": "B", "extrusion": [0, 0, 0], "thickness": 1}},
+          {"type": "RECORD", "fields": {"type": 1, "text": "C", "oblique": 0.3}},
           {"type": "RECORD", "fields": {"type": 1, "text": ")" +
                               keptText + R"("}},
           {"type": "RECORD", "fields": {"type": 1, "text": ")" +
