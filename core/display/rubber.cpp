@@ -22,6 +22,7 @@
 #include "core/geometry/sge_split.h"
 #include "core/display/keptpicture.h"
 #include "core/display/outputprim.h"
+#include "core/display/plotrun.h"
 #include "core/display/rubber.h"
 #include "platform/base/sjis.h"
 #include "platform/windows.h"
@@ -383,6 +384,14 @@ struct BandPoints {
 };
 BandPoints* g_bandPoints = nullptr;
 
+// A stored point of a band's drawing, while a caller asks for them.
+inline void NoteBandPoint(double x, double y) {
+  if (BandPoints* b = g_bandPoints) {
+    b->x1 = std::min(b->x1, x), b->x2 = std::max(b->x2, x);
+    b->y1 = std::min(b->y1, y), b->y2 = std::max(b->y2, y);
+  }
+}
+
 // The line ends of a moved rubber list packed apart from its records, made
 // at its first drawing: a list moved as a whole is drawn unchanged at every
 // pointer move, and its records lie a few cache lines apart. Kind 1 starts
@@ -446,7 +455,32 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
     w.GetViewRect(nullptr, nullptr, nullptr, nullptr);
     for (int k = 0; k < 4; ++k) cull[k] = w.m_viewRect[k] + (k < 2 ? -8 : 8) * pixel;
   }
+  // A moved run drawn at once from its points where the window's settings
+  // are held and it lies in the view: one device polyline, as the buffer
+  // would draw it, without each point stored in the buffer and read back.
+  // Only a run that the next record does not go on from (a start of
+  // another, or the end).
+  const bool seenRuns = packed && CAD_HeldPaintSerial(w) != 0 && !w.m_recordMode && !w.IsPlotSuppressed();
+  constexpr LONG kSeenRun = 64;
+  double seenX[kSeenRun], seenY[kSeenRun];
   for (LONG i = from; i < to; ++i) {
+    if (seenRuns && i < shiftEnd && packed[i].kind == 1) {
+      LONG j = i + 1;
+      while (j < to && j < shiftEnd && j - i < kSeenRun && packed[j].kind == 2) ++j;
+      if (j - i >= 2 && (j == to || (j < shiftEnd && packed[j].kind == 1))) {
+        w.FlushPolyBuffer();
+        const LONG n = j - i;
+        for (LONG k = 0; k < n; ++k) seenX[k] = packed[i + k].x + dx, seenY[k] = packed[i + k].y + dy;
+        if (CAD_PlotSeenRun(w, seenX, seenY, int(n))) {
+          lastX = seenX[n - 1], lastY = seenY[n - 1];
+          hasLast = true;
+          if (g_bandPoints)
+            for (LONG k = 0; k < n; ++k) NoteBandPoint(seenX[k], seenY[k]);
+          i = j - 1;
+          continue;
+        }
+      }
+    }
     if (packed && i < shiftEnd && packed[i].kind != 0) {
       // What the records' kinds 1 and 2 below do.
       const PackedPoint& p = packed[i];
@@ -459,10 +493,7 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
       }
       lastX = x, lastY = y;
       hasLast = true;
-      if (BandPoints* b = g_bandPoints) {
-        b->x1 = std::min(b->x1, x), b->x2 = std::max(b->x2, x);
-        b->y1 = std::min(b->y1, y), b->y2 = std::max(b->y2, y);
-      }
+      NoteBandPoint(x, y);
       continue;
     }
     const CAD_RubberRec* at = records.At(i);
@@ -574,8 +605,7 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
     }
     if (BandPoints* b = g_bandPoints) {
       if ((r.Kind >= 1 && r.Kind <= 3) || mark) {
-        b->x1 = std::min(b->x1, v[0]), b->x2 = std::max(b->x2, v[0]);
-        b->y1 = std::min(b->y1, v[1]), b->y2 = std::max(b->y2, v[1]);
+        NoteBandPoint(v[0], v[1]);
         if (mark) b->reach = 6;
       } else {
         b->beyond = true;
@@ -776,6 +806,29 @@ RECT BandArea(CAD_WindowData& w, const BandPoints& b) {
   return area;
 }
 
+}  // namespace
+
+// Half a megabyte of 32-bit pixels.
+LONG CAD_RubberRestorePixels = LONG(1) << 17;
+
+namespace {
+
+// The band's area put back from the view's kept picture in strips of
+// CAD_RubberRestorePixels, fewer than a megabyte: a larger copy is written
+// past the caches, and the band drawn next turns (reads and writes) every
+// pixel of its own, which would then each come from memory. False, with
+// nothing put back, where the picture cannot be used (which the area does
+// not change: the first strip answers for all).
+bool RestoreBand(CAD_WindowData& w, HDC screen, const RECT& band) {
+  const LONG width = std::max<LONG>(1, band.right - band.left);
+  const LONG rows = std::max<LONG>(1, CAD_RubberRestorePixels / width);
+  for (LONG top = band.top; top < band.bottom; top += rows) {
+    const RECT strip{band.left, top, band.right, std::min(band.bottom, top + rows)};
+    if (!paintarea::RestoreFromKept(w, screen, strip)) return false;
+  }
+  return true;
+}
+
 std::map<LONG, RubberCopy>& RubberCopies() {
   static auto* copies = new std::map<LONG, RubberCopy>;
   return *copies;
@@ -799,6 +852,14 @@ LONG CAD_FileData::DrawRubberList(int show) {
     DrawRubberRecords(m_rubbers, 0, m_rubbers.Count(), show, true);
     return 1;
   }
+  // Drawn with the window's plot settings held: a list without texts
+  // changes none of them, and a large one flushes a polyline for every
+  // element it shows.
+  auto drawHeld = [&] {
+    RubberDrawing d(w);
+    CAD_HeldPlotSettings held(w);
+    DrawRubberRecords(m_rubbers, 0, m_rubbers.Count(), show, true);
+  };
   const HDC screen = CurGdi->DC();
   const RubberView now = RubberView::Of(*this, w, screen);
   RubberCopy& copy = RubberCopies()[now.windowId];
@@ -819,17 +880,14 @@ LONG CAD_FileData::DrawRubberList(int show) {
     // cheaper by a margin.
     const double pixels = double(copy.band.right - copy.band.left) * double(copy.band.bottom - copy.band.top);
     if (!show && copy.last == now && pixels <= 64.0 * double(now.count) && !w.m_cursorShown &&
-        !(w.m_markersShown && w.m_markersPainted > 0) && paintarea::RestoreFromKept(w, screen, copy.band))
+        !(w.m_markersShown && w.m_markersPainted > 0) && RestoreBand(w, screen, copy.band))
       return 1;
     BandPoints points;
     if (show) {
       copy.valid = false;
       g_bandPoints = &points;
     }
-    {
-      RubberDrawing d(w);
-      DrawRubberRecords(m_rubbers, 0, m_rubbers.Count(), show, true);
-    }
+    drawHeld();
     g_bandPoints = nullptr;
     if (show) copy.band = BandArea(w, points);
     return 1;
@@ -847,10 +905,7 @@ LONG CAD_FileData::DrawRubberList(int show) {
              copy.drawn.bottom - copy.drawn.top, BLACKNESS);
     LikeScreen(screen, copy.dc);
     CurGdi->DC(copy.dc);
-    {
-      RubberDrawing d(w);
-      DrawRubberRecords(m_rubbers, 0, m_rubbers.Count(), show, true);
-    }
+    drawHeld();
     CurGdi->DC(screen);
     copy.FindDrawn();
     copy.view = now;

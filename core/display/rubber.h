@@ -1,4 +1,5 @@
-// Moving a recorded rubber list as a whole.
+// Moving a recorded rubber list as a whole; putting a large band's area
+// back.
 #pragma once
 
 class CAD_FileData;
@@ -10,3 +11,6 @@ class CAD_FileData;
 // The offset is added to the records' points before the view maps them, so
 // a moved list rounds to the device as the same records made at the place.
 void CAD_ShiftRubber(CAD_FileData& f, double dx, double dy);
+// The pixels of each strip a large band's area is put back from the view's
+// kept picture in (tests make it small to see the strips meet).
+extern LONG CAD_RubberRestorePixels;

@@ -32,6 +32,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
+#include "core/display/rubber.h"
 #include "core/shell/cursors.h"
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
@@ -197,15 +198,18 @@ class ViewPaint : public ShellTest {
   // One run of a band that changes at every move, every copy shown and the
   // band drawn through the view's copy from copyFrom records: start shows
   // it, then four moves (atMove after each, when given) and
-  // UncoverMoveAndEnd, the pixels after each step.
+  // UncoverMoveAndEnd, the pixels after each step. The band's area is put
+  // back in strips of a few rows.
   std::vector<std::vector<uint32_t>> MovedBand(LONG copyFrom, const std::function<void()>& start,
                                                const std::function<void(int)>& atMove = nullptr) {
     RECT c;
     GetClientRect(view_->m_hWnd, &c);
     const LONG kept = CAD_RubberCopyRecords;
     const int32_t keptMax = EDT_RubberMax;
+    const LONG keptStrip = CAD_RubberRestorePixels;
     CAD_RubberCopyRecords = copyFrom;
     EDT_RubberMax = std::numeric_limits<int32_t>::max();
+    CAD_RubberRestorePixels = 7 * c.right + 3;
     std::vector<std::vector<uint32_t>> seen;
     start();
     for (int i = 0; i < 4; ++i) {
@@ -217,6 +221,7 @@ class ViewPaint : public ShellTest {
     UncoverMoveAndEnd(c.right / 2 - 13, c.bottom / 2 - 7, &seen);
     CAD_RubberCopyRecords = kept;
     EDT_RubberMax = keptMax;
+    CAD_RubberRestorePixels = keptStrip;
     EXPECT_GT(records, copyFrom == 1 ? 1000 : 0) << "the band is not a large one";
     return seen;
   }
@@ -586,7 +591,9 @@ TEST_F(ViewPaint, ALinkPasteBandLeavesThePixelsOfOneDrawnOnTheView) {
 // Link paste records its band once and moves it with the pointer: at every
 // place the band moved there shows the pixels of the band recorded there,
 // at whole, fractional and negative places and half a pixel off, turned by
-// the paste's angle, dragged to an edge, in a turned view.
+// the paste's angle, dragged to an edge, in a turned view; drawn as a small
+// band is and as a large one (the window's settings held, its runs drawn
+// straight from their moved points).
 TEST_F(ViewPaint, AMovedLinkPasteBandShowsThePixelsOfOneRecordedThere) {
   int x1, y1, x2, y2;
   const RECT c = Shown(&x1, &y1, &x2, &y2);
@@ -606,7 +613,6 @@ TEST_F(ViewPaint, AMovedLinkPasteBandShowsThePixelsOfOneRecordedThere) {
   gdi.DC(canvas.dc);
   gdi.Init();
   const LONG kept = CAD_RubberCopyRecords;
-  CAD_RubberCopyRecords = std::numeric_limits<LONG>::max();
   auto drawn = [&] {
     C_GDI* const before = CurGdi;
     CurGdi = &gdi;
@@ -641,51 +647,54 @@ TEST_F(ViewPaint, AMovedLinkPasteBandShowsThePixelsOfOneRecordedThere) {
   CLI_ExecTkmdCommand(218);  // link paste
   Drain();
   ASSERT_EQ(CommandState.Command, &LinkPasteCom);
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
-    Current();
-    CurWindow->SetDrawAngle(k.viewAngle);
-    LinkPasteCom.SetAngle(k.angle);
-    for (const auto& at : places) {
-      SCOPED_TRACE(::testing::Message() << "at (" << at[0] << ", " << at[1] << ")");
-      const double px = cx + at[0], py = cy + at[1];
-      LinkPasteCom.m_dx = k.dx, LinkPasteCom.m_dy = k.dy;
-      // A move recorded or put back, then one put back and moved, as the
-      // view's moves clear the list before each.
-      for (int i = 0; i < 2; ++i) {
+  for (const LONG copyFrom : {std::numeric_limits<LONG>::max(), LONG(1)})
+    for (const Case& k : cases) {
+      SCOPED_TRACE(copyFrom == 1 ? "as a large band" : "as a small band");
+      CAD_RubberCopyRecords = copyFrom;
+      SCOPED_TRACE(k.what);
+      Current();
+      CurWindow->SetDrawAngle(k.viewAngle);
+      LinkPasteCom.SetAngle(k.angle);
+      for (const auto& at : places) {
+        SCOPED_TRACE(::testing::Message() << "at (" << at[0] << ", " << at[1] << ")");
+        const double px = cx + at[0], py = cy + at[1];
+        LinkPasteCom.m_dx = k.dx, LinkPasteCom.m_dy = k.dy;
+        // A move recorded or put back, then one put back and moved, as the
+        // view's moves clear the list before each.
+        for (int i = 0; i < 2; ++i) {
+          f.ClearRubber();
+          LinkPasteCom.LButtonUpMove(px, py);
+        }
+        const std::vector<uint32_t> moved = drawn();
         f.ClearRubber();
-        LinkPasteCom.LButtonUpMove(px, py);
-      }
-      const std::vector<uint32_t> moved = drawn();
-      f.ClearRubber();
-      EDT_RubberElementLists(elements, LinkPasteCom.PlacementAt(px, py, true));
-      LinkPasteCom.MarkPlacements(px, py);
-      const std::vector<uint32_t> inPlace = drawn();
-      EXPECT_GT(Differ(inPlace, std::vector<uint32_t>(inPlace.size(), 0)), 0u) << "nothing was drawn";
-      EXPECT_EQ(Differ(moved, inPlace), 0u);
-      // Records added after a moved list stand where they are given, and a
-      // segment from its last record's stored point does not go on from it.
-      for (int i = 0; i < 2; ++i) {
+        EDT_RubberElementLists(elements, LinkPasteCom.PlacementAt(px, py, true));
+        LinkPasteCom.MarkPlacements(px, py);
+        const std::vector<uint32_t> inPlace = drawn();
+        EXPECT_GT(Differ(inPlace, std::vector<uint32_t>(inPlace.size(), 0)), 0u) << "nothing was drawn";
+        EXPECT_EQ(Differ(moved, inPlace), 0u);
+        // Records added after a moved list stand where they are given, and a
+        // segment from its last record's stored point does not go on from it.
+        for (int i = 0; i < 2; ++i) {
+          f.ClearRubber();
+          LinkPasteCom.LButtonUpMove(px, py);
+        }
+        const auto* last = reinterpret_cast<const CAD_RubberRec*>(f.m_rubbers.Ptr(f.CountRubber() - 1));
+        ASSERT_NE(last, nullptr);
+        const double from[2] = {last->Value[0], last->Value[1]};
+        auto addMore = [&] {
+          f.LineRubber2(from[0], from[1], px + 30 * pixel, py - 20 * pixel, 0, 1.0);
+          f.LineRubber2(px - 9 * pixel, py + 4 * pixel, px + 25 * pixel, py + 11 * pixel, 0, 1.0);
+          f.RectRubber(px - 12 * pixel, py - 6 * pixel, px + 14 * pixel, py + 9 * pixel, 0, 1.0);
+        };
+        addMore();
+        const std::vector<uint32_t> movedMore = drawn();
         f.ClearRubber();
-        LinkPasteCom.LButtonUpMove(px, py);
+        EDT_RubberElementLists(elements, LinkPasteCom.PlacementAt(px, py, true));
+        LinkPasteCom.MarkPlacements(px, py);
+        addMore();
+        EXPECT_EQ(Differ(movedMore, drawn()), 0u) << "with records added after the move";
       }
-      const auto* last = reinterpret_cast<const CAD_RubberRec*>(f.m_rubbers.Ptr(f.CountRubber() - 1));
-      ASSERT_NE(last, nullptr);
-      const double from[2] = {last->Value[0], last->Value[1]};
-      auto addMore = [&] {
-        f.LineRubber2(from[0], from[1], px + 30 * pixel, py - 20 * pixel, 0, 1.0);
-        f.LineRubber2(px - 9 * pixel, py + 4 * pixel, px + 25 * pixel, py + 11 * pixel, 0, 1.0);
-        f.RectRubber(px - 12 * pixel, py - 6 * pixel, px + 14 * pixel, py + 9 * pixel, 0, 1.0);
-      };
-      addMore();
-      const std::vector<uint32_t> movedMore = drawn();
-      f.ClearRubber();
-      EDT_RubberElementLists(elements, LinkPasteCom.PlacementAt(px, py, true));
-      LinkPasteCom.MarkPlacements(px, py);
-      addMore();
-      EXPECT_EQ(Differ(movedMore, drawn()), 0u) << "with records added after the move";
     }
-  }
   CurWindow->SetDrawAngle(0);
   LinkPasteCom.SetAngle(0);
   LinkPasteCom.m_dx = LinkPasteCom.m_dy = 0;
