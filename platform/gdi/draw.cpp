@@ -1645,11 +1645,15 @@ bool QuickArc(DCObj& dc, const int* a) {
   if (!tp.lp) return false;
   const DCObj::LinePixels& lp = *tp.lp;
   int64_t v[8];
+  // Where the box would be fitted or a ray brought nearer: DrawShape's way
+  // (the eight tested at once, unrolled).
+  bool beyond = false;
+#pragma GCC unroll 8
   for (int k = 0; k < 8; ++k) {
     v[k] = a[k] + (k % 2 ? tp.shiftY : tp.shiftX);
-    // Where the box would be fitted or a ray brought nearer: DrawShape's way.
-    if (std::llabs(v[k]) > kShapeLimit) return false;
+    beyond |= std::llabs(v[k]) > kShapeLimit;
   }
+  if (beyond) return false;
   const int l = int(std::min(v[0], v[2])), r = int(std::max(v[0], v[2]));
   const int t = int(std::min(v[1], v[3])), b = int(std::max(v[1], v[3]));
   const KeptEllipse* kept = KeptEllipseOf(r - l, b - t, false);
