@@ -1028,20 +1028,20 @@ struct Angles {
     }
     return less ? (cs > 0 && ce < 0) : (cs > 0 || ce < 0);
   }
-  // Whether the direction (c, s) lies within the span, from the sides it
-  // lies on of the two end directions (one along an end counts as within:
+  // Whether the direction whose cross products with the start and the end
+  // are cs and ce lies within the span (one along an end counts as within:
   // the bounds below only grow by it).
-  bool Holds(double c, double s) const {
-    const double cs = sx * s - sy * c, ce = ex * s - ey * c;
-    return less ? (cs >= 0 && ce <= 0) : (cs >= 0 || ce <= 0);
-  }
+  bool Holds(double cs, double ce) const { return less ? (cs >= 0 && ce <= 0) : (cs >= 0 || ce <= 0); }
   // The pixels [x0, x1] x [y0, y1] that hold every pixel centre at a
   // distance from rIn to rOut of the centre in a direction within the span
   // (a pixel to spare on each side): an arc or pie keeps no pixel outside.
-  void Bounds(double rIn, double rOut, int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) const {
+  __attribute__((always_inline)) void Bounds(double rIn, double rOut, int64_t& x0, int64_t& y0, int64_t& x1,
+                                             int64_t& y1) const {
     const double c0 = sx, c1 = ex, s0 = sy, s1 = ey;
-    const double cMax = Holds(1, 0) ? 1 : std::max(c0, c1), cMin = Holds(-1, 0) ? -1 : std::min(c0, c1);
-    const double sMax = Holds(0, 1) ? 1 : std::max(s0, s1), sMin = Holds(0, -1) ? -1 : std::min(s0, s1);
+    // The cross products of the four axis directions with the ends (a zero
+    // of either sign counts as both sides).
+    const double cMax = Holds(-sy, -ey) ? 1 : std::max(c0, c1), cMin = Holds(sy, ey) ? -1 : std::min(c0, c1);
+    const double sMax = Holds(sx, ex) ? 1 : std::max(s0, s1), sMin = Holds(-sx, -ex) ? -1 : std::min(s0, s1);
     auto most = [&](double v) { return v >= 0 ? rOut * v : rIn * v; };
     auto least = [&](double v) { return v <= 0 ? rOut * v : rIn * v; };
     // Page y runs down: a direction's sine lifts the point.
