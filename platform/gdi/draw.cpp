@@ -1028,27 +1028,28 @@ struct Angles {
     }
     return less ? (cs > 0 && ce < 0) : (cs > 0 || ce < 0);
   }
-  // Whether the direction (c, s) lies within the span, from the sides it
-  // lies on of the two end directions (one along an end counts as within:
+  // Whether the direction whose cross products with the start and the end
+  // are cs and ce lies within the span (one along an end counts as within:
   // the bounds below only grow by it).
-  bool Holds(double c, double s) const {
-    const double cs = sx * s - sy * c, ce = ex * s - ey * c;
-    return less ? (cs >= 0 && ce <= 0) : (cs >= 0 || ce <= 0);
-  }
+  bool Holds(double cs, double ce) const { return less ? (cs >= 0 && ce <= 0) : (cs >= 0 || ce <= 0); }
   // The pixels [x0, x1] x [y0, y1] that hold every pixel centre at a
   // distance from rIn to rOut of the centre in a direction within the span
   // (a pixel to spare on each side): an arc or pie keeps no pixel outside.
-  void Bounds(double rIn, double rOut, int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) const {
+  __attribute__((always_inline)) void Bounds(double rIn, double rOut, int64_t& x0, int64_t& y0, int64_t& x1,
+                                             int64_t& y1) const {
     const double c0 = sx, c1 = ex, s0 = sy, s1 = ey;
-    const double cMax = Holds(1, 0) ? 1 : std::max(c0, c1), cMin = Holds(-1, 0) ? -1 : std::min(c0, c1);
-    const double sMax = Holds(0, 1) ? 1 : std::max(s0, s1), sMin = Holds(0, -1) ? -1 : std::min(s0, s1);
+    // The cross products of the four axis directions with the ends (a zero
+    // of either sign counts as both sides).
+    const double cMax = Holds(-sy, -ey) ? 1 : std::max(c0, c1), cMin = Holds(sy, ey) ? -1 : std::min(c0, c1);
+    const double sMax = Holds(sx, ex) ? 1 : std::max(s0, s1), sMin = Holds(-sx, -ex) ? -1 : std::min(s0, s1);
     auto most = [&](double v) { return v >= 0 ? rOut * v : rIn * v; };
     auto least = [&](double v) { return v <= 0 ? rOut * v : rIn * v; };
     // Page y runs down: a direction's sine lifts the point.
-    x0 = (int64_t)std::floor(cx + least(cMin) - 0.5) - 1;
-    x1 = (int64_t)std::ceil(cx + most(cMax) - 0.5) + 1;
-    y0 = (int64_t)std::floor(cy - most(sMax) - 0.5) - 1;
-    y1 = (int64_t)std::ceil(cy - least(sMin) - 0.5) + 1;
+    // (A shape's fitted box keeps these within an int.)
+    x0 = int64_t(RowShape::FloorInt(cx + least(cMin) - 0.5)) - 1;
+    x1 = int64_t(RowShape::CeilInt(cx + most(cMax) - 0.5)) + 1;
+    y0 = int64_t(RowShape::FloorInt(cy - most(sMax) - 0.5)) - 1;
+    y1 = int64_t(RowShape::CeilInt(cy - least(sMin) - 0.5)) + 1;
   }
   // The pixels of row y within [a, b) that In keeps, as runs [x0, x1) to
   // fn, left to right: the answer of In at every pixel, from the few
@@ -1157,20 +1158,26 @@ struct Angles {
     if (start >= 0) fn(start, b);
   }
   // Runs's answer for a short span: the span whole where neither end's
-  // direction comes within the row's widest tolerance at its two ends (on
-  // one side at both, so throughout, as Runs finds it), else In pixel by
-  // pixel. A small arc's rows mostly lie clear of both ends.
+  // direction comes within T at its two ends (on one side at both, so
+  // throughout, as Runs finds it), else In pixel by pixel. T is at least the
+  // widest tolerance of In at any of the span's pixels (a shape's widest
+  // serves all its spans: a span clear of it is clear of its own, and one
+  // that is not is asked pixel by pixel, which In answers alike). A small
+  // arc's rows mostly lie clear of both ends. quickEnds: quick, and neither
+  // end's direction along a row.
   template <class F>
-  __attribute__((always_inline)) void ShortRuns(int y, int a, int b, F&& fn) const {
-    if (quick && sy != 0 && ey != 0) {
+  __attribute__((always_inline)) void ShortRuns(bool quickEnds, double T, int y, int a, int b, F&& fn) const {
+    if (quickEnds) {
       const double vy = -((y + 0.5) - cy);
       const double va = (a + 0.5) - cx, vb = ((b - 1) + 0.5) - cx;
-      const double T = 1e-9 * (std::max(std::fabs(va), std::fabs(vb)) + std::fabs(vy));
-      const double sa = sx * vy - sy * va, sb = sx * vy - sy * vb;
-      const double ea = ex * vy - ey * va, eb = ex * vy - ey * vb;
-      const bool startClear = (sa > T && sb > T) || (sa < -T && sb < -T);
-      const bool endClear = (ea > T && eb > T) || (ea < -T && eb < -T);
-      if (startClear && endClear) {
+      const double sv = sx * vy, ev = ex * vy;
+      const double sa = sv - sy * va, sb = sv - sy * vb;
+      const double ea = ev - ey * va, eb = ev - ey * vb;
+      // Clear: both beyond T on one side (min above T or max below -T), as
+      // one test of all four.
+      const bool startClear = std::min(sa, sb) > T || std::max(sa, sb) < -T;
+      const bool endClear = std::min(ea, eb) > T || std::max(ea, eb) < -T;
+      if (startClear & endClear) {
         if (less ? (sa > 0 && ea < 0) : (sa > 0 || ea < 0)) fn(a, b);
         return;
       }
@@ -1273,6 +1280,7 @@ struct KeptEllipse {
   static constexpr int kSize = 24;  // boxes of a width and height below this
   static constexpr int kRows = kSize + 3;
   uint16_t count = 0;
+  int16_t xLo = 0, xHi = 0;     // the columns of all spans: [xLo, xHi)
   Span spans[3 * (kSize + 1)];  // at most three a row, rows in order
   // The first span of each row y from -1 on (at y + 1; count past the
   // last), so that an arc looks only at the rows its directions hold.
@@ -1327,6 +1335,13 @@ __attribute__((noinline)) const KeptEllipse* MakeKeptEllipse(int w, int h, bool 
       if (a >= b) return;
       made->spans[made->count++] = KeptEllipse::Span{int16_t(y), int16_t(a), int16_t(b - a), !outline};
     });
+    if (made->count) {
+      made->xLo = made->spans[0].a, made->xHi = made->spans[0].a + made->spans[0].n;
+      for (int i = 1; i < made->count; ++i) {
+        const KeptEllipse::Span& sp = made->spans[i];
+        made->xLo = std::min(made->xLo, sp.a), made->xHi = std::max<int16_t>(made->xHi, sp.a + sp.n);
+      }
+    }
     for (int k = 0, i = 0; k < KeptEllipse::kRows; ++k) {
       while (i < made->count && made->spans[i].y + 1 < k) ++i;
       made->rowStart[k] = uint16_t(i);
@@ -1630,11 +1645,15 @@ bool QuickArc(DCObj& dc, const int* a) {
   if (!tp.lp) return false;
   const DCObj::LinePixels& lp = *tp.lp;
   int64_t v[8];
+  // Where the box would be fitted or a ray brought nearer: DrawShape's way
+  // (the eight tested at once, unrolled).
+  bool beyond = false;
+#pragma GCC unroll 8
   for (int k = 0; k < 8; ++k) {
     v[k] = a[k] + (k % 2 ? tp.shiftY : tp.shiftX);
-    // Where the box would be fitted or a ray brought nearer: DrawShape's way.
-    if (std::llabs(v[k]) > kShapeLimit) return false;
+    beyond |= std::llabs(v[k]) > kShapeLimit;
   }
+  if (beyond) return false;
   const int l = int(std::min(v[0], v[2])), r = int(std::max(v[0], v[2]));
   const int t = int(std::min(v[1], v[3])), b = int(std::max(v[1], v[3]));
   const KeptEllipse* kept = KeptEllipseOf(r - l, b - t, false);
@@ -1665,6 +1684,12 @@ bool QuickArc(DCObj& dc, const int* a) {
   const uint32_t raw = tp.raw;
   int first, last;
   kept->RowsOf(y0 - t, y1 - t, &first, &last);
+  // In's widest tolerance at any pixel of the circle's spans (rows -1 to its
+  // height, columns within its spans').
+  const bool quickEnds = ang.quick && ang.sy != 0 && ang.ey != 0;
+  auto far = [](double u, double v) { return std::max(std::fabs(u), std::fabs(v)); };
+  const double T = 1e-9 * (far((l + kept->xLo + 0.5) - ang.cx, (l + kept->xHi - 1 + 0.5) - ang.cx) +
+                           far(-((t - 1 + 0.5) - ang.cy), -((b + 0.5) - ang.cy)));
   for (int i = first; i < last; ++i) {
     const KeptEllipse::Span& sp = kept->spans[i];
     const int y = t + sp.y;
@@ -1678,7 +1703,7 @@ bool QuickArc(DCObj& dc, const int* a) {
         Fill32(row + x0, x1 - x0, raw);
     };
     if (to - from <= 8)
-      ang.ShortRuns(y, from, to, put);
+      ang.ShortRuns(quickEnds, T, y, from, to, put);
     else
       ang.Runs(y, from, to, put);
   }
