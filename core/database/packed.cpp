@@ -311,7 +311,7 @@ class PackWriter {
   }
 
  private:
-  static constexpr off_t kBlock = off_t(2) << 20, kKick = off_t(8) << 20;
+  static constexpr off_t kBlock = off_t(1) << 20, kKick = off_t(8) << 20;
   int m_out;
   off_t m_written, m_kicked = 0;
 };
@@ -630,13 +630,6 @@ int PKD_CompressKMD2(const char* project, const char* packedFile) {
                 "): " + packedFile);
   };
   std::vector<uint8_t> dir = Directory(kKmd2Header, members, kKmd2NameSize);
-  // The file's blocks taken at once: the copy then fills blocks the file
-  // already has instead of reserving each as it grows (a tenth faster on
-  // ext4). The size still grows with the bytes written; a file system that
-  // cannot take them ahead just copies.
-  uint64_t total = dir.size();
-  for (const PKD_Source& m : members) total += m.missing ? 0 : m.size;
-  ::fallocate(out.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(total));
   errno = 0;
   if (!WriteExact(out.fd, dir.data(), dir.size())) return cannotWrite(errno);
   PackWriter writer(out.fd, static_cast<off_t>(dir.size()));
