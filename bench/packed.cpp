@@ -11,11 +11,13 @@
 // The pack is a save: its file is flushed to the disk before the rename and
 // the folder after, so it cannot finish before the disk has taken its
 // bytes. cp's copies are left in the page cache; "cp + sync" flushes them
-// (an fsync of each copy), and the flush alone gives the disk's write rate.
-// The pack copies while the disk writes (each slice started toward it once
-// copied), so the flush is its floor, and the figure against the bare cp is
-// bound by the disk: it is met only where the disk writes at least half as
-// fast as cp copies in memory. Both comparisons are printed, and the floor.
+// (an fsync of each copy), and the flush alone gives the disk's write rate
+// for 23 files flushed one by one. The pack copies while the disk writes
+// (each slice started toward it once copied), so the figure against the
+// bare cp is bound by the disk: it is met only where the disk writes at
+// least half as fast as cp copies in memory. One file written back in
+// large pieces can take less than that flush alone. Both comparisons are
+// printed, and the pack against the flush alone.
 // Replacing an old pack is timed apart, against cp over its last copies:
 // the rename frees the old file's blocks as cp's truncation frees the old
 // copies', which a disk mounted with "discard" trims there and then.

@@ -2,12 +2,13 @@
 // registry of temporary copies. See packed.h for the rules every reader and
 // writer here keeps.
 //
-// Member bytes are moved file to file by the kernel where it can (else in
-// large blocks), never held whole: a packed project of hundreds of
-// megabytes unpacks at about the speed of copying its files. A pack is a
-// save, flushed before it is renamed into place, so it ends when the disk
-// has taken its bytes; it copies while the disk writes, and the flush waits
-// only for the last of them.
+// Member bytes are never held whole: an unpacking moves them file to file
+// by the kernel where it can (else in large blocks), and a pack copies them
+// in blocks aligned to the packed file's own, so that a packed project of
+// hundreds of megabytes packs and unpacks at about the speed of copying its
+// files. A pack is a save, flushed before it is renamed into place, so it
+// ends when the disk has taken its bytes; it copies while the disk writes,
+// and the flush waits only for the last of them.
 #include "core/database/packed.h"
 #include "core/database/tempfiles.h"
 
@@ -226,10 +227,6 @@ struct CopyFault {
   std::string Why() const { return error ? std::strerror(error) : "the file ended early"; }
 };
 
-// The bytes of a packed file's member copied before they are started
-// toward the disk.
-constexpr uint64_t kKickBytes = uint64_t(8) << 20;
-
 long RangeCopy(int in, int64_t* at, int out, size_t n) {
   off_t pos = static_cast<off_t>(*at);
   ssize_t r = ::copy_file_range(in, &pos, out, nullptr, n, 0);
@@ -274,6 +271,50 @@ bool CopyRange(int in, off_t at, int out, uint64_t n, CopyFault& fault) {
   }
   return true;
 }
+
+long PlainRead(int fd, void* out, size_t n, int64_t at) { return ::pread(fd, out, n, static_cast<off_t>(at)); }
+pkd_testing::BlockRead g_packRead = PlainRead;
+
+// The packed file written in blocks that end where the file's own blocks
+// of kBlock bytes end, whatever the members' offsets: each write fills
+// whole pages of the file, which the page cache keeps and writes back in
+// large pieces. Through user space this packs about twice as fast on ext4
+// as the kernel's file-to-file copy, which moves a pipe's worth at a time.
+// Every kKick bytes written are started toward the disk, so that the flush
+// of the save waits only for the last of them.
+class PackWriter {
+ public:
+  explicit PackWriter(int out, off_t written) : m_out(out), m_written(written) {}
+  bool Append(int in, uint64_t n, CopyFault& fault) {
+    static thread_local std::vector<uint8_t> buf(kBlock);
+    for (off_t at = 0; n > 0;) {
+      const size_t room = static_cast<size_t>(kBlock - m_written % kBlock);
+      const size_t chunk = n < room ? static_cast<size_t>(n) : room;
+      for (size_t got = 0; got < chunk;) {
+        long r = g_packRead(in, buf.data() + got, chunk - got, at + static_cast<int64_t>(got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return fault.Set(CopyFault::kRead, r < 0 ? errno : 0);
+        got += static_cast<size_t>(r);
+      }
+      errno = 0;
+      if (!WriteExact(m_out, buf.data(), chunk)) return fault.Set(CopyFault::kWrite, errno ? errno : ENOSPC);
+      at += static_cast<off_t>(chunk);
+      m_written += static_cast<off_t>(chunk);
+      n -= chunk;
+      const off_t ready = m_written / kKick * kKick;
+      if (ready > m_kicked) {
+        ::sync_file_range(m_out, m_kicked, ready - m_kicked, SYNC_FILE_RANGE_WRITE);
+        m_kicked = ready;
+      }
+    }
+    return true;
+  }
+
+ private:
+  static constexpr off_t kBlock = off_t(1) << 20, kKick = off_t(8) << 20;
+  int m_out;
+  off_t m_written, m_kicked = 0;
+};
 
 bool ReadWhole(const char* windowsPath, std::string& out) {
   Fd fd(OpenRead(windowsPath));
@@ -424,6 +465,7 @@ void pkd_testing::SetKernelCopies(KernelCopy range, KernelCopy send) {
   g_rangeCopy = range ? range : RangeCopy;
   g_sendCopy = send ? send : SendCopy;
 }
+void pkd_testing::SetPackRead(BlockRead read) { g_packRead = read ? read : PlainRead; }
 
 // ===== names and extensions ===================================================
 
@@ -590,7 +632,7 @@ int PKD_CompressKMD2(const char* project, const char* packedFile) {
   std::vector<uint8_t> dir = Directory(kKmd2Header, members, kKmd2NameSize);
   errno = 0;
   if (!WriteExact(out.fd, dir.data(), dir.size())) return cannotWrite(errno);
-  off_t written = static_cast<off_t>(dir.size());
+  PackWriter writer(out.fd, static_cast<off_t>(dir.size()));
   for (const PKD_Source& m : members) {
     if (m.missing || m.size == 0) continue;
     Fd in(OpenRead(m.path.c_str()));
@@ -598,19 +640,10 @@ int PKD_CompressKMD2(const char* project, const char* packedFile) {
     // A member that changed size since the directory was made would shift
     // every later member: the pack fails instead.
     if (in.fd < 0 || !FileSize(in.fd, now) || now != m.size) return Fail("the member cannot be read whole: " + m.path);
-    // In slices, each started toward the disk once copied: the flush of
-    // the save then waits only for the last of them, where a flush of the
-    // whole file after the copy would add the disk's time to the copy's.
-    for (uint64_t done = 0; done < m.size;) {
-      const uint64_t slice = std::min<uint64_t>(m.size - done, kKickBytes);
-      CopyFault fault;
-      if (!CopyRange(in.fd, static_cast<off_t>(done), out.fd, slice, fault))
-        return fault.side == CopyFault::kWrite ? cannotWrite(fault.error)
-                                               : Fail("the member cannot be read (" + fault.Why() + "): " + m.path);
-      ::sync_file_range(out.fd, written, static_cast<off_t>(slice), SYNC_FILE_RANGE_WRITE);
-      written += static_cast<off_t>(slice);
-      done += slice;
-    }
+    CopyFault fault;
+    if (!writer.Append(in.fd, m.size, fault))
+      return fault.side == CopyFault::kWrite ? cannotWrite(fault.error)
+                                             : Fail("the member cannot be read (" + fault.Why() + "): " + m.path);
   }
   errno = 0;
   if (!out.Close()) return cannotWrite(errno);

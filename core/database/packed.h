@@ -127,11 +127,14 @@ std::string PKD_WithExtension(const char* path, const char* ext);
 
 // Tests stand in for the kernel's two file-to-file copies (copy_file_range
 // and sendfile, called as copy(in, &at, out, n)) to show what a file system
-// that copies short, nothing or not at all makes of a pack; nullptr puts
-// the kernel's back.
+// that copies short, nothing or not at all makes of an unpacking, and for
+// the reads of a pack's members (called as pread) to show short reads and a
+// member that shrinks while it is packed; nullptr puts the kernel's back.
 namespace pkd_testing {
 using KernelCopy = long (*)(int in, int64_t* at, int out, size_t n);
 void SetKernelCopies(KernelCopy range, KernelCopy send);
+using BlockRead = long (*)(int fd, void* out, size_t n, int64_t at);
+void SetPackRead(BlockRead read);
 }  // namespace pkd_testing
 
 namespace kmd2_fuzz {

@@ -377,19 +377,29 @@ long ShortThenRefused(int in, int64_t* at, int out, size_t n) {
   if (r > 0) *at += r;
   return r > 0 ? static_cast<long>(write(out, b.data(), static_cast<size_t>(r))) : r;
 }
-std::string g_shrink;  // the member the next stand-in cuts short
-long ShrinksTheSource(int in, int64_t* at, int out, size_t n) {
-  struct stat st;
-  if (fstat(in, &st) == 0 && st.st_size == 5000) {
-    EXPECT_EQ(truncate(g_shrink.c_str(), 100), 0);
-    return 0;
+// Stand-ins for the pack's reads: one that reads a little at a time and is
+// now and then interrupted, and one that cuts the 5000-byte member short
+// once it is being read.
+long ShortReads(int fd, void* out, size_t n, int64_t at) {
+  static int calls = 0;
+  if (++calls % 5 == 0) {
+    errno = EINTR;
+    return -1;
   }
-  return ShortThenRefused(in, at, out, n);
+  return pread(fd, out, std::min<size_t>(n, 700), at);
+}
+std::string g_shrink;  // the member the next stand-in cuts short
+long ShrinksTheSource(int fd, void* out, size_t n, int64_t at) {
+  struct stat st;
+  if (fstat(fd, &st) == 0 && st.st_size == 5000) {
+    EXPECT_EQ(truncate(g_shrink.c_str(), 100), 0);
+  }
+  return ShortReads(fd, out, n, at);
 }
 
-// Where the kernel copies short, nothing or not at all, packing and
-// unpacking take the next way and give the same bytes; a source that really
-// ended early still fails the pack.
+// Where the kernel copies short, nothing or not at all, unpacking takes the
+// next way, and where reads come short a pack goes on: both give the same
+// bytes. A member that really ended early still fails the pack.
 TEST_F(Packed, ACopyTheKernelCannotFinishIsFinishedAnotherWay) {
   SaveWithCompanions();
   ASSERT_EQ(PKD_CompressKMD2(W("plan.kmd").c_str(), W("want.kmd2").c_str()), 0);
@@ -405,8 +415,6 @@ TEST_F(Packed, ACopyTheKernelCannotFinishIsFinishedAnotherWay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     pkd_testing::SetKernelCopies(c.range, c.send);
-    EXPECT_EQ(PKD_CompressKMD2(W("plan.kmd").c_str(), W("got.kmd2").c_str()), 0) << PKD_Problem();
-    EXPECT_EQ(ReadFile(H("got.kmd2")), want);
     char project[256];
     ASSERT_EQ(PKD_ExpandKMD2(W("want.kmd2").c_str(), project, 1), 0) << PKD_Problem();
     std::string folder = Host(project).substr(0, Host(project).size() - 9);
@@ -415,12 +423,43 @@ TEST_F(Packed, ACopyTheKernelCannotFinishIsFinishedAnotherWay) {
     EXPECT_EQ(ReadFile(folder + "/b.bmp"), Bytes(300, 2));
     PKD_DeleteTempKMD2(W("want.kmd2").c_str());
   }
-  g_shrink = H("pics/a.bmp");
-  pkd_testing::SetKernelCopies(ShrinksTheSource, CopiesNothing);
-  EXPECT_EQ(PKD_CompressKMD2(W("plan.kmd").c_str(), W("want.kmd2").c_str()), -1);
   pkd_testing::SetKernelCopies(nullptr, nullptr);
+  pkd_testing::SetPackRead(ShortReads);
+  EXPECT_EQ(PKD_CompressKMD2(W("plan.kmd").c_str(), W("got.kmd2").c_str()), 0) << PKD_Problem();
+  EXPECT_EQ(ReadFile(H("got.kmd2")), want);
+  g_shrink = H("pics/a.bmp");
+  pkd_testing::SetPackRead(ShrinksTheSource);
+  EXPECT_EQ(PKD_CompressKMD2(W("plan.kmd").c_str(), W("want.kmd2").c_str()), -1);
+  pkd_testing::SetPackRead(nullptr);
   EXPECT_EQ(PKD_Problem(), "the member cannot be read (the file ended early): " + W("pics/a.bmp"));
   EXPECT_EQ(ReadFile(H("want.kmd2")), want);
+}
+
+// Members larger than the pack's copy blocks, at offsets that meet none of
+// their ends, land byte for byte where the directory says (their bytes
+// never repeat, so a block read from or written to the wrong place shows).
+TEST_F(Packed, LargeMembersAtOddOffsetsPackByteForByte) {
+  ASSERT_EQ(f->SaveProjectFile(W("big.kmd").c_str()), 0);
+  const size_t sizes[] = {1, 4095, (size_t(2) << 20) - 1, (size_t(2) << 20) + 1, (size_t(9) << 20) + 3};
+  std::string pth;
+  std::vector<std::pair<std::string, uint32_t>> entries = {{"big.kmd", 0}};
+  std::vector<uint8_t> data = ReadFile(H("big.kmd"));
+  entries[0].second = static_cast<uint32_t>(data.size());
+  uint32_t x = 12345;
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    std::vector<uint8_t> m(sizes[i]);
+    for (uint8_t& c : m) c = static_cast<uint8_t>((x = x * 1664525u + 1013904223u) >> 24);
+    std::string name = "m" + std::to_string(i) + ".bmp";
+    WriteFile(H(name), m);
+    pth += std::to_string(i + 1) + ":BITMAP[" + name + "]\r\n";
+    entries.emplace_back(name, static_cast<uint32_t>(m.size()));
+    data.insert(data.end(), m.begin(), m.end());
+  }
+  WriteFile(H("big.pth"), std::vector<uint8_t>(pth.begin(), pth.end()));
+  entries.insert(entries.begin() + 1, {"big.pth", static_cast<uint32_t>(pth.size())});
+  data.insert(data.begin() + entries[0].second, pth.begin(), pth.end());
+  ASSERT_EQ(PKD_CompressKMD2(W("big.kmd").c_str(), W("big.kmd2").c_str()), 0) << PKD_Problem();
+  EXPECT_TRUE(ReadFile(H("big.kmd2")) == Kmd2("TKMD2 HEADER", entries, data));
 }
 
 TEST_F(Packed, AnUnpackingThatFailsLeavesNoFolderAndNoCopy) {
