@@ -40,6 +40,11 @@ using benchutil::MakeFolder;
 using benchutil::Now;
 using benchutil::RemoveFolder;
 
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 constexpr LONG kPrimsPerObject = 10;
 constexpr LONG kPointsPerPrim = 5;
 constexpr LONG kValuesPerObject = 10;
@@ -210,6 +215,15 @@ int main(int argc, char** argv) {
       folder = argv[i];
     else
       runs = std::max(1, atoi(argv[i]));
+  }
+  if (!folder.empty() && (folder[0] == '-' || !IsFolder(folder))) {
+    // A mistyped option or a missing folder would only show at the first
+    // save, as a save that failed.
+    std::fprintf(stderr,
+                 "%s: not a folder: %s\nusage: bench_projectfile [folder] [runs] [--save-only | --load-only | "
+                 "--processes]\n",
+                 argv[0], folder.c_str());
+    return 2;
   }
   bool ownFolder = folder.empty();
   if (ownFolder) {
