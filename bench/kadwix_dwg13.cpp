@@ -1,7 +1,8 @@
 // Reading DWG R13 files with the exchange library:
 //  - a drawing make_dwg13.py writes of about 240,000 entities on 50
 //    layers (LINEs, CIRCLEs, ARCs, TEXTs, INSERTs of 2,000 blocks, INSERTs
-//    with an ATTRIB, POLYLINEs of four vertices): open and the whole walk as a
+//    with an ATTRIB, POLYLINEs of four vertices, 3,000 linear and aligned
+//    DIMENSIONs each with its own block): open and the whole walk as a
 //    whole fresh process against LibreDWG (its WebAssembly build under
 //    node, tools/testing/dwg_judge.mjs) reading the same file, pinned to
 //    one processor and to two, and against the engine (libkadrix40.so)
@@ -182,9 +183,11 @@ int main(int argc, char** argv) {
     return n < 0 ? 1 : 0;
   }
   const std::string self = argv[0];
-  const std::string big = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_dwg13_mix.dwg";
-  if (!Make(big, R"({"generate": {"lines": 124000, "circles": 30000, "layers": 50},
-                     "mix": {"arcs": 30000, "texts": 20000, "attribs": 10000, "polylines": 6000},
+  // A new description takes a new name, so that a build tree holding the
+  // file of an older one makes it anew.
+  const std::string big = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_dwg13_mixdim.dwg";
+  if (!Make(big, R"({"generate": {"lines": 121000, "circles": 30000, "layers": 50},
+                     "mix": {"arcs": 30000, "texts": 20000, "attribs": 10000, "polylines": 6000, "dimensions": 3000},
                      "inserts": {"count": 20000, "blocks": 2000}})"))
     return 1;
   std::printf(

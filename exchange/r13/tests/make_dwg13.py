@@ -35,9 +35,9 @@ the library: header variables sections (bit-coded) and object maps.
       "owned": [{...}...], "seqend": true}: an owner's record and those it
       owns, each by their fields. The description is the
       engine writer's ("version" AC1012 forced; "generate" its lines and
-      circles on layers; "mix" adds ARCs, TEXTs, INSERTs with an ATTRIB and
-      POLYLINEs of four vertices). "picture": n: an n-byte picture block at the
-      file's end.
+      circles on layers; "mix" adds ARCs, TEXTs, INSERTs with an ATTRIB,
+      POLYLINEs of four vertices and linear and aligned DIMENSIONs with their
+      blocks). "picture": n: an n-byte picture block at the file's end.
 
 Values not given are 0 (texts empty, handles of no bytes). "lead" puts that
 many zero bits in front of the header fields, "handseed" is the seed's bytes
@@ -609,6 +609,19 @@ def curve_entity(w, handle, e, mode, owner, prev, nxt):
             f['owner'] = hx(owner)
         w.objects[handle] = record(f)
         return True
+    if kind == 'DIMENSION':
+        # A linear (rotated) or aligned dimension: its points, the text's
+        # place, its own block and the STANDARD style.
+        hx = lambda n: ('%X' % n).rjust(len('%X' % n) + len('%X' % n) % 2, '0')
+        f = {k: e[k] for k in ('p10', 'p13', 'p14', 'textpoint', 'rotation') if k in e}
+        f.update(type=22 if e['aligned'] else 21, flags=3, block=hx(w.block_handles[e['block']]),
+                 dimstyle=hx(w.dimstyle_handles['STANDARD']))
+        curve_entity(w, handle, {'type': 'RECORD', 'layer': e.get('layer', '0'), 'fields': f}, mode, owner, prev,
+                     nxt)
+        import make_dwg
+        data = w.objects[handle][:-2]
+        w.objects[handle] = data + struct.pack('<H', make_dwg.crc16(data, 0xC0C1))
+        return True
     if kind == 'RUN':
         # "owner": the fields of an INSERT or POLYLINE record, "owned": those
         # of each record it owns, then its SEQEND unless "seqend" is false;
@@ -697,9 +710,12 @@ def curve_writer(w):
 def curve_twin(twin, desc):
     # The kinds the engine's twin writer leaves out, in the twin too.
     import ezdxf
+    import math
     doc = ezdxf.readfile(twin)
     added = 0
-    for space, entities in ((doc.modelspace(), desc.get('entities', [])), (doc.layout(), desc.get('paper', []))):
+    spaces = [(doc.modelspace(), desc.get('entities', [])), (doc.layout(), desc.get('paper', []))]
+    spaces += [(doc.blocks.get(b['name']), b.get('entities', [])) for b in desc.get('blocks', [])]
+    for space, entities in spaces:
         for e in entities:
             kind = e['type']
             a = {'layer': e.get('layer', '0'), 'color': e.get('color', 256)}
@@ -722,7 +738,16 @@ def curve_twin(twin, desc):
                 a.update(insert=pt('insert'), x_axis_vector=pt('xdir', (1, 0, 0)), content=e.get('text', ''))
                 space.new_entity('TOLERANCE', dxfattribs=a)
             elif kind == 'POLYLINE' and 'vertices' in e:
-                space.add_polyline2d([tuple(v[:2]) for v in e['vertices']], dxfattribs=a)
+                # A vertex's one width (its sign aside) at both ends.
+                space.add_polyline2d([(v[0], v[1], abs(v[2]) if len(v) > 2 else 0, abs(v[2]) if len(v) > 2 else 0)
+                                      for v in e['vertices']], format='xyse', dxfattribs=a)
+            elif kind == 'DIMENSION':
+                a.update(geometry=e['block'], dimstyle='Standard', dimtype=(1 if e['aligned'] else 0) | 32,
+                         defpoint=pt('p10'), defpoint2=pt('p13'), defpoint3=pt('p14'), text_midpoint=pt('textpoint'),
+                         text='')
+                if not e['aligned']:
+                    a.update(angle=math.degrees(e.get('rotation', 0.0)))
+                space.new_entity('DIMENSION', dxfattribs=a)
             elif kind == 'VIEWPORT':
                 space.add_viewport(center=pt('center')[:2], size=(e.get('width', 1.0), e.get('height', 1.0)),
                                    view_center_point=(0, 0), view_height=1.0, dxfattribs=a)
@@ -921,6 +946,47 @@ def table_object(v):
     return struct.pack('<H', len(data)) + data + b'\0\0'
 
 
+def dimension(i, name):
+    """The i-th dimension of a "mix" (linear ones and aligned ones in
+    turn) and its block "name": the two extension lines, the dimension
+    line, an arrow (SOLID) at each end and the measurement (TEXT), as
+    STANDARD (arrows and text 0.18) draws them."""
+    import math
+    aligned = i % 2 == 1
+    length = 2.0 + i % 7
+    p13 = [3.0 * i, 5000.0 + i % 50, 0.0]
+    p14 = [p13[0] + length, p13[1] + (1.0 if aligned else 0.5), 0.0]
+    if aligned:
+        dx, dy = p14[0] - p13[0], p14[1] - p13[1]
+        d = math.hypot(dx, dy)
+        ux, uy = dx / d, dy / d
+        nx, ny = -uy, ux
+        a = [p13[0] + 2 * nx, p13[1] + 2 * ny, 0.0]
+        b = [p14[0] + 2 * nx, p14[1] + 2 * ny, 0.0]
+        measured = d
+    else:
+        ux, uy, nx, ny = 1.0, 0.0, 0.0, 1.0
+        y = max(p13[1], p14[1]) + 2
+        a, b = [p13[0], y, 0.0], [p14[0], y, 0.0]
+        measured = length
+    arrow = lambda tip, s: [[tip[0], tip[1]], [tip[0] + s * 0.18 * ux + 0.03 * nx, tip[1] + s * 0.18 * uy + 0.03 * ny],
+                            [tip[0] + s * 0.18 * ux - 0.03 * nx, tip[1] + s * 0.18 * uy - 0.03 * ny],
+                            [tip[0] + s * 0.18 * ux - 0.03 * nx, tip[1] + s * 0.18 * uy - 0.03 * ny]]
+    mid = [(a[0] + b[0]) / 2 + 0.09 * nx, (a[1] + b[1]) / 2 + 0.09 * ny]
+    text = '%.4f' % measured
+    picture = {'name': name, 'entities': [
+        {'type': 'LINE', 'start': p13, 'end': [a[0] + 0.18 * nx, a[1] + 0.18 * ny, 0.0]},
+        {'type': 'LINE', 'start': p14, 'end': [b[0] + 0.18 * nx, b[1] + 0.18 * ny, 0.0]},
+        {'type': 'LINE', 'start': a, 'end': b},
+        {'type': 'SOLID', 'corners': arrow(a, 1)},
+        {'type': 'SOLID', 'corners': arrow(b, -1)},
+        {'type': 'TEXT', 'text': text, 'insert': mid, 'height': 0.18,
+         'rotation': math.atan2(uy, ux)}]}
+    dim = {'type': 'DIMENSION', 'aligned': aligned, 'block': name, 'p10': b, 'p13': p13, 'p14': p14,
+           'textpoint': mid + [0.0]}
+    return dim, picture
+
+
 def whole_file(out, twin, desc):
     import os
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'engine', 'dwg',
@@ -936,9 +1002,10 @@ def whole_file(out, twin, desc):
             {'name': 'B%d' % i, 'entities': [{'type': 'LINE', 'start': [0, 0, 0], 'end': [1, i, 0]}]} for i in range(k)]
         desc['entities'] = list(desc.get('entities', [])) + [
             {'type': 'INSERT', 'block': 'B%d' % (i % k), 'insert': [i, i % 97, 0]} for i in range(grow.get('count', 0))]
-    # "mix": {"arcs", "texts", "attribs", "polylines"}: that many ARCs,
-    # TEXTs, INSERTs of a block with one ATTRIB each, and 2D POLYLINEs of
-    # four vertices, on the layers "generate" made, for timing.
+    # "mix": {"arcs", "texts", "attribs", "polylines", "dimensions"}: that
+    # many ARCs, TEXTs, INSERTs of a block with one ATTRIB each, 2D
+    # POLYLINEs of four vertices and DIMENSIONs, each with its own block, on
+    # the layers "generate" made, for timing.
     mix = desc.get('mix')
     if mix:
         k = max(1, desc.get('generate', {}).get('layers', 1))
@@ -957,6 +1024,19 @@ def whole_file(out, twin, desc):
         for i in range(mix.get('polylines', 0)):
             more.append({'type': 'POLYLINE', 'layer': layer(i),
                          'vertices': [[i, 0], [i + 1, 0], [i + 1, 1], [i, 1]]})
+        if mix.get('dimensions'):
+            if not any(d['name'].upper() == 'STANDARD' for d in desc.get('dimstyles', [])):
+                desc['dimstyles'] = list(desc.get('dimstyles', [])) + [{'name': 'STANDARD'}]
+            taken = {b['name'] for b in desc['blocks']}
+            n = 1
+            for i in range(mix['dimensions']):
+                while '*D%d' % n in taken:
+                    n += 1
+                taken.add('*D%d' % n)
+                dim, picture = dimension(i, '*D%d' % n)
+                dim['layer'] = layer(i)
+                more.append(dim)
+                desc['blocks'].append(picture)
         desc['entities'] = list(desc.get('entities', [])) + more
     previews = {int(k): v for k, v in desc.get('preview', {}).items()}
     rewritten = {int(k): v for k, v in desc.get('rewritten', {}).items()}
@@ -1037,10 +1117,18 @@ def whole_file(out, twin, desc):
                         b.BD(x)
                     b.P3((0.0, 0.0, 1.0))
                 elif kind == 'VERTEX':
+                    # "location" [x, y, z], or the engine writer's "at"
+                    # [x, y] or [x, y, width] (one width for both ends: a
+                    # negative one is written once).
+                    at = [float(x) for x in e.get('at', ())]
+                    width = at[2] if len(at) > 2 else 0.0
                     b.RC(0)
-                    b.P3([float(x) for x in e.get('location', (0, 0, 0))])
-                    for x in (0.0, 0.0, 0.0, 0.0):
-                        b.BD(x)
+                    b.P3([float(x) for x in e.get('location', at[:2] + [0.0] if at else (0, 0, 0))])
+                    b.BD(width)
+                    if width >= 0:
+                        b.BD(width)
+                    b.BD(0.0)
+                    b.BD(0.0)
                 self.entity_handles(b, mark, e, mode, owner, prev, nxt)
                 if kind == 'POLYLINE':
                     for h in e.get('run', [0, 0, 0]):
