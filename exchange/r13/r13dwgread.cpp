@@ -979,7 +979,6 @@ bool IsPlainType(int type) {
          (type >= 10 && type <= 14) || type == 15 || type == 16 || type == 29 || type == 30;
 }
 
-
 // The record's bits decoded as CR13Entity::ReadDwg would for the passing
 // object, and KeepUndecoded would keep of it: false where the record is
 // not the usual one (extended data, a preview, reactors, a read past its
