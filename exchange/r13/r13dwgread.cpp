@@ -277,10 +277,13 @@ int PassingKind(int type) {
 }
 
 // The POLYLINE kinds.
-bool IsPolylineType(int type) { return type == 15 || type == 16 || type == 29 || type == 30; }
+bool IsPolylineType(int type) { return KDW_DwgRunKind(type) == CDB_POLYLINE; }
 
 // The kinds that stand in their owner's run (VERTEX, ATTRIB, SEQEND).
-bool IsOwnedKind(int type) { return type == 2 || type == 6 || (type >= 10 && type <= 14); }
+bool IsOwnedKind(int type) {
+  const short kind = KDW_DwgRunKind(type);
+  return kind == CDB_VERTEX || kind == CDB_ATTRIB || kind == CDB_SEQEND;
+}
 
 // A place's DWG object type, packed or not.
 int16_t DwgTypeOf(const CR13Entity* slot) {
@@ -973,10 +976,11 @@ class PlainBits {
 
 // Whether the kind is one the straight decoding takes (of the vertex and
 // the polyline kinds, which share a passing object each, it decodes the
-// 2D one and leaves the others to the general path).
+// 2D one and leaves the others to the general path; an ATTRIB, with its
+// value and tag, is left to it whole).
 bool IsPlainType(int type) {
-  return type == 17 || type == 18 || type == 19 || type == 1 || type == 7 || type == 8 || type == 6 ||
-         (type >= 10 && type <= 14) || type == 15 || type == 16 || type == 29 || type == 30;
+  const short run = KDW_DwgRunKind(type);
+  return type == 17 || type == 18 || type == 19 || type == 1 || (run != 0 && run != CDB_ATTRIB);
 }
 
 // The record's bits decoded as CR13Entity::ReadDwg would for the passing

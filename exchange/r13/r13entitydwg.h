@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "exchange/interface/cdbrecords.h"
+
 class CBitWriter;
 class CR13Drawing;
 class CR13Entity;
@@ -12,6 +14,28 @@ class CR13Entity;
 // A new entity object of a DWG R13 object type (the reader's classes), or
 // null for a type the library has no class for yet.
 CR13Entity* KDW_MakeDwgEntity(int type, CR13Drawing* d);
+
+// The record kind of a DWG object type that owns a run or stands in one
+// (CDB_INSERT, CDB_POLYLINE, CDB_VERTEX, CDB_ATTRIB, CDB_SEQEND), 0 for
+// any other: what a packed entity is in a run, told without decoding it.
+inline short KDW_DwgRunKind(int type) {
+  switch (type) {
+    case 7:
+    case 8: return CDB_INSERT;
+    case 15:
+    case 16:
+    case 29:
+    case 30: return CDB_POLYLINE;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14: return CDB_VERTEX;
+    case 2: return CDB_ATTRIB;
+    case 6: return CDB_SEQEND;
+    default: return 0;
+  }
+}
 
 // A reference of the code to the object whose handle the text gives (a
 // style, dimension style, multiline style: code 5, a soft pointer).

@@ -1,5 +1,6 @@
 #include "exchange/r13/r13polyline.h"
 
+#include "exchange/r13/r13entitydwg.h"
 #include "exchange/r13/r13entityhelp.h"
 
 #include <cstring>
@@ -219,15 +220,7 @@ void CR13EntityList::CloseOpenRuns(bool* seedRaised) {
   // that neither owns nor is owned.
   const auto typeAt = [this](size_t k) -> short {
     const CR13Entity* slot = m_list[k];
-    if (IsUndecoded(slot)) {
-      const int16_t t = UndecodedOf(slot)->dwgType;
-      if (t == 7 || t == 8) return CDB_INSERT;
-      if (t == 15 || t == 16 || t == 29 || t == 30) return CDB_POLYLINE;
-      if (t >= 10 && t <= 14) return CDB_VERTEX;
-      if (t == 2) return CDB_ATTRIB;
-      if (t == 6) return CDB_SEQEND;
-      return 0;
-    }
+    if (IsUndecoded(slot)) return KDW_DwgRunKind(UndecodedOf(slot)->dwgType);
     return Held(k)->Record().common.type;
   };
   // The SEQENDs made, each with the place it goes before; put in at the

@@ -2051,13 +2051,9 @@ __attribute__((noinline)) BOOL MoveLineOf(HDC h, int x0, int y0, int x1, int y1)
 // otherwise be set up for every line. The same pixels, position and
 // pattern count as it.
 BOOL TekumaMoveLine(HDC h, int x0, int y0, int x1, int y1) {
-  const HandleCache* c = t_handleCache;
-  const uintptr_t key = uintptr_t(h);
-  const size_t at = (key >> 4) & (HandleCache::kSlots - 1);
-  if (!c || !key || c->key[at] != key || c->released != g_handlesReleased.load(std::memory_order_acquire) ||
-      c->obj[at]->kind != Kind::DC)
-    return MoveLineOf(h, x0, y0, x1, y1);
-  DCObj& dc = *static_cast<DCObj*>(c->obj[at].get());
+  const std::shared_ptr<Object>* hit = CachedHit(h);
+  if (!hit || (*hit)->kind != Kind::DC) return MoveLineOf(h, x0, y0, x1, y1);
+  DCObj& dc = *static_cast<DCObj*>(hit->get());
   const DCState& st = dc.st;
   const PenObj* pen = st.pen.get();
   if (dc.recorder || !pen || pen->thinRaw < 0 || st.rop2 != R2_COPYPEN || st.wExt.cx != st.vExt.cx ||

@@ -357,13 +357,18 @@ extern __thread HandleCache* t_handleCache __attribute__((tls_model("initial-exe
 const std::shared_ptr<Object>* CachedSlow(const void* handle);
 // The calling thread's cached answer: null for no object; the object stays
 // alive at least until this thread's next lookup. A hit is answered inline.
-inline const std::shared_ptr<Object>* Cached(const void* handle) {
+// The answer when the cache holds it, else null (nothing looked up).
+inline const std::shared_ptr<Object>* CachedHit(const void* handle) {
   const uintptr_t h = (uintptr_t)handle;
   const HandleCache* c = t_handleCache;
   const size_t i = (h >> 4) & (HandleCache::kSlots - 1);
   if (__builtin_expect(c && h && c->key[i] == h && c->released == g_handlesReleased.load(std::memory_order_acquire), 1))
     return &c->obj[i];
-  return CachedSlow(handle);
+  return nullptr;
+}
+inline const std::shared_ptr<Object>* Cached(const void* handle) {
+  const std::shared_ptr<Object>* hit = CachedHit(handle);
+  return hit ? hit : CachedSlow(handle);
 }
 void Unregister(const void* handle);
 template <class T>
