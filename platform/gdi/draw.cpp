@@ -1285,6 +1285,16 @@ struct KeptEllipse {
   // The first span of each row y from -1 on (at y + 1; count past the
   // last), so that an arc looks only at the rows its directions hold.
   uint16_t rowStart[kRows];
+  // A hollow one's pixels as offsets from the box's corner in rows
+  // dotsStride pixels apart, their count a multiple of four (the last
+  // again): a circle of a few pixels is set by stores with no span's
+  // length to branch on. Made for the stride of the picture drawn on last
+  // (dotsStride 0 while none is; dotless where they cannot be).
+  static constexpr int kDots = 4 * (kSize + 1) + 8;
+  mutable bool dotless = false;
+  mutable ptrdiff_t dotsStride = 0;
+  mutable uint16_t dots = 0;
+  mutable int32_t dot[kDots];
   // The spans of the rows from y0 to before y1 (relative to the box; any
   // ints): [*from, *to).
   void RowsOf(int y0, int y1, int* from, int* to) const {
@@ -1351,6 +1361,25 @@ __attribute__((noinline)) const KeptEllipse* MakeKeptEllipse(int w, int h, bool 
   return k.get();
 }
 
+// The dots of a hollow kept ellipse for rows stride pixels apart: false
+// where there are too many or the stride is too wide for them.
+__attribute__((noinline)) bool MakeKeptDots(const KeptEllipse& k, ptrdiff_t stride) {
+  if (stride <= 0 || stride > (ptrdiff_t(1) << 24)) return false;
+  int n = 0;
+  for (uint16_t i = 0; i < k.count; ++i) {
+    const KeptEllipse::Span& sp = k.spans[i];
+    if (sp.fill || n + sp.n > KeptEllipse::kDots - 3) {
+      k.dotless = true;
+      return false;
+    }
+    for (int x = 0; x < sp.n; ++x) k.dot[n++] = int32_t(sp.y * stride + sp.a + x);
+  }
+  while (n > 0 && n % 4) k.dot[n] = k.dot[n - 1], ++n;
+  k.dots = uint16_t(n);
+  k.dotsStride = stride;
+  return true;
+}
+
 inline const KeptEllipse* KeptEllipseOf(int w, int h, bool fill) {
   if (uint32_t(w) >= uint32_t(KeptEllipse::kSize) || uint32_t(h) >= uint32_t(KeptEllipse::kSize)) return nullptr;
   if (const EllipseTable* table = t_ellipses)
@@ -1381,6 +1410,17 @@ bool QuickEllipse(DCObj& dc, int l, int t, int r, int b, bool hollow = false) {
   const KeptEllipse* kept = KeptEllipseOf(int(x1 - x0), int(y1 - y0), fill);
   if (!kept) return false;
   uint32_t* const corner = lp.base + y0 * lp.stride + x0;
+  if (!fill && !kept->dotless && (kept->dotsStride == lp.stride || MakeKeptDots(*kept, lp.stride))) {
+    const uint32_t raw = tp.raw;
+    const int32_t* const d = kept->dot;
+    for (int i = 0; i < kept->dots; i += 4) {
+      corner[d[i]] = raw;
+      corner[d[i + 1]] = raw;
+      corner[d[i + 2]] = raw;
+      corner[d[i + 3]] = raw;
+    }
+    return true;
+  }
   for (uint16_t i = 0; i < kept->count; ++i) {
     const KeptEllipse::Span& sp = kept->spans[i];
     Fill32(corner + sp.y * lp.stride + sp.a, sp.n, sp.fill ? fillRaw : tp.raw);

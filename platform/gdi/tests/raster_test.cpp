@@ -837,6 +837,42 @@ TEST(Shapes, SmallEllipsesAndArcsDrawWhatTheirRowScanDraws) {
   DeleteObject(brush);
 }
 
+// The pixels a small hollow circle keeps for its size are placed by the
+// picture's row length: drawn on pictures of other widths in turn (each
+// width met again after another), every size still draws what the row scan
+// draws.
+TEST(Shapes, SmallHollowEllipsesOnPicturesOfOtherWidths) {
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(20, 40, 200));
+  int drawn = 0;
+  for (int W : {64, 37, 64, 301, 37}) {
+    const int H = 30;
+    Canvas fast(W, H), slow(W, H);
+    ASSERT_TRUE(ClipAllButLastPixel(slow));
+    for (Canvas* cv : {&fast, &slow}) {
+      SelectObject(cv->dc, pen);
+      SelectObject(cv->dc, GetStockObject(NULL_BRUSH));
+    }
+    for (int w = 0; w <= 25; ++w)
+      for (int h : {0, 1, w / 2, w}) {
+        for (Canvas* cv : {&fast, &slow}) Ellipse(cv->dc, 3, 2, 3 + w, 2 + h);
+        int differ = 0;
+        for (int i = 0; i + 1 < W * H; ++i) {
+          differ += fast.px[i] != slow.px[i];
+          drawn += fast.px[i] != 0xFFFFFFu;
+        }
+        ASSERT_EQ(differ, 0) << "width " << W << ", box " << w << " x " << h;
+        fast.Fill(kWhite);
+        slow.Fill(kWhite);
+      }
+    for (Canvas* cv : {&fast, &slow}) {
+      SelectObject(cv->dc, GetStockObject(BLACK_PEN));
+      SelectObject(cv->dc, GetStockObject(WHITE_BRUSH));
+    }
+  }
+  EXPECT_GT(drawn, 5000);
+  DeleteObject(pen);
+}
+
 // An outline ellipse in one call draws what the null brush selected, the
 // ellipse and the brush selected back draw, and leaves the same brush
 // selected: under a fill brush and the null one, thin and wide, solid and
