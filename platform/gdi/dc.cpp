@@ -508,7 +508,10 @@ inline bool QuickSelect(DCObj& dc, std::shared_ptr<T>& field, HGDIOBJ obj, const
 
 }  // namespace
 
-HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
+namespace {
+
+// SelectObject's every way, in a frame of its own.
+__attribute__((noinline)) HGDIOBJ SelectObjectOf(HDC h, HGDIOBJ obj) {
   HGDIOBJ old;
   if (h == t_paintDC && h && SelectKept(obj, &old)) return old;
   DCObj* dc = DCAt(h);
@@ -531,6 +534,27 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
   if ((o->kind == Kind::Pen || o->kind == Kind::Brush) && dc->recorder && dc->recorder->keepsSelection)
     return dc->recorder->KeepSelected(*dc, o);
   return SelectAny(h, dc, obj, o);
+}
+
+}  // namespace
+
+// A paint on its own thread selects a pen with nearly every prim: a context
+// that records nothing and a pen or brush in its pin, both found in the
+// handle cache at once, are answered in a frame that keeps nothing; every
+// other way is a jump to the whole call's.
+HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
+  if (h != t_paintDC) {
+    const std::shared_ptr<Object>* d = CachedHit(h);
+    const std::shared_ptr<Object>* o = CachedHit(obj);
+    if (d && o && (*d)->kind == Kind::DC && !static_cast<DCObj&>(**d).recorder) {
+      DCObj& dc = static_cast<DCObj&>(**d);
+      HGDIOBJ old;
+      if ((*o)->kind == Kind::Pen ? QuickSelect(dc, dc.st.pen, obj, *o, &old)
+                                  : (*o)->kind == Kind::Brush && QuickSelect(dc, dc.st.brush, obj, *o, &old))
+        return old;
+    }
+  }
+  return SelectObjectOf(h, obj);
 }
 
 HGDIOBJ GetCurrentObject(HDC h, UINT type) {
