@@ -62,7 +62,7 @@ bool CAD_NearSinCos(double a, double* s, double* c);
 
 // The device box of a circle about (x, y) of radius rd leaves the device's
 // range (in 64 bits: far points convert to the ends of the int range).
-inline bool CAD_CircleBoxOutOfRange(int x, int y, int rd) {
+inline __attribute__((always_inline)) bool CAD_CircleBoxOutOfRange(int x, int y, int rd) {
   const int64_t X = x, Y = y, R = rd;
   return X + R > kDeviceLimit || X - R < -kDeviceLimit || Y + R > kDeviceLimit || Y - R < -kDeviceLimit;
 }

@@ -781,7 +781,7 @@ int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, d
   constexpr int kLargest = 2000;  // on screen
   POINT c;
   pm.Map(_mm_set_pd(cy, cx), &c);
-  auto box = [&](RECT* out) {
+  auto box = [&](RECT * out) __attribute__((always_inline)) {
     POINT lowCorner, highCorner;
     pm.Map(_mm_set_pd(cy - r, cx - r), &lowCorner);
     pm.Map(_mm_set_pd(cy + r, cx + r), &highCorner);
