@@ -2091,6 +2091,10 @@ __attribute__((noinline)) BOOL MoveLineOf(HDC h, int x0, int y0, int x1, int y1)
 // otherwise be set up for every line. The same pixels, position and
 // pattern count as it.
 BOOL TekumaMoveLine(HDC h, int x0, int y0, int x1, int y1) {
+  // A deferred paint's own context, known without a lookup: its line goes
+  // straight to the recorder's room (every line of a paint on two
+  // processors).
+  if (h == t_paintDC && h && t_paintDCObj->recorder) return RecordMoveLine(*t_paintDCObj, x0, y0, x1, y1);
   const std::shared_ptr<Object>* hit = CachedHit(h);
   if (!hit || (*hit)->kind != Kind::DC) return MoveLineOf(h, x0, y0, x1, y1);
   DCObj& dc = *static_cast<DCObj*>(hit->get());
