@@ -724,6 +724,8 @@ using PolylineStartWidth = KDW_FIELD(CDB_POLYLINE_ENTITY_type, start_width);
 using PolylineEndWidth = KDW_FIELD(CDB_POLYLINE_ENTITY_type, end_width);
 using PolylineCurve = KDW_FIELD(CDB_POLYLINE_ENTITY_type, curve_type);
 using PolylineCounts = KDW_FIELD(CDB_POLYLINE_ENTITY_type, mcount);
+using SolidCorners = KDW_FIELD(CDB_TRACE_ENTITY_type, corner1);
+using SolidLastCorner = KDW_FIELD(CDB_TRACE_ENTITY_type, corner4);
 #undef KDW_FIELD
 #pragma GCC diagnostic pop
 // The small fields each hold a word with nothing else the read sets, but
@@ -735,8 +737,9 @@ static_assert((Elevation::kByte | Thickness::kByte | Ltscale::kByte | Extrusion:
                LineEnd::kByte | CircleCenter::kByte | CircleRadius::kByte | ArcStart::kByte | ArcEnd::kByte |
                InsertPoint::kByte | InsertXscale::kByte | InsertRotation::kByte | InsertColumnSpacing::kByte |
                InsertRowSpacing::kByte | TextPoint::kByte | TextHeight::kByte | TextRotation::kByte | TextWidth::kByte |
-               TextOblique::kByte | TextAlign::kByte) == 0,
+               TextOblique::kByte | TextAlign::kByte | SolidCorners::kByte) == 0,
               "each real a word of its own");
+static_assert(SolidLastCorner::kWord == SolidCorners::kWord + 9, "a solid's corners one after another");
 static_assert(InsertAttribs::kWord == InsertBlock::kWord && InsertColumns::kWord == InsertRows::kWord &&
                   InsertColumnSpacing::kWord == InsertColumns::kWord + 1,
               "an insert's small fields in two words");
@@ -980,7 +983,8 @@ class PlainBits {
 // value and tag, is left to it whole).
 bool IsPlainType(int type) {
   const short run = KDW_DwgRunKind(type);
-  return type == 17 || type == 18 || type == 19 || type == 1 || (run != 0 && run != CDB_ATTRIB);
+  return type == 17 || type == 18 || type == 19 || type == 1 || type == 31 || type == 32 ||
+         (run != 0 && run != CDB_ATTRIB);
 }
 
 // The record's bits decoded as CR13Entity::ReadDwg would for the passing
@@ -1124,6 +1128,19 @@ bool DecodePlain(CR13Drawing* d, int type, int32_t dataStart, const unsigned cha
       // The style's index, resolved at the first copy, stands in this word.
       out.Keep(TextStyle::kWord,
                Placed<TextGeneration>(generation) | Placed<TextHalign>(halign) | Placed<TextValign>(valign));
+      break;
+    }
+    case 31:    // SOLID
+    case 32: {  // TRACE: the corners at the elevation
+      out.Put(Thickness::kWord, r.BitDouble());
+      const double elevation = r.BitDouble();
+      out.Put(Elevation::kWord, elevation);
+      for (size_t k = 0; k < 4; ++k) {
+        out.Put(SolidCorners::kWord + 3 * k, r.RawDouble());
+        out.Put(SolidCorners::kWord + 3 * k + 1, r.RawDouble());
+        out.Put(SolidCorners::kWord + 3 * k + 2, elevation);
+      }
+      if (!r.TakeIf(kUsualExtrusion, 6)) bitExtrusion();
       break;
     }
     case 6: break;  // SEQEND: no data of its own
@@ -1302,6 +1319,8 @@ bool ClearPlainRecord(int type, size_t bytes, char* to) {
     case 7:
     case 8: return ClearRecord<CDB_INSERT_ENTITY_type>(to, bytes);
     case 1: return ClearRecord<CDB_TEXT_ENTITY_type>(to, bytes);
+    case 31:
+    case 32: return ClearRecord<CDB_TRACE_ENTITY_type>(to, bytes);
     default: return false;
   }
 }

@@ -583,7 +583,7 @@ TEST(R13DwgLoad, UndecodedEntitiesOutliveTheirFileChanging) {
 }
 
 // The usual LINE, CIRCLE, ARC, INSERT (attributes following or not),
-// MINSERT and TEXT are decoded from their bits straight into their packed
+// MINSERT, TEXT, SOLID and TRACE are decoded from their bits straight into their packed
 // form; every other entity (extended data, a preview, a text too long to
 // keep packed) goes through its kind's object. A drawing loaded each way walks, holds
 // and saves alike: each kind with every field at its default and away
@@ -604,7 +604,10 @@ TEST(R13DwgLoad, StraightDecodingMatchesTheGeneralPath) {
           {"type": "RECORD", "fields": {"type": 19, "start": [1, 2, 3], "end": [0, 1, 0], "color": 3}},
           {"type": "RECORD", "fields": {"type": 1, "text": "in B", "insert": [1, 1], "generation": 4}},
           {"type": "RECORD", "fields": {"type": 8, "insert": [1, 2, 0], "columns": 2, "rows": 3}},
-          {"type": "RECORD", "fields": {"type": 17, "center": [0, 0, 0], "radius": 1, "start": 0.5, "end": 1}}]}],
+          {"type": "RECORD", "fields": {"type": 17, "center": [0, 0, 0], "radius": 1, "start": 0.5, "end": 1}},
+          {"type": "RECORD", "fields": {"type": 31, "corners": [[0, 0], [1, 0.5], [1, -0.5], [1, -0.5]]}},
+          {"type": "RECORD", "fields": {"type": 31, "corners": [[2, 0], [1, 0.5], [1, -0.5], [1, -0.5]],
+                                        "color": 0, "bylayer": 0}}]}],
       "entities": [
           {"type": "RECORD", "fields": {"type": 19}},
           {"type": "RECORD", "fields": {"type": 19, "start": [1, 0, -0.0], "end": [1e300, -1e-300, NaN],
@@ -644,11 +647,23 @@ TEST(R13DwgLoad, StraightDecodingMatchesTheGeneralPath) {
                               keptText + R"("}},
           {"type": "RECORD", "fields": {"type": 1, "text": ")" +
                               longText + R"("}},
+          {"type": "RECORD", "fields": {"type": 31}},
+          {"type": "RECORD", "fields": {"type": 31, "thickness": 1.5, "elevation": -2, "extrusion": [0, 0, -1],
+                                        "corners": [[1, 2], [3, -0.0], [1e300, NaN], [-1e-300, 4]], "color": 1}},
+          {"type": "RECORD", "fields": {"type": 31, "corners": [[0, 0], [1, 0], [0, 1], [1, 1]],
+                                        "extrusion": [0, 1, 0]}},
+          {"type": "RECORD", "fields": {"type": 31, "corners": [[0, 0], [1, 0], [0, 1], [1, 1]], "elevation": 3}},
+          {"type": "RECORD", "fields": {"type": 31, "corners": [[0, 0], [1, 0], [0, 1], [1, 1]],
+                                        "eed": [["12", "000300414243"]]}},
+          {"type": "RECORD", "fields": {"type": 32, "corners": [[5, 5], [6, 5], [5, 6], [6, 6]]}},
+          {"type": "RECORD", "fields": {"type": 32, "corners": [[5, 5], [6, 5], [5, 6], [6, 6]], "thickness": 2,
+                                        "ltscale": 2}},
           {"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0], "eed_size": 4},
           {"type": "CIRCLE", "center": [1, 1, 0], "radius": 2}],
       "paper": [{"type": "RECORD", "fields": {"type": 19, "start": [5, 5, 0], "end": [6, 6, 0]}},
                 {"type": "RECORD", "fields": {"type": 1, "text": "paper"}},
-                {"type": "RECORD", "fields": {"type": 7, "insert": [1, 1, 1]}}],
+                {"type": "RECORD", "fields": {"type": 7, "insert": [1, 1, 1]}},
+                {"type": "RECORD", "fields": {"type": 31, "corners": [[0, 0], [1, 0], [0, 1], [1, 1]]}}],
       "preview": {"3": 40}})",
                           &out))
       << out;
