@@ -327,6 +327,22 @@ int CDrawingFile::Read(void* out, uint32_t n) {
   return 1;
 }
 
+const unsigned char* CDrawingFile::ReadInPlace(uint32_t n) {
+  m_lastRequest = n;
+  if (m_readPos < 0 || m_readPos >= m_fileLength) return nullptr;
+  if (n >= uint32_t(m_bufSize)) {
+    const int64_t want = std::min<int64_t>(n, int64_t(m_fileLength) - m_readPos) + 1;
+    if (want > m_bufSize && !GrowBuffer(static_cast<int32_t>(want))) return nullptr;
+  }
+  if (!m_buffer || !EnsureBuffered(n)) return nullptr;
+  const int64_t avail = int64_t(m_bufEnd) - m_readPos;
+  if (avail <= 0) return nullptr;
+  const unsigned char* at = m_buffer + (m_readPos - m_bufStart);
+  const uint32_t take = static_cast<uint32_t>(std::min<int64_t>(n, avail));
+  m_readPos += static_cast<int32_t>(take);
+  return take == n ? at : nullptr;
+}
+
 int32_t CDrawingFile::Tell() {
   try {
     return Seek(0, current);
