@@ -311,20 +311,33 @@ int CDrawingFile::EnsureBuffered(uint32_t n) {
 }
 
 int CDrawingFile::Read(void* out, uint32_t n) {
+  const int32_t from = m_readPos;
+  if (const unsigned char* in = ReadInPlace(n)) {
+    std::memcpy(out, in, n);
+    return 1;
+  }
+  // Fewer bytes than asked for, where the read ended: they stand buffered.
+  const int32_t took = m_readPos - from;
+  if (took <= 0) return 0;
+  std::memcpy(out, m_buffer + (from - m_bufStart), static_cast<size_t>(took));
+  return 1;
+}
+
+const unsigned char* CDrawingFile::ReadInPlace(uint32_t n) {
   m_lastRequest = n;
-  if (m_readPos < 0 || m_readPos >= m_fileLength) return 0;
+  if (m_readPos < 0 || m_readPos >= m_fileLength) return nullptr;
   if (n >= uint32_t(m_bufSize)) {
     // Grown for the request, but never beyond what the file still holds.
-    int64_t want = std::min<int64_t>(n, int64_t(m_fileLength) - m_readPos) + 1;
-    if (want > m_bufSize && !GrowBuffer(static_cast<int32_t>(want))) return 0;
+    const int64_t want = std::min<int64_t>(n, int64_t(m_fileLength) - m_readPos) + 1;
+    if (want > m_bufSize && !GrowBuffer(static_cast<int32_t>(want))) return nullptr;
   }
-  if (!m_buffer || !EnsureBuffered(n)) return 0;
-  int64_t avail = int64_t(m_bufEnd) - m_readPos;
-  if (avail <= 0) return 0;  // the file is shorter than when it was opened
-  uint32_t take = static_cast<uint32_t>(std::min<int64_t>(n, avail));
-  std::memcpy(out, m_buffer + (m_readPos - m_bufStart), take);
+  if (!m_buffer || !EnsureBuffered(n)) return nullptr;
+  const int64_t avail = int64_t(m_bufEnd) - m_readPos;
+  if (avail <= 0) return nullptr;  // the file is shorter than when it was opened
+  const unsigned char* at = m_buffer + (m_readPos - m_bufStart);
+  const uint32_t take = static_cast<uint32_t>(std::min<int64_t>(n, avail));
   m_readPos += static_cast<int32_t>(take);
-  return 1;
+  return take == n ? at : nullptr;
 }
 
 int32_t CDrawingFile::Tell() {

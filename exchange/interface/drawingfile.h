@@ -165,6 +165,12 @@ class CDrawingFile : public kadwix::CFile {
     *count = end - m_readPos;
     return m_buffer + (m_readPos - m_bufStart);
   }
+  // The n bytes from the read position where they stand in the read
+  // buffer (read in first, the buffer grown for them as Read grows it),
+  // the position moved past them, as Read of n bytes leaves it; null when
+  // the file does not hold them all (the position then where Read would
+  // leave it). Valid until the next read.
+  const unsigned char* ReadInPlace(uint32_t n);
   // `request` stands as the last request, as a Read or ReadLine of the
   // bytes leaves it.
   void Skip(int32_t n, uint32_t request = 1) {

@@ -224,7 +224,11 @@ void CR12EntityPool::Expect(size_t objects) {
   } catch (const std::length_error&) {
   }
   // Objects take a hundred bytes or more.
-  if (objects * 64 > kSmallChunks * kChunk) m_largeNow = true;
+  ExpectBytes(objects * 64);
+}
+
+void CR12EntityPool::ExpectBytes(size_t bytes) {
+  if (!m_released && bytes > kSmallChunks * kChunk) m_largeNow = true;
 }
 
 void CR12EntityPool::NoteOwner(void* object, uint32_t* slot) {

@@ -64,6 +64,11 @@ class CR12EntityPool {
   // times into fresh pages), and when they take more than the small chunks
   // hold, the large chunks from now on.
   void Expect(size_t objects);
+  // A reading about to put about `bytes` into the pool, its objects never
+  // noted: when they take more than the small chunks hold, the large
+  // chunks from now on (the small ones come from the heap, a fault on
+  // every fresh 4 KiB page).
+  void ExpectBytes(size_t bytes);
   // How many objects stand in the pool now.
   size_t Live() const { return m_live; }
   size_t Owners() const { return m_owners.size(); }

@@ -1385,6 +1385,8 @@ CR13Drawing::~CR13Drawing() {
   // the lists leave them here, and when nothing else of the pool stands
   // once the objects are gone, they go with its chunks unread.
   std::vector<KDW_BigVector<CR13Entity*>> packed;
+  // A list a block and the drawing's own: never moved as they come.
+  if (m_anyUndecoded) packed.reserve(size_t(m_blocks ? m_blocks->GetCount() : 0) + 4);
   const EndingDrawing outer = g_ending;
   if (m_anyUndecoded) g_ending = {this, &packed};
   CR12EntityPool* const pool = m_entityPool;

@@ -225,7 +225,11 @@ struct OwnedRun {
 std::vector<OwnedRun> GroupByOwner(KDW_BigVector<OwnedEntity>* list) {
   const auto byOwner = [](const OwnedEntity& a, const OwnedEntity& b) { return a.owner < b.owner; };
   if (!std::is_sorted(list->begin(), list->end(), byOwner)) std::stable_sort(list->begin(), list->end(), byOwner);
+  // Counted first: a list grown by doubling is copied into fresh pages.
+  size_t count = 0;
+  for (size_t i = 0; i < list->size(); ++i) count += i == 0 || (*list)[i - 1].owner != (*list)[i].owner;
   std::vector<OwnedRun> runs;
+  runs.reserve(count);
   for (size_t i = 0; i < list->size(); ++i)
     if (runs.empty() || runs.back().owner != (*list)[i].owner)
       runs.push_back({(*list)[i].owner, i, i + 1});
@@ -1480,6 +1484,8 @@ int CR13Drawing::ReadDwg() {
   // it decodes everything now.
   const bool undecoded = !GetXrefFlag();
   if (undecoded) m_undecodedTexts.Reserve(objectCount * 8);
+  // A packed entity takes a hundred bytes or more.
+  if (m_entityPool) m_entityPool->ExpectBytes(objectCount * 64);
   for (size_t at = 0, passCount = inOrder ? size_t(mapCount) : objects.size(); at < passCount; ++at) {
     const KDW_HandlePair object = inOrder ? m_objectMap->GetAt(int(at)) : objects[at];
     if (inOrder && !inFile(object)) continue;

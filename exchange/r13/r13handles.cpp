@@ -188,9 +188,11 @@ int CHandleMap::ReadObjectMap(CDrawingFile* file) {
     // Sizes come from the file: the map must lie inside it.
     if (length >= 0 && offset <= uint32_t(length) && size <= uint32_t(length) - offset &&
         file->SetPos(int32_t(offset), 0)) {
-      std::vector<unsigned char> map(size);
-      if (size == 0 || (file->Read(map.data(), size) && file->GetPos() == int32_t(offset + size)))
-        ok = ReadObjectMap(map.data(), map.size());
+      // Read where it stands in the file's buffer, not copied.
+      if (size == 0)
+        ok = ReadObjectMap(nullptr, 0);
+      else if (const unsigned char* map = file->ReadInPlace(size))
+        ok = ReadObjectMap(map, size);
     }
   }
   file->SetPos(keep, 0);

@@ -62,6 +62,42 @@ TEST(DrawingFile, BufferGrowsForOneLargeRequestButNotBeyondTheFile) {
   EXPECT_EQ(small.BufferSize(), CDrawingFile::kFirstBufferSize);
 }
 
+// In place, a read leaves the position and the buffer as Read does, and
+// gives Read's bytes, or nothing when the file does not hold them all.
+TEST(DrawingFile, ReadsInPlaceAsReadDoesOrNotAtAll) {
+  TempFolder t;
+  const std::string bytes = Bytes(30000);
+  const std::string path = t.Put("f", bytes);
+  struct Case {
+    int32_t at;
+    uint32_t n;
+    bool whole;
+  } cases[] = {{10, 100, true},    {20000, 1000, true}, {0, 25000, true}, {5000, 25000, true},
+               {29990, 20, false}, {30000, 1, false},   {-4, 8, false},   {100, 1u << 20, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at) + " " + std::to_string(c.n));
+    CDrawingFile a, b;
+    ASSERT_EQ(a.Open(path.c_str(), kadwix::CFile::modeRead), 1);
+    ASSERT_EQ(b.Open(path.c_str(), kadwix::CFile::modeRead), 1);
+    // A stretch buffered before, so that the read must refill.
+    char first[16];
+    a.Read(first, sizeof first);
+    b.Read(first, sizeof first);
+    a.SetPos(c.at, 0);
+    b.SetPos(c.at, 0);
+    const unsigned char* in = a.ReadInPlace(c.n);
+    std::string out(c.n, 0);
+    const int read = b.Read(&out[0], c.n);
+    EXPECT_EQ(in != nullptr, c.whole);
+    EXPECT_EQ(a.GetPos(), b.GetPos());
+    EXPECT_EQ(a.BufferSize(), b.BufferSize());
+    if (in) {
+      EXPECT_EQ(read, 1);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(in), c.n), bytes.substr(size_t(c.at), c.n));
+    }
+  }
+}
+
 TEST(DrawingFile, ReadLineTakesLinesPiecesAndEnds) {
   struct Case {
     const char* name;
