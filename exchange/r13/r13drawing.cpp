@@ -738,8 +738,11 @@ int CR13EntBlock::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13En
 void CR13EntBlock::ReadDwgBody(CBitReader& r) {
   delete[] m_record.block.name;
   delete[] m_record.block.name2;
-  m_record.block.name = r.ReadText();
-  m_record.block.name2 = Dup(m_record.block.name);
+  // Read into a text of the call's own: the two copies are the block's.
+  std::string name;
+  r.ReadText(&name);
+  m_record.block.name = Dup(name.c_str());
+  m_record.block.name2 = Dup(name.c_str());
   // The handle read is the record's (the block frees its texts itself).
   m_record.block.handle = m_ownHandle ? ReleaseHandleText() : nullptr;
   m_record.common.elevation = m_record.block.base_point[2];
@@ -1224,21 +1227,20 @@ CR13Block::CR13Block(CR13Drawing* drawing, const CR13EntBlock& block, const char
     : m_drawing(drawing),
       m_block(new CR13EntBlock(block)),
       m_entities(nullptr),
-      m_handle1(Dup(handle1)),
-      m_handle2(Dup(handle2)) {}
+      m_handle1(nullptr),
+      m_handle2(nullptr) {
+  SetHandles(handle1, handle2);
+}
 
 CR13Block::~CR13Block() {
   delete m_block;
   delete m_entities;
-  delete[] m_handle1;
-  delete[] m_handle2;
+  SetHandles(nullptr, nullptr);
 }
 
 void CR13Block::SetHandles(const char* first, const char* last) {
-  delete[] m_handle1;
-  delete[] m_handle2;
-  m_handle1 = Dup(first);
-  m_handle2 = Dup(last);
+  m_handle1 = kdw13::KeepText(m_handle1, m_handleRoom[0], sizeof m_handleRoom[0], first);
+  m_handle2 = kdw13::KeepText(m_handle2, m_handleRoom[1], sizeof m_handleRoom[1], last);
 }
 
 void CR13Block::SetEntityList(CR13EntityList* list) {

@@ -560,8 +560,11 @@ class CR13Block : public CObject {
   CR13Drawing* m_drawing;
   CR13EntBlock* m_block;
   CR13EntityList* m_entities;
+  // The two handle texts, in the block's own room when they fit (a DWG
+  // handle's always does).
   char* m_handle1;
   char* m_handle2;
+  char m_handleRoom[2][17];
 };
 
 class CR13BlockList : public CObject {

@@ -211,8 +211,8 @@ CR13TableRecord::CR13TableRecord(CR13Drawing* drawing, short type) : m_drawing(d
 }
 
 CR13TableRecord::~CR13TableRecord() {
-  delete[] m_name;
-  delete[] m_handle;
+  if (m_name != m_nameRoom) delete[] m_name;
+  if (m_handle != m_handleRoom) delete[] m_handle;
   for (char* t : m_texts) delete[] t;
   if (m_type == 57) delete[] m_rec.ltype.dashes;
   for (KDW_MlineElement& e : m_mline.elements) delete[] e.ltypeHandle;
@@ -236,15 +236,28 @@ std::pair<char**, unsigned char*> CR13TableRecord::Slots() {
   }
 }
 
+char* kdw13::KeepText(char* old, char* room, size_t size, const char* text) {
+  char* kept = nullptr;
+  if (text) {
+    const size_t n = std::strlen(text);
+    if (n < size) {
+      std::memmove(room, text, n + 1);
+      kept = room;
+    } else {
+      kept = KDW_StrDup(text);
+    }
+  }
+  if (old != room) delete[] old;
+  return kept;
+}
+
 void CR13TableRecord::SetName(const char* name) {
-  delete[] m_name;
-  m_name = KDW_StrDup(name ? name : "");
+  m_name = kdw13::KeepText(m_name, m_nameRoom, sizeof m_nameRoom, name ? name : "");
   if (char** slot = Slots().first) std::memcpy(static_cast<void*>(slot), &m_name, sizeof m_name);
 }
 
 void CR13TableRecord::SetHandle(const char* handle) {
-  delete[] m_handle;
-  m_handle = KDW_StrDup(handle);
+  m_handle = kdw13::KeepText(m_handle, m_handleRoom, sizeof m_handleRoom, handle);
 }
 
 char* CR13TableRecord::OwnText(const char* text) {
@@ -965,13 +978,16 @@ void KDW_SkipHandles(CBitReader& r, int32_t n) {
 
 void CR13TableRecord::ReadDwgStart(CBitReader& r) {
   r.ReadBits(4);
-  std::unique_ptr<char[]> h(r.ReadHandleText());
-  SetHandle(h.get());
+  // Read into texts of the call's own, which the record copies.
+  char h[17];
+  r.ReadHandleText(h);
+  SetHandle(h);
   KDW_SkipObjectEed(r);
   m_dwg.sizeWord = r.ReadRawLong();
   m_dwg.sizeTail = int16_t(KDW_ReadReactorCount(r));
-  std::unique_ptr<char[]> name(r.ReadText());
-  SetName(name.get());
+  std::string name;
+  r.ReadText(&name);
+  SetName(name.c_str());
 }
 
 short CR13TableRecord::ReadBlockHeader(CR13Block* block) {
@@ -1316,6 +1332,12 @@ void CR13SymbolTable::HandOverRecords(CR13SymbolTable* host) {
   }
   m_records.clear();
   Reindex();
+}
+
+void CR13SymbolTable::Reserve(size_t more) {
+  m_records.reserve(m_records.size() + more);
+  m_byName.Reserve(m_records.size() + more);
+  m_byHandle.Reserve(m_records.size() + more);
 }
 
 void CR13SymbolTable::AddTail(CR13TableRecord* record) {
