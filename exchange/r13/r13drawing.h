@@ -324,12 +324,20 @@ class CR13EntBlock : public CR13Entity {
   // by the block's BLOCK_RECORD record, the space bits of its name, and the
   // handle entered in the object map. 0, or -123 with -427 or -428.
   short LinkBlockRecord(const CDB_STARTBLOCK_ENTITY_type* block, CR13TableRecord* blockRecord);
+  // The record's name, second name or reference path (the field) made a
+  // copy of the text (null for null), the old one freed.
+  void SetText(char* CDB_STARTBLOCK_ENTITY_type::*field, const char* text);
 
  private:
   void TakeTexts(const CDB_STARTBLOCK_ENTITY_type& from);
   void FreeTexts();
   void TakeGroup(short code, const char* value) override;
+  // The field's text before a new one: freed unless it stands in the room.
+  void DropText(char* text) const;
   CR13EntEndblk* m_endblk = nullptr;
+  // The name, second name and reference path, in the entity's own room
+  // when they are short (most are), else on the heap.
+  char m_textRoom[3][24];
 };
 
 class CR13EntEndblk : public CR13Entity {

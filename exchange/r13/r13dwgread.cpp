@@ -1766,8 +1766,7 @@ int CR13Drawing::ReadDwg() {
   for (PendingBlock& pb : blocks) {
     CR13EntBlock* be = pb.block->GetBlockEntity();
     if (!pb.hasBlockEntity || !be->Record().block.name) {
-      delete[] be->Record().block.name;
-      be->Record().block.name = KDW_StrDup(pb.record->GetName());
+      be->SetText(&CDB_STARTBLOCK_ENTITY_type::name, pb.record->GetName());
     }
     const char* name = be->GetName();
     const int space = IsSpaceName(name, false) ? 0 : IsSpaceName(name, true) ? 1 : -1;

@@ -1010,8 +1010,9 @@ short CR13TableRecord::ReadBlockHeader(CR13Block* block) {
   entity->m_xrefOverlay = xref && overlay ? 1 : 0;
   CDB_STARTBLOCK_ENTITY_type& b = entity->Record().block;
   r.Read3BitDouble(b.base_point);
-  delete[] b.xref_path;
-  b.xref_path = r.ReadText();
+  std::string path;
+  r.ReadText(&path);
+  entity->SetText(&CDB_STARTBLOCK_ENTITY_type::xref_path, path.c_str());
   r.ReadHandleRef(&m_dwg.ownerRef);
   KDW_SkipHandles(r, m_dwg.sizeTail);
   r.ReadHandleRef(&m_dwg.xdicRef);
@@ -1025,18 +1026,20 @@ short CR13TableRecord::ReadBlockHeader(CR13Block* block) {
   m_lastEntity = last;
   // As "%x" writes it (lower case, no leading zeros, "0" for none), without
   // the formatter's cost for each of a drawing's many blocks.
-  auto Lower = [](uint32_t v) {
-    char t[8];
+  // Each into a room of the call's own.
+  auto Lower = [](uint32_t v, char(&t)[9]) {
     int n = 0;
+    t[8] = 0;
     do {
       t[7 - n++] = "0123456789abcdef"[v & 15];
       v >>= 4;
     } while (v);
-    return std::string(t + 8 - n, size_t(n));
+    return static_cast<const char*>(t + 8 - n);
   };
-  m_blockEntityHandle = Lower(m_blockEntityRef.value);
-  m_endblkHandle = Lower(m_endblkRef.value);
-  block->SetHandles(Lower(first.value).c_str(), Lower(last.value).c_str());
+  char texts[4][9];
+  m_blockEntityHandle = Lower(m_blockEntityRef.value, texts[0]);
+  m_endblkHandle = Lower(m_endblkRef.value, texts[1]);
+  block->SetHandles(Lower(first.value, texts[2]), Lower(last.value, texts[3]));
   return 0;
 }
 
