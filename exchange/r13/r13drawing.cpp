@@ -552,13 +552,14 @@ short CR13Drawing::TableIndexByHandle(CR13SymbolTable* table, const char* handle
     return table->FindIndexByHandle(handle);
   std::unique_ptr<TableAnswers>& answers = m_tableAnswers[which];
   if (!answers) answers.reset(new TableAnswers);
-  // Grown with the table, cleared whenever it grows.
+  // Grown (doubled, up to four places for each record) as answers are
+  // written, cleared whenever it grows.
   const size_t had = answers->answers.size();
-  if (answers->table != table || (had < 65536 && had < 4 * size_t(table->GetCount()))) {
-    size_t places = 256;
-    while (places < 65536 && places < 4 * size_t(table->GetCount())) places *= 2;
-    answers->answers.assign(std::max(places, had), LayerAnswer{});
+  if (answers->table != table || !had ||
+      (answers->written * 4 >= had && had < 65536 && had < 4 * size_t(table->GetCount()))) {
+    answers->answers.assign(answers->table == table && had ? had * 2 : 256, LayerAnswer{});
     answers->table = table;
+    answers->written = 0;
   }
   // A line type's index is its record's number, not its place.
   const auto answer = [type](const CR13TableRecord* r, short at) { return type == 57 ? r->m_number : at; };
@@ -578,6 +579,7 @@ short CR13Drawing::TableIndexByHandle(CR13SymbolTable* table, const char* handle
   a.zero = false;
   a.index = at;
   a.record = record;
+  ++answers->written;
   return answer(record, at);
 }
 

@@ -1177,10 +1177,13 @@ class CR13Drawing : public CBaseDrawing {
   // TableIndexByHandle's answers: line types, styles, block records, by
   // the low bits of the handle's number (a power of two places, at least
   // four for each record, so that a drawing's thousands of blocks, whose
-  // handles come a few apart, take places of their own).
+  // handles come a few apart, take places of their own). The places grow
+  // with the answers written (four places each), so that a table whose
+  // records few entities name is never given the room of all of them.
   struct TableAnswers {
     const CR13SymbolTable* table = nullptr;
     std::vector<LayerAnswer> answers;
+    size_t written = 0;  // since the places were last cleared
   };
   std::unique_ptr<TableAnswers> m_tableAnswers[3];
   CHandleMap m_keptObjects;

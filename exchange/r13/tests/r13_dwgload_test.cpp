@@ -489,6 +489,35 @@ TEST(R13DwgLoad, HandleLookupsAnswerAsTheTablesOwnSearch) {
       check("layer 0 of an unknown handle");
     }
   }
+  // Thousands of records a few handles apart, asked a few at first and then
+  // all, while the answers' places grow; then with the records moved.
+  for (const short type : {57, 49}) {
+    CR13Drawing d(nullptr, 0);
+    CR13SymbolTable* table = d.GetTable(type);
+    for (int i = 0; i < 3000; ++i) {
+      CR13TableRecord* r = KDW_NewR13Record(&d, type);
+      char h[16];
+      std::snprintf(h, sizeof h, "%X", 0x100 + 3 * i);
+      r->SetName(("N" + std::to_string(i)).c_str());
+      r->SetHandle(h);
+      if (type == 57) r->m_number = short(i);
+      table->AddTail(r);
+    }
+    table->Reindex();
+    const auto ask = [&](int count, int step, const char* stage) {
+      for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < count; i += step) {
+          char h[16];
+          std::snprintf(h, sizeof h, "%X", 0x100 + 3 * i + (i % 7 == 6 ? 1 : 0));
+          ASSERT_EQ(d.TableIndexByHandle(table, h), table->FindIndexByHandle(h)) << type << ", " << stage << ": " << h;
+        }
+    };
+    ask(40, 1, "a few");
+    ask(3000, 1, "all");
+    ask(3000, 7, "every seventh");
+    table->MoveToHead(table->GetRecordAt(2999)->GetHandle());
+    ask(3000, 1, "the last moved to the head");
+  }
 }
 
 namespace {
