@@ -26,6 +26,7 @@
 #include "core/geometry/geo_clip.h"
 #include "core/geometry/sge_positions.h"
 #include "core/geometry/sge_spline.h"
+#include "platform/gdi/uprightbox.h"
 
 CAD_PolyBufferState CAD_PolyBuffer;
 

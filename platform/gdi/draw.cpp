@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/gdi/internal.h"
+#include "platform/gdi/uprightbox.h"
 
 namespace gdi_impl {
 

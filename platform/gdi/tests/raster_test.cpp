@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi/tests/canvas.h"
+#include "platform/gdi/uprightbox.h"
 
 namespace {
 
