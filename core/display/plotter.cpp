@@ -602,14 +602,11 @@ bool CAD_PlotSeenBox(CAD_WindowData& w, double left, double top, double right, d
   // Each lane of the mapping and of its test reads its own coordinate
   // alone: two corners give the device values and the tests of all four.
   const PackedMap& pm = held->packed;
-  POINT far;
-  POINT* d = b.Device;
-  if ((pm.MapSeen(_mm_set_pd(top, left), &d[0]) & pm.MapSeen(_mm_set_pd(bottom, right), &far)) != 3) return false;
-  d[1] = POINT{far.x, d[0].y};
-  d[2] = far;
-  d[3] = POINT{d[0].x, far.y};
-  d[4] = d[0];
-  DrawDeviceRun(5);
+  POINT near, far;
+  if ((pm.MapSeen(_mm_set_pd(top, left), &near) & pm.MapSeen(_mm_set_pd(bottom, right), &far)) != 3) return false;
+  // The polyline of its five corners, from the first round and back, as one
+  // call.
+  if (CurGdi->m_enabled && CurGdi->m_dc) TekumaUprightBox(CurGdi->m_dc, near.x, near.y, far.x, far.y);
   b.OutputFlag = 1;
   return true;
 #else

@@ -285,31 +285,30 @@ void CAD_WindowData::DrawTextBox(double x, double y, double angle, double extent
     up = extentY;
     down = 0;
   }
+  // While the style is drawn the five points go straight into the buffer,
+  // as PolyMoveTo and PolyLineTo would put them there (the move plots what
+  // the buffer held first); a box comes with every text too small to draw.
+  const bool plotted = CurGdi && !m_recordMode && !IsPlotSuppressed();
+  if (plotted && CAD_PolyBuffer.Count > 0) {
+    PlotPolyBuffer();
+    CAD_PolyBuffer.Count = 0;
+  }
+  if (plotted && angle == 0.0) {
+    // Turned by no angle, a corner's x is the centre's plus its own offset
+    // and so is its y (the products with the sine are zeros, of either
+    // sign, that move no device point), where the offsets are numbers (a
+    // product of zero with an infinity is not): the box's two sides each
+    // way, seen whole, drawn before any corner is turned.
+    const double dl = (x - left) - x, dr = (x + right) - x, dt = (y + up) - y, db = (y - down) - y;
+    if (std::isfinite(dl + dr + dt + db) && CAD_PlotSeenBox(*this, x + dl, y + dt, x + dr, y + db)) return;
+  }
   const double cx[5] = {x - left, x + right, x + right, x - left, x - left};
   const double cy[5] = {y + up, y + up, y - down, y - down, y + up};
   // An upright box (most texts) takes the exact factors of angle 0 without
   // asking for them.
   const double c = angle == 0.0 ? 1.0 : std::cos(angle), s = angle == 0.0 ? 0.0 : std::sin(angle);
-  // While the style is drawn the five points go straight into the buffer,
-  // as PolyMoveTo and PolyLineTo would put them there (the move plots what
-  // the buffer held first); a box comes with every text too small to draw.
-  if (CurGdi && !m_recordMode && !IsPlotSuppressed()) {
-    if (CAD_PolyBuffer.Count > 0) {
-      PlotPolyBuffer();
-      CAD_PolyBuffer.Count = 0;
-    }
+  if (plotted) {
     double px[5], py[5];
-    if (angle == 0.0) {
-      // Turned by no angle, a corner's x is the centre's plus its own
-      // offset and so is its y (the products with the sine are zeros, of
-      // either sign, that move no device point), where the offsets are
-      // numbers (a product of zero with an infinity is not): the box's two
-      // sides each way.
-      const double dl = cx[0] - x, dr = cx[1] - x, dt = cy[0] - y, db = cy[2] - y;
-      if (std::isfinite(dl) && std::isfinite(dr) && std::isfinite(dt) && std::isfinite(db) &&
-          CAD_PlotSeenBox(*this, x + dl, y + dt, x + dr, y + db))
-        return;
-    }
     for (int i = 0; i < 5; ++i) Turn(cx[i], cy[i], x, y, c, s, &px[i], &py[i]);
     // A box seen whole in a paint goes to the device at once.
     if (CAD_PlotSeenRun(*this, px, py, 5)) return;

@@ -780,6 +780,29 @@ __attribute__((noinline)) void ThinSolidPoly(DCObj& dc, const ThinPen& tp, const
   if (closed) line(x0, y0);
 }
 
+// The pixels of an upright box of a thin solid pen copied onto them, its
+// corners a and c (bitmap pixels, either way round, of some width and
+// height), seen whole: false, with nothing drawn, where a corner is not.
+__attribute__((always_inline)) inline bool ThinSolidBoxPixels(const DCObj::LinePixels& lp, uint32_t raw, int64_t ax,
+                                                              int64_t ay, int64_t cx, int64_t cy) {
+  const int64_t x0 = std::min(ax, cx), x1 = std::max(ax, cx);
+  const int64_t y0 = std::min(ay, cy), y1 = std::max(ay, cy);
+  if (!(uint64_t(x0 - lp.left) < lp.w && uint64_t(x1 - lp.left) < lp.w && uint64_t(y0 - lp.top) < lp.h &&
+        uint64_t(y1 - lp.top) < lp.h))
+    return false;
+  const ptrdiff_t stride = lp.stride;
+  const int64_t across = x1 - x0;
+  uint32_t* row = lp.base + y0 * stride + x0;
+  Fill32(row, across + 1, raw);
+  Fill32(row + (y1 - y0) * stride, across + 1, raw);
+  for (int64_t y = y0 + 1; y < y1; y++) {
+    row += stride;
+    row[0] = raw;
+    row[across] = raw;
+  }
+  return true;
+}
+
 // An upright box of a thin solid pen copied onto the pixels, seen whole:
 // the four corners, each apart from the one before and back to the first
 // (five points, or four closed). Its rows and columns at once, in place of
@@ -794,23 +817,8 @@ inline bool ThinSolidBox(const ThinPen& tp, const POINT* p, int n, bool closed) 
   const bool acrossFirst = a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x;
   const bool upFirst = a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y;
   if (!acrossFirst && !upFirst) return false;
-  const DCObj::LinePixels& lp = *tp.lp;
-  const int64_t x0 = int64_t(std::min(a.x, c.x)) + tp.shiftX, x1 = int64_t(std::max(a.x, c.x)) + tp.shiftX;
-  const int64_t y0 = int64_t(std::min(a.y, c.y)) + tp.shiftY, y1 = int64_t(std::max(a.y, c.y)) + tp.shiftY;
-  if (!(uint64_t(x0 - lp.left) < lp.w && uint64_t(x1 - lp.left) < lp.w && uint64_t(y0 - lp.top) < lp.h &&
-        uint64_t(y1 - lp.top) < lp.h))
-    return false;
-  const ptrdiff_t stride = lp.stride;
-  const int64_t across = x1 - x0;
-  uint32_t* row = lp.base + y0 * stride + x0;
-  Fill32(row, across + 1, tp.raw);
-  Fill32(row + (y1 - y0) * stride, across + 1, tp.raw);
-  for (int64_t y = y0 + 1; y < y1; y++) {
-    row += stride;
-    row[0] = tp.raw;
-    row[across] = tp.raw;
-  }
-  return true;
+  return ThinSolidBoxPixels(*tp.lp, tp.raw, int64_t(a.x) + tp.shiftX, int64_t(a.y) + tp.shiftY,
+                            int64_t(c.x) + tp.shiftX, int64_t(c.y) + tp.shiftY);
 }
 
 // Strokes a polyline of logical points with the current pen, by the pen's
@@ -2081,6 +2089,28 @@ __attribute__((noinline)) BOOL MoveLineOf(HDC h, int x0, int y0, int x1, int y1)
   return TRUE;
 }
 
+// The context of a handle found in the cache at once, recording nothing,
+// whose pen is thin, solid and copied onto pixels clipped to one rectangle
+// at one logical unit to a pixel, and ready: the quick calls' context, or
+// null.
+__attribute__((always_inline)) inline DCObj* QuickThinSolidDC(HDC h) {
+  const std::shared_ptr<Object>* hit = CachedHit(h);
+  if (!hit || (*hit)->kind != Kind::DC) return nullptr;
+  DCObj& dc = *static_cast<DCObj*>(hit->get());
+  const DCState& st = dc.st;
+  const PenObj* pen = st.pen.get();
+  if (dc.recorder || !pen || pen->thinRaw < 0 || st.rop2 != R2_COPYPEN || st.wExt.cx != st.vExt.cx ||
+      st.wExt.cy != st.vExt.cy || dc.clipDirty || dc.linePixels.clipVersion != dc.clipVersion || !dc.linePixels.quick ||
+      (st.bitmap->pending && !t_deviceWorker))
+    return nullptr;
+  return &dc;
+}
+
+__attribute__((noinline)) BOOL UprightBoxPolyline(HDC h, int x0, int y0, int x1, int y1) {
+  const POINT p[5] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+  return Polyline(h, p, 5);
+}
+
 }  // namespace
 
 // The commonest line of a paint, of a thin solid pen copied onto the
@@ -2095,15 +2125,11 @@ BOOL TekumaMoveLine(HDC h, int x0, int y0, int x1, int y1) {
   // straight to the recorder's room (every line of a paint on two
   // processors).
   if (h == t_paintDC && h && t_paintDCObj->recorder) return RecordMoveLine(*t_paintDCObj, x0, y0, x1, y1);
-  const std::shared_ptr<Object>* hit = CachedHit(h);
-  if (!hit || (*hit)->kind != Kind::DC) return MoveLineOf(h, x0, y0, x1, y1);
-  DCObj& dc = *static_cast<DCObj*>(hit->get());
+  DCObj* const quick = QuickThinSolidDC(h);
+  if (!quick) return MoveLineOf(h, x0, y0, x1, y1);
+  DCObj& dc = *quick;
   const DCState& st = dc.st;
   const PenObj* pen = st.pen.get();
-  if (dc.recorder || !pen || pen->thinRaw < 0 || st.rop2 != R2_COPYPEN || st.wExt.cx != st.vExt.cx ||
-      st.wExt.cy != st.vExt.cy || dc.clipDirty || dc.linePixels.clipVersion != dc.clipVersion || !dc.linePixels.quick ||
-      (st.bitmap->pending && !t_deviceWorker))
-    return MoveLineOf(h, x0, y0, x1, y1);
   const DCObj::LinePixels& lp = dc.linePixels;
   const int64_t shiftX = int64_t(st.vOrg.x) - st.wOrg.x + dc.origin.x;
   const int64_t shiftY = int64_t(st.vOrg.y) - st.wOrg.y + dc.origin.y;
@@ -2114,6 +2140,23 @@ BOOL TekumaMoveLine(HDC h, int x0, int y0, int x1, int y1) {
     return MoveLineOf(h, x0, y0, x1, y1);
   dc.st.pos = POINT{x1, y1};
   dc.st.penStylePos = int(QuickWalk(lp.base + ay * lp.stride + ax, lp.stride, dx, dy, uint32_t(pen->thinRaw)));
+  return TRUE;
+}
+
+// A text's box too small to draw: the upright box's closed polyline of
+// five points, of a thin solid pen copied onto the pixels, seen whole, on a
+// context that records nothing and whose pixels are ready, drawn in a frame
+// that keeps nothing. Every other box is the whole Polyline's, with the same
+// points.
+BOOL TekumaUprightBox(HDC h, int x0, int y0, int x1, int y1) {
+  DCObj* const quick = x0 != x1 && y0 != y1 ? QuickThinSolidDC(h) : nullptr;
+  if (!quick) return UprightBoxPolyline(h, x0, y0, x1, y1);
+  const DCState& st = quick->st;
+  const int64_t shiftX = int64_t(st.vOrg.x) - st.wOrg.x + quick->origin.x;
+  const int64_t shiftY = int64_t(st.vOrg.y) - st.wOrg.y + quick->origin.y;
+  if (!ThinSolidBoxPixels(quick->linePixels, uint32_t(st.pen->thinRaw), x0 + shiftX, y0 + shiftY, x1 + shiftX,
+                          y1 + shiftY))
+    return UprightBoxPolyline(h, x0, y0, x1, y1);
   return TRUE;
 }
 

@@ -219,6 +219,10 @@ BOOL TekumaBeginDeferredPaint(HDC dc);
 // same pixels, position and records, with the context looked up once and,
 // in a deferred paint, one entry for the worker.
 BOOL TekumaMoveLine(HDC dc, int x0, int y0, int x1, int y1);
+// Polyline(dc, {(x0, y0), (x1, y0), (x1, y1), (x0, y1), (x0, y0)}, 5) as
+// one call: the same pixels and records, the context looked up once (the
+// paint's boxes drawn in place of texts too small to draw).
+BOOL TekumaUprightBox(HDC dc, int x0, int y0, int x1, int y1);
 // An outline ellipse: SelectObject of the null brush, Ellipse and the brush
 // selected back, as one call, with the same pixels, selections and records
 // (a paint's circles are drawn so, one in ten of its prims).

@@ -1107,7 +1107,7 @@ TEST(Lines, ShortLinesInEveryDirectionDrawWhatTheClippedWalkDraws) {
 // solid pen, by a dashed one and by exclusive-or; one at a time on a clear
 // picture, the pixels of the walk a clip of several rectangles takes. An
 // outline that is not a box (a corner off, the last point not the first)
-// draws its walk too.
+// draws its walk too. The box's one call draws the five points' polyline.
 TEST(Lines, UprightBoxesDrawWhatTheClippedWalkDraws) {
   const int W = 40, H = 30;
   const struct {
@@ -1120,9 +1120,9 @@ TEST(Lines, UprightBoxesDrawWhatTheClippedWalkDraws) {
   for (const auto& p : pens) {
     SCOPED_TRACE(p.name);
     HPEN pen = CreatePen(p.style, 1, RGB(20, 40, 200));
-    Canvas fast(W, H), slow(W, H);
+    Canvas fast(W, H), slow(W, H), oneCall(W, H);
     ASSERT_TRUE(ClipAllButLastPixel(slow));
-    for (Canvas* cv : {&fast, &slow}) {
+    for (Canvas* cv : {&fast, &slow, &oneCall}) {
       SelectObject(cv->dc, pen);
       SelectObject(cv->dc, GetStockObject(NULL_BRUSH));
       SetROP2(cv->dc, p.rop);
@@ -1148,8 +1148,13 @@ TEST(Lines, UprightBoxesDrawWhatTheClippedWalkDraws) {
               int differ = 0;
               for (int i = 0; i + 1 < W * H; ++i) differ += fast.px[i] != slow.px[i], drawn += fast.px[i] != 0xFFFFFFu;
               ASSERT_EQ(differ, 0) << "form " << form << " from " << a.x << "," << a.y << " to " << c.x << "," << c.y;
+              if (form != 0) continue;
+              oneCall.Fill(kWhite);
+              TekumaUprightBox(oneCall.dc, a.x, a.y, c.x, c.y);
+              ASSERT_TRUE(oneCall.Snapshot() == fast.Snapshot())
+                  << "one call from " << a.x << "," << a.y << " to " << c.x << "," << c.y;
             }
-    for (Canvas* cv : {&fast, &slow}) {
+    for (Canvas* cv : {&fast, &slow, &oneCall}) {
       SetROP2(cv->dc, R2_COPYPEN);
       SelectObject(cv->dc, GetStockObject(BLACK_PEN));
       SelectObject(cv->dc, GetStockObject(WHITE_BRUSH));
