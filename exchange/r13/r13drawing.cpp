@@ -552,13 +552,14 @@ short CR13Drawing::TableIndexByHandle(CR13SymbolTable* table, const char* handle
     return table->FindIndexByHandle(handle);
   std::unique_ptr<TableAnswers>& answers = m_tableAnswers[which];
   if (!answers) answers.reset(new TableAnswers);
-  // Grown with the table, cleared whenever it grows.
+  // Grown (doubled, up to four places for each record) as answers are
+  // written, cleared whenever it grows.
   const size_t had = answers->answers.size();
-  if (answers->table != table || (had < 65536 && had < 4 * size_t(table->GetCount()))) {
-    size_t places = 256;
-    while (places < 65536 && places < 4 * size_t(table->GetCount())) places *= 2;
-    answers->answers.assign(std::max(places, had), LayerAnswer{});
+  if (answers->table != table || !had ||
+      (answers->written * 4 >= had && had < 65536 && had < 4 * size_t(table->GetCount()))) {
+    answers->answers.assign(answers->table == table && had ? had * 2 : 256, LayerAnswer{});
     answers->table = table;
+    answers->written = 0;
   }
   // A line type's index is its record's number, not its place.
   const auto answer = [type](const CR13TableRecord* r, short at) { return type == 57 ? r->m_number : at; };
@@ -578,6 +579,7 @@ short CR13Drawing::TableIndexByHandle(CR13SymbolTable* table, const char* handle
   a.zero = false;
   a.index = at;
   a.record = record;
+  ++answers->written;
   return answer(record, at);
 }
 
@@ -633,18 +635,41 @@ void CR13EntBlock::SetEndblk(CR13EntEndblk* endblk) {
   m_endblk = endblk;
 }
 
+namespace {
+// The room of each of a BLOCK's texts.
+size_t BlockTextRoom(char* CDB_STARTBLOCK_ENTITY_type::*field) {
+  return field == &CDB_STARTBLOCK_ENTITY_type::name ? 0 : field == &CDB_STARTBLOCK_ENTITY_type::name2 ? 1 : 2;
+}
+}  // namespace
+
+void CR13EntBlock::SetText(char* CDB_STARTBLOCK_ENTITY_type::*field, const char* text) {
+  char* room = m_textRoom[BlockTextRoom(field)];
+  char*& slot = m_record.block.*field;
+  char* old = slot;
+  // Copied first: the text may be the old one.
+  slot = kdw13::KeepText(nullptr, room, sizeof m_textRoom[0], text);
+  if (old != room) DropText(old);
+}
+
+void CR13EntBlock::DropText(char* text) const {
+  const char* begin = m_textRoom[0];
+  if (text < begin || text >= begin + sizeof m_textRoom) delete[] text;
+}
+
 void CR13EntBlock::TakeTexts(const CDB_STARTBLOCK_ENTITY_type& from) {
-  m_record.block.name = Dup(from.name);
-  m_record.block.name2 = Dup(from.name2);
-  m_record.block.xref_path = Dup(from.xref_path);
+  // The fields hold the other record's pointers, which stay its own.
+  m_record.block.name = m_record.block.name2 = m_record.block.xref_path = nullptr;
+  SetText(&CDB_STARTBLOCK_ENTITY_type::name, from.name);
+  SetText(&CDB_STARTBLOCK_ENTITY_type::name2, from.name2);
+  SetText(&CDB_STARTBLOCK_ENTITY_type::xref_path, from.xref_path);
   // The handle is the object's own text as well.
   m_record.block.handle = Dup(from.handle);
 }
 
 void CR13EntBlock::FreeTexts() {
-  delete[] m_record.block.name;
-  delete[] m_record.block.name2;
-  delete[] m_record.block.xref_path;
+  DropText(m_record.block.name);
+  DropText(m_record.block.name2);
+  DropText(m_record.block.xref_path);
   // A read that stopped early leaves the handle with the entity's own texts.
   if (m_record.block.handle != m_ownHandle) delete[] m_record.block.handle;
   m_record.block.name = m_record.block.name2 = m_record.block.xref_path = m_record.block.handle = nullptr;
@@ -695,9 +720,7 @@ short CR13EntBlock::LinkBlockRecord(const CDB_STARTBLOCK_ENTITY_type* block, CR1
   m_record.block.eed = nullptr;
   m_record.block.eed_size = 0;
   m_record.block.handle = nullptr;
-  m_record.block.name = Dup(block->name);
-  m_record.block.name2 = Dup(block->name2);
-  m_record.block.xref_path = Dup(block->xref_path);
+  TakeTexts(*block);
   if (LinkLayerAndLtype() != 0) return KDW_FAIL;
   CR13Header* header = m_drawing->GetHeader();
   m_record.block.handle = Dup(header ? header->GetHandSeed() : "1");
@@ -736,10 +759,11 @@ int CR13EntBlock::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13En
 }
 
 void CR13EntBlock::ReadDwgBody(CBitReader& r) {
-  delete[] m_record.block.name;
-  delete[] m_record.block.name2;
-  m_record.block.name = r.ReadText();
-  m_record.block.name2 = Dup(m_record.block.name);
+  // Read into a text of the call's own: the two copies are the block's.
+  std::string name;
+  r.ReadText(&name);
+  SetText(&CDB_STARTBLOCK_ENTITY_type::name, name.c_str());
+  SetText(&CDB_STARTBLOCK_ENTITY_type::name2, name.c_str());
   // The handle read is the record's (the block frees its texts itself).
   m_record.block.handle = m_ownHandle ? ReleaseHandleText() : nullptr;
   m_record.common.elevation = m_record.block.base_point[2];
@@ -748,21 +772,14 @@ void CR13EntBlock::ReadDwgBody(CBitReader& r) {
 void CR13EntBlock::TakeGroup(short code, const char* v) {
   CDB_STARTBLOCK_ENTITY_type& b = m_record.block;
   switch (code) {
-    case 2:
-      delete[] b.name;
-      b.name = Dup(v);
-      break;
-    case 3:
-      delete[] b.name2;
-      b.name2 = Dup(v);
-      break;
+    case 2: SetText(&CDB_STARTBLOCK_ENTITY_type::name, v); break;
+    case 3: SetText(&CDB_STARTBLOCK_ENTITY_type::name2, v); break;
     case 70: b.flags = int16_t(KDW_DxfInteger(v)); break;
     case 10: b.base_point[0] = KDW_DxfReal(v); break;
     case 20: b.base_point[1] = KDW_DxfReal(v); break;
     case 30: b.base_point[2] = KDW_DxfReal(v); break;
     case 1:
-      delete[] b.xref_path;
-      b.xref_path = Dup(v);
+      SetText(&CDB_STARTBLOCK_ENTITY_type::xref_path, v);
       m_xrefResolved = (b.flags & 4) ? 0 : 1;
       break;
     default: break;
@@ -1224,21 +1241,20 @@ CR13Block::CR13Block(CR13Drawing* drawing, const CR13EntBlock& block, const char
     : m_drawing(drawing),
       m_block(new CR13EntBlock(block)),
       m_entities(nullptr),
-      m_handle1(Dup(handle1)),
-      m_handle2(Dup(handle2)) {}
+      m_handle1(nullptr),
+      m_handle2(nullptr) {
+  SetHandles(handle1, handle2);
+}
 
 CR13Block::~CR13Block() {
   delete m_block;
   delete m_entities;
-  delete[] m_handle1;
-  delete[] m_handle2;
+  SetHandles(nullptr, nullptr);
 }
 
 void CR13Block::SetHandles(const char* first, const char* last) {
-  delete[] m_handle1;
-  delete[] m_handle2;
-  m_handle1 = Dup(first);
-  m_handle2 = Dup(last);
+  m_handle1 = kdw13::KeepText(m_handle1, m_handleRoom[0], sizeof m_handleRoom[0], first);
+  m_handle2 = kdw13::KeepText(m_handle2, m_handleRoom[1], sizeof m_handleRoom[1], last);
 }
 
 void CR13Block::SetEntityList(CR13EntityList* list) {

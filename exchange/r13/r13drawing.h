@@ -324,12 +324,20 @@ class CR13EntBlock : public CR13Entity {
   // by the block's BLOCK_RECORD record, the space bits of its name, and the
   // handle entered in the object map. 0, or -123 with -427 or -428.
   short LinkBlockRecord(const CDB_STARTBLOCK_ENTITY_type* block, CR13TableRecord* blockRecord);
+  // The record's name, second name or reference path (the field) made a
+  // copy of the text (null for null), the old one freed.
+  void SetText(char* CDB_STARTBLOCK_ENTITY_type::*field, const char* text);
 
  private:
   void TakeTexts(const CDB_STARTBLOCK_ENTITY_type& from);
   void FreeTexts();
   void TakeGroup(short code, const char* value) override;
+  // The field's text before a new one: freed unless it stands in the room.
+  void DropText(char* text) const;
   CR13EntEndblk* m_endblk = nullptr;
+  // The name, second name and reference path, in the entity's own room
+  // when they are short (most are), else on the heap.
+  char m_textRoom[3][24];
 };
 
 class CR13EntEndblk : public CR13Entity {
@@ -560,8 +568,11 @@ class CR13Block : public CObject {
   CR13Drawing* m_drawing;
   CR13EntBlock* m_block;
   CR13EntityList* m_entities;
+  // The two handle texts, in the block's own room when they fit (a DWG
+  // handle's always does).
   char* m_handle1;
   char* m_handle2;
+  char m_handleRoom[2][17];
 };
 
 class CR13BlockList : public CObject {
@@ -1166,10 +1177,13 @@ class CR13Drawing : public CBaseDrawing {
   // TableIndexByHandle's answers: line types, styles, block records, by
   // the low bits of the handle's number (a power of two places, at least
   // four for each record, so that a drawing's thousands of blocks, whose
-  // handles come a few apart, take places of their own).
+  // handles come a few apart, take places of their own). The places grow
+  // with the answers written (four places each), so that a table whose
+  // records few entities name is never given the room of all of them.
   struct TableAnswers {
     const CR13SymbolTable* table = nullptr;
     std::vector<LayerAnswer> answers;
+    size_t written = 0;  // since the places were last cleared
   };
   std::unique_ptr<TableAnswers> m_tableAnswers[3];
   CHandleMap m_keptObjects;

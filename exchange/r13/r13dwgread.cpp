@@ -1437,7 +1437,9 @@ int CR13Drawing::ReadDwg() {
   // Up to the map's last key (and no further than a few times the objects,
   // whatever a damaged map says).
   BlockIndex blockByHeader(std::min<size_t>(size_t(uint32_t(lastKey)) + 1, objectCount * 4 + 65536));
-  std::unordered_map<uint32_t, size_t> blockByEntity;
+  // Blocks by their BLOCK entity's handle (the last header to name one
+  // wins): an index of the table code, no node for each block.
+  KDW_KeyIndex blockByEntity;
   KDW_BigVector<Slot> model, paper;
   model.reserve(objectCount);
   // The entities an INSERT or POLYLINE owns, in the order read: one list,
@@ -1510,11 +1512,17 @@ int CR13Drawing::ReadDwg() {
         delete block;
       } else {
         blockByHeader.Set(h, blocks.size());
-        blockByEntity[header->m_blockEntityRef.value] = blocks.size();
+        const uint32_t entity = header->m_blockEntityRef.value;
+        if (const int was = blockByEntity.First(entity); was >= 0) blockByEntity.Remove(entity, was);
+        blockByEntity.Insert(entity, int(blocks.size()));
         PendingBlock pb;
         pb.block = block;
         pb.record = header;
-        blocks.push_back(pb);
+        // Room for the entities its first and last handles span (handles
+        // are dense), so that a small block's list is made once.
+        const uint32_t first = header->m_firstEntity.value, last = header->m_lastEntity.value;
+        if (first && last >= first) pb.entities.reserve(std::min<size_t>(size_t(last - first) + 1, 256));
+        blocks.push_back(std::move(pb));
       }
     } else if (IsRecordType(type)) {
       CR13SymbolTable* table = GetTable(type);
@@ -1525,8 +1533,8 @@ int CR13Drawing::ReadDwg() {
           table->ReplaceOrAppend(rec);
       }
     } else if (type == 4) {
-      auto known = blockByEntity.find(handle());
-      bracket = known != blockByEntity.end() ? &blocks[known->second] : nullptr;
+      const int known = blockByEntity.First(handle());
+      bracket = known >= 0 ? &blocks[size_t(known)] : nullptr;
       if (bracket) {
         bracket->block->GetBlockEntity()->ReadDwg();
         bracket->hasBlockEntity = true;
@@ -1760,11 +1768,11 @@ int CR13Drawing::ReadDwg() {
   };
   CR13Block* spaces[2] = {nullptr, nullptr};
   CR13EntEndblk* modelEndblk = nullptr;
+  if (!blocks.empty()) GetTable(49)->Reserve(blocks.size());
   for (PendingBlock& pb : blocks) {
     CR13EntBlock* be = pb.block->GetBlockEntity();
     if (!pb.hasBlockEntity || !be->Record().block.name) {
-      delete[] be->Record().block.name;
-      be->Record().block.name = KDW_StrDup(pb.record->GetName());
+      be->SetText(&CDB_STARTBLOCK_ENTITY_type::name, pb.record->GetName());
     }
     const char* name = be->GetName();
     const int space = IsSpaceName(name, false) ? 0 : IsSpaceName(name, true) ? 1 : -1;

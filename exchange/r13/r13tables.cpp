@@ -211,8 +211,8 @@ CR13TableRecord::CR13TableRecord(CR13Drawing* drawing, short type) : m_drawing(d
 }
 
 CR13TableRecord::~CR13TableRecord() {
-  delete[] m_name;
-  delete[] m_handle;
+  if (m_name != m_nameRoom) delete[] m_name;
+  if (m_handle != m_handleRoom) delete[] m_handle;
   for (char* t : m_texts) delete[] t;
   if (m_type == 57) delete[] m_rec.ltype.dashes;
   for (KDW_MlineElement& e : m_mline.elements) delete[] e.ltypeHandle;
@@ -236,15 +236,28 @@ std::pair<char**, unsigned char*> CR13TableRecord::Slots() {
   }
 }
 
+char* kdw13::KeepText(char* old, char* room, size_t size, const char* text) {
+  char* kept = nullptr;
+  if (text) {
+    const size_t n = std::strlen(text);
+    if (n < size) {
+      std::memmove(room, text, n + 1);
+      kept = room;
+    } else {
+      kept = KDW_StrDup(text);
+    }
+  }
+  if (old != room) delete[] old;
+  return kept;
+}
+
 void CR13TableRecord::SetName(const char* name) {
-  delete[] m_name;
-  m_name = KDW_StrDup(name ? name : "");
+  m_name = kdw13::KeepText(m_name, m_nameRoom, sizeof m_nameRoom, name ? name : "");
   if (char** slot = Slots().first) std::memcpy(static_cast<void*>(slot), &m_name, sizeof m_name);
 }
 
 void CR13TableRecord::SetHandle(const char* handle) {
-  delete[] m_handle;
-  m_handle = KDW_StrDup(handle);
+  m_handle = kdw13::KeepText(m_handle, m_handleRoom, sizeof m_handleRoom, handle);
 }
 
 char* CR13TableRecord::OwnText(const char* text) {
@@ -965,13 +978,16 @@ void KDW_SkipHandles(CBitReader& r, int32_t n) {
 
 void CR13TableRecord::ReadDwgStart(CBitReader& r) {
   r.ReadBits(4);
-  std::unique_ptr<char[]> h(r.ReadHandleText());
-  SetHandle(h.get());
+  // Read into texts of the call's own, which the record copies.
+  char h[17];
+  r.ReadHandleText(h);
+  SetHandle(h);
   KDW_SkipObjectEed(r);
   m_dwg.sizeWord = r.ReadRawLong();
   m_dwg.sizeTail = int16_t(KDW_ReadReactorCount(r));
-  std::unique_ptr<char[]> name(r.ReadText());
-  SetName(name.get());
+  std::string name;
+  r.ReadText(&name);
+  SetName(name.c_str());
 }
 
 short CR13TableRecord::ReadBlockHeader(CR13Block* block) {
@@ -994,8 +1010,9 @@ short CR13TableRecord::ReadBlockHeader(CR13Block* block) {
   entity->m_xrefOverlay = xref && overlay ? 1 : 0;
   CDB_STARTBLOCK_ENTITY_type& b = entity->Record().block;
   r.Read3BitDouble(b.base_point);
-  delete[] b.xref_path;
-  b.xref_path = r.ReadText();
+  std::string path;
+  r.ReadText(&path);
+  entity->SetText(&CDB_STARTBLOCK_ENTITY_type::xref_path, path.c_str());
   r.ReadHandleRef(&m_dwg.ownerRef);
   KDW_SkipHandles(r, m_dwg.sizeTail);
   r.ReadHandleRef(&m_dwg.xdicRef);
@@ -1009,18 +1026,20 @@ short CR13TableRecord::ReadBlockHeader(CR13Block* block) {
   m_lastEntity = last;
   // As "%x" writes it (lower case, no leading zeros, "0" for none), without
   // the formatter's cost for each of a drawing's many blocks.
-  auto Lower = [](uint32_t v) {
-    char t[8];
+  // Each into a room of the call's own.
+  auto Lower = [](uint32_t v, char(&t)[9]) {
     int n = 0;
+    t[8] = 0;
     do {
       t[7 - n++] = "0123456789abcdef"[v & 15];
       v >>= 4;
     } while (v);
-    return std::string(t + 8 - n, size_t(n));
+    return static_cast<const char*>(t + 8 - n);
   };
-  m_blockEntityHandle = Lower(m_blockEntityRef.value);
-  m_endblkHandle = Lower(m_endblkRef.value);
-  block->SetHandles(Lower(first.value).c_str(), Lower(last.value).c_str());
+  char texts[4][9];
+  m_blockEntityHandle = Lower(m_blockEntityRef.value, texts[0]);
+  m_endblkHandle = Lower(m_endblkRef.value, texts[1]);
+  block->SetHandles(Lower(first.value, texts[2]), Lower(last.value, texts[3]));
   return 0;
 }
 
@@ -1316,6 +1335,12 @@ void CR13SymbolTable::HandOverRecords(CR13SymbolTable* host) {
   }
   m_records.clear();
   Reindex();
+}
+
+void CR13SymbolTable::Reserve(size_t more) {
+  m_records.reserve(m_records.size() + more);
+  m_byName.Reserve(m_records.size() + more);
+  m_byHandle.Reserve(m_records.size() + more);
 }
 
 void CR13SymbolTable::AddTail(CR13TableRecord* record) {

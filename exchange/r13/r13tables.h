@@ -70,6 +70,13 @@ struct CR13TableControl {
   std::vector<KDW_HandleRef> entries;
 };
 
+namespace kdw13 {
+// A copy of the text (null for null) in the room of size bytes when it
+// fits, else on the heap; old (the slot's text before) freed when it is a
+// heap copy. The text may be old itself.
+char* KeepText(char* old, char* room, size_t size, const char* text);
+}  // namespace kdw13
+
 // One table record. The kind is the DWG object type of its records
 // (BLOCK_RECORD 49, LAYER 51, STYLE 53, LTYPE 57, VIEW 61, UCS 63, VPORT 65,
 // APPID 67, DIMSTYLE 69, viewport entity headers 71, MLINESTYLE 73).
@@ -218,8 +225,12 @@ class CR13TableRecord : public CObject {
   void SetDashes(const std::vector<double>& dashes, int count);
   CR13Drawing* m_drawing;
   short m_type;
+  // The name and handle texts, in the record's own room when they are
+  // short (most are): no copies on the heap for each of many records.
   char* m_name = nullptr;
   char* m_handle = nullptr;
+  char m_nameRoom[24];
+  char m_handleRoom[17];
   // Texts the embedded record points to besides the name (owned).
   std::vector<char*> m_texts;
   // Dashes and shape codes as the DXF groups give them.
@@ -308,6 +319,8 @@ class CR13SymbolTable {
   short GetType() const { return m_type; }
   CR13Drawing* GetDrawing() const { return m_drawing; }
   short GetCount() const { return short(m_records.size() > 32767 ? 32767 : m_records.size()); }
+  // Room for that many more records (and their lookups) without growing.
+  void Reserve(size_t more);
   // The walk: the first record (position 0), the one after the walk's
   // position; null for an empty table or past the last (position kept).
   CR13TableRecord* First();

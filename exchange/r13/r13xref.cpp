@@ -125,12 +125,9 @@ int CR13Drawing::ResolveXREF(int block) {
     CR13EntBlock* moved = b->GetBlockEntity();
     if (moved->m_xrefOverlay) moved->m_xrefResolved = 1;
     // Its name as its record's: prefixed.
-    CDB_STARTBLOCK_ENTITY_type& r = moved->Record().block;
     const std::string name = paths.prefix + "|" + moved->GetName();
-    delete[] r.name;
-    delete[] r.name2;
-    r.name = KDW_StrDup(name.c_str());
-    r.name2 = KDW_StrDup(name.c_str());
+    moved->SetText(&CDB_STARTBLOCK_ENTITY_type::name, name.c_str());
+    moved->SetText(&CDB_STARTBLOCK_ENTITY_type::name2, name.c_str());
     m_blocks->Add(b);
   }
   for (int type : {49, 51, 57, 67, 53, 61, 63, 65, 69, 73}) xref->GetTable(type)->HandOverRecords(GetTable(type));

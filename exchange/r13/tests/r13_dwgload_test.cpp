@@ -489,6 +489,35 @@ TEST(R13DwgLoad, HandleLookupsAnswerAsTheTablesOwnSearch) {
       check("layer 0 of an unknown handle");
     }
   }
+  // Thousands of records a few handles apart, asked a few at first and then
+  // all, while the answers' places grow; then with the records moved.
+  for (const short type : {57, 49}) {
+    CR13Drawing d(nullptr, 0);
+    CR13SymbolTable* table = d.GetTable(type);
+    for (int i = 0; i < 3000; ++i) {
+      CR13TableRecord* r = KDW_NewR13Record(&d, type);
+      char h[16];
+      std::snprintf(h, sizeof h, "%X", 0x100 + 3 * i);
+      r->SetName(("N" + std::to_string(i)).c_str());
+      r->SetHandle(h);
+      if (type == 57) r->m_number = short(i);
+      table->AddTail(r);
+    }
+    table->Reindex();
+    const auto ask = [&](int count, int step, const char* stage) {
+      for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < count; i += step) {
+          char h[16];
+          std::snprintf(h, sizeof h, "%X", 0x100 + 3 * i + (i % 7 == 6 ? 1 : 0));
+          ASSERT_EQ(d.TableIndexByHandle(table, h), table->FindIndexByHandle(h)) << type << ", " << stage << ": " << h;
+        }
+    };
+    ask(40, 1, "a few");
+    ask(3000, 1, "all");
+    ask(3000, 7, "every seventh");
+    table->MoveToHead(table->GetRecordAt(2999)->GetHandle());
+    ask(3000, 1, "the last moved to the head");
+  }
 }
 
 namespace {
@@ -1007,4 +1036,107 @@ TEST(R13DwgLoad, EndFreesPackedEntitiesAndKeepsWhatACallerHolds) {
     EXPECT_LE(pool->Live(), 2u);
     delete taken;
   }
+}
+
+// Blocks as a DWG load takes them in: names of every length (those that
+// fit a record's own room, those just past it, a long one), a block with no
+// entities and one no INSERT names come in with their names, handles and
+// entities, find their records by name and handle, and come back alike
+// from a DWG save. A record renamed from a short name to a long one and
+// back, and to its own name, keeps the name.
+TEST(R13DwgLoad, BlocksOfEveryNameLengthComeInWhole) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  kadwix_test::TempFolder t;
+  const std::vector<std::string> names = {"A",
+                                          std::string(22, 'B'),
+                                          std::string(23, 'C'),
+                                          std::string(24, 'D'),
+                                          std::string(25, 'E'),
+                                          std::string(200, 'F'),
+                                          "EMPTY",
+                                          "UNUSED"};
+  std::string blocks, inserts;
+  for (const std::string& n : names) {
+    if (!blocks.empty()) blocks += ", ";
+    const int lines = n == "EMPTY" ? 0 : int(n.size() % 3) + 1;
+    std::string entities;
+    for (int k = 0; k < lines; ++k)
+      entities += std::string(k ? ", " : "") + R"({"type": "LINE", "start": [0, 0, 0], "end": [)" +
+                  std::to_string(k + 1) + ", 0, 0]}";
+    blocks += R"({"name": ")" + n + R"(", "entities": [)" + entities + "]}";
+    if (n != "UNUSED") inserts += R"(, {"type": "INSERT", "block": ")" + n + R"(", "insert": [1, 0, 0]})";
+  }
+  std::string out;
+  ASSERT_TRUE(MakeFixture(t,
+                          R"({"entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0]})" + inserts +
+                              R"(], "blocks": [)" + blocks + "]}",
+                          &out))
+      << out;
+  // Each named block's record and BLOCK entity, its entities (ENDBLK aside)
+  // and the INSERTs' block indexes, from the file given.
+  const auto check = [&](const std::string& file) {
+    SCOPED_TRACE(file);
+    CR13Drawing d(nullptr, 0);
+    ASSERT_EQ(d.OpenDWG(winpath::ToWindows(t.Linux(file)).c_str(), CDB_OPEN_READ), 1);
+    ASSERT_EQ(d.LoadDWG(), 1);
+    CR13SymbolTable* table = d.GetTable(49);
+    ASSERT_NE(table, nullptr);
+    for (const std::string& n : names) {
+      SCOPED_TRACE(n.substr(0, 30));
+      const short b = d.GetBlockList()->Find(n.c_str());
+      ASSERT_GE(b, 0);
+      CR13Block* block = d.GetBlockList()->GetAt(b);
+      EXPECT_EQ(std::string(block->GetBlockEntity()->GetName()), n);
+      EXPECT_EQ(std::string(block->GetBlockEntity()->Record().block.name2), n);
+      const char* handle = table->GetHandleByName(n.c_str());
+      ASSERT_NE(handle, nullptr);
+      const short at = table->FindIndexByHandle(handle);
+      ASSERT_GE(at, 0);
+      EXPECT_EQ(std::string(table->GetRecordAt(at)->GetName()), n);
+      // Its LINEs, then its ENDBLK.
+      std::vector<short> kinds;
+      CDB_ENTITY e;
+      for (int32_t id = d.FirstEntity(b); id >= 0; id = d.NextEntity()) {
+        ASSERT_GE(d.GetCurrentEntity(&e), 0);
+        kinds.push_back(e.common.type);
+        KDW_FreeEntityCopy(&e);
+      }
+      std::vector<short> want(n == "EMPTY" ? 0 : n.size() % 3 + 1, CDB_LINE);
+      want.push_back(CDB_ENDBLK);
+      EXPECT_EQ(kinds, want);
+      EXPECT_EQ(block->GetEntityList()->GetCount(), int(want.size()));
+    }
+    // The INSERTs name their blocks' records in order.
+    std::vector<std::string> named;
+    CDB_ENTITY e;
+    for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
+      ASSERT_GE(d.GetCurrentEntity(&e), 0);
+      if (e.common.type == CDB_INSERT) {
+        const CR13TableRecord* record = table->GetRecordAt(e.insert.block);
+        named.push_back(record ? record->GetName() : "?");
+      }
+      KDW_FreeEntityCopy(&e);
+    }
+    std::vector<std::string> want(names.begin(), names.end() - 1);
+    EXPECT_EQ(named, want);
+    if (file == "in.dwg") {
+      ASSERT_EQ(d.SaveAsDWG(t.Windows("saved.dwg").c_str()), 0) << d.GetError();
+    }
+  };
+  check("in.dwg");
+  check("saved.dwg");
+
+  CR13Drawing d(nullptr, 0);
+  CR13TableRecord* r = KDW_NewR13Record(&d, 49);
+  ASSERT_NE(r, nullptr);
+  for (const std::string& n : {std::string("S"), std::string(40, 'L'), std::string(23, 'M'), std::string()}) {
+    r->SetName(n.c_str());
+    EXPECT_EQ(std::string(r->GetName()), n);
+    r->SetName(r->GetName());
+    EXPECT_EQ(std::string(r->GetName()), n);
+    r->SetHandle(n.c_str());
+    r->SetHandle(r->GetHandle());
+    EXPECT_EQ(std::string(r->GetHandle()), n);
+  }
+  delete r;
 }
