@@ -1417,6 +1417,9 @@ CR13Drawing::~CR13Drawing() {
   m_modelSpace.reset();
   m_paperSpace.reset();
   for (auto& p : m_passing) p.reset();
+  // The records are of the pool as well: gone before it is looked at.
+  for (auto& r : m_spaceRecords) r.reset();
+  for (auto& t : m_tables) t.reset();
   g_ending = outer;
   delete[] m_fileName;
   // Every packed entity is of this pool, which therefore still stands.

@@ -205,6 +205,29 @@ bool Is(const char* a, const char* b) { return sjis::CompareNoCase(a, b) == 0; }
 
 // ---- Records ---------------------------------------------------------------------
 
+// Under the address checker every record is a heap block of its own, so
+// that a stray write or a wrong free is caught at the record.
+#if defined(__SANITIZE_ADDRESS__)
+#define KDW_R13_HEAP_RECORDS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KDW_R13_HEAP_RECORDS 1
+#endif
+#endif
+
+void* CR13TableRecord::operator new(size_t n, CR13Drawing* drawing) {
+#ifdef KDW_R13_HEAP_RECORDS
+  (void)drawing;
+  return CR12EntityPool::Allocate(nullptr, n);
+#else
+  return CR12EntityPool::Allocate(drawing ? drawing->m_entityPool : nullptr, n);
+#endif
+}
+
+void* CR13TableRecord::operator new(size_t n) { return CR12EntityPool::Allocate(nullptr, n); }
+void CR13TableRecord::operator delete(void* p) { CR12EntityPool::Free(p); }
+void CR13TableRecord::operator delete(void* p, CR13Drawing*) { CR12EntityPool::Free(p); }
+
 CR13TableRecord::KindPart::KindPart() { std::memset(static_cast<void*>(&rec), 0, sizeof rec); }
 
 CR13TableRecord::CR13TableRecord(CR13Drawing* drawing, short type) : m_drawing(drawing), m_type(type) {
@@ -1179,17 +1202,17 @@ short CR13SymbolTable::ReadDwgMlineStyles() {
 
 CR13TableRecord* KDW_NewR13Record(CR13Drawing* d, short type) {
   switch (type) {
-    case 49: return new CR13BlockRecord(d);
-    case 51: return new CR13LayerRecord(d);
-    case 53: return new CR13StyleRecord(d);
-    case 57: return new CR13LtypeRecord(d);
-    case 61: return new CR13ViewRecord(d);
-    case 63: return new CR13UcsRecord(d);
-    case 65: return new CR13VportRecord(d);
-    case 67: return new CR13AppidRecord(d);
-    case 69: return new CR13DimstyleRecord(d);
-    case 71: return new CR13VpEntHdrRecord(d);
-    case 73: return new CR13MlineStyleRecord(d);
+    case 49: return new (d) CR13BlockRecord(d);
+    case 51: return new (d) CR13LayerRecord(d);
+    case 53: return new (d) CR13StyleRecord(d);
+    case 57: return new (d) CR13LtypeRecord(d);
+    case 61: return new (d) CR13ViewRecord(d);
+    case 63: return new (d) CR13UcsRecord(d);
+    case 65: return new (d) CR13VportRecord(d);
+    case 67: return new (d) CR13AppidRecord(d);
+    case 69: return new (d) CR13DimstyleRecord(d);
+    case 71: return new (d) CR13VpEntHdrRecord(d);
+    case 73: return new (d) CR13MlineStyleRecord(d);
     default: return nullptr;
   }
 }

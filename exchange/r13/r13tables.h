@@ -88,6 +88,14 @@ class CR13TableRecord : public CObject {
   ~CR13TableRecord() override;
   CR13TableRecord(const CR13TableRecord&) = delete;
   CR13TableRecord& operator=(const CR13TableRecord&) = delete;
+  // A drawing's records come out of its entity pool (a drawing of
+  // thousands of blocks has as many block records); without a drawing,
+  // from the heap. Either way the space knows where it lives, so a record
+  // handed to another drawing's tables is freed right.
+  static void* operator new(size_t n, CR13Drawing* drawing);
+  static void* operator new(size_t n);
+  static void operator delete(void* p);
+  static void operator delete(void* p, CR13Drawing*);
 
   short GetType() const { return m_type; }
   CR13Drawing* GetDrawing() const { return m_drawing; }
