@@ -1233,7 +1233,7 @@ int CR13EntityList::ReadDxfEntities() {
 CR13Block::CR13Block(CR13Drawing* drawing)
     : m_drawing(drawing),
       m_block(new (drawing) CR13EntBlock(drawing)),
-      m_entities(new CR13EntityList(drawing)),
+      m_entities(new (drawing) CR13EntityList(drawing)),
       m_handle1(nullptr),
       m_handle2(nullptr) {}
 

@@ -1499,7 +1499,7 @@ int CR13Drawing::ReadDwg() {
       // records follow it.
       if (type == 64 && table->GetCount()) table->DropActiveViewports();
     } else if (type == 49) {
-      auto* block = new CR13Block(this);
+      auto* block = new (this) CR13Block(this);
       CR13TableRecord* header = KDW_NewR13Record(this, 49);
       header->ReadBlockHeader(block);
       const uint32_t h = HandleValue(header->GetHandle());

@@ -205,8 +205,8 @@ bool Is(const char* a, const char* b) { return sjis::CompareNoCase(a, b) == 0; }
 
 // ---- Records ---------------------------------------------------------------------
 
-// Under the address checker every record is a heap block of its own, so
-// that a stray write or a wrong free is caught at the record.
+// Under the address checker every object is a heap block of its own, so
+// that a stray write or a wrong free is caught at the object.
 #if defined(__SANITIZE_ADDRESS__)
 #define KDW_R13_HEAP_RECORDS 1
 #elif defined(__has_feature)
@@ -215,7 +215,7 @@ bool Is(const char* a, const char* b) { return sjis::CompareNoCase(a, b) == 0; }
 #endif
 #endif
 
-void* CR13TableRecord::operator new(size_t n, CR13Drawing* drawing) {
+void* KDW_DrawingPooled::operator new(size_t n, CR13Drawing* drawing) {
 #ifdef KDW_R13_HEAP_RECORDS
   (void)drawing;
   return CR12EntityPool::Allocate(nullptr, n);
@@ -224,9 +224,9 @@ void* CR13TableRecord::operator new(size_t n, CR13Drawing* drawing) {
 #endif
 }
 
-void* CR13TableRecord::operator new(size_t n) { return CR12EntityPool::Allocate(nullptr, n); }
-void CR13TableRecord::operator delete(void* p) { CR12EntityPool::Free(p); }
-void CR13TableRecord::operator delete(void* p, CR13Drawing*) { CR12EntityPool::Free(p); }
+void* KDW_DrawingPooled::operator new(size_t n) { return CR12EntityPool::Allocate(nullptr, n); }
+void KDW_DrawingPooled::operator delete(void* p) { CR12EntityPool::Free(p); }
+void KDW_DrawingPooled::operator delete(void* p, CR13Drawing*) { CR12EntityPool::Free(p); }
 
 CR13TableRecord::KindPart::KindPart() { std::memset(static_cast<void*>(&rec), 0, sizeof rec); }
 

@@ -78,24 +78,28 @@ namespace kdw13 {
 char* KeepText(char* old, char* room, size_t size, const char* text);
 }  // namespace kdw13
 
+// Objects made with `new (drawing)` come out of the drawing's entity pool
+// (a drawing of thousands of blocks has as many block records, blocks and
+// lists); without a drawing, and under the address checker, from the heap.
+// Either way the space knows where it lives, so an object handed to
+// another drawing is freed right.
+struct KDW_DrawingPooled {
+  static void* operator new(size_t n, CR13Drawing* drawing);
+  static void* operator new(size_t n);
+  static void operator delete(void* p);
+  static void operator delete(void* p, CR13Drawing*);
+};
+
 // One table record. The kind is the DWG object type of its records
 // (BLOCK_RECORD 49, LAYER 51, STYLE 53, LTYPE 57, VIEW 61, UCS 63, VPORT 65,
 // APPID 67, DIMSTYLE 69, viewport entity headers 71, MLINESTYLE 73).
-class CR13TableRecord : public CObject {
+class CR13TableRecord : public CObject, public KDW_DrawingPooled {
  public:
   // An empty record: everything zero, an LTYPE's number -123.
   CR13TableRecord(CR13Drawing* drawing, short type);
   ~CR13TableRecord() override;
   CR13TableRecord(const CR13TableRecord&) = delete;
   CR13TableRecord& operator=(const CR13TableRecord&) = delete;
-  // A drawing's records come out of its entity pool (a drawing of
-  // thousands of blocks has as many block records); without a drawing,
-  // from the heap. Either way the space knows where it lives, so a record
-  // handed to another drawing's tables is freed right.
-  static void* operator new(size_t n, CR13Drawing* drawing);
-  static void* operator new(size_t n);
-  static void operator delete(void* p);
-  static void operator delete(void* p, CR13Drawing*);
 
   short GetType() const { return m_type; }
   CR13Drawing* GetDrawing() const { return m_drawing; }
