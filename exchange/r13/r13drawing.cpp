@@ -621,7 +621,7 @@ CR13EntBlock::CR13EntBlock(const CR13EntBlock& other) : CR13Entity(other.m_drawi
   m_xrefResolved = other.m_xrefResolved;
   TakeTexts(other.m_record.block);
   CopyOwned(other);
-  if (other.m_endblk) m_endblk = new CR13EntEndblk(*other.m_endblk);
+  if (other.m_endblk) m_endblk = new (m_drawing) CR13EntEndblk(*other.m_endblk);
 }
 
 CR13EntBlock::~CR13EntBlock() {
@@ -1232,14 +1232,14 @@ int CR13EntityList::ReadDxfEntities() {
 
 CR13Block::CR13Block(CR13Drawing* drawing)
     : m_drawing(drawing),
-      m_block(new CR13EntBlock(drawing)),
-      m_entities(new CR13EntityList(drawing)),
+      m_block(new (drawing) CR13EntBlock(drawing)),
+      m_entities(new (drawing) CR13EntityList(drawing)),
       m_handle1(nullptr),
       m_handle2(nullptr) {}
 
 CR13Block::CR13Block(CR13Drawing* drawing, const CR13EntBlock& block, const char* handle1, const char* handle2)
     : m_drawing(drawing),
-      m_block(new CR13EntBlock(block)),
+      m_block(new (drawing) CR13EntBlock(block)),
       m_entities(nullptr),
       m_handle1(nullptr),
       m_handle2(nullptr) {
@@ -1417,6 +1417,9 @@ CR13Drawing::~CR13Drawing() {
   m_modelSpace.reset();
   m_paperSpace.reset();
   for (auto& p : m_passing) p.reset();
+  // The records are of the pool as well: gone before it is looked at.
+  for (auto& r : m_spaceRecords) r.reset();
+  for (auto& t : m_tables) t.reset();
   g_ending = outer;
   delete[] m_fileName;
   // Every packed entity is of this pool, which therefore still stands.

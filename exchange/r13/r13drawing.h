@@ -398,7 +398,7 @@ struct CR13UndecodedEntity {
   }
 };
 
-class CR13EntityList : public CObject {
+class CR13EntityList : public CObject, public KDW_DrawingPooled {
  public:
   explicit CR13EntityList(CR13Drawing* drawing) : m_drawing(drawing) {}
   ~CR13EntityList() override;
@@ -539,7 +539,7 @@ KDW_DxfValueKind KDW_DxfValueKindOf(short code);
 // (*known 1 for a name whose type is read later, 0 for a name it does not know).
 CR13Entity* KDW_MakeR13Entity(const char* name, CR13Drawing* drawing, short* dwgType, int* known);
 
-class CR13Block : public CObject {
+class CR13Block : public CObject, public KDW_DrawingPooled {
  public:
   // A new block of the drawing: a new BLOCK entity and an empty entity list.
   explicit CR13Block(CR13Drawing* drawing);

@@ -1518,7 +1518,7 @@ int CR13Drawing::ReadDwg() {
       // records follow it.
       if (type == 64 && table->GetCount()) table->DropActiveViewports();
     } else if (type == 49) {
-      auto* block = new CR13Block(this);
+      auto* block = new (this) CR13Block(this);
       CR13TableRecord* header = KDW_NewR13Record(this, 49);
       header->ReadBlockHeader(block);
       const uint32_t h = HandleValue(header->GetHandle());
@@ -1559,7 +1559,7 @@ int CR13Drawing::ReadDwg() {
         bracket->hasBlockEntity = true;
       }
     } else if (type == 5) {
-      auto* endblk = new CR13EntEndblk(this);
+      auto* endblk = new (this) CR13EntEndblk(this);
       if (!endblk->ReadDwg()) {
         ++m_dwgSkips.failed;
         delete endblk;
@@ -1802,15 +1802,15 @@ int CR13Drawing::ReadDwg() {
       SetSpaceRecord(space, pb.record);
       // The space's BLOCK keeps its ENDBLK for a DWG save; model space's
       // also closes the entities' list.
-      if (pb.endblk) be->SetEndblk(space == 0 ? new CR13EntEndblk(*pb.endblk) : pb.endblk);
+      if (pb.endblk) be->SetEndblk(space == 0 ? new (this) CR13EntEndblk(*pb.endblk) : pb.endblk);
       if (space == 0) modelEndblk = pb.endblk;
       continue;
     }
     CR13EntityList* list = pb.block->GetEntityList();
     list->Reserve(pb.entities.size() + 1);
     withOwned(&pb.entities, list);
-    if (!pb.endblk) pb.endblk = new CR13EntEndblk(this);
-    be->SetEndblk(new CR13EntEndblk(*pb.endblk));
+    if (!pb.endblk) pb.endblk = new (this) CR13EntEndblk(this);
+    be->SetEndblk(new (this) CR13EntEndblk(*pb.endblk));
     list->Add(pb.endblk);
     pb.record->SetName(name);
     GetTable(49)->AddTail(pb.record);
@@ -1829,7 +1829,7 @@ int CR13Drawing::ReadDwg() {
       ++m_dwgSkips.unread[DwgTypeOf(ownedList[i].slot.entity)];
       DropPlace(ownedList[i].slot.entity);
     }
-  m_entities->Add(modelEndblk ? modelEndblk : new CR13EntEndblk(this));
+  m_entities->Add(modelEndblk ? modelEndblk : new (this) CR13EntEndblk(this));
   m_modelSpace.reset(spaces[0]);
   m_paperSpace.reset(spaces[1]);
   if (!spaces[0]) SetSpaceRecord(0, nullptr);

@@ -879,7 +879,7 @@ int CR13TableRecord::WriteDxf() {
   if (m_type == 71 || !m_drawing) return 1;
   CR13Drawing* d = m_drawing;
   if (m_type == 73) {
-    const auto& m = m_mline;
+    const auto& m = Kind().m_mline;
     CHandleMap* kept = d->GetKeptObjects();
     // Owned by the ACAD_MLINESTYLE dictionary, the third kept object.
     const std::string owner =
@@ -917,7 +917,7 @@ int CR13TableRecord::WriteDxf() {
     if (m_type != 49) g.Short(70, short(flags & 0x7F));
     switch (m_type) {
       case 65: {
-        const CDB_VPORT_TBL_type& p = m_rec.vport;
+        const CDB_VPORT_TBL_type& p = Kind().rec.vport;
         PutPoint2(g, 10, p.lower_left);
         PutPoint2(g, 11, p.upper_right);
         PutPoint2(g, 12, p.view_center);
@@ -939,7 +939,7 @@ int CR13TableRecord::WriteDxf() {
         break;
       }
       case 57: {
-        const CDB_LTYPE_TBL_type& l = m_rec.ltype;
+        const CDB_LTYPE_TBL_type& l = Kind().rec.ltype;
         g.Text(3, l.description);
         g.Short(72, l.alignment ? l.alignment : 65);
         const int n = l.dashes && l.dash_count > 0 ? l.dash_count : 0;
@@ -952,13 +952,13 @@ int CR13TableRecord::WriteDxf() {
         break;
       }
       case 51: {
-        const CDB_LAYER_TBL_type& l = m_rec.layer;
+        const CDB_LAYER_TBL_type& l = Kind().rec.layer;
         g.Short(62, l.color);
         g.Text(6, LtypeNameFor(d, m_ltypeHandle, m_ltypeName, l.ltype));
         break;
       }
       case 53: {
-        const CDB_STYLE_TBL_type& s = m_rec.style;
+        const CDB_STYLE_TBL_type& s = Kind().rec.style;
         g.Real(40, s.height);
         g.Real(41, s.width_factor);
         g.Real(50, s.oblique);
@@ -969,7 +969,7 @@ int CR13TableRecord::WriteDxf() {
         break;
       }
       case 61: {
-        const CDB_VIEW_TBL_type& w = m_rec.view;
+        const CDB_VIEW_TBL_type& w = Kind().rec.view;
         g.Real(40, w.view_height);
         PutPoint2(g, 10, w.view_center);
         g.Real(41, w.view_width);
@@ -983,14 +983,14 @@ int CR13TableRecord::WriteDxf() {
         break;
       }
       case 63: {
-        const CDB_UCS_TBL_type& u = m_rec.ucs;
+        const CDB_UCS_TBL_type& u = Kind().rec.ucs;
         PutPoint(g, 10, u.origin);
         PutPoint(g, 11, u.x_axis);
         PutPoint(g, 12, u.y_axis);
         break;
       }
       case 69: {
-        const CDB_DIMSTYLE_TBL_type& s = m_rec.dimstyle;
+        const CDB_DIMSTYLE_TBL_type& s = Kind().rec.dimstyle;
         g.Text(3, s.dimpost);
         g.Text(4, s.dimapost);
         g.Text(5, s.dimblk);
@@ -1006,10 +1006,10 @@ int CR13TableRecord::WriteDxf() {
                                   s.dimtix, s.dimsoxd, s.dimclrd, s.dimclre, s.dimclrt};
         for (int i = 0; i < 8; ++i) g.Short(short(71 + i), shorts[i]);
         for (int i = 8; i < 17; ++i) g.Short(short(170 + i - 8), shorts[i]);
-        for (int i = 0; i < 5; ++i) g.Short(short(270 + i), m_dimExtra[i]);
-        if (m_dimtxstyRef.value != 0) g.Text(340, HexText(m_dimtxstyRef.value, false).c_str());
-        g.Short(275, m_dimExtra[5]);
-        for (int i = 0; i < 9; ++i) g.Short(short(280 + i), m_dimExtra[6 + i]);
+        for (int i = 0; i < 5; ++i) g.Short(short(270 + i), Kind().m_dimExtra[i]);
+        if (Kind().m_dimtxstyRef.value != 0) g.Text(340, HexText(Kind().m_dimtxstyRef.value, false).c_str());
+        g.Short(275, Kind().m_dimExtra[5]);
+        for (int i = 0; i < 9; ++i) g.Short(short(280 + i), Kind().m_dimExtra[6 + i]);
         break;
       }
       default: break;

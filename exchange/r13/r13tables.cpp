@@ -205,8 +205,34 @@ bool Is(const char* a, const char* b) { return sjis::CompareNoCase(a, b) == 0; }
 
 // ---- Records ---------------------------------------------------------------------
 
+// Under the address checker every object is a heap block of its own, so
+// that a stray write or a wrong free is caught at the object.
+#if defined(__SANITIZE_ADDRESS__)
+#define KDW_R13_HEAP_RECORDS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KDW_R13_HEAP_RECORDS 1
+#endif
+#endif
+
+void* KDW_DrawingPooled::operator new(size_t n, CR13Drawing* drawing) {
+#ifdef KDW_R13_HEAP_RECORDS
+  (void)drawing;
+  return CR12EntityPool::Allocate(nullptr, n);
+#else
+  return CR12EntityPool::Allocate(drawing ? drawing->m_entityPool : nullptr, n);
+#endif
+}
+
+void* KDW_DrawingPooled::operator new(size_t n) { return CR12EntityPool::Allocate(nullptr, n); }
+void KDW_DrawingPooled::operator delete(void* p) { CR12EntityPool::Free(p); }
+void KDW_DrawingPooled::operator delete(void* p, CR13Drawing*) { CR12EntityPool::Free(p); }
+
+CR13TableRecord::KindPart::KindPart() { std::memset(static_cast<void*>(&rec), 0, sizeof rec); }
+
 CR13TableRecord::CR13TableRecord(CR13Drawing* drawing, short type) : m_drawing(drawing), m_type(type) {
-  std::memset(static_cast<void*>(&m_rec), 0, sizeof m_rec);
+  std::memset(static_cast<void*>(&m_block), 0, sizeof m_block);
+  if (type != 49) Kind();
   if (type == 57) m_number = -123;
 }
 
@@ -214,24 +240,25 @@ CR13TableRecord::~CR13TableRecord() {
   if (m_name != m_nameRoom) delete[] m_name;
   if (m_handle != m_handleRoom) delete[] m_handle;
   for (char* t : m_texts) delete[] t;
-  if (m_type == 57) delete[] m_rec.ltype.dashes;
-  for (KDW_MlineElement& e : m_mline.elements) delete[] e.ltypeHandle;
+  if (!m_kind) return;
+  if (m_type == 57) delete[] m_kind->rec.ltype.dashes;
+  for (KDW_MlineElement& e : m_kind->m_mline.elements) delete[] e.ltypeHandle;
 }
 
 std::pair<char**, unsigned char*> CR13TableRecord::Slots() {
   switch (m_type) {
-    case 49: return {&m_rec.block.name, &m_rec.block.flags};
-    case 51: return {&m_rec.layer.name, &m_rec.layer.flags};
-    case 53: return {&m_rec.style.name, &m_rec.style.flags};
-    case 57: return {&m_rec.ltype.name, &m_rec.ltype.flags};
-    case 61: return {&m_rec.view.name, &m_rec.view.flags};
-    case 63: return {&m_rec.ucs.name, &m_rec.ucs.flags};
-    case 65: return {&m_rec.vport.name, &m_rec.vport.flags};
-    case 67: return {&m_rec.appid.name, &m_rec.appid.flags};
-    case 69: return {&m_rec.dimstyle.name, &m_rec.dimstyle.flags};
-    case 71: return {nullptr, &m_vpEntHdr.flags};
+    case 49: return {&m_block.name, &m_block.flags};
+    case 51: return {&Kind().rec.layer.name, &Kind().rec.layer.flags};
+    case 53: return {&Kind().rec.style.name, &Kind().rec.style.flags};
+    case 57: return {&Kind().rec.ltype.name, &Kind().rec.ltype.flags};
+    case 61: return {&Kind().rec.view.name, &Kind().rec.view.flags};
+    case 63: return {&Kind().rec.ucs.name, &Kind().rec.ucs.flags};
+    case 65: return {&Kind().rec.vport.name, &Kind().rec.vport.flags};
+    case 67: return {&Kind().rec.appid.name, &Kind().rec.appid.flags};
+    case 69: return {&Kind().rec.dimstyle.name, &Kind().rec.dimstyle.flags};
+    case 71: return {nullptr, &Kind().m_vpEntHdr.flags};
     // The multiline style's interface record begins with its name.
-    case 73: return {reinterpret_cast<char**>(m_rec.mlinestyle.bytes), nullptr};
+    case 73: return {reinterpret_cast<char**>(Kind().rec.mlinestyle.bytes), nullptr};
     default: return {nullptr, nullptr};
   }
 }
@@ -267,14 +294,14 @@ char* CR13TableRecord::OwnText(const char* text) {
 }
 
 bool CR13TableRecord::IsDeleted() const {
-  if (m_type == 73) return (m_mline.flags & 128) != 0;
+  if (m_type == 73) return (Kind().m_mline.flags & 128) != 0;
   if (m_type == 49 || m_type == 71) return false;
   return (const_cast<CR13TableRecord*>(this)->Slots().second[0] & CDB_FLAG_DELETED) != 0;
 }
 
 void CR13TableRecord::MarkDeleted() {
   if (m_type == 73) {
-    m_mline.flags = int16_t(m_mline.flags | 128);
+    Kind().m_mline.flags = int16_t(Kind().m_mline.flags | 128);
   } else if (unsigned char* f = Slots().second) {
     *f = static_cast<unsigned char>(*f | CDB_FLAG_DELETED);
   }
@@ -299,7 +326,7 @@ int CR13TableRecord::IsFullDouble(double v) {
 
 void CR13TableRecord::CopyOut(CDB_LAYER_TBL_type* out) {
   if (!out) return;
-  *out = m_rec.layer;
+  *out = Kind().rec.layer;
   if (Is(m_ltypeHandle.c_str(), "0")) {
     out->ltype = 0;
   } else if (Is(m_ltypeHandle.c_str(), "-1")) {
@@ -311,7 +338,7 @@ void CR13TableRecord::CopyOut(CDB_LAYER_TBL_type* out) {
 }
 
 void CR13TableRecord::CopyOut(CDB_BLOCK_TBL* out) {
-  if (out) *out = m_rec.block;
+  if (out) *out = m_block;
 }
 
 int CR13TableRecord::ReadDxfPoint(double* p, const char* x, int n) {
@@ -332,10 +359,10 @@ int CR13TableRecord::ReadDxfPoint(double* p, const char* x, int n) {
 
 int CR13TableRecord::ReadDxf(char* next) {
   if (m_type == 71 || !m_drawing) return 0;
-  m_readDashes.clear();
-  m_readShapes.clear();
-  m_readDashCount = 0;
-  m_mlineAt = -1;
+  Kind().m_readDashes.clear();
+  Kind().m_readShapes.clear();
+  Kind().m_readDashCount = 0;
+  Kind().m_mlineAt = -1;
   short code = 0;
   char value[kDxfValueSize];
   int ok = 1;
@@ -357,12 +384,13 @@ int CR13TableRecord::ReadDxf(char* next) {
   if (!m_name) SetName("");
   if (m_type == 57) {
     // As many dashes as group 73 says, those not given 0.
-    SetDashes(m_readDashes, m_readDashCount);
-    m_shapeCodes.assign(size_t(m_readDashCount), 0);
-    for (size_t i = 0; i < m_shapeCodes.size() && i < m_readShapes.size(); ++i) m_shapeCodes[i] = m_readShapes[i];
+    SetDashes(Kind().m_readDashes, Kind().m_readDashCount);
+    Kind().m_shapeCodes.assign(size_t(Kind().m_readDashCount), 0);
+    for (size_t i = 0; i < Kind().m_shapeCodes.size() && i < Kind().m_readShapes.size(); ++i)
+      Kind().m_shapeCodes[i] = Kind().m_readShapes[i];
   }
   if (m_type == 73)
-    for (KDW_MlineElement& e : m_mline.elements) {
+    for (KDW_MlineElement& e : Kind().m_mline.elements) {
       if (e.color == -1) e.color = 256;
       if (e.ltypeIndex == 32767) e.ltypeIndex = -1;
     }
@@ -371,7 +399,7 @@ int CR13TableRecord::ReadDxf(char* next) {
 }
 
 void CR13TableRecord::SetDashes(const std::vector<double>& dashes, int count) {
-  CDB_LTYPE_TBL_type& l = m_rec.ltype;
+  CDB_LTYPE_TBL_type& l = Kind().rec.ltype;
   delete[] l.dashes;
   l.dashes = nullptr;
   l.dash_count = int16_t(count);
@@ -392,8 +420,8 @@ int CR13TableRecord::TakeDxfGroup(short code, const char* v) {
   }
   switch (m_type) {
     case 51:
-      if (code == 70) m_rec.layer.flags = Byte(v);
-      if (code == 62) m_rec.layer.color = Short(v);
+      if (code == 70) Kind().rec.layer.flags = Byte(v);
+      if (code == 62) Kind().rec.layer.color = Short(v);
       if (code == 6) {
         CR13SymbolTable* ltypes = m_drawing->GetTable(57);
         if (!ltypes) return 0;
@@ -402,27 +430,27 @@ int CR13TableRecord::TakeDxfGroup(short code, const char* v) {
         m_ltypeName = h ? "" : v;
         // BYBLOCK keeps its index 0, as the copy out gives it: -1 would read
         // as BYLAYER.
-        m_rec.layer.ltype = !h ? short(-1) : h[0] == '0' && !h[1] ? short(0) : ltypes->FindIndexByHandle(h);
+        Kind().rec.layer.ltype = !h ? short(-1) : h[0] == '0' && !h[1] ? short(0) : ltypes->FindIndexByHandle(h);
       }
       break;
     case 57: {
-      CDB_LTYPE_TBL_type& l = m_rec.ltype;
+      CDB_LTYPE_TBL_type& l = Kind().rec.ltype;
       if (code == 70) l.flags = Byte(v);
       if (code == 3) l.description = OwnText(v);
       if (code == 72) l.alignment = Byte(v);
       // A count is a byte; the dashes are kept however many there are.
-      if (code == 73) m_readDashCount = Byte(v);
+      if (code == 73) Kind().m_readDashCount = Byte(v);
       if (code == 40) l.pattern_length = Real(v);
       if (code == 49) {
-        m_readDashes.push_back(Real(v));
-        m_readShapes.push_back(0);
+        Kind().m_readDashes.push_back(Real(v));
+        Kind().m_readShapes.push_back(0);
       }
       // A shape code before any dash has no dash to go with.
-      if (code == 74 && !m_readShapes.empty()) m_readShapes.back() = Short(v);
+      if (code == 74 && !Kind().m_readShapes.empty()) Kind().m_readShapes.back() = Short(v);
       break;
     }
     case 53: {
-      CDB_STYLE_TBL_type& s = m_rec.style;
+      CDB_STYLE_TBL_type& s = Kind().rec.style;
       if (code == 70) s.flags = Byte(v);
       if (code == 40) s.height = Real(v);
       if (code == 41) s.width_factor = Real(v);
@@ -434,7 +462,7 @@ int CR13TableRecord::TakeDxfGroup(short code, const char* v) {
       break;
     }
     case 65: {
-      CDB_VPORT_TBL_type& p = m_rec.vport;
+      CDB_VPORT_TBL_type& p = Kind().rec.vport;
       switch (code) {
         case 70: p.flags = Byte(v); break;
         case 10: return ReadDxfPoint(p.lower_left, v, 1);
@@ -465,7 +493,7 @@ int CR13TableRecord::TakeDxfGroup(short code, const char* v) {
       break;
     }
     case 61: {
-      CDB_VIEW_TBL_type& w = m_rec.view;
+      CDB_VIEW_TBL_type& w = Kind().rec.view;
       switch (code) {
         case 70: w.flags = Byte(v); break;
         case 40: w.view_height = Real(v); break;
@@ -483,7 +511,7 @@ int CR13TableRecord::TakeDxfGroup(short code, const char* v) {
       break;
     }
     case 63: {
-      CDB_UCS_TBL_type& u = m_rec.ucs;
+      CDB_UCS_TBL_type& u = Kind().rec.ucs;
       if (code == 70) u.flags = Byte(v);
       if (code >= 10 && code <= 32 && code % 10 <= 2) {
         double* axis = code % 10 == 0 ? u.origin : code % 10 == 1 ? u.x_axis : u.y_axis;
@@ -492,10 +520,10 @@ int CR13TableRecord::TakeDxfGroup(short code, const char* v) {
       break;
     }
     case 67:
-      if (code == 70) m_rec.appid.flags = Byte(v);
+      if (code == 70) Kind().rec.appid.flags = Byte(v);
       break;
     case 69: {
-      CDB_DIMSTYLE_TBL_type& d = m_rec.dimstyle;
+      CDB_DIMSTYLE_TBL_type& d = Kind().rec.dimstyle;
       double* reals[] = {&d.dimscale, &d.dimasz,  &d.dimexo, &d.dimdli,  &d.dimexe, &d.dimrnd,
                          &d.dimdle,   &d.dimtp,   &d.dimtm,  &d.dimtxt,  &d.dimcen, &d.dimtsz,
                          &d.dimaltf,  &d.dimlfac, &d.dimtvp, &d.dimtfac, &d.dimgap};
@@ -514,21 +542,21 @@ int CR13TableRecord::TakeDxfGroup(short code, const char* v) {
       if (code >= 71 && code <= 78) *shorts[code - 71] = int16_t(Byte(v));
       if (code >= 170 && code <= 175) *shorts[code - 170 + 8] = int16_t(Byte(v));
       if (code >= 176 && code <= 178) *shorts[code - 176 + 14] = Short(v);
-      if (code >= 270 && code <= 275) m_dimExtra[code - 270] = Short(v);
-      if (code >= 280 && code <= 288) m_dimExtra[code - 280 + 6] = Short(v);
+      if (code >= 270 && code <= 275) Kind().m_dimExtra[code - 270] = Short(v);
+      if (code >= 280 && code <= 288) Kind().m_dimExtra[code - 280 + 6] = Short(v);
       if (code == 340) {
         uint32_t h = 0;
         KDW_ParseHandle(v, &h);
-        m_dimtxstyRef.value = h;
+        Kind().m_dimtxstyRef.value = h;
       }
       break;
     }
     case 49:
-      if (code == 70) m_rec.block.flags = Byte(v);
+      if (code == 70) m_block.flags = Byte(v);
       break;
     case 73: {
-      auto& m = m_mline;
-      const bool inList = m_mlineAt >= 0 && size_t(m_mlineAt) < m.elements.size();
+      auto& m = Kind().m_mline;
+      const bool inList = Kind().m_mlineAt >= 0 && size_t(Kind().m_mlineAt) < m.elements.size();
       switch (code) {
         case 51: m.startAngle = Real(v); break;
         case 52: m.endAngle = Real(v); break;
@@ -541,15 +569,15 @@ int CR13TableRecord::TakeDxfGroup(short code, const char* v) {
           // A count below 0 opens no list.
           const int n = KDW_DxfInteger(v);
           m.elements.assign(size_t(n > 0 && n <= 32767 ? n : 0), KDW_MlineElement{});
-          m_mlineAt = m.elements.empty() ? -1 : 0;
+          Kind().m_mlineAt = m.elements.empty() ? -1 : 0;
           break;
         }
         case 49:
-          if (inList) m.elements[size_t(m_mlineAt)].offset = Real(v);
+          if (inList) m.elements[size_t(Kind().m_mlineAt)].offset = Real(v);
           break;
         case 62:
           if (inList) {
-            m.elements[size_t(m_mlineAt)].color = Short(v);
+            m.elements[size_t(Kind().m_mlineAt)].color = Short(v);
           } else {
             m.fillColor = Short(v);
           }
@@ -558,10 +586,10 @@ int CR13TableRecord::TakeDxfGroup(short code, const char* v) {
           if (inList) {
             CR13SymbolTable* ltypes = m_drawing->GetTable(57);
             if (!ltypes) return 0;
-            m.elements[size_t(m_mlineAt)].ltypeIndex = Is(v, "BYBLOCK")   ? int16_t(0)
-                                                       : Is(v, "BYLAYER") ? int16_t(-1)
-                                                                          : ltypes->FindIndexByName(v);
-            ++m_mlineAt;
+            m.elements[size_t(Kind().m_mlineAt)].ltypeIndex = Is(v, "BYBLOCK")   ? int16_t(0)
+                                                              : Is(v, "BYLAYER") ? int16_t(-1)
+                                                                                 : ltypes->FindIndexByName(v);
+            ++Kind().m_mlineAt;
           }
           break;
         case 102: m.reactorTexts[m.reactorTexts[0].empty() ? 0 : 1] = v; break;
@@ -595,7 +623,7 @@ std::string StyleFontFile(const char* font) {
 
 int CR13TableRecord::LoadStyleFont(bool fromDwg) {
   if (!m_drawing || !m_drawing->GetShapeTable()) return 0;
-  const CDB_STYLE_TBL_type& st = m_rec.style;
+  const CDB_STYLE_TBL_type& st = Kind().rec.style;
   const std::string file = StyleFontFile(st.font_file);
   // DXF styles load their font alone; DWG ones with their big font.
   std::string big;
@@ -634,10 +662,10 @@ size_t CR13TableRecord::InterfaceSize() const {
 
 std::vector<char**> CR13TableRecord::TextSlots() {
   switch (m_type) {
-    case 53: return {&m_rec.style.font_file, &m_rec.style.bigfont_file};
-    case 57: return {&m_rec.ltype.description};
+    case 53: return {&Kind().rec.style.font_file, &Kind().rec.style.bigfont_file};
+    case 57: return {&Kind().rec.ltype.description};
     case 69: {
-      CDB_DIMSTYLE_TBL_type& d = m_rec.dimstyle;
+      CDB_DIMSTYLE_TBL_type& d = Kind().rec.dimstyle;
       return {&d.dimpost, &d.dimapost, &d.dimblk, &d.dimblk1, &d.dimblk2};
     }
     default: return {};
@@ -649,28 +677,28 @@ void CR13TableRecord::SetFromInterface(const void* in) {
   if (!in || !size) return;
   // What the caller's record points to, copied first: it may be this very
   // record's interface record.
-  decltype(m_rec) taken;
+  decltype(Kind().rec) taken;
   std::memcpy(static_cast<void*>(&taken), in, size);
-  std::swap(taken, m_rec);
+  std::swap(taken, Kind().rec);
   char* nameIn = *Slots().first;
   std::vector<std::pair<bool, std::string>> texts;
   for (char** slot : TextSlots()) texts.emplace_back(*slot != nullptr, *slot ? *slot : "");
   std::vector<double> dashes;
-  if (m_type == 57 && m_rec.ltype.dashes && m_rec.ltype.dash_count > 0)
-    dashes.assign(m_rec.ltype.dashes, m_rec.ltype.dashes + m_rec.ltype.dash_count);
+  if (m_type == 57 && Kind().rec.ltype.dashes && Kind().rec.ltype.dash_count > 0)
+    dashes.assign(Kind().rec.ltype.dashes, Kind().rec.ltype.dashes + Kind().rec.ltype.dash_count);
   const std::string name = nameIn ? nameIn : "";
-  std::swap(taken, m_rec);
+  std::swap(taken, Kind().rec);
   // The record's own texts go; the caller's values take their place.
   for (char* t : m_texts) delete[] t;
   m_texts.clear();
-  if (m_type == 57) delete[] m_rec.ltype.dashes;
-  std::memcpy(static_cast<void*>(&m_rec), in, size);
+  if (m_type == 57) delete[] Kind().rec.ltype.dashes;
+  std::memcpy(static_cast<void*>(&Kind().rec), in, size);
   std::vector<char**> slots = TextSlots();
   for (size_t i = 0; i < slots.size(); ++i) *slots[i] = texts[i].first ? OwnText(texts[i].second.c_str()) : nullptr;
   if (m_type == 57) {
-    m_rec.ltype.dashes = nullptr;
-    SetDashes(dashes, m_rec.ltype.dash_count > 0 ? m_rec.ltype.dash_count : 0);
-    m_shapeCodes.resize(size_t(m_rec.ltype.dash_count > 0 ? m_rec.ltype.dash_count : 0), 0);
+    Kind().rec.ltype.dashes = nullptr;
+    SetDashes(dashes, Kind().rec.ltype.dash_count > 0 ? Kind().rec.ltype.dash_count : 0);
+    Kind().m_shapeCodes.resize(size_t(Kind().rec.ltype.dash_count > 0 ? Kind().rec.ltype.dash_count : 0), 0);
   }
   SetName(name.c_str());
 }
@@ -680,7 +708,7 @@ void CR13TableRecord::MakeFromInterface(const void* in, const char* handle, cons
   SetHandle(handle);
   if (m_type == 51) {
     // BYLAYER and BYBLOCK by their codes, other line types by their number.
-    const short lt = m_rec.layer.ltype;
+    const short lt = Kind().rec.layer.ltype;
     CR13SymbolTable* ltypes = m_drawing ? m_drawing->GetTable(57) : nullptr;
     const char* h = lt == -1 ? "-1" : lt == -2 ? "0" : ltypes ? ltypes->GetHandleByIndex(lt) : nullptr;
     m_ltypeHandle = h ? h : "";
@@ -751,8 +779,8 @@ short CR13TableRecord::ReadDwg() {
     SetHandle(h.get());
     r.Advance(0, 44);
     SetName(Text().c_str());
-    m_mline.description = Text();
-    m_mline.hasDescription = true;
+    Kind().m_mline.description = Text();
+    Kind().m_mline.hasDescription = true;
     // The DWG flag bits into their DXF places: the bits of 0x4440 and of
     // 0x2220 trade places, the two lowest swap.
     int f = r.ReadBitShort() & 0xFFFF;
@@ -764,13 +792,13 @@ short CR13TableRecord::ReadDwg() {
       f <<= 1;
     }
     f = (f & ~3) | ((low & 1) << 1) | ((low & 2) >> 1);
-    m_mline.flags = int16_t(f);
-    m_mline.fillColor = int16_t(r.ReadBitShort());
-    m_mline.startAngle = Deg(r.ReadBitDouble());
-    m_mline.endAngle = Deg(r.ReadBitDouble());
+    Kind().m_mline.flags = int16_t(f);
+    Kind().m_mline.fillColor = int16_t(r.ReadBitShort());
+    Kind().m_mline.startAngle = Deg(r.ReadBitDouble());
+    Kind().m_mline.endAngle = Deg(r.ReadBitDouble());
     const int n = int(r.ReadBits(8));
-    m_mline.elements.assign(size_t(n), KDW_MlineElement{});
-    for (KDW_MlineElement& e : m_mline.elements) {
+    Kind().m_mline.elements.assign(size_t(n), KDW_MlineElement{});
+    for (KDW_MlineElement& e : Kind().m_mline.elements) {
       e.offset = r.ReadBitDouble();
       e.color = int16_t(r.ReadBitShort());
       if (e.color == -1) e.color = 256;
@@ -789,7 +817,7 @@ short CR13TableRecord::ReadDwg() {
   ReadDwgStart(r);
   switch (m_type) {
     case 51: {
-      CDB_LAYER_TBL_type& l = m_rec.layer;
+      CDB_LAYER_TBL_type& l = Kind().rec.layer;
       const unsigned bits = r.ReadBits(8);
       m_dwg.dwgFlags = uint16_t(bits);
       l.color = int16_t(r.ReadBitShort());
@@ -807,41 +835,41 @@ short CR13TableRecord::ReadDwg() {
       break;
     }
     case 57: {
-      CDB_LTYPE_TBL_type& l = m_rec.ltype;
+      CDB_LTYPE_TBL_type& l = Kind().rec.ltype;
       l.flags = static_cast<unsigned char>(r.ReadBits(4));
       l.description = OwnText(Text().c_str());
       l.pattern_length = r.ReadBitDouble();
       l.alignment = r.ReadByte();
       const int n = r.ReadByte();
       std::vector<double> dashes(static_cast<size_t>(n));
-      m_shapeCodes.assign(size_t(n), 0);
-      m_xOffsets.assign(size_t(n), 0);
-      m_yOffsets.assign(size_t(n), 0);
-      m_scales.assign(size_t(n), 0);
-      m_rotations.assign(size_t(n), 0);
-      m_shapeFlags.assign(size_t(n), 0);
-      m_shapeFileRefs.assign(size_t(n), KDW_HandleRef{0, 0});
+      Kind().m_shapeCodes.assign(size_t(n), 0);
+      Kind().m_xOffsets.assign(size_t(n), 0);
+      Kind().m_yOffsets.assign(size_t(n), 0);
+      Kind().m_scales.assign(size_t(n), 0);
+      Kind().m_rotations.assign(size_t(n), 0);
+      Kind().m_shapeFlags.assign(size_t(n), 0);
+      Kind().m_shapeFileRefs.assign(size_t(n), KDW_HandleRef{0, 0});
       for (size_t i = 0; i < size_t(n); ++i) {
         dashes[i] = r.ReadBitDouble();
-        m_shapeCodes[i] = int16_t(r.ReadBitShort());
-        m_xOffsets[i] = r.ReadRawDouble();
-        m_yOffsets[i] = r.ReadRawDouble();
-        m_scales[i] = r.ReadBitDouble();
-        m_rotations[i] = r.ReadBitDouble();
-        m_shapeFlags[i] = r.ReadBitDouble();
+        Kind().m_shapeCodes[i] = int16_t(r.ReadBitShort());
+        Kind().m_xOffsets[i] = r.ReadRawDouble();
+        Kind().m_yOffsets[i] = r.ReadRawDouble();
+        Kind().m_scales[i] = r.ReadBitDouble();
+        Kind().m_rotations[i] = r.ReadBitDouble();
+        Kind().m_shapeFlags[i] = r.ReadBitDouble();
       }
       SetDashes(dashes, n);
       r.Advance(256, 0);
-      Refs(m_shapeFileRefs.data(), n);
+      Refs(Kind().m_shapeFileRefs.data(), n);
       break;
     }
     case 67:
-      m_rec.appid.flags = static_cast<unsigned char>(r.ReadBits(4));
+      Kind().rec.appid.flags = static_cast<unsigned char>(r.ReadBits(4));
       m_dwg.extraByte = r.ReadByte();
       Refs(nullptr, 0);
       break;
     case 63: {
-      CDB_UCS_TBL_type& u = m_rec.ucs;
+      CDB_UCS_TBL_type& u = Kind().rec.ucs;
       u.flags = static_cast<unsigned char>(r.ReadBits(4));
       r.Read3BitDouble(u.origin);
       r.Read3BitDouble(u.x_axis);
@@ -850,7 +878,7 @@ short CR13TableRecord::ReadDwg() {
       break;
     }
     case 61: {
-      CDB_VIEW_TBL_type& w = m_rec.view;
+      CDB_VIEW_TBL_type& w = Kind().rec.view;
       w.flags = static_cast<unsigned char>(r.ReadBits(6));
       w.view_height = r.ReadRawDouble();
       w.view_width = r.ReadBitDouble();
@@ -860,7 +888,7 @@ short CR13TableRecord::ReadDwg() {
       break;
     }
     case 65: {
-      CDB_VPORT_TBL_type& p = m_rec.vport;
+      CDB_VPORT_TBL_type& p = Kind().rec.vport;
       p.flags = static_cast<unsigned char>(r.ReadBits(6));
       p.view_height = r.ReadRawDouble();
       // No width is stored with a height of 0.
@@ -887,15 +915,15 @@ short CR13TableRecord::ReadDwg() {
       break;
     }
     case 71: {
-      m_vpEntHdr.flags = static_cast<unsigned char>(r.ReadBits(5));
+      Kind().m_vpEntHdr.flags = static_cast<unsigned char>(r.ReadBits(5));
       KDW_HandleRef more[2] = {{0, 0}, {0, 0}};
       Refs(more, 2);
-      m_vpEntHdr.viewportRef = more[0];
-      m_vpEntHdr.nextRef = more[1];
+      Kind().m_vpEntHdr.viewportRef = more[0];
+      Kind().m_vpEntHdr.nextRef = more[1];
       break;
     }
     case 53: {
-      CDB_STYLE_TBL_type& st = m_rec.style;
+      CDB_STYLE_TBL_type& st = Kind().rec.style;
       st.flags = static_cast<unsigned char>(r.ReadBits(6));
       st.height = r.ReadBitDouble();
       st.width_factor = r.ReadBitDouble();
@@ -910,14 +938,14 @@ short CR13TableRecord::ReadDwg() {
       break;
     }
     case 69: {
-      CDB_DIMSTYLE_TBL_type& d = m_rec.dimstyle;
+      CDB_DIMSTYLE_TBL_type& d = Kind().rec.dimstyle;
       m_dwg.dwgFlags = uint16_t(r.ReadBits(4));
       for (int16_t* b : {&d.dimtol, &d.dimlim, &d.dimtih, &d.dimtoh, &d.dimse1, &d.dimse2, &d.dimalt, &d.dimtofl,
                          &d.dimsah, &d.dimtix, &d.dimsoxd})
         *b = int16_t(r.ReadBit());
       d.dimaltd = r.ReadByte();
       d.dimzin = r.ReadByte();
-      int16_t* x = m_dimExtra;  // 270-274, 275, 280-288
+      int16_t* x = Kind().m_dimExtra;  // 270-274, 275, 280-288
       x[7] = int16_t(r.ReadBit());
       x[8] = int16_t(r.ReadBit());
       x[9] = r.ReadByte();
@@ -940,7 +968,7 @@ short CR13TableRecord::ReadDwg() {
       d.dimclre = int16_t(r.ReadBitShort());
       d.dimclrt = int16_t(r.ReadBitShort());
       r.ReadBit();
-      Refs(&m_dimtxstyRef, 1);
+      Refs(&Kind().m_dimtxstyRef, 1);
       break;
     }
     default: return KDW_FAIL;
@@ -1174,17 +1202,17 @@ short CR13SymbolTable::ReadDwgMlineStyles() {
 
 CR13TableRecord* KDW_NewR13Record(CR13Drawing* d, short type) {
   switch (type) {
-    case 49: return new CR13BlockRecord(d);
-    case 51: return new CR13LayerRecord(d);
-    case 53: return new CR13StyleRecord(d);
-    case 57: return new CR13LtypeRecord(d);
-    case 61: return new CR13ViewRecord(d);
-    case 63: return new CR13UcsRecord(d);
-    case 65: return new CR13VportRecord(d);
-    case 67: return new CR13AppidRecord(d);
-    case 69: return new CR13DimstyleRecord(d);
-    case 71: return new CR13VpEntHdrRecord(d);
-    case 73: return new CR13MlineStyleRecord(d);
+    case 49: return new (d) CR13BlockRecord(d);
+    case 51: return new (d) CR13LayerRecord(d);
+    case 53: return new (d) CR13StyleRecord(d);
+    case 57: return new (d) CR13LtypeRecord(d);
+    case 61: return new (d) CR13ViewRecord(d);
+    case 63: return new (d) CR13UcsRecord(d);
+    case 65: return new (d) CR13VportRecord(d);
+    case 67: return new (d) CR13AppidRecord(d);
+    case 69: return new (d) CR13DimstyleRecord(d);
+    case 71: return new (d) CR13VpEntHdrRecord(d);
+    case 73: return new (d) CR13MlineStyleRecord(d);
     default: return nullptr;
   }
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,10 +78,22 @@ namespace kdw13 {
 char* KeepText(char* old, char* room, size_t size, const char* text);
 }  // namespace kdw13
 
+// Objects made with `new (drawing)` come out of the drawing's entity pool
+// (a drawing of thousands of blocks has as many block records, blocks and
+// lists); without a drawing, and under the address checker, from the heap.
+// Either way the space knows where it lives, so an object handed to
+// another drawing is freed right.
+struct KDW_DrawingPooled {
+  static void* operator new(size_t n, CR13Drawing* drawing);
+  static void* operator new(size_t n);
+  static void operator delete(void* p);
+  static void operator delete(void* p, CR13Drawing*);
+};
+
 // One table record. The kind is the DWG object type of its records
 // (BLOCK_RECORD 49, LAYER 51, STYLE 53, LTYPE 57, VIEW 61, UCS 63, VPORT 65,
 // APPID 67, DIMSTYLE 69, viewport entity headers 71, MLINESTYLE 73).
-class CR13TableRecord : public CObject {
+class CR13TableRecord : public CObject, public KDW_DrawingPooled {
  public:
   // An empty record: everything zero, an LTYPE's number -123.
   CR13TableRecord(CR13Drawing* drawing, short type);
@@ -157,14 +170,6 @@ class CR13TableRecord : public CObject {
   std::string m_blockEntityHandle;
   std::string m_endblkHandle;
   KDW_TableDwgPart m_dwg;
-  // LTYPE: a shape code per dash (74), and the DWG-only dash arrays.
-  std::vector<int16_t> m_shapeCodes;
-  std::vector<double> m_xOffsets, m_yOffsets, m_scales, m_rotations, m_shapeFlags;
-  std::vector<KDW_HandleRef> m_shapeFileRefs;
-  // DIMSTYLE members the interface record has no room for: 270 to 274,
-  // 275 and 280 to 288 in that order, and the text style (340).
-  int16_t m_dimExtra[15] = {};
-  KDW_HandleRef m_dimtxstyRef{0, 0};
   // MLINESTYLE.
   struct MlineStyleData {
     double startAngle = 0, endAngle = 0;
@@ -174,19 +179,54 @@ class CR13TableRecord : public CObject {
     std::string reactorTexts[2];
     std::string ownerHandle;
     std::vector<KDW_MlineElement> elements;
-  } m_mline;
-  KDW_VpEntHdrRecord m_vpEntHdr;
+  };
+  // What the kinds other than BLOCK_RECORD keep: apart, made with the
+  // record of such a kind (or at a first use), so that the thousands of
+  // block records a drawing may hold carry none of it.
+  struct KindPart {
+    KindPart();
+    // LTYPE: a shape code per dash (74), and the DWG-only dash arrays.
+    std::vector<int16_t> m_shapeCodes;
+    std::vector<double> m_xOffsets, m_yOffsets, m_scales, m_rotations, m_shapeFlags;
+    std::vector<KDW_HandleRef> m_shapeFileRefs;
+    // DIMSTYLE members the interface record has no room for: 270 to 274,
+    // 275 and 280 to 288 in that order, and the text style (340).
+    int16_t m_dimExtra[15] = {};
+    KDW_HandleRef m_dimtxstyRef{0, 0};
+    MlineStyleData m_mline;
+    KDW_VpEntHdrRecord m_vpEntHdr;
+    // Dashes and shape codes as the DXF groups give them.
+    std::vector<double> m_readDashes;
+    std::vector<int16_t> m_readShapes;
+    int m_readDashCount = 0;
+    int m_mlineAt = -1;  // the element an open MLINESTYLE list fills
+    union Interface {
+      CDB_LAYER_TBL_type layer;
+      CDB_LTYPE_TBL_type ltype;
+      CDB_STYLE_TBL_type style;
+      CDB_APPID_TBL_type appid;
+      CDB_VPORT_TBL_type vport;
+      CDB_DIMSTYLE_TBL_type dimstyle;
+      CDB_VIEW_TBL_type view;
+      CDB_UCS_TBL_type ucs;
+      CDB_MLINESTYLE_TBL_type mlinestyle;
+    } rec;
+  };
+  KindPart& Kind() const {
+    if (!m_kind) m_kind.reset(new KindPart);
+    return *m_kind;
+  }
 
-  CDB_LAYER_TBL_type& Layer() { return m_rec.layer; }
-  CDB_LTYPE_TBL_type& Ltype() { return m_rec.ltype; }
-  CDB_STYLE_TBL_type& Style() { return m_rec.style; }
-  CDB_APPID_TBL_type& Appid() { return m_rec.appid; }
-  CDB_VPORT_TBL_type& Vport() { return m_rec.vport; }
-  CDB_DIMSTYLE_TBL_type& Dimstyle() { return m_rec.dimstyle; }
-  CDB_VIEW_TBL_type& View() { return m_rec.view; }
-  CDB_UCS_TBL_type& Ucs() { return m_rec.ucs; }
-  CDB_BLOCK_TBL& Block() { return m_rec.block; }
-  CDB_MLINESTYLE_TBL_type& MlineStyle() { return m_rec.mlinestyle; }
+  CDB_LAYER_TBL_type& Layer() { return Kind().rec.layer; }
+  CDB_LTYPE_TBL_type& Ltype() { return Kind().rec.ltype; }
+  CDB_STYLE_TBL_type& Style() { return Kind().rec.style; }
+  CDB_APPID_TBL_type& Appid() { return Kind().rec.appid; }
+  CDB_VPORT_TBL_type& Vport() { return Kind().rec.vport; }
+  CDB_DIMSTYLE_TBL_type& Dimstyle() { return Kind().rec.dimstyle; }
+  CDB_VIEW_TBL_type& View() { return Kind().rec.view; }
+  CDB_UCS_TBL_type& Ucs() { return Kind().rec.ucs; }
+  CDB_BLOCK_TBL& Block() { return m_block; }
+  CDB_MLINESTYLE_TBL_type& MlineStyle() { return Kind().rec.mlinestyle; }
 
   // The LAYER or BLOCK_RECORD record copied out (texts shared); a LAYER's
   // line-type index from its handle.
@@ -233,23 +273,9 @@ class CR13TableRecord : public CObject {
   char m_handleRoom[17];
   // Texts the embedded record points to besides the name (owned).
   std::vector<char*> m_texts;
-  // Dashes and shape codes as the DXF groups give them.
-  std::vector<double> m_readDashes;
-  std::vector<int16_t> m_readShapes;
-  int m_readDashCount = 0;
-  int m_mlineAt = -1;  // the element an open MLINESTYLE list fills
-  union {
-    CDB_LAYER_TBL_type layer;
-    CDB_LTYPE_TBL_type ltype;
-    CDB_STYLE_TBL_type style;
-    CDB_APPID_TBL_type appid;
-    CDB_VPORT_TBL_type vport;
-    CDB_DIMSTYLE_TBL_type dimstyle;
-    CDB_VIEW_TBL_type view;
-    CDB_UCS_TBL_type ucs;
-    CDB_BLOCK_TBL block;
-    CDB_MLINESTYLE_TBL_type mlinestyle;
-  } m_rec;
+  // The kind's part; the block record's interface record is its own.
+  mutable std::unique_ptr<KindPart> m_kind;
+  CDB_BLOCK_TBL m_block;
 };
 
 // The record classes of the kinds, each an empty record of its kind, and

@@ -123,7 +123,7 @@ int CR13TableRecord::EncodeDwg(CBitWriter& w, CR13Block* block) {
       break;
     }
     case 51: {
-      const CDB_LAYER_TBL_type& l = m_rec.layer;
+      const CDB_LAYER_TBL_type& l = Kind().rec.layer;
       Text(GetName());
       // b7 the 64-flag, b3 frozen, b2 off, b0 locked from the current values.
       unsigned bits = FlagBits(m_dwg.dwgFlags, 8) & ~0x8Du;
@@ -136,7 +136,7 @@ int CR13TableRecord::EncodeDwg(CBitWriter& w, CR13Block* block) {
       break;
     }
     case 57: {
-      const CDB_LTYPE_TBL_type& l = m_rec.ltype;
+      const CDB_LTYPE_TBL_type& l = Kind().rec.ltype;
       Text(GetName());
       w.WriteBits(int32_t(FlagBits(m_dwg.dwgFlags ? m_dwg.dwgFlags : l.flags, 4)), 4);
       Text(l.description);
@@ -147,23 +147,23 @@ int CR13TableRecord::EncodeDwg(CBitWriter& w, CR13Block* block) {
       auto At = [](const auto& v, int i, auto none) { return size_t(i) < v.size() ? v[size_t(i)] : none; };
       for (int i = 0; i < n; ++i) {
         w.WriteBitDouble(l.dashes ? l.dashes[i] : 0.0);
-        w.WriteBitShort(At(m_shapeCodes, i, int16_t(0)));
-        w.WriteRawDouble(At(m_xOffsets, i, 0.0));
-        w.WriteRawDouble(At(m_yOffsets, i, 0.0));
-        w.WriteBitDouble(At(m_scales, i, 1.0));
-        w.WriteBitDouble(At(m_rotations, i, 0.0));
-        w.WriteBitDouble(At(m_shapeFlags, i, 0.0));
+        w.WriteBitShort(At(Kind().m_shapeCodes, i, int16_t(0)));
+        w.WriteRawDouble(At(Kind().m_xOffsets, i, 0.0));
+        w.WriteRawDouble(At(Kind().m_yOffsets, i, 0.0));
+        w.WriteBitDouble(At(Kind().m_scales, i, 1.0));
+        w.WriteBitDouble(At(Kind().m_rotations, i, 0.0));
+        w.WriteBitDouble(At(Kind().m_shapeFlags, i, 0.0));
       }
       for (int i = 0; i < 256; ++i) w.WriteByte(0);
       break;
     }
     case 67:
       Text(GetName());
-      w.WriteBits(int32_t(FlagBits(m_dwg.dwgFlags ? m_dwg.dwgFlags : m_rec.appid.flags, 4)), 4);
+      w.WriteBits(int32_t(FlagBits(m_dwg.dwgFlags ? m_dwg.dwgFlags : Kind().rec.appid.flags, 4)), 4);
       w.WriteByte(char(m_dwg.extraByte));
       break;
     case 53: {
-      const CDB_STYLE_TBL_type& s = m_rec.style;
+      const CDB_STYLE_TBL_type& s = Kind().rec.style;
       Text(GetName());
       w.WriteBits(int32_t(FlagBits(s.flags, 6)), 6);
       w.WriteBitDouble(s.height);
@@ -176,7 +176,7 @@ int CR13TableRecord::EncodeDwg(CBitWriter& w, CR13Block* block) {
       break;
     }
     case 61: {
-      const CDB_VIEW_TBL_type& v = m_rec.view;
+      const CDB_VIEW_TBL_type& v = Kind().rec.view;
       Text(GetName());
       w.WriteBits(int32_t(FlagBits(m_dwg.dwgFlags ? m_dwg.dwgFlags : v.flags, 6)), 6);
       w.WriteRawDouble(v.view_height);
@@ -186,7 +186,7 @@ int CR13TableRecord::EncodeDwg(CBitWriter& w, CR13Block* block) {
       break;
     }
     case 63: {
-      const CDB_UCS_TBL_type& u = m_rec.ucs;
+      const CDB_UCS_TBL_type& u = Kind().rec.ucs;
       Text(GetName());
       w.WriteBits(int32_t(FlagBits(m_dwg.dwgFlags ? m_dwg.dwgFlags : u.flags, 4)), 4);
       Point3(w, u.origin);
@@ -195,7 +195,7 @@ int CR13TableRecord::EncodeDwg(CBitWriter& w, CR13Block* block) {
       break;
     }
     case 65: {
-      const CDB_VPORT_TBL_type& p = m_rec.vport;
+      const CDB_VPORT_TBL_type& p = Kind().rec.vport;
       Text(GetName());
       w.WriteBits(int32_t(FlagBits(m_dwg.dwgFlags ? m_dwg.dwgFlags : p.flags, 6)), 6);
       w.WriteRawDouble(p.view_height);
@@ -217,8 +217,8 @@ int CR13TableRecord::EncodeDwg(CBitWriter& w, CR13Block* block) {
       break;
     }
     case 69: {
-      const CDB_DIMSTYLE_TBL_type& d = m_rec.dimstyle;
-      const int16_t* x = m_dimExtra;  // 270-274, 275, 280-288
+      const CDB_DIMSTYLE_TBL_type& d = Kind().rec.dimstyle;
+      const int16_t* x = Kind().m_dimExtra;  // 270-274, 275, 280-288
       Text(GetName());
       w.WriteBits(int32_t(FlagBits(m_dwg.dwgFlags, 4)), 4);
       for (int16_t b : {d.dimtol, d.dimlim, d.dimtih, d.dimtoh, d.dimse1, d.dimse2, d.dimalt, d.dimtofl, d.dimsah,
@@ -248,7 +248,7 @@ int CR13TableRecord::EncodeDwg(CBitWriter& w, CR13Block* block) {
     }
     case 71:
       Text(GetName());
-      w.WriteBits(int32_t(FlagBits(m_vpEntHdr.flags, 5)), 5);
+      w.WriteBits(int32_t(FlagBits(Kind().m_vpEntHdr.flags, 5)), 5);
       break;
     default: return 0;
   }
@@ -285,19 +285,21 @@ int CR13TableRecord::EncodeDwg(CBitWriter& w, CR13Block* block) {
     }
     case 57: {
       CommonRefs(w, m_dwg);
-      const int n = m_rec.ltype.dash_count > 0 ? (m_rec.ltype.dash_count > 255 ? 255 : m_rec.ltype.dash_count) : 0;
+      const int n =
+          Kind().rec.ltype.dash_count > 0 ? (Kind().rec.ltype.dash_count > 255 ? 255 : Kind().rec.ltype.dash_count) : 0;
       for (int i = 0; i < n; ++i)
-        w.WriteHandleRef(size_t(i) < m_shapeFileRefs.size() ? m_shapeFileRefs[size_t(i)] : KDW_HandleRef{5, 0});
+        w.WriteHandleRef(size_t(i) < Kind().m_shapeFileRefs.size() ? Kind().m_shapeFileRefs[size_t(i)]
+                                                                   : KDW_HandleRef{5, 0});
       break;
     }
     case 69:
       CommonRefs(w, m_dwg);
-      w.WriteHandleRef(m_dimtxstyRef.code ? m_dimtxstyRef : KDW_HandleRef{5, m_dimtxstyRef.value});
+      w.WriteHandleRef(Kind().m_dimtxstyRef.code ? Kind().m_dimtxstyRef : KDW_HandleRef{5, Kind().m_dimtxstyRef.value});
       break;
     case 71:
       CommonRefs(w, m_dwg);
-      w.WriteHandleRef(m_vpEntHdr.viewportRef);
-      w.WriteHandleRef(m_vpEntHdr.nextRef);
+      w.WriteHandleRef(Kind().m_vpEntHdr.viewportRef);
+      w.WriteHandleRef(Kind().m_vpEntHdr.nextRef);
       break;
     default: CommonRefs(w, m_dwg); break;
   }

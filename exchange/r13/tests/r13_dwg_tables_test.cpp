@@ -90,8 +90,8 @@ TEST(R13DwgTables, ControlObjectsAndTheirRunsOfRecords) {
   EXPECT_STREQ(dashed->Ltype().description, "__ __");
   ASSERT_EQ(dashed->Ltype().dash_count, 2);
   EXPECT_EQ(dashed->Ltype().dashes[1], -0.25);
-  EXPECT_EQ(dashed->m_scales, (std::vector<double>{1, 1}));
-  EXPECT_EQ(dashed->m_shapeFileRefs.size(), 2u);
+  EXPECT_EQ(dashed->Kind().m_scales, (std::vector<double>{1, 1}));
+  EXPECT_EQ(dashed->Kind().m_shapeFileRefs.size(), 2u);
   EXPECT_EQ(dashed->m_dwg.xrefRef.code, 4);  // the references after the 256 bytes
 
   CR13SymbolTable* vports = s.T(65);
@@ -121,7 +121,7 @@ TEST(R13DwgTables, ControlObjectsAndTheirRunsOfRecords) {
   // The viewport entity headers end the stream: its end ends the run.
   ASSERT_EQ(s.T(71)->ReadDwg(), 0);
   ASSERT_EQ(s.T(71)->GetCount(), 1);
-  EXPECT_EQ(s.T(71)->GetRecordAt(0)->m_vpEntHdr.nextRef.value, 0x72u);
+  EXPECT_EQ(s.T(71)->GetRecordAt(0)->Kind().m_vpEntHdr.nextRef.value, 0x72u);
   // Nothing is left for another control object.
   EXPECT_EQ(s.T(69)->ReadDwg(), -123);
 }
@@ -142,8 +142,8 @@ TEST(R13DwgTables, MlineStylesAndTheObjectsBeforeThem) {
   struct {
     int16_t flags;
   } want[] = {{0x22}, {0x20}, {0x240}};
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(styles->GetRecordAt(i)->m_mline.flags, want[i].flags) << i;
-  const auto& m = styles->GetRecordAt(0)->m_mline;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(styles->GetRecordAt(i)->Kind().m_mline.flags, want[i].flags) << i;
+  const auto& m = styles->GetRecordAt(0)->Kind().m_mline;
   ASSERT_EQ(m.elements.size(), 2u);
   EXPECT_EQ(m.elements[0].color, 256);
   EXPECT_EQ(m.elements[0].ltypeIndex, -1);
@@ -219,11 +219,11 @@ TEST(R13DwgTables, StylesLoadTheirFontsAndDimensionStylesKeepEveryField) {
   EXPECT_EQ(arch->Dimstyle().dimgap, 0.18);
   EXPECT_STREQ(arch->Dimstyle().dimpost, "mm");
   EXPECT_EQ(arch->Dimstyle().dimclrt, 7);
-  EXPECT_EQ(arch->m_dimExtra[0], 6);   // dimunit
-  EXPECT_EQ(arch->m_dimExtra[1], 3);   // dimdec
-  EXPECT_EQ(arch->m_dimExtra[8], 1);   // dimsd2
-  EXPECT_EQ(arch->m_dimExtra[13], 5);  // dimfit
-  EXPECT_EQ(arch->m_dimtxstyRef.value, 0x11u);
+  EXPECT_EQ(arch->Kind().m_dimExtra[0], 6);   // dimunit
+  EXPECT_EQ(arch->Kind().m_dimExtra[1], 3);   // dimdec
+  EXPECT_EQ(arch->Kind().m_dimExtra[8], 1);   // dimsd2
+  EXPECT_EQ(arch->Kind().m_dimExtra[13], 5);  // dimfit
+  EXPECT_EQ(arch->Kind().m_dimtxstyRef.value, 0x11u);
 }
 
 TEST(R13DwgTables, BlockHeadersFillTheirRecordAndBlock) {

@@ -255,14 +255,14 @@ TEST(R13DwgWrite, RecordsCountTheBitsTheyWriteAndReadBack) {
   ds->SetHandle("1D");
   ds->Dimstyle().dimscale = 2.5;
   ds->Dimstyle().dimtad = 1;
-  ds->m_dimExtra[6] = 1;   // DIMJUST
-  ds->m_dimExtra[13] = 3;  // DIMFIT
+  ds->Kind().m_dimExtra[6] = 1;   // DIMJUST
+  ds->Kind().m_dimExtra[13] = 3;  // DIMFIT
   std::unique_ptr<CR13TableRecord> db = ReadBack(d, *ds, &bytes);
   ASSERT_TRUE(db);
   EXPECT_EQ(db->Dimstyle().dimscale, 2.5);
   EXPECT_EQ(db->Dimstyle().dimtad, 1);
-  EXPECT_EQ(db->m_dimExtra[6], 1);
-  EXPECT_EQ(db->m_dimExtra[13], 3);
+  EXPECT_EQ(db->Kind().m_dimExtra[6], 1);
+  EXPECT_EQ(db->Kind().m_dimExtra[13], 3);
   std::unique_ptr<CR13TableRecord> lt(KDW_NewR13Record(&d, 57));
   lt->SetName("DASHED");
   lt->SetHandle("40");

@@ -1020,9 +1020,9 @@ TEST(R13DxfWrite, DrawingReadFromDwgWritesObjectsAndControlCounts) {
     auto* m = new CR13MlineStyleRecord(&d);
     m->SetName(n);
     m->SetHandle(n[0] == 'S' ? "1C" : "1D");
-    m->m_mline.elements.resize(2);
-    m->m_mline.elements[0].ltypeIndex = -1;
-    m->m_mline.elements[1].ltypeIndex = -1;
+    m->Kind().m_mline.elements.resize(2);
+    m->Kind().m_mline.elements[0].ltypeIndex = -1;
+    m->Kind().m_mline.elements[1].ltypeIndex = -1;
     d.GetTable(73)->AddTail(m);
   }
   // A kind the writer has no groups for: left out and counted.

@@ -156,7 +156,7 @@ TEST(R13Tables, DxfRecordsOfEveryKindInBothForms) {
     EXPECT_EQ(dashed->Ltype().dashes[0], 0.5);
     EXPECT_EQ(dashed->Ltype().dashes[1], -0.25);
     EXPECT_EQ(dashed->Ltype().dashes[2], 0.0);
-    EXPECT_EQ(dashed->m_shapeCodes, (std::vector<int16_t>{0, 2, 0}));
+    EXPECT_EQ(dashed->Kind().m_shapeCodes, (std::vector<int16_t>{0, 2, 0}));
     EXPECT_STREQ(o.Named(57, "CONTINUOUS")->Ltype().description, "Solid line");
     EXPECT_EQ(o.T(57)->m_dxfCount, 3);
     EXPECT_EQ(o.T(57)->m_dxfHandle, "5");
@@ -196,10 +196,10 @@ TEST(R13Tables, DxfRecordsOfEveryKindInBothForms) {
     EXPECT_EQ(arch->Dimstyle().dimtol, 1);
     EXPECT_EQ(arch->Dimstyle().dimtofl, 1);
     EXPECT_EQ(arch->Dimstyle().dimclrd, 5);
-    EXPECT_EQ(arch->m_dimExtra[1], 3);
-    EXPECT_EQ(arch->m_dimExtra[14], 1);
-    EXPECT_EQ(arch->m_dimtxstyRef.value, 26u);
-    EXPECT_EQ(o.Named(69, "PLAIN")->m_dimtxstyRef.value, 0u);
+    EXPECT_EQ(arch->Kind().m_dimExtra[1], 3);
+    EXPECT_EQ(arch->Kind().m_dimExtra[14], 1);
+    EXPECT_EQ(arch->Kind().m_dimtxstyRef.value, 26u);
+    EXPECT_EQ(o.Named(69, "PLAIN")->Kind().m_dimtxstyRef.value, 0u);
     // BLOCK_RECORD: the two spaces are the drawing's, "*model_space" a block.
     EXPECT_EQ(o.T(49)->GetCount(), 1);
     ASSERT_NE(o.d.GetSpaceRecord(0), nullptr);
@@ -218,7 +218,7 @@ TEST(R13Tables, DxfRecordsOfEveryKindInBothForms) {
     // MLINESTYLE from OBJECTS: colours -1 as 256, BYLAYER -1, BYBLOCK 0; a
     // negative count opens no list.
     ASSERT_EQ(o.T(73)->GetCount(), 2);
-    const auto& m = o.T(73)->GetRecordAt(0)->m_mline;
+    const auto& m = o.T(73)->GetRecordAt(0)->Kind().m_mline;
     ASSERT_EQ(m.elements.size(), 2u);
     EXPECT_EQ(m.elements[0].offset, 0.5);
     EXPECT_EQ(m.elements[0].color, 256);
@@ -230,7 +230,7 @@ TEST(R13Tables, DxfRecordsOfEveryKindInBothForms) {
     EXPECT_EQ(m.reactorTexts[0], "{ACAD_REACTORS");
     EXPECT_EQ(m.reactorTexts[1], "}");
     EXPECT_EQ(m.ownerHandle, "17");
-    const auto& neg = o.T(73)->GetRecordAt(1)->m_mline;
+    const auto& neg = o.T(73)->GetRecordAt(1)->Kind().m_mline;
     EXPECT_TRUE(neg.elements.empty());
     EXPECT_EQ(neg.fillColor, 5);
     EXPECT_EQ(o.T(73)->GetHandleByName("standard"), std::string("18"));
@@ -685,7 +685,7 @@ TEST(R13Tables, ModifiedRecordsKeepTheirOwnTexts) {
   EXPECT_EQ(d.GetLtypeTable(dashed)->dash_count, 5);
   EXPECT_EQ(d.GetLtypeTable(dashed)->dashes[4], 5);
   EXPECT_STREQ(d.GetLtypeTable(dashed)->name, "DASHED");
-  EXPECT_EQ(o.T(57)->GetRecordAt(2)->m_shapeCodes.size(), 5u);
+  EXPECT_EQ(o.T(57)->GetRecordAt(2)->Kind().m_shapeCodes.size(), 5u);
   // The first VPORT add replaces the file's, later ones append.
   CDB_VPORT_TBL_type vp;
   CDBVportTableDefault(&vp);
