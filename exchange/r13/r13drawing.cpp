@@ -32,17 +32,6 @@ unsigned char* DupBytes(const unsigned char* p, int n) {
 
 // ---- Entity objects -----------------------------------------------------------
 
-// The sanitizers' build takes each record from the heap at its exact size,
-// so that a read or write past a kind's bytes is caught; otherwise records
-// stand in the drawing's pool, next to their objects.
-#if defined(__SANITIZE_ADDRESS__)
-#define KDW_R13_EXACT_RECORDS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KDW_R13_EXACT_RECORDS 1
-#endif
-#endif
-
 CDB_ENTITY* CR13Entity::NewRecord(CR13Drawing* drawing, size_t n) {
 #ifdef KDW_R13_EXACT_RECORDS
   (void)drawing;

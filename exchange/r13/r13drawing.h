@@ -28,6 +28,18 @@
 #include "exchange/r13/r13tables.h"
 #include "platform/mfc/afxcoll.h"
 
+// Under the address checker every record and pooled object is a heap block
+// of its own at its exact size, so that a read or write past its bytes or
+// a wrong free is caught at the object; otherwise they stand in the
+// drawing's pool, next to their objects.
+#if defined(__SANITIZE_ADDRESS__)
+#define KDW_R13_EXACT_RECORDS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KDW_R13_EXACT_RECORDS 1
+#endif
+#endif
+
 class CLibDrawing;
 class CR13Drawing;
 class CR13Block;

@@ -205,18 +205,8 @@ bool Is(const char* a, const char* b) { return sjis::CompareNoCase(a, b) == 0; }
 
 // ---- Records ---------------------------------------------------------------------
 
-// Under the address checker every object is a heap block of its own, so
-// that a stray write or a wrong free is caught at the object.
-#if defined(__SANITIZE_ADDRESS__)
-#define KDW_R13_HEAP_RECORDS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KDW_R13_HEAP_RECORDS 1
-#endif
-#endif
-
 void* KDW_DrawingPooled::operator new(size_t n, CR13Drawing* drawing) {
-#ifdef KDW_R13_HEAP_RECORDS
+#ifdef KDW_R13_EXACT_RECORDS
   (void)drawing;
   return CR12EntityPool::Allocate(nullptr, n);
 #else
