@@ -105,6 +105,9 @@ class C_GDI {
   void Move(int x, int y);
   // Move(x0, y0) and Line(x1, y1) in one call.
   void MoveLine(int x0, int y0, int x1, int y1);
+  // The outline of the upright box from (x0, y0) to (x1, y1), as the
+  // polyline of its five corners.
+  void UprightBox(int x0, int y0, int x1, int y1);
   void Line(int x, int y);
   void Polyline(POINT* points, int n);
   void Polygon(POINT* points, int n);
@@ -190,6 +193,10 @@ inline void C_GDI::Line(int x, int y) {
 
 inline void C_GDI::MoveLine(int x0, int y0, int x1, int y1) {
   if (Drawing()) TekumaMoveLine(m_dc, x0, y0, x1, y1);
+}
+
+inline void C_GDI::UprightBox(int x0, int y0, int x1, int y1) {
+  if (Drawing()) TekumaUprightBox(m_dc, x0, y0, x1, y1);
 }
 
 inline void C_GDI::Polyline(POINT* points, int n) {

@@ -606,7 +606,7 @@ bool CAD_PlotSeenBox(CAD_WindowData& w, double left, double top, double right, d
   if ((pm.MapSeen(_mm_set_pd(top, left), &near) & pm.MapSeen(_mm_set_pd(bottom, right), &far)) != 3) return false;
   // The polyline of its five corners, from the first round and back, as one
   // call.
-  if (CurGdi->m_enabled && CurGdi->m_dc) TekumaUprightBox(CurGdi->m_dc, near.x, near.y, far.x, far.y);
+  CurGdi->UprightBox(near.x, near.y, far.x, far.y);
   b.OutputFlag = 1;
   return true;
 #else

@@ -288,7 +288,7 @@ void CAD_WindowData::DrawTextBox(double x, double y, double angle, double extent
   // While the style is drawn the five points go straight into the buffer,
   // as PolyMoveTo and PolyLineTo would put them there (the move plots what
   // the buffer held first); a box comes with every text too small to draw.
-  const bool plotted = CurGdi && !m_recordMode && !IsPlotSuppressed();
+  const bool plotted = CAD_Plottable(this);
   if (plotted && CAD_PolyBuffer.Count > 0) {
     PlotPolyBuffer();
     CAD_PolyBuffer.Count = 0;

@@ -1002,6 +1002,8 @@ bool IsPlainType(int type) {
 // be read from the record's start, scratch is PlainBits::Start's.
 bool DecodePlain(CR13Drawing* d, int type, int32_t dataStart, const unsigned char* record, int32_t size,
                  int64_t readable, int64_t at, unsigned char* scratch, const uint64_t* base, KDW_PlainEntity* p) {
+  // No handle taken until it is read: the pass reads it itself otherwise.
+  p->handleBytes = 0;
   PlainBits r;
   if (!r.Start(record, size, readable, at, scratch)) return false;
   p->valueBytes = 0;
@@ -1610,8 +1612,9 @@ int CR13Drawing::ReadDwg() {
         const bool decoded = direct && DecodePlain(this, type, dataStart, record, r.GetSize(), readable,
                                                    int64_t(r.GetBytePos()) * 8 + r.GetBitPos(), plainScratch.data(),
                                                    reinterpret_cast<const uint64_t*>(base.data()), &plain);
-        // The straight read took the handle where the pass would have.
-        if (direct) {
+        // The straight read took the handle where the pass would have (a
+        // record it refused before the handle leaves the pass to read it).
+        if (direct && plain.handleBytes) {
           handleValue = plain.handle;
           handleRead = true;
         }
