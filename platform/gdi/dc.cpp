@@ -292,7 +292,7 @@ HBITMAP TekumaGetDCBitmap(HDC h) {
 BOOL DeleteDC(HDC h) {
   auto dc = DCOf(h);
   if (!dc) return FALSE;
-  EndDeferral(*dc);
+  EndDeferral(*dc, &dc);
   Hold(*dc, nullptr);
   for (auto& s : dc->saved) s.bitmap.reset();
   Unregister(h);
@@ -505,6 +505,12 @@ inline bool QuickSelect(DCObj& dc, std::shared_ptr<T>& field, HGDIOBJ obj, const
   field = std::shared_ptr<T>(std::shared_ptr<T>(), static_cast<T*>(o.get()));
   return true;
 }
+// QuickSelect into the pen's or the brush's field, as o is; false for
+// any other object.
+inline bool QuickSelectPenOrBrush(DCObj& dc, HGDIOBJ obj, const std::shared_ptr<Object>& o, HGDIOBJ* old) {
+  return o->kind == Kind::Pen ? QuickSelect(dc, dc.st.pen, obj, o, old)
+                              : o->kind == Kind::Brush && QuickSelect(dc, dc.st.brush, obj, o, old);
+}
 
 }  // namespace
 
@@ -523,11 +529,9 @@ __attribute__((noinline)) HGDIOBJ SelectObjectOf(HDC h, HGDIOBJ obj) {
   // its pin already, in place of one its state points at without a count
   // (what Pinned gives it), with nothing recorded (a circle's outline
   // selects the hollow brush and back).
-  if (!dc->recorder && (o->kind == Kind::Pen || o->kind == Kind::Brush)) {
+  if (!dc->recorder) {
     HGDIOBJ old = nullptr;
-    if (o->kind == Kind::Pen ? QuickSelect(*dc, dc->st.pen, obj, o, &old)
-                             : QuickSelect(*dc, dc->st.brush, obj, o, &old))
-      return old;
+    if (QuickSelectPenOrBrush(*dc, obj, o, &old)) return old;
   }
   // A deferred paint's pens and brushes go straight to the paint, which
   // keeps them (nearly every prim selects one).
@@ -547,11 +551,8 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
     const std::shared_ptr<Object>* d = CachedHit(h);
     const std::shared_ptr<Object>* o = CachedHit(obj);
     if (d && o && (*d)->kind == Kind::DC && !static_cast<DCObj&>(**d).recorder) {
-      DCObj& dc = static_cast<DCObj&>(**d);
       HGDIOBJ old;
-      if ((*o)->kind == Kind::Pen ? QuickSelect(dc, dc.st.pen, obj, *o, &old)
-                                  : (*o)->kind == Kind::Brush && QuickSelect(dc, dc.st.brush, obj, *o, &old))
-        return old;
+      if (QuickSelectPenOrBrush(static_cast<DCObj&>(**d), obj, *o, &old)) return old;
     }
   }
   return SelectObjectOf(h, obj);

@@ -630,6 +630,23 @@ bool Enabled() {
 // The paint that the calling thread runs, if any.
 struct DeferredPaint;
 __thread DeferredPaint* t_running __attribute__((tls_model("initial-exec"))) = nullptr;
+// Each paint's serial, kept by its thread, is the process's while the paint
+// lives (one paint at a time); the process's moves on as the paint ends, on
+// whichever thread: a thread whose paint another thread ended finds its
+// pointers stale by it.
+__thread uint64_t t_paintSerial __attribute__((tls_model("initial-exec"))) = 0;
+std::atomic<uint64_t> g_paintSerial{1};  // no thread's serial before its first paint
+// The contexts of paints deleted by another thread than the paint's own, by
+// the paint's serial: held until that thread lets go of its pointer to the
+// context (DCAt reads it).
+std::mutex g_orphansMu;
+std::vector<std::pair<uint64_t, std::shared_ptr<DCObj>>> g_orphans;
+std::atomic<size_t> g_orphanCount{0};
+// The calling thread's paint, unless another thread ended it.
+inline DeferredPaint* Running() {
+  if (t_running && t_paintSerial != g_paintSerial.load(std::memory_order_acquire)) ForgetEndedPaint();
+  return t_running;
+}
 
 struct DeferredPaint final : Recorder {
   DeviceWorker& wk;
@@ -714,6 +731,7 @@ struct DeferredPaint final : Recorder {
     t_running = this;
     t_paintDC = (const void*)ui.handle;
     t_paintDCObj = &ui;
+    t_paintSerial = g_paintSerial.load(std::memory_order_relaxed);
   }
   ~DeferredPaint() override {
     Fold();
@@ -725,9 +743,10 @@ struct DeferredPaint final : Recorder {
              wk.workerCpu.load(std::memory_order_acquire) - workerCpuAtStart);
     ui.st.penStylePos = own->st.penStylePos;
     bitmap->pending = nullptr;
-    t_running = nullptr;
-    t_paintDC = nullptr;
-    t_paintDCObj = nullptr;
+    // The paint's own thread lets go of it here; any other finds it ended
+    // by the serial.
+    g_paintSerial.fetch_add(1, std::memory_order_release);
+    if (t_running == this) ForgetEndedPaint();
     wk.Start(nullptr, {}, nullptr);
     own.reset();
     held.clear();
@@ -809,13 +828,17 @@ struct DeferredPaint final : Recorder {
     const int slot = o->kind == Kind::Pen ? kPen : kBrush;
     Object* const copy = slot == kPen ? (Object*)Held(static_cast<const PenObj*>(o.get()), &o)
                                       : Held(static_cast<const BrushObj*>(o.get()), &o);
-    // Held from here on (with the original): SelectKept finds it by its handle.
-    const uint64_t released = g_handlesReleased.load(std::memory_order_acquire);
-    if (released != selReleased) {
-      for (Sel& e : sel) e = Sel{};
-      selReleased = released;
+    // Held from here on (with the original): SelectKept finds it by its
+    // handle. The table is stamped with the count of handles let go as of
+    // the lookup that found o (this thread's cache's), not as of now: a
+    // handle let go by another thread in between must not stay selectable.
+    if (const HandleCache* c = t_handleCache) {
+      if (c->released != selReleased) {
+        for (Sel& e : sel) e = Sel{};
+        selReleased = c->released;
+      }
+      sel[(o->handle >> 4) & (kSel - 1)] = Sel{o->handle, o.get(), copy, (uint8_t)slot};
     }
-    sel[(o->handle >> 4) & (kSel - 1)] = Sel{o->handle, o.get(), copy, (uint8_t)slot};
     return Select(slot, o.get(), copy);
   }
   HGDIOBJ Select(int slot, const Object* o, Object* copy) {
@@ -1192,15 +1215,46 @@ struct DeferredPaint final : Recorder {
 
 }  // namespace
 
-void EndDeferral(DCObj& dc) {
-  if (dc.recorder && dynamic_cast<DeferredPaint*>(dc.recorder.get())) dc.recorder.reset();
+void EndDeferral(DCObj& dc, const std::shared_ptr<DCObj>* deleting) {
+  auto* p = dc.recorder ? dynamic_cast<DeferredPaint*>(dc.recorder.get()) : nullptr;
+  if (!p) return;
+  if (deleting && p != t_running) {
+    std::lock_guard<std::mutex> g(g_orphansMu);
+    g_orphans.emplace_back(g_paintSerial.load(std::memory_order_relaxed), *deleting);
+    g_orphanCount.fetch_add(1, std::memory_order_release);
+  }
+  dc.recorder.reset();
+}
+
+bool ForgetEndedPaint() {
+  const uint64_t serial = t_paintSerial;
+  t_running = nullptr;
+  t_paintDC = nullptr;
+  t_paintDCObj = nullptr;
+  t_paintSerial = 0;
+  if (serial && g_orphanCount.load(std::memory_order_acquire) != 0) {
+    std::vector<std::shared_ptr<DCObj>> mine;  // let go outside the lock
+    std::lock_guard<std::mutex> g(g_orphansMu);
+    for (size_t i = 0; i < g_orphans.size();)
+      if (g_orphans[i].first == serial) {
+        mine.push_back(std::move(g_orphans[i].second));
+        g_orphans.erase(g_orphans.begin() + ptrdiff_t(i));
+        g_orphanCount.fetch_sub(1, std::memory_order_relaxed);
+      } else {
+        ++i;
+      }
+  }
+  return false;
 }
 
 void SettleDeferred() {
-  if (t_running) t_running->Settle();
+  if (DeferredPaint* p = Running()) p->Settle();
 }
 
-bool SelectKept(const void* obj, HGDIOBJ* old) { return t_running && t_running->SelectKept((uintptr_t)obj, old); }
+bool SelectKept(const void* obj, HGDIOBJ* old) {
+  DeferredPaint* p = Running();
+  return p && p->SelectKept((uintptr_t)obj, old);
+}
 
 // The worker that holds rows of the calling thread's copies, until their end.
 thread_local DeviceWorker* t_rowsWith = nullptr;
@@ -1245,7 +1299,7 @@ using namespace gdi_impl;
 
 BOOL TekumaBeginDeferredPaint(HDC h) {
   DCObj* dc = DCAt(h);
-  if (!dc || dc->recorder || t_running || !Enabled()) return FALSE;
+  if (!dc || dc->recorder || Running() || !Enabled()) return FALSE;
   if (dc->type != DCType::Memory && dc->type != DCType::Bitmap && dc->type != DCType::Display) return FALSE;
   if (!Target(*dc)) return FALSE;  // the bitmap is known from here on
   std::shared_ptr<BitmapObj> bm = dc->st.bitmap;

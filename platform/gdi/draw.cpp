@@ -1312,23 +1312,12 @@ struct KeptEllipse {
   }
 };
 
-// The kept spans of the calling thread, read through a plain thread
-// pointer: a thread_local with a destructor is looked up through the
-// dynamic linker at every use. Its owner lets it go at the thread's end;
-// past that (destructors of statics at exit) a table of its own is made
-// and never let go.
+// The kept spans of the calling thread (MakeThreadOwned).
 struct EllipseTable {
   std::unique_ptr<KeptEllipse> by[2 * KeptEllipse::kSize * KeptEllipse::kSize];
 };
 __thread EllipseTable* t_ellipses __attribute__((tls_model("initial-exec"))) = nullptr;
 __thread bool t_ellipsesGone __attribute__((tls_model("initial-exec"))) = false;
-struct EllipseOwner {
-  std::unique_ptr<EllipseTable> table;
-  ~EllipseOwner() {
-    t_ellipses = nullptr;
-    t_ellipsesGone = true;
-  }
-};
 
 inline size_t EllipseAt(int w, int h, bool fill) {
   return (size_t(fill) * KeptEllipse::kSize + size_t(h)) * KeptEllipse::kSize + size_t(w);
@@ -1336,15 +1325,7 @@ inline size_t EllipseAt(int w, int h, bool fill) {
 
 // Each size made the first time it is drawn: a paint draws a few of them.
 __attribute__((noinline)) const KeptEllipse* MakeKeptEllipse(int w, int h, bool fill) {
-  if (!t_ellipses) {
-    if (t_ellipsesGone) {
-      t_ellipses = new EllipseTable;
-    } else {
-      static thread_local EllipseOwner owner;
-      owner.table = std::make_unique<EllipseTable>();
-      t_ellipses = owner.table.get();
-    }
-  }
+  if (!t_ellipses) MakeThreadOwned(&t_ellipses, &t_ellipsesGone);
   std::unique_ptr<KeptEllipse>& k = t_ellipses->by[EllipseAt(w, h, fill)];
   if (!k) {
     auto made = std::make_unique<KeptEllipse>();
@@ -2050,11 +2031,7 @@ __attribute__((noinline)) BOOL RecordLineTo(DCObj& dc, int x, int y) {
 
 __attribute__((noinline)) BOOL RecordMoveLine(DCObj& dc, int x0, int y0, int x1, int y1) {
   Recorder& r = *dc.recorder;
-  if (__builtin_expect(r.QuickRoom() >= 24, 1)) {
-    const int32_t ends[4] = {x0, y0, x1, y1};
-    std::memcpy(r.quickAt, &r.quickHead[Recorder::kQuickLine], 8);
-    std::memcpy(r.quickAt + 8, ends, sizeof ends);
-    r.quickAt += 24;
+  if (__builtin_expect(r.QuickFour(Recorder::kQuickLine, x0, y0, x1, y1), 1)) {
     dc.st.pos = POINT{x1, y1};
     return TRUE;
   }
@@ -2251,13 +2228,9 @@ BOOL TekumaHollowEllipse(HDC h, int l, int t, int r, int b) {
   if (!dc->recorder && dc->st.brush && QuickEllipse(*dc, l, t, r, b, true)) return TRUE;
   // A deferred paint's: one entry in the room it gives, for the two
   // selections and the ellipse.
-  if (Recorder* rec = dc->recorder.get(); rec && rec->quickHead[Recorder::kQuickHollow] && rec->QuickRoom() >= 24) {
-    const int32_t box[4] = {l, t, r, b};
-    std::memcpy(rec->quickAt, &rec->quickHead[Recorder::kQuickHollow], 8);
-    std::memcpy(rec->quickAt + 8, box, sizeof box);
-    rec->quickAt += 24;
+  if (Recorder* rec = dc->recorder.get();
+      rec && rec->quickHead[Recorder::kQuickHollow] && rec->QuickFour(Recorder::kQuickHollow, l, t, r, b))
     return TRUE;
-  }
   const HGDIOBJ old = SelectObject(h, GetStockObject(NULL_BRUSH));
   const BOOL drawn = Ellipse(h, l, t, r, b);
   if (old) SelectObject(h, old);

@@ -223,6 +223,16 @@ struct Recorder {
   enum { kQuickLine, kQuickMove, kQuickLineTo, kQuickPolyline, kQuickPolygon, kQuickHollow, kQuickKinds };
   uint64_t quickHead[kQuickKinds] = {};
   size_t QuickRoom() const { return size_t(quickEnd - quickAt); }
+  // An entry of kind k with four integers (a line's ends, an ellipse's box)
+  // written into the room; false when there is none for it.
+  __attribute__((always_inline)) bool QuickFour(int k, int32_t a, int32_t b, int32_t c, int32_t d) {
+    if (__builtin_expect(QuickRoom() < 24, 0)) return false;
+    const int32_t v[4] = {a, b, c, d};
+    std::memcpy(quickAt, &quickHead[k], 8);
+    std::memcpy(quickAt + 8, v, sizeof v);
+    quickAt += 24;
+    return true;
+  }
 };
 // The context's pen and brush made current, for a reader of its state.
 inline void MaterializeState(DCObj& dc);
@@ -291,6 +301,12 @@ extern __thread const void* t_paintDC __attribute__((tls_model("initial-exec")))
 // paint's every call looks its context up; the handle lives as long as the
 // paint, whose end DeleteDC calls first).
 extern __thread DCObj* t_paintDCObj __attribute__((tls_model("initial-exec")));
+// Paints begin and end on one thread as a rule, but another thread may end
+// one (delete its context, select another bitmap into it): the pointers
+// above are then stale on the paint's own thread, which lets go of them
+// (false) where it finds its paint's context recording nothing any more. A
+// context deleted so is kept until then.
+bool ForgetEndedPaint();
 bool SelectKept(const void* obj, HGDIOBJ* old);
 // What deferred paints did since the process began: how often the
 // user-interface thread waited for the worker (to flush, or for room in the
@@ -326,7 +342,33 @@ inline void NoteState(DCObj& dc) {
 }
 // Ends a deferred paint on the context, if one runs: the worker finishes
 // first and the context draws for itself again.
-void EndDeferral(DCObj& dc);
+// `deleting`: the context's last holder but the caller's, about to let go of
+// it (kept while another thread's paint may still read it).
+void EndDeferral(DCObj& dc, const std::shared_ptr<DCObj>* deleting = nullptr);
+
+// The calling thread's T, made at its first use into the plain thread
+// pointer *at that callers read (a thread_local with a destructor is
+// looked up through the dynamic linker at every use) and let go at the
+// thread's end, *at cleared and *gone set first; past that end (destructors
+// of statics at exit) one is made that is never let go.
+template <class T>
+T* MakeThreadOwned(T** at, bool* gone) {
+  struct Owner {
+    std::unique_ptr<T> made;
+    T** at = nullptr;
+    bool* gone = nullptr;
+    ~Owner() {
+      if (at) *at = nullptr;
+      if (gone) *gone = true;
+    }
+  };
+  if (*gone) return *at = new T;
+  static thread_local Owner owner;
+  owner.made = std::make_unique<T>();
+  owner.at = at;
+  owner.gone = gone;
+  return *at = owner.made.get();
+}
 
 // ---- handles ----
 uintptr_t Register(std::shared_ptr<Object> obj);
@@ -391,7 +433,8 @@ inline __attribute__((always_inline)) T* Find(const void* h, Kind k) {
 }
 inline std::shared_ptr<DCObj> DCOf(HDC h) { return As<DCObj>(h, Kind::DC); }
 inline __attribute__((always_inline)) DCObj* DCAt(HDC h) {
-  if (h && h == t_paintDC) return t_paintDCObj;
+  if (h && h == t_paintDC && (__builtin_expect(t_paintDCObj->recorder != nullptr, 1) || ForgetEndedPaint()))
+    return t_paintDCObj;
   return Find<DCObj>(h, Kind::DC);
 }
 template <class H>

@@ -73,28 +73,11 @@ void HandleCache::Empty() {
 
 namespace {
 
-__attribute__((tls_model("initial-exec"))) thread_local bool t_cacheGone = false;
-struct CacheOwner {
-  std::unique_ptr<HandleCache> cache;
-  ~CacheOwner() {
-    t_handleCache = nullptr;
-    t_cacheGone = true;
-  }
-};
-thread_local CacheOwner t_cacheOwner;
+__thread bool t_cacheGone __attribute__((tls_model("initial-exec"))) = false;
 
 HandleCache& ThreadCache() {
   HandleCache* c = t_handleCache;
-  if (c) return *c;
-  if (t_cacheGone) {
-    // Past the thread's end (destructors of statics at exit still let
-    // objects go): a cache of its own that is never let go.
-    c = t_handleCache = new HandleCache;
-  } else {
-    t_cacheOwner.cache = std::make_unique<HandleCache>();
-    c = t_handleCache = t_cacheOwner.cache.get();
-  }
-  return *c;
+  return c ? *c : *MakeThreadOwned(&t_handleCache, &t_cacheGone);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -359,6 +361,80 @@ TEST(DeferredPaint, EndsWithTheContextOrItsBitmap) {
     Canvas cv(8, 8);
     EXPECT_TRUE(TekumaBeginDeferredPaint(cv.dc));
     TekumaEndDeferredPaint(cv.dc);
+  }
+}
+
+// Paints begin and end on the window's thread, but another thread may end
+// one: delete its context or select another bitmap into it. The paint's
+// own thread then finds the context as that thread left it (gone, or
+// drawing into the new bitmap at once) and begins its next paint as ever.
+TEST(DeferredPaint, APaintEndedOnAnotherThreadLeavesItsOwnThreadFree) {
+  if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
+  for (int how = 0; how < 2; how++) {
+    SCOPED_TRACE(how ? "another bitmap" : "context deleted");
+    HDC dc = CreateCompatibleDC(nullptr);
+    void* bits;
+    HBITMAP bm = MakeDib(dc, kW, kH, &bits);
+    HGDIOBJ old = SelectObject(dc, bm);
+    std::fill_n(static_cast<uint32_t*>(bits), kW * kH, 0x00FFFFFFu);
+    HBITMAP next = CreateCompatibleBitmap(dc, 10, 10);
+    std::mutex mu;
+    std::condition_variable turn;
+    int step = 0;
+    auto go = [&](int to) {
+      std::lock_guard<std::mutex> g(mu);
+      step = to;
+      turn.notify_all();
+    };
+    auto await = [&](int at) {
+      std::unique_lock<std::mutex> g(mu);
+      turn.wait(g, [&] { return step >= at; });
+    };
+    BOOL began = FALSE, lineAfter = FALSE, nextBegan = FALSE;
+    HGDIOBJ selectedAfter = nullptr;
+    bool drawnAfter = false;  // the line drawn at once, into the new bitmap
+    std::thread painter([&] {
+      began = TekumaBeginDeferredPaint(dc);
+      for (int y = 0; y < kH; y++) {
+        MoveToEx(dc, 0, y, nullptr);
+        LineTo(dc, kW, y);
+      }
+      go(1);
+      await(2);
+      PatBlt(dc, 0, 0, 10, 10, WHITENESS);
+      lineAfter = MoveToEx(dc, 0, 0, nullptr) && LineTo(dc, 10, 0);
+      selectedAfter = SelectObject(dc, GetStockObject(BLACK_PEN));
+      if (how == 1) drawnAfter = GetPixel(dc, 5, 0) == RGB(0, 0, 0) && GetPixel(dc, 5, 5) == RGB(255, 255, 255);
+      Canvas cv(8, 8);
+      nextBegan = TekumaBeginDeferredPaint(cv.dc);
+      TekumaEndDeferredPaint(cv.dc);
+    });
+    await(1);
+    if (how == 0) {
+      EXPECT_TRUE(DeleteDC(dc));
+    } else {
+      SelectObject(dc, next);
+    }
+    go(2);
+    painter.join();
+    EXPECT_TRUE(began);
+    const uint32_t* px = static_cast<const uint32_t*>(bits);
+    int black = 0;
+    for (int i = 0; i < kW * kH; i++) black += px[i] == 0;
+    EXPECT_EQ(black, kW * kH);  // the paint's lines, drawn before it ended
+    if (how == 0) {
+      EXPECT_EQ(selectedAfter, nullptr);
+      EXPECT_FALSE(lineAfter);
+    } else {
+      EXPECT_NE(selectedAfter, nullptr);
+      EXPECT_TRUE(lineAfter);
+      EXPECT_TRUE(drawnAfter);
+      SelectObject(dc, old);
+      DeleteDC(dc);
+    }
+    EXPECT_TRUE(nextBegan);
+    DeleteObject(next);
+    EXPECT_TRUE(DeleteObject(bm));
   }
 }
 
