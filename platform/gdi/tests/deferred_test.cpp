@@ -323,22 +323,38 @@ TEST(DeferredPaint, MeasuresDoNotWaitForTheWorker) {
   DeleteObject(font);
 }
 
+// A memory context on a white picture of its own, which a test ends (the
+// context deleted or another bitmap selected) while a paint runs on it.
+struct EndedPaint {
+  HDC dc = CreateCompatibleDC(nullptr);
+  void* bits = nullptr;
+  HBITMAP bm = MakeDib(dc, kW, kH, &bits);
+  HGDIOBJ old = SelectObject(dc, bm);
+  EndedPaint() { std::fill_n(static_cast<uint32_t*>(bits), kW * kH, 0x00FFFFFFu); }
+  ~EndedPaint() { EXPECT_TRUE(DeleteObject(bm)); }
+  // A black line over every row.
+  void Rows() const {
+    for (int y = 0; y < kH; y++) {
+      MoveToEx(dc, 0, y, nullptr);
+      LineTo(dc, kW, y);
+    }
+  }
+  int Black() const {
+    const uint32_t* px = static_cast<const uint32_t*>(bits);
+    return int(std::count(px, px + kW * kH, 0u));
+  }
+};
+
 // Deleting the context, or selecting another bitmap into it, ends the
 // deferral: the pixels drawn so far are all there.
 TEST(DeferredPaint, EndsWithTheContextOrItsBitmap) {
   if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
   for (int how = 0; how < 2; how++) {
     SCOPED_TRACE(how ? "another bitmap" : "context deleted");
-    HDC dc = CreateCompatibleDC(nullptr);
-    void* bits;
-    HBITMAP bm = MakeDib(dc, kW, kH, &bits);
-    HGDIOBJ old = SelectObject(dc, bm);
-    std::fill_n(static_cast<uint32_t*>(bits), kW * kH, 0x00FFFFFFu);
+    EndedPaint p;
+    const HDC dc = p.dc;
     ASSERT_TRUE(TekumaBeginDeferredPaint(dc));
-    for (int y = 0; y < kH; y++) {
-      MoveToEx(dc, 0, y, nullptr);
-      LineTo(dc, kW, y);
-    }
+    p.Rows();
     if (how == 0) {
       EXPECT_TRUE(DeleteDC(dc));
     } else {
@@ -347,16 +363,12 @@ TEST(DeferredPaint, EndsWithTheContextOrItsBitmap) {
       MoveToEx(dc, 0, 0, nullptr);
       LineTo(dc, 10, 0);  // drawn into the new bitmap at once
       EXPECT_EQ(GetPixel(dc, 5, 0), RGB(0, 0, 0));
-      SelectObject(dc, old);
+      SelectObject(dc, p.old);
       DeleteObject(next);
       DeleteDC(dc);
     }
     EXPECT_FALSE(LineTo(dc, 1, 1));  // the handle is gone, with the paint's shortcut to it
-    const uint32_t* px = static_cast<const uint32_t*>(bits);
-    int black = 0;
-    for (int i = 0; i < kW * kH; i++) black += px[i] == 0;
-    EXPECT_EQ(black, kW * kH);
-    EXPECT_TRUE(DeleteObject(bm));
+    EXPECT_EQ(p.Black(), kW * kH);
     // The worker is free for the next paint.
     Canvas cv(8, 8);
     EXPECT_TRUE(TekumaBeginDeferredPaint(cv.dc));
@@ -372,11 +384,8 @@ TEST(DeferredPaint, APaintEndedOnAnotherThreadLeavesItsOwnThreadFree) {
   if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
   for (int how = 0; how < 2; how++) {
     SCOPED_TRACE(how ? "another bitmap" : "context deleted");
-    HDC dc = CreateCompatibleDC(nullptr);
-    void* bits;
-    HBITMAP bm = MakeDib(dc, kW, kH, &bits);
-    HGDIOBJ old = SelectObject(dc, bm);
-    std::fill_n(static_cast<uint32_t*>(bits), kW * kH, 0x00FFFFFFu);
+    EndedPaint p;
+    const HDC dc = p.dc;
     HBITMAP next = CreateCompatibleBitmap(dc, 10, 10);
     std::mutex mu;
     std::condition_variable turn;
@@ -395,10 +404,7 @@ TEST(DeferredPaint, APaintEndedOnAnotherThreadLeavesItsOwnThreadFree) {
     bool drawnAfter = false;  // the line drawn at once, into the new bitmap
     std::thread painter([&] {
       began = TekumaBeginDeferredPaint(dc);
-      for (int y = 0; y < kH; y++) {
-        MoveToEx(dc, 0, y, nullptr);
-        LineTo(dc, kW, y);
-      }
+      p.Rows();
       go(1);
       await(2);
       PatBlt(dc, 0, 0, 10, 10, WHITENESS);
@@ -418,10 +424,7 @@ TEST(DeferredPaint, APaintEndedOnAnotherThreadLeavesItsOwnThreadFree) {
     go(2);
     painter.join();
     EXPECT_TRUE(began);
-    const uint32_t* px = static_cast<const uint32_t*>(bits);
-    int black = 0;
-    for (int i = 0; i < kW * kH; i++) black += px[i] == 0;
-    EXPECT_EQ(black, kW * kH);  // the paint's lines, drawn before it ended
+    EXPECT_EQ(p.Black(), kW * kH);  // the paint's lines, drawn before it ended
     if (how == 0) {
       EXPECT_EQ(selectedAfter, nullptr);
       EXPECT_FALSE(lineAfter);
@@ -429,12 +432,11 @@ TEST(DeferredPaint, APaintEndedOnAnotherThreadLeavesItsOwnThreadFree) {
       EXPECT_NE(selectedAfter, nullptr);
       EXPECT_TRUE(lineAfter);
       EXPECT_TRUE(drawnAfter);
-      SelectObject(dc, old);
+      SelectObject(dc, p.old);
       DeleteDC(dc);
     }
     EXPECT_TRUE(nextBegan);
     DeleteObject(next);
-    EXPECT_TRUE(DeleteObject(bm));
   }
 }
 
