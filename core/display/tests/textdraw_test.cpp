@@ -94,15 +94,10 @@ class TextDrawing : public fixture::Project {
     gdi_.DC(canvas_->dc);
     gdi_.Init();
     FileWindowList.SetCurGdi(&gdi_);
-    CAD_LayerRec l;
-    ASSERT_EQ(w->GetLayer(&l, 0), 0);
-    l.Width = 420.0;
-    l.Length = 297.0;
-    w->SetLayer(&l, 0);
-    w->SetDrawLayer(0);
-    w->SetWorkLayer(0);
-    w->SetStatus(0.0, 0.0, 4.0);
-    w->SetDrawSize(kW, kH);
+    ViewLayer([](CAD_LayerRec& l) {
+      l.Width = 420.0;
+      l.Length = 297.0;
+    });
     int a, b, c, d;
     w->GetViewRect(&a, &b, &c, &d);
     w->SetWysiwygMode(0);
@@ -123,6 +118,18 @@ class TextDrawing : public fixture::Project {
     w->EndPrint();
     FileWindowList.SetCurGdi(nullptr);
     fixture::Project::TearDown();
+  }
+  // The view of layer 0 as change leaves it, at zoom 4 about world (0, 0).
+  template <class Change>
+  void ViewLayer(Change&& change) {
+    CAD_LayerRec l;
+    ASSERT_EQ(w->GetLayer(&l, 0), 0);
+    change(l);
+    w->SetLayer(&l, 0);
+    w->SetDrawLayer(0);
+    w->SetWorkLayer(0);
+    w->SetStatus(0.0, 0.0, 4.0);
+    w->SetDrawSize(kW, kH);
   }
   // Puts the font into the project and selects it as the painters do.
   void Select() {
@@ -277,14 +284,7 @@ TEST_F(TextDrawing, BoxOfASmallTextFollowsAlignmentAndAngle) {
 TEST_F(TextDrawing, SmallTextBoxesDrawTheSameWithThePaintsSettingsHeld) {
   // A layer of scale 1, whose points a paint maps straight: 4 pixels to a
   // world unit.
-  CAD_LayerRec l;
-  ASSERT_EQ(w->GetLayer(&l, 0), 0);
-  l.Scale = 1.0;
-  w->SetLayer(&l, 0);
-  w->SetDrawLayer(0);
-  w->SetWorkLayer(0);
-  w->SetStatus(0.0, 0.0, 4.0);
-  w->SetDrawSize(kW, kH);
+  ViewLayer([](CAD_LayerRec& l) { l.Scale = 1.0; });
   const double ex = 20.0, ey = 10.0;  // 80 x 40 pixels
   for (double size : {1.25, 1.5})
     for (int alignment : {0x11, 0x22, 0x44, 0x00, 0x14, 0x41})
