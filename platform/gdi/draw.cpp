@@ -1316,21 +1316,25 @@ struct KeptEllipse {
   // (the angles In's exact answer gives them, from a half turn back on), for
   // arcs: an arc keeps a run of them, from its start round to its end, and
   // only the pixels about the run's two ends are asked. Made the first time
-  // an arc of its size is drawn, placed for the stride of the picture drawn
-  // on last as dots are (turnStride 0 while none is; turnless where there
-  // are too many). turnKey: each one's TurnKey, in that order too.
-  struct Turn {
-    double vx, vy, tol, angle;  // In's vector, tolerance and exact angle
+  // an arc of its size is drawn (sizes drawn as circles alone make none),
+  // placed for the stride of the picture drawn on last as dots are;
+  // turnless where there are too many.
+  struct Turns {
+    struct Turn {
+      double vx, vy, tol, angle;  // In's vector, tolerance and exact angle
+    };
+    static constexpr int kBins = 64;
+    ptrdiff_t stride;
+    uint16_t n;
+    Turn turn[kDots];
+    float key[kDots];  // each one's TurnKey
+    int32_t dot[kDots];
+    // The first pixel of each bin of TurnKey's from -2 to 2 or past it
+    // (TurnBin).
+    uint8_t bin[kBins + 1];
   };
-  static constexpr int kTurnBins = 64;
   mutable bool turnless = false;
-  mutable ptrdiff_t turnStride = 0;
-  mutable uint16_t turns = 0;
-  mutable Turn turn[kDots];
-  mutable float turnKey[kDots];
-  mutable int32_t turnDot[kDots];
-  // The first pixel of each bin of TurnKey's from -2 to 2 or past it (TurnBin).
-  mutable uint8_t turnBin[kTurnBins + 1];
+  mutable std::unique_ptr<Turns> turns;
   // The spans of the rows from y0 to before y1 (relative to the box; any
   // ints): [*from, *to).
   void RowsOf(int y0, int y1, int* from, int* to) const {
@@ -1428,8 +1432,9 @@ inline float TurnKey(double x, double y) {
 
 // The bin of a TurnKey: it grows with the key.
 inline int TurnBin(float key) {
-  const int b = int((key + 2.0f) * (KeptEllipse::kTurnBins / 4.0f));
-  return b < 0 ? 0 : b > KeptEllipse::kTurnBins ? KeptEllipse::kTurnBins : b;
+  constexpr int kBins = KeptEllipse::Turns::kBins;
+  const int b = int((key + 2.0f) * (kBins / 4.0f));
+  return b < 0 ? 0 : b > kBins ? kBins : b;
 }
 
 // The pixels of a hollow kept ellipse in the order of their directions, for
@@ -1455,17 +1460,19 @@ __attribute__((noinline)) bool MakeKeptTurn(const KeptEllipse& k, int w, int h, 
       px[n++] = Pixel{std::atan2(-((sp.y + 0.5) - h / 2.0), (x + 0.5) - w / 2.0), x, sp.y};
   }
   std::stable_sort(px, px + n, [](const Pixel& a, const Pixel& b) { return a.angle < b.angle; });
+  if (!k.turns) k.turns.reset(new KeptEllipse::Turns);
+  KeptEllipse::Turns& t = *k.turns;
   for (int i = 0, b = 0; i < n; ++i) {
     const double vx = (px[i].x + 0.5) - w / 2.0, vy = -((px[i].y + 0.5) - h / 2.0);
-    k.turn[i] = KeptEllipse::Turn{vx, vy, Angles::Tolerance(vx, vy), px[i].angle};
-    k.turnKey[i] = TurnKey(vx, vy);
-    k.turnDot[i] = int32_t(px[i].y * stride + px[i].x);
-    for (const int to = TurnBin(k.turnKey[i]); b <= to; ++b) k.turnBin[b] = uint8_t(i);
+    t.turn[i] = KeptEllipse::Turns::Turn{vx, vy, Angles::Tolerance(vx, vy), px[i].angle};
+    t.key[i] = TurnKey(vx, vy);
+    t.dot[i] = int32_t(px[i].y * stride + px[i].x);
+    for (const int to = TurnBin(t.key[i]); b <= to; ++b) t.bin[b] = uint8_t(i);
     if (i == n - 1)
-      while (b <= KeptEllipse::kTurnBins) k.turnBin[b++] = uint8_t(n);
+      while (b <= KeptEllipse::Turns::kBins) t.bin[b++] = uint8_t(n);
   }
-  k.turns = uint16_t(n);
-  k.turnStride = stride;
+  t.n = uint16_t(n);
+  t.stride = stride;
   return true;
 }
 
@@ -1769,18 +1776,18 @@ void FitRay(const ShapeCall& sc, int64_t x, int64_t y, int& ox, int& oy) {
 // pixels is a guess by TurnKey; the pixels about each guess are asked until
 // the run's two ends are found.
 // ang: prepared for the quick answer.
-void TurnRun(const KeptEllipse& k, const Angles& ang, uint32_t* corner, uint32_t raw) {
-  const int n = k.turns;
+void TurnRun(const KeptEllipse::Turns& k, const Angles& ang, uint32_t* corner, uint32_t raw) {
+  const int n = k.n;
   if (!n) return;
   auto wrap = [n](int i) { return i < 0 ? i + n : i >= n ? i - n : i; };
   auto in = [&](int i) __attribute__((always_inline)) {
-    const KeptEllipse::Turn& p = k.turn[i];
+    const KeptEllipse::Turns::Turn& p = k.turn[i];
     return ang.QuickIn(p.vx, p.vy, p.tol, [&p] { return p.angle; });
   };
   // The first pixel of a key at least (or past) the given one's.
-  const float* const key = k.turnKey;
+  const float* const key = k.key;
   auto from = [&](float of, bool past) __attribute__((always_inline)) {
-    int i = k.turnBin[TurnBin(of)];
+    int i = k.bin[TurnBin(of)];
     while (i < n && (past ? key[i] <= of : key[i] < of)) ++i;
     return wrap(i);
   };
@@ -1791,7 +1798,7 @@ void TurnRun(const KeptEllipse& k, const Angles& ang, uint32_t* corner, uint32_t
     int steps = 0;
     for (int before = wrap(s - 1); steps < n && in(before); before = wrap(before - 1)) s = before, ++steps;
     if (steps == n) {  // every pixel
-      for (int i = 0; i < n; ++i) corner[k.turnDot[i]] = raw;
+      for (int i = 0; i < n; ++i) corner[k.dot[i]] = raw;
       return;
     }
   } else {
@@ -1807,7 +1814,7 @@ void TurnRun(const KeptEllipse& k, const Angles& ang, uint32_t* corner, uint32_t
   } else {
     while (!in(wrap(e - 1))) e = wrap(e - 1);
   }
-  const int32_t* const dot = k.turnDot;
+  const int32_t* const dot = k.dot;
   if (e > s) {
     for (int i = s; i < e; ++i) corner[dot[i]] = raw;
   } else {
@@ -1853,10 +1860,11 @@ bool QuickArc(DCObj& dc, const int* a) {
     ang.Angle();
     ang.Prepare();
   }
-  if (!kept->turnless && (kept->turnStride == lp.stride || MakeKeptTurn(*kept, r - l, b - t, lp.stride)) &&
+  if (!kept->turnless &&
+      ((kept->turns && kept->turns->stride == lp.stride) || MakeKeptTurn(*kept, r - l, b - t, lp.stride)) &&
       l + kept->xLo >= lp.left && t - 1 >= lp.top && l + kept->xHi <= lp.left + int64_t(lp.w) &&
       b + 1 <= lp.top + int64_t(lp.h)) {
-    TurnRun(*kept, ang, lp.base + ptrdiff_t(t) * lp.stride + l, tp.raw);
+    TurnRun(*kept->turns, ang, lp.base + ptrdiff_t(t) * lp.stride + l, tp.raw);
     return true;
   }
   // The rows and columns its directions hold, within the clip.
