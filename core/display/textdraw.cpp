@@ -11,6 +11,7 @@
 #include "core/classlib/gdi.h"
 #include "core/classlib/gdiobj.h"
 #include "core/database/filelist.h"
+#include "core/database/viewmapping.h"
 #include "core/database/windowdata.h"
 #include "core/display/damage.h"
 #include "core/display/plotrun.h"
@@ -271,20 +272,47 @@ void CAD_WindowData::UprightTextFont() {
   CurGdi->Font(Font.Font());
 }
 
-void CAD_WindowData::DrawTextBox(double x, double y, double angle, double extentX, double extentY, int alignment) {
-  double left = 0, right = extentX, up = 0, down = extentY;
+namespace {
+
+// A text box's extents from its reference point by the alignment: left and
+// right of it, up and down.
+struct BoxSides {
+  double left, right, up, down;
+};
+inline __attribute__((always_inline)) BoxSides SidesOf(double extentX, double extentY, int alignment) {
+  BoxSides b{0, extentX, 0, extentY};
   if (alignment & 0x2) {
-    left = right = extentX / 2;
+    b.left = b.right = extentX / 2;
   } else if (alignment & 0x4) {
-    left = extentX;
-    right = 0;
+    b.left = extentX;
+    b.right = 0;
   }
   if (alignment & 0x20) {
-    up = down = extentY / 2;
+    b.up = b.down = extentY / 2;
   } else if (alignment & 0x40) {
-    up = extentY;
-    down = 0;
+    b.up = extentY;
+    b.down = 0;
   }
+  return b;
+}
+
+// DrawTextBox's upright box seen whole, where the points go straight into
+// an empty buffer: drawn at once, false when not (nothing drawn).
+inline __attribute__((always_inline)) bool SeenUprightBox(CAD_WindowData& w, double x, double y, const BoxSides& b) {
+  // Turned by no angle, a corner's x is the centre's plus its own offset
+  // and so is its y (the products with the sine are zeros, of either sign,
+  // that move no device point), where the offsets are numbers (a product of
+  // zero with an infinity is not): the box's two sides each way, seen
+  // whole, drawn before any corner is turned.
+  const double dl = (x - b.left) - x, dr = (x + b.right) - x, dt = (y + b.up) - y, db = (y - b.down) - y;
+  return std::isfinite(dl + dr + dt + db) && CAD_PlotSeenBox(w, x + dl, y + dt, x + dr, y + db);
+}
+
+}  // namespace
+
+void CAD_WindowData::DrawTextBox(double x, double y, double angle, double extentX, double extentY, int alignment) {
+  const BoxSides sides = SidesOf(extentX, extentY, alignment);
+  const double left = sides.left, right = sides.right, up = sides.up, down = sides.down;
   // While the style is drawn the five points go straight into the buffer,
   // as PolyMoveTo and PolyLineTo would put them there (the move plots what
   // the buffer held first); a box comes with every text too small to draw.
@@ -293,15 +321,7 @@ void CAD_WindowData::DrawTextBox(double x, double y, double angle, double extent
     PlotPolyBuffer();
     CAD_PolyBuffer.Count = 0;
   }
-  if (plotted && angle == 0.0) {
-    // Turned by no angle, a corner's x is the centre's plus its own offset
-    // and so is its y (the products with the sine are zeros, of either
-    // sign, that move no device point), where the offsets are numbers (a
-    // product of zero with an infinity is not): the box's two sides each
-    // way, seen whole, drawn before any corner is turned.
-    const double dl = (x - left) - x, dr = (x + right) - x, dt = (y + up) - y, db = (y - down) - y;
-    if (std::isfinite(dl + dr + dt + db) && CAD_PlotSeenBox(*this, x + dl, y + dt, x + dr, y + db)) return;
-  }
+  if (plotted && angle == 0.0 && SeenUprightBox(*this, x, y, sides)) return;
   const double cx[5] = {x - left, x + right, x + right, x - left, x - left};
   const double cy[5] = {y + up, y + up, y - down, y - down, y + up};
   // An upright box (most texts) takes the exact factors of angle 0 without
@@ -421,17 +441,23 @@ void CAD_WindowData::DrawText(double x, double y, double angle, double extentX, 
                               int alignment, int forceText, double scaleDivisor) {
   double div = 1.0;
   if (!BeginText(x, y, angle, extentX, extentY, text, alignment, scaleDivisor, &div)) return;
-  const double scale = GetWorkLayerScale();
+  // The work layer's scale and ratio and the device length read in place,
+  // as their getters give them: every text of a paint asks.
+  const double scale = m_workLayerIdx < 0 ? 1.0 : m_workLayer.Scale;
   const bool real = m_font.SizeType == 1;
-  if (LengthToDevice(m_font.Size * scale / div) >= m_minTextHeight) forceText = 1;
+  if (cad_view::LengthToDevice(*this, m_font.Size * scale / div) >= m_minTextHeight) forceText = 1;
 
   const int clamped = IsTextRatioClamped();
-  const double u = GetWorkLayerRatio();
+  const double u = m_workLayer.DisplayRatio;
   if (clamped && u > 0) {
     double dev = real ? double(TextLengthToDevice(extentY * scale)) : double(TextPaperLengthToDevice(extentY));
     extentY = dev / u;
   }
   if (!GetWysiwygMode() && !IsPrinting() && !forceText) {
+    // Most boxes, upright with the buffer empty, drawn here: the style is
+    // drawn (BeginText asked), so DrawTextBox would plot them.
+    if (angle == 0.0 && CAD_PolyBuffer.Count == 0 && SeenUprightBox(*this, x, y, SidesOf(extentX, extentY, alignment)))
+      return;
     DrawTextBox(x, y, angle, extentX, extentY, alignment);
     return;
   }

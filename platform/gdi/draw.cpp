@@ -1011,28 +1011,37 @@ struct Angles {
     quick = true;
   }
   // The exact answer: the angle of the point from the start, within the span.
-  bool InExact(double px, double py) const {
+  bool InExact(double px, double py) const { return WithinSpan(std::atan2(-(py - cy), px - cx)); }
+  // Whether the angle a (an atan2's) lies within the span.
+  bool WithinSpan(double a) const {
     if (!angled) Angle();
-    double a = std::atan2(-(py - cy), px - cx);
     double d = std::fmod(a - a0, 2 * M_PI);
     if (d < 0) d += 2 * M_PI;
     return d <= span;
   }
+  // The tolerance within which In asks the exact answer, for the point's
+  // vector from the centre.
+  static double Tolerance(double vx, double vy) { return 1e-9 * (std::fabs(vx) + std::fabs(vy)); }
   // The same answer from the sides the point lies on of the two end
   // directions; a point (nearly) on either direction takes the exact one,
   // so that the answer never differs from it.
   bool In(double px, double py) const {
     if (!quick) return InExact(px, py);
     const double vx = px - cx, vy = -(py - cy);
+    return QuickIn(vx, vy, Tolerance(vx, vy), [&] { return std::atan2(vy, vx); });
+  }
+  // In's quick answer for the point whose vector from the centre is
+  // (vx, vy) (page y up), tol its tolerance, angle() its atan2.
+  template <class AngleOf>
+  __attribute__((always_inline)) bool QuickIn(double vx, double vy, double tol, AngleOf&& angle) const {
     const double cs = sx * vy - sy * vx;  // > 0: counter-clockwise of the start
     const double ce = ex * vy - ey * vx;  // > 0: counter-clockwise of the end
-    const double tol = 1e-9 * (std::fabs(vx) + std::fabs(vy));
     if (std::fabs(cs) <= tol || std::fabs(ce) <= tol) {
       // The pixel of an end's own point (mostly the one near an end that
       // the outline meets): its angle is that end's, within the span as
       // the exact answer has it, and no angle is worked out.
       if ((vx == vsx && vy == vsy) || (vx == vex && vy == vey)) return true;
-      return InExact(px, py);
+      return WithinSpan(angle());
     }
     return less ? (cs > 0 && ce < 0) : (cs > 0 || ce < 0);
   }
@@ -1303,6 +1312,29 @@ struct KeptEllipse {
   mutable ptrdiff_t dotsStride = 0;
   mutable uint16_t dots = 0;
   mutable int32_t dot[kDots];
+  // A hollow one's pixels in the order of their directions from the centre
+  // (the angles In's exact answer gives them, from a half turn back on), for
+  // arcs: an arc keeps a run of them, from its start round to its end, and
+  // only the pixels about the run's two ends are asked. Made the first time
+  // an arc of its size is drawn (sizes drawn as circles alone make none),
+  // placed for the stride of the picture drawn on last as dots are;
+  // turnless where there are too many.
+  struct Turns {
+    struct Turn {
+      double vx, vy, tol, angle;  // In's vector, tolerance and exact angle
+    };
+    static constexpr int kBins = 64;
+    ptrdiff_t stride;
+    uint16_t n;
+    Turn turn[kDots];
+    float key[kDots];  // each one's TurnKey
+    int32_t dot[kDots];
+    // The first pixel of each bin of TurnKey's from -2 to 2 or past it
+    // (TurnBin).
+    uint8_t bin[kBins + 1];
+  };
+  mutable bool turnless = false;
+  mutable std::unique_ptr<Turns> turns;
   // The spans of the rows from y0 to before y1 (relative to the box; any
   // ints): [*from, *to).
   void RowsOf(int y0, int y1, int* from, int* to) const {
@@ -1366,6 +1398,62 @@ __attribute__((noinline)) bool MakeKeptDots(const KeptEllipse& k, ptrdiff_t stri
   while (n > 0 && n % 4) k.dot[n] = k.dot[n - 1], ++n;
   k.dots = uint16_t(n);
   k.dotsStride = stride;
+  return true;
+}
+
+// A number that grows with the direction of (x, y) (page y up) as its
+// angle does from a half turn back, cheaper than the angle: where a
+// direction lies among a kept ellipse's pixels, near enough to start from.
+inline float TurnKey(double x, double y) {
+  const double d = std::fabs(x) + std::fabs(y);
+  if (!(d > 0)) return 0;
+  const double t = y / d;
+  return float(x >= 0 ? t : std::signbit(y) ? -2 - t : 2 - t);
+}
+
+// The bin of a TurnKey: it grows with the key.
+inline int TurnBin(float key) {
+  constexpr int kBins = KeptEllipse::Turns::kBins;
+  const int b = int((key + 2.0f) * (kBins / 4.0f));
+  return b < 0 ? 0 : b > kBins ? kBins : b;
+}
+
+// The pixels of a hollow kept ellipse in the order of their directions, for
+// rows stride pixels apart: false where there are too many or the stride is
+// too wide for them.
+__attribute__((noinline)) bool MakeKeptTurn(const KeptEllipse& k, int w, int h, ptrdiff_t stride) {
+  if (stride <= 0 || stride > (ptrdiff_t(1) << 24)) return false;
+  struct Pixel {
+    double angle;
+    int x, y;
+  };
+  Pixel px[KeptEllipse::kDots];
+  int n = 0;
+  for (uint16_t i = 0; i < k.count; ++i) {
+    const KeptEllipse::Span& sp = k.spans[i];
+    if (sp.fill || n + sp.n > KeptEllipse::kDots) {
+      k.turnless = true;
+      return false;
+    }
+    // The vector In's exact answer takes at the pixel's centre: the same
+    // halves whatever the box's place.
+    for (int x = sp.a; x < sp.a + sp.n; ++x)
+      px[n++] = Pixel{std::atan2(-((sp.y + 0.5) - h / 2.0), (x + 0.5) - w / 2.0), x, sp.y};
+  }
+  std::stable_sort(px, px + n, [](const Pixel& a, const Pixel& b) { return a.angle < b.angle; });
+  if (!k.turns) k.turns.reset(new KeptEllipse::Turns);
+  KeptEllipse::Turns& t = *k.turns;
+  for (int i = 0, b = 0; i < n; ++i) {
+    const double vx = (px[i].x + 0.5) - w / 2.0, vy = -((px[i].y + 0.5) - h / 2.0);
+    t.turn[i] = KeptEllipse::Turns::Turn{vx, vy, Angles::Tolerance(vx, vy), px[i].angle};
+    t.key[i] = TurnKey(vx, vy);
+    t.dot[i] = int32_t(px[i].y * stride + px[i].x);
+    for (const int to = TurnBin(t.key[i]); b <= to; ++b) t.bin[b] = uint8_t(i);
+    if (i == n - 1)
+      while (b <= KeptEllipse::Turns::kBins) t.bin[b++] = uint8_t(n);
+  }
+  t.n = uint16_t(n);
+  t.stride = stride;
   return true;
 }
 
@@ -1662,10 +1750,65 @@ void FitRay(const ShapeCall& sc, int64_t x, int64_t y, int& ox, int& oy) {
   oy = (int)y;
 }
 
+// The pixels of an arc of a hollow kept ellipse, its box's corner pixel at
+// corner, in the order of their directions: the run of those In
+// keeps, from the start round to the end (In's exact answer keeps such a
+// run, and In gives that answer). Where the ends' directions lie among the
+// pixels is a guess by TurnKey; the pixels about each guess are asked until
+// the run's two ends are found.
+// ang: prepared for the quick answer.
+void TurnRun(const KeptEllipse::Turns& k, const Angles& ang, uint32_t* corner, uint32_t raw) {
+  const int n = k.n;
+  if (!n) return;
+  auto wrap = [n](int i) { return i < 0 ? i + n : i >= n ? i - n : i; };
+  auto in = [&](int i) __attribute__((always_inline)) {
+    const KeptEllipse::Turns::Turn& p = k.turn[i];
+    return ang.QuickIn(p.vx, p.vy, p.tol, [&p] { return p.angle; });
+  };
+  // The first pixel of a key at least (or past) the given one's.
+  const float* const key = k.key;
+  auto from = [&](float of, bool past) __attribute__((always_inline)) {
+    int i = k.bin[TurnBin(of)];
+    while (i < n && (past ? key[i] <= of : key[i] < of)) ++i;
+    return wrap(i);
+  };
+  int s = from(TurnKey(ang.vsx, ang.vsy), false);
+  int e = from(TurnKey(ang.vex, ang.vey), true);
+  // The run's first pixel: kept, the one before not.
+  if (in(s)) {
+    int steps = 0;
+    for (int before = wrap(s - 1); steps < n && in(before); before = wrap(before - 1)) s = before, ++steps;
+    if (steps == n) {  // every pixel
+      for (int i = 0; i < n; ++i) corner[k.dot[i]] = raw;
+      return;
+    }
+  } else {
+    int steps = 0;
+    while (steps < n && !in(s)) s = wrap(s + 1), ++steps;
+    if (steps == n) return;  // none
+  }
+  // Its end, the first pixel after it not kept: there is one, and only the
+  // run's last pixel is kept with the next one not.
+  if (in(e)) {
+    do e = wrap(e + 1);
+    while (in(e));
+  } else {
+    while (!in(wrap(e - 1))) e = wrap(e - 1);
+  }
+  const int32_t* const dot = k.dot;
+  if (e > s) {
+    for (int i = s; i < e; ++i) corner[dot[i]] = raw;
+  } else {
+    for (int i = s; i < n; ++i) corner[dot[i]] = raw;
+    for (int i = 0; i < e; ++i) corner[dot[i]] = raw;
+  }
+}
+
 // A small arc of a thin solid pen copied onto the picture whose clip is one
-// rectangle: its circle's kept spans, within the rows and columns its
-// directions hold, cut by them, stored at once (false, drawing nothing, for
-// any other). DrawShape's pixels for it, without the inks and shapes it
+// rectangle: where its circle lies wholly inside, the run of its circle's
+// pixels in the order of their directions (TurnRun); else its circle's kept
+// spans, within the rows and columns its directions hold, cut by them;
+// stored at once (false, drawing nothing, for any other). DrawShape's pixels for it, without the inks and shapes it
 // makes first.
 bool QuickArc(DCObj& dc, const int* a) {
   const DCState& st = dc.st;
@@ -1697,6 +1840,13 @@ bool QuickArc(DCObj& dc, const int* a) {
   if (!ang.PrepareFromEnds()) {
     ang.Angle();
     ang.Prepare();
+  }
+  if (!kept->turnless &&
+      ((kept->turns && kept->turns->stride == lp.stride) || MakeKeptTurn(*kept, r - l, b - t, lp.stride)) &&
+      l + kept->xLo >= lp.left && t - 1 >= lp.top && l + kept->xHi <= lp.left + int64_t(lp.w) &&
+      b + 1 <= lp.top + int64_t(lp.h)) {
+    TurnRun(*kept->turns, ang, lp.base + ptrdiff_t(t) * lp.stride + l, tp.raw);
+    return true;
   }
   // The rows and columns its directions hold, within the clip.
   const int boxL = int(lp.left), boxT = int(lp.top), boxR = int(lp.left + int64_t(lp.w)),

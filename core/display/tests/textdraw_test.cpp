@@ -94,15 +94,10 @@ class TextDrawing : public fixture::Project {
     gdi_.DC(canvas_->dc);
     gdi_.Init();
     FileWindowList.SetCurGdi(&gdi_);
-    CAD_LayerRec l;
-    ASSERT_EQ(w->GetLayer(&l, 0), 0);
-    l.Width = 420.0;
-    l.Length = 297.0;
-    w->SetLayer(&l, 0);
-    w->SetDrawLayer(0);
-    w->SetWorkLayer(0);
-    w->SetStatus(0.0, 0.0, 4.0);
-    w->SetDrawSize(kW, kH);
+    ViewLayer([](CAD_LayerRec& l) {
+      l.Width = 420.0;
+      l.Length = 297.0;
+    });
     int a, b, c, d;
     w->GetViewRect(&a, &b, &c, &d);
     w->SetWysiwygMode(0);
@@ -123,6 +118,18 @@ class TextDrawing : public fixture::Project {
     w->EndPrint();
     FileWindowList.SetCurGdi(nullptr);
     fixture::Project::TearDown();
+  }
+  // The view of layer 0 as change leaves it, at zoom 4 about world (0, 0).
+  template <class Change>
+  void ViewLayer(Change&& change) {
+    CAD_LayerRec l;
+    ASSERT_EQ(w->GetLayer(&l, 0), 0);
+    change(l);
+    w->SetLayer(&l, 0);
+    w->SetDrawLayer(0);
+    w->SetWorkLayer(0);
+    w->SetStatus(0.0, 0.0, 4.0);
+    w->SetDrawSize(kW, kH);
   }
   // Puts the font into the project and selects it as the painters do.
   void Select() {
@@ -267,6 +274,48 @@ TEST_F(TextDrawing, BoxOfASmallTextFollowsAlignmentAndAngle) {
   EXPECT_NEAR(r.right, kCx + 40, 1);
   EXPECT_NEAR(r.top, kCy - 80, 1);
   EXPECT_NEAR(r.bottom, kCy, 1);
+}
+
+// A paint (its settings held) draws an upright box of a text too small to
+// draw straight to the device: the pixels of the box drawn without them
+// (through the buffer's points), at every alignment, upright and turned,
+// with a line in the buffer before it and without, for sizes below the
+// smallest drawn height and at it (where both draw the text).
+TEST_F(TextDrawing, SmallTextBoxesDrawTheSameWithThePaintsSettingsHeld) {
+  // A layer of scale 1, whose points a paint maps straight: 4 pixels to a
+  // world unit.
+  ViewLayer([](CAD_LayerRec& l) { l.Scale = 1.0; });
+  const double ex = 20.0, ey = 10.0;  // 80 x 40 pixels
+  for (double size : {1.25, 1.5})
+    for (int alignment : {0x11, 0x22, 0x44, 0x00, 0x14, 0x41})
+      for (double angle : {0.0, 0.5})
+        for (bool lineBefore : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "size " << size << ", alignment " << alignment << ", angle " << angle
+                                          << (lineBefore ? ", a line before" : ""));
+          font_.Size = size;
+          Select();
+          Font.Font("ＭＳ ゴシック", 20, 400, 0, 0);
+          gdi_.Font(Font.Font());
+          std::vector<uint32_t> drawn[2];
+          for (bool held : {false, true}) {
+            Clear();
+            gdi_.Pen(Pen.Create(1, 1, kPen));
+            gdi_.TextColor(kInk);
+            std::unique_ptr<CAD_HeldPlotSettings> settings;
+            if (held) settings = std::make_unique<CAD_HeldPlotSettings>(*w);
+            if (lineBefore) {
+              w->PolyMoveTo(-30.0, -20.0);
+              w->PolyLineTo(15.0, 25.0);
+            }
+            std::string t = "HH";
+            w->DrawText(1.3, -0.7, angle, ex, ey, &t[0], alignment, 0, 100.0);
+            w->FlushPolyBuffer();
+            drawn[held] = canvas_->Snapshot();
+          }
+          EXPECT_TRUE(drawn[0] == drawn[1]);
+          EXPECT_EQ(InkCount() > 0, size >= 1.5);
+          EXPECT_GT(canvas_->Count(kPen) + InkCount(), 50);
+        }
 }
 
 TEST_F(TextDrawing, AlignmentPlacesTheCharactersAboutTheAnchor) {

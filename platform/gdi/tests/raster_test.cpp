@@ -1034,6 +1034,80 @@ TEST(Shapes, SmallArcsKeepOnlyTheRowsTheirEndsHold) {
   DeleteObject(thin);
 }
 
+// Small arcs wholly inside the picture take their circle's pixels in the
+// order of their directions and ask only those about the two ends: ends in
+// every octant, on the axes and diagonals, a ray's length from one pixel to
+// far beyond the circle, sweeps from a sliver across no turn to nearly a
+// whole one and the whole one of equal ends, the ends either side of the
+// start of the order (a half turn, the centre's row) and of no turn, either
+// way round, on pictures of other widths in turn (the order's pixels are
+// placed by the row length): the pixels of the row scan.
+TEST(Shapes, SmallArcsInsideThePictureDrawWhatTheRowScanDraws) {
+  HPEN thin = CreatePen(PS_SOLID, 1, RGB(180, 30, 60));
+  struct Ray {
+    int x, y;
+  };
+  // Sixteen directions round the turn, each at three lengths.
+  std::vector<Ray> rays;
+  for (int len : {1, 7, 300})
+    for (int k = 0; k < 16; ++k) {
+      const double a = k * M_PI / 8;
+      rays.push_back(Ray{int(std::lround(len * std::cos(a))), int(std::lround(-len * std::sin(a)))});
+    }
+  std::vector<std::pair<Ray, Ray>> ends;
+  for (size_t i = 0; i < rays.size(); ++i)
+    for (size_t step : {0, 1, 3, 5, 8, 11, 15}) ends.push_back({rays[i], rays[(i / 16) * 16 + (i % 16 + step) % 16]});
+  // Ends a unit apart far out: about no turn (page y down), a half turn
+  // (the centre's row) and the quarter turns, both ways round.
+  for (const auto& [a, b] : std::vector<std::pair<Ray, Ray>>{{{300, 1}, {300, -1}},
+                                                             {{-300, 0}, {-300, 1}},
+                                                             {{-300, -1}, {-300, 0}},
+                                                             {{1, -300}, {0, -300}},
+                                                             {{0, 300}, {-1, 300}},
+                                                             {{300, 0}, {300, 0}},
+                                                             {{2, 1}, {2, -1}}}) {
+    ends.push_back({a, b});
+    ends.push_back({b, a});
+  }
+  const struct {
+    int w, h;
+  } sizes[] = {{1, 1},   {2, 2},   {3, 3}, {4, 4},  {5, 5},   {6, 6},   {7, 7},  {8, 8}, {11, 11},
+               {16, 16}, {23, 23}, {9, 4}, {4, 13}, {22, 17}, {13, 22}, {10, 1}, {1, 10}};
+  int drawn = 0;
+  for (int W : {64, 41, 64}) {
+    const int H = 40;
+    Canvas fast(W, H), slow(W, H);
+    ASSERT_TRUE(ClipAllButLastPixel(slow));
+    for (Canvas* cv : {&fast, &slow}) SelectObject(cv->dc, thin);
+    for (int dir : {AD_COUNTERCLOCKWISE, AD_CLOCKWISE})
+      for (const auto& sz : sizes)
+        for (const POINT& at : {POINT{5, 6}, POINT{W - sz.w - 4, H - sz.h - 5}})
+          for (const auto& [s, e] : ends) {
+            const int l = int(at.x), t = int(at.y), cx = l + sz.w / 2, cy = t + sz.h / 2;
+            for (Canvas* cv : {&fast, &slow}) {
+              SetArcDirection(cv->dc, dir);
+              Arc(cv->dc, l, t, l + sz.w, t + sz.h, cx + s.x, cy + s.y, cx + e.x, cy + e.y);
+            }
+            // The box and a margin compared, counted and made white again
+            // (an arc keeps within its box).
+            int differ = 0;
+            for (int y = t - 3; y < t + sz.h + 3; ++y)
+              for (int x = l - 3; x < l + sz.w + 3; ++x) {
+                uint32_t &v = fast.px[y * W + x], &u = slow.px[y * W + x];
+                differ += v != u;
+                drawn += v != 0xFFFFFFu;
+                v = u = 0xFFFFFFu;
+              }
+            ASSERT_EQ(differ, 0) << "width " << W << ", box " << sz.w << " x " << sz.h << " at " << at.x << "," << at.y
+                                 << ", ends " << s.x << "," << s.y << " and " << e.x << "," << e.y << ", direction "
+                                 << dir;
+          }
+    for (Canvas* cv : {&fast, &slow}) SelectObject(cv->dc, GetStockObject(BLACK_PEN));
+  }
+  EXPECT_GT(drawn, 100000);
+  DeleteObject(thin);
+}
+
 // Short lines in every direction (the eight octants, the axes, the
 // diagonals and the slopes between), of no length to three pixels and
 // longer, inside the picture and across each of its edges, by thin solid,
