@@ -488,15 +488,17 @@ constexpr size_t kElevationWord = offsetof(CDB_COMMON_ENTITY_type, elevation) / 
 static_assert(offsetof(CDB_COMMON_ENTITY_type, extrusion) % 8 == 0 &&
                   offsetof(CDB_COMMON_ENTITY_type, elevation) % 8 == 0,
               "the owner's values words of their own");
-void OwnerValuesOf(const CR13UndecodedEntity& u, const unsigned char* base, uint64_t* values) {
-  for (size_t k = 0; k < 3; ++k) values[k] = PackedWord(u, base, kExtrusionWord + k);
-  values[3] = PackedWord(u, base, kElevationWord);
-}
 // Where a POLYLINE's elevation (its point's z) stands in its record.
 size_t PolylineElevationWord() {
   static const CDB_POLYLINE_ENTITY_type polyline{};
   const char* const p = reinterpret_cast<const char*>(&polyline);
   return size_t(reinterpret_cast<const char*>(&polyline.point[2]) - p) / 8;
+}
+// The extrusion and elevation of a packed vertex, or those a packed
+// POLYLINE gives its vertices (its elevation its point's z).
+void OwnerValuesOf(const CR13UndecodedEntity& u, const unsigned char* base, uint64_t* values) {
+  for (size_t k = 0; k < 3; ++k) values[k] = PackedWord(u, base, kExtrusionWord + k);
+  values[3] = PackedWord(u, base, IsPolylineType(u.dwgType) ? PolylineElevationWord() : kElevationWord);
 }
 }  // namespace
 
@@ -576,11 +578,10 @@ CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<un
                                                       : "";
   const char* tag = attrib && record.attrib.tag ? record.attrib.tag : "";
   const size_t ownBytes = insert || text || attrib ? std::strlen(own) + 1 : 0;
-  const size_t valueBytes = text ? std::strlen(value) + 1 : 0;
+  const size_t valueBytes = text || attrib ? std::strlen(value) + 1 : 0;
   const size_t tagBytes = attrib ? std::strlen(tag) + 1 : 0;
   // An ATTRIB's value and tag together as the packed value.
-  const size_t attribBytes = attrib ? std::strlen(value) + 1 + tagBytes : 0;
-  if (ownBytes > 255 || valueBytes > 255 || attribBytes > 255) return nullptr;
+  if (ownBytes > 255 || valueBytes + tagBytes > 255) return nullptr;
   // The words that differ from the kind's base (most scales, extrusions
   // and colours do not), the mask first, without a branch on
   // each word (they fall in no order a processor would guess), then the
@@ -625,16 +626,14 @@ CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<un
   if (const size_t at = OwnIndexOffset(e.m_dwgType)) mask |= uint64_t(1) << (at / 8);
   const size_t kept = BitCount(mask);
   CR13UndecodedEntity* u = NewUndecoded(e.HandleNumber(), e.m_dwgType, bytes, recordBytes, mask, layerBytes, ltypeBytes,
-                                        ownBytes, valueBytes + attribBytes);
+                                        ownBytes, valueBytes + tagBytes);
   char* at = reinterpret_cast<char*>(u + 1);
   for (uint64_t m = mask, k = 0; m; m &= m - 1, ++k) std::memcpy(at + 8 * k, from + 8 * __builtin_ctzll(m), 8);
   at += kept * 8;
-  const size_t attribValueBytes = attribBytes - tagBytes;
   for (const auto& [t, n] : {std::pair<const char*, size_t>{layer, layerBytes},
                              {ltype, ltypeBytes},
                              {own, ownBytes},
                              {value, valueBytes},
-                             {value, attribValueBytes},
                              {tag, tagBytes}}) {
     KDW_CopyShort(at, t, n);  // a few characters, most often
     at += n;
@@ -981,21 +980,27 @@ class PlainBits {
   int64_t m_bit = 0;
 };
 
-// Whether the kind is one the straight decoding takes (of the vertex and
-// the polyline kinds, which share a passing object each, it decodes the
-// 2D one and leaves the others to the general path; an ATTRIB, with its
-// value and tag, is left to it whole).
+// The kinds the straight decoding reads: of the vertex and the polyline
+// kinds the 2D ones alone (the others go to the general path before their
+// head is read); an ATTRIB, with its value and tag, is left to it whole.
+constexpr uint64_t kStraightKinds = uint64_t(1) << 1 | uint64_t(1) << 6 | uint64_t(1) << 7 | uint64_t(1) << 8 |
+                                    uint64_t(1) << 10 | uint64_t(1) << 15 | uint64_t(1) << 17 | uint64_t(1) << 18 |
+                                    uint64_t(1) << 19 | uint64_t(1) << 31 | uint64_t(1) << 32;
+bool DecodesStraight(int type) { return unsigned(type) < 64 && (kStraightKinds >> type & 1); }
+
+// Whether the kind's passing object takes the straight decoding: a kind it
+// reads, or one that shares the passing object of one (the other vertex
+// and polyline kinds).
 bool IsPlainType(int type) {
   const short run = KDW_DwgRunKind(type);
-  return type == 17 || type == 18 || type == 19 || type == 1 || type == 31 || type == 32 ||
-         (run != 0 && run != CDB_ATTRIB);
+  return DecodesStraight(type) || run == CDB_VERTEX || run == CDB_POLYLINE;
 }
 
 // The record's bits decoded as CR13Entity::ReadDwg would for the passing
 // object, and KeepUndecoded would keep of it: false where the record is
 // not the usual one (extended data, a preview, reactors, a read past its
-// end, a text too long to keep, a vertex kind other than 2D, a handle of
-// more bytes than the usual), for the general path to read it
+// end, a text too long to keep, a handle of more bytes than the usual),
+// for the general path to read it
 // again in full. The bits are read on from bit `at` of the record of
 // `size` bytes (past its type; its data starting at dataStart), the handle
 // first, as the pass's own read of it would take it; `readable` bytes may
@@ -1607,7 +1612,7 @@ int CR13Drawing::ReadDwg() {
             if (IsOwnedKind(type) || IsPolylineType(type)) PutOwnedUsualWords(type, &m_passingBase[kind]);
           }
         }
-        const bool direct = m_directDecode && (m_plainKinds >> kind & 1);
+        const bool direct = m_directDecode && (m_plainKinds >> kind & 1) && DecodesStraight(type);
         const std::vector<unsigned char>& base = m_passingBase[kind];
         const bool decoded = direct && DecodePlain(this, type, dataStart, record, r.GetSize(), readable,
                                                    int64_t(r.GetBytePos()) * 8 + r.GetBitPos(), plainScratch.data(),
@@ -1702,9 +1707,7 @@ int CR13Drawing::ReadDwg() {
   const auto polylineValuesOf = [this](CR13Entity* owner, uint64_t* values) {
     if (CR13EntityList::IsUndecoded(owner)) {
       const CR13UndecodedEntity& u = *CR13EntityList::UndecodedOf(owner);
-      const unsigned char* base = m_passingBase[PassingKind(u.dwgType)].data();
-      for (size_t k = 0; k < 3; ++k) values[k] = PackedWord(u, base, kExtrusionWord + k);
-      values[3] = PackedWord(u, base, PolylineElevationWord());
+      OwnerValuesOf(u, m_passingBase[PassingKind(u.dwgType)].data(), values);
       return;
     }
     const CDB_POLYLINE_ENTITY_type& polyline = owner->Record().polyline;
@@ -1735,9 +1738,9 @@ int CR13Drawing::ReadDwg() {
       // The vertex kinds are the objects KDW_MakeDwgEntity makes them: no
       // run-time type look-up for each. A packed vertex read its values
       // from the polyline read before it, mostly its owner: held only when
-      // its owner's differ. The owner stays packed when it is a POLYLINE or
-      // an INSERT, whose values its kept words give; another kind that owns
-      // a vertex is held.
+      // its owner's differ, and then given those. The owner stays packed
+      // when it is a POLYLINE, whose values its kept words give; another
+      // kind that owns a vertex is held.
       uint64_t owners[4];
       bool ownersTaken = false;
       for (Slot& c : children) {
@@ -1757,9 +1760,10 @@ int CR13Drawing::ReadDwg() {
           if (std::memcmp(values, owners, elevation ? 32 : 24) == 0) continue;
           c.entity = DecodeToHold(u);
         }
-        if (CR13EntityList::IsUndecoded(slot.entity))
-          slot.entity = DecodeToHold(CR13EntityList::UndecodedOf(slot.entity));
-        static_cast<CR13EntVertex*>(c.entity)->TakePolyline(*slot.entity);
+        // The owner's values as taken above: a packed owner stays packed.
+        double given[4];
+        std::memcpy(given, owners, sizeof given);
+        static_cast<CR13EntVertex*>(c.entity)->TakeOwnerValues(given, given[3]);
       }
       out->Add(slot.entity);
       for (const Slot& c : children) out->Add(c.entity);
