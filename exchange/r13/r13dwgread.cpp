@@ -727,6 +727,13 @@ using PolylineStartWidth = KDW_FIELD(CDB_POLYLINE_ENTITY_type, start_width);
 using PolylineEndWidth = KDW_FIELD(CDB_POLYLINE_ENTITY_type, end_width);
 using PolylineCurve = KDW_FIELD(CDB_POLYLINE_ENTITY_type, curve_type);
 using PolylineCounts = KDW_FIELD(CDB_POLYLINE_ENTITY_type, mcount);
+using PolylineNcount = KDW_FIELD(CDB_POLYLINE_ENTITY_type, ncount);
+using PolylineMdensity = KDW_FIELD(CDB_POLYLINE_ENTITY_type, mdensity);
+using PolylineNdensity = KDW_FIELD(CDB_POLYLINE_ENTITY_type, ndensity);
+using VertexFace1 = KDW_FIELD(CDB_VERTEX_ENTITY_type, face1);
+using VertexFace2 = KDW_FIELD(CDB_VERTEX_ENTITY_type, face2);
+using VertexFace3 = KDW_FIELD(CDB_VERTEX_ENTITY_type, face3);
+using VertexFace4 = KDW_FIELD(CDB_VERTEX_ENTITY_type, face4);
 using SolidCorners = KDW_FIELD(CDB_TRACE_ENTITY_type, corner1);
 using SolidLastCorner = KDW_FIELD(CDB_TRACE_ENTITY_type, corner4);
 #undef KDW_FIELD
@@ -756,6 +763,11 @@ static_assert((PolylinePoint::kByte | PolylineFlags::kByte | PolylineStartWidth:
                   PolylineStartWidth::kWord == PolylineFlags::kWord + 1 &&
                   PolylineCurve::kWord == PolylineCounts::kWord + 1,
               "a polyline's small fields each in a word of its own, its reals a word each");
+static_assert(PolylineNcount::kWord == PolylineCounts::kWord && PolylineMdensity::kWord == PolylineCounts::kWord &&
+                  PolylineNdensity::kWord == PolylineCounts::kWord && VertexFace1::kWord == VertexFace4::kWord &&
+                  VertexFace2::kWord == VertexFace1::kWord && VertexFace3::kWord == VertexFace1::kWord &&
+                  VertexFace1::kWord == VertexTangent::kWord + 1,
+              "a mesh's counts in one word, a face's vertices in the word after the tangent");
 static_assert(TextStyle::kWord == TextGeneration::kWord && TextStyle::kWord == TextHalign::kWord &&
                   TextStyle::kWord == TextValign::kWord && TextAlign::kWord == TextStyle::kWord + 1,
               "a text's small fields in one word");
@@ -980,20 +992,12 @@ class PlainBits {
   int64_t m_bit = 0;
 };
 
-// The kinds the straight decoding reads: of the vertex and the polyline
-// kinds the 2D ones alone (the others go to the general path before their
-// head is read); an ATTRIB, with its value and tag, is left to it whole.
-constexpr uint64_t kStraightKinds = uint64_t(1) << 1 | uint64_t(1) << 6 | uint64_t(1) << 7 | uint64_t(1) << 8 |
-                                    uint64_t(1) << 10 | uint64_t(1) << 15 | uint64_t(1) << 17 | uint64_t(1) << 18 |
-                                    uint64_t(1) << 19 | uint64_t(1) << 31 | uint64_t(1) << 32;
-bool DecodesStraight(int type) { return unsigned(type) < 64 && (kStraightKinds >> type & 1); }
-
-// Whether the kind's passing object takes the straight decoding: a kind it
-// reads, or one that shares the passing object of one (the other vertex
-// and polyline kinds).
+// Whether the kind is one the straight decoding takes (an ATTRIB, with its
+// value and tag, is left to the general path whole).
 bool IsPlainType(int type) {
   const short run = KDW_DwgRunKind(type);
-  return DecodesStraight(type) || run == CDB_VERTEX || run == CDB_POLYLINE;
+  return type == 17 || type == 18 || type == 19 || type == 1 || type == 31 || type == 32 ||
+         (run != 0 && run != CDB_ATTRIB);
 }
 
 // The record's bits decoded as CR13Entity::ReadDwg would for the passing
@@ -1188,6 +1192,52 @@ bool DecodePlain(CR13Drawing* d, int type, int32_t dataStart, const unsigned cha
       out.Put(VertexEndWidth::kWord, end);
       out.Put(VertexBulge::kWord, r.BitDouble());
       out.PutAngle(VertexTangent::kWord, r.BitDouble());
+      out.Put3(Extrusion::kWord, d->m_polylineExtrusion);
+      break;
+    }
+    case 16:    // a 3D POLYLINE: its spline-fit byte, then its closed byte
+    case 29:    // a polyface mesh: its counts of vertices and faces
+    case 30: {  // a polygon mesh: its flags, curve and counts
+      // At no elevation and along z for the vertices after it.
+      static constexpr double kUp[3] = {0, 0, 1};
+      out.Put(PolylineFollows::kWord, Placed<PolylineFollows>(int16_t(1)));
+      int16_t flags = 64, counts[4] = {0, 0, 0, 0};
+      if (type == 16) {
+        const unsigned spline = unsigned(r.Bits(8)), closed = unsigned(r.Bits(8));
+        flags = int16_t(8 | (closed & 1) | ((spline & 3) ? 4 : 0));
+      } else if (type == 30) {
+        flags = int16_t(r.BitShort() | 16);
+        out.Put(PolylineCurve::kWord, Placed<PolylineCurve>(int16_t(r.BitShort())));
+      }
+      for (int k = 0, n = type == 16 ? 0 : type == 29 ? 2 : 4; k < n; ++k) counts[k] = int16_t(r.BitShort());
+      out.Put(PolylineFlags::kWord, Placed<PolylineFlags>(flags));
+      out.Put(PolylineCounts::kWord, Placed<PolylineCounts>(counts[0]) | Placed<PolylineNcount>(counts[1]) |
+                                         Placed<PolylineMdensity>(counts[2]) | Placed<PolylineNdensity>(counts[3]));
+      d->m_polylineElevation = 0;
+      std::memcpy(d->m_polylineExtrusion, kUp, sizeof kUp);
+      break;
+    }
+    case 11:
+    case 12:
+    case 13: {  // a 3D polyline's or a mesh's VERTEX at its own z
+      const unsigned flags = unsigned(r.Bits(8));
+      out.Put(VertexFlags::kWord, Placed<VertexFlags>(int16_t(type == 11   ? flags | 32
+                                                              : type == 12 ? flags | 64
+                                                                           : flags & 192)));
+      out.Put3(VertexPoint::kWord, r.Point(pt));
+      out.Put(Elevation::kWord, pt[2]);
+      out.Put3(Extrusion::kWord, d->m_polylineExtrusion);
+      break;
+    }
+    case 14: {  // a polyface's face, at its polyline's elevation
+      int16_t faces[4];
+      for (int16_t& f : faces) f = int16_t(r.BitShort());
+      out.Put(VertexFace1::kWord, Placed<VertexFace1>(faces[0]) | Placed<VertexFace2>(faces[1]) |
+                                      Placed<VertexFace3>(faces[2]) | Placed<VertexFace4>(faces[3]));
+      out.Put(VertexFlags::kWord, Placed<VertexFlags>(int16_t(128)));
+      const double elevation = d->m_polylineElevation;
+      out.Put(VertexPoint::kWord + 2, elevation);
+      out.Put(Elevation::kWord, elevation);
       out.Put3(Extrusion::kWord, d->m_polylineExtrusion);
       break;
     }
@@ -1612,7 +1662,7 @@ int CR13Drawing::ReadDwg() {
             if (IsOwnedKind(type) || IsPolylineType(type)) PutOwnedUsualWords(type, &m_passingBase[kind]);
           }
         }
-        const bool direct = m_directDecode && (m_plainKinds >> kind & 1) && DecodesStraight(type);
+        const bool direct = m_directDecode && (m_plainKinds >> kind & 1);
         const std::vector<unsigned char>& base = m_passingBase[kind];
         const bool decoded = direct && DecodePlain(this, type, dataStart, record, r.GetSize(), readable,
                                                    int64_t(r.GetBytePos()) * 8 + r.GetBitPos(), plainScratch.data(),
