@@ -488,17 +488,19 @@ constexpr size_t kElevationWord = offsetof(CDB_COMMON_ENTITY_type, elevation) / 
 static_assert(offsetof(CDB_COMMON_ENTITY_type, extrusion) % 8 == 0 &&
                   offsetof(CDB_COMMON_ENTITY_type, elevation) % 8 == 0,
               "the owner's values words of their own");
-// Where a POLYLINE's elevation (its point's z) stands in its record.
-size_t PolylineElevationWord() {
-  static const CDB_POLYLINE_ENTITY_type polyline{};
-  const char* const p = reinterpret_cast<const char*>(&polyline);
-  return size_t(reinterpret_cast<const char*>(&polyline.point[2]) - p) / 8;
-}
+// Where a POLYLINE's elevation (its point's z) stands in its record (the
+// records derive from the common part; g++ places their fields as plain
+// structures).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr size_t kPolylineElevationWord = offsetof(CDB_POLYLINE_ENTITY_type, point[2]) / 8;
+static_assert(offsetof(CDB_POLYLINE_ENTITY_type, point[2]) % 8 == 0, "a polyline's elevation a word of its own");
+#pragma GCC diagnostic pop
 // The extrusion and elevation of a packed vertex, or those a packed
 // POLYLINE gives its vertices (its elevation its point's z).
 void OwnerValuesOf(const CR13UndecodedEntity& u, const unsigned char* base, uint64_t* values) {
   for (size_t k = 0; k < 3; ++k) values[k] = PackedWord(u, base, kExtrusionWord + k);
-  values[3] = PackedWord(u, base, IsPolylineType(u.dwgType) ? PolylineElevationWord() : kElevationWord);
+  values[3] = PackedWord(u, base, IsPolylineType(u.dwgType) ? kPolylineElevationWord : kElevationWord);
 }
 }  // namespace
 
@@ -897,7 +899,9 @@ class PlainBits {
     m_bit += n;
     return true;
   }
-  int32_t BitShort() {
+  // The two reads most fields take, inline in the decoding however long it
+  // grows.
+  inline __attribute__((always_inline)) int32_t BitShort() {
     const uint64_t w = Peek();
     const unsigned code = unsigned(w >> 62);
     const uint32_t raw = uint32_t(w >> 46) & 0xFFFF;
@@ -906,7 +910,7 @@ class PlainBits {
     m_bit += (0x02020A12u >> (8 * code)) & 0xFF;
     return v;
   }
-  double BitDouble() {
+  inline __attribute__((always_inline)) double BitDouble() {
     const int64_t byte = m_bit >> 3;
     const int shift = int(m_bit & 7);
     const uint64_t w = Load(byte) << shift;
