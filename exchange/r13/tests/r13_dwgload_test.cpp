@@ -960,6 +960,51 @@ TEST(R13DwgLoad, OwnedRunsFollowTheirOwnersAlikeOnBothPaths) {
   }
 }
 
+// A vertex reads the elevation and extrusion of the polyline read before
+// it, which in a file that holds every owner before the runs (as this one
+// does) is the last owner's: each takes its own owner's, a packed POLYLINE
+// or an INSERT that owns vertices, whichever path read it.
+TEST(R13DwgLoad, VerticesTakeTheirOwnersValuesNotThoseReadBefore) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  kadwix_test::TempFolder t;
+  std::string out;
+  ASSERT_TRUE(MakeFixture(t, R"({"entities": [
+      {"type": "RUN", "owner": {"type": 15, "elevation": 2.5, "extrusion": [0, 0, -1]},
+       "owned": [{"type": 10, "location": [1, 1, 0]}]},
+      {"type": "RUN", "owner": {"type": 7, "insert": [7, 7, 0], "attribs": 1, "extrusion": [0, 1, 0]},
+       "owned": [{"type": 11, "location": [1, 2, 3]}, {"type": 10, "location": [4, 5, 0]}]},
+      {"type": "RUN", "owner": {"type": 16}, "owned": [{"type": 11, "location": [6, 7, 8]}]}]})",
+                          &out))
+      << out;
+  for (const bool direct : {true, false}) {
+    SCOPED_TRACE(direct ? "straight" : "general");
+    CR13Drawing d(nullptr, 0);
+    d.SetDirectDecode(direct);
+    ASSERT_EQ(d.OpenDWG(winpath::ToWindows(t.Linux("in.dwg")).c_str(), CDB_OPEN_READ), 1);
+    ASSERT_EQ(d.LoadDWG(), 1);
+    // The extrusions of the owners, and of each vertex beside its owner's;
+    // the 2D POLYLINE's vertex at its elevation.
+    std::vector<std::vector<double>> owners, vertices, theirOwners;
+    std::vector<double> elevations;
+    CDB_ENTITY e;
+    for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
+      if (d.GetCurrentEntity(&e) < 0) continue;
+      const std::vector<double> x(e.common.extrusion, e.common.extrusion + 3);
+      if (e.common.type == CDB_POLYLINE || e.common.type == CDB_INSERT) owners.push_back(x);
+      if (e.common.type == CDB_VERTEX && !owners.empty()) {
+        vertices.push_back(x);
+        theirOwners.push_back(owners.back());
+        if (owners.size() == 1) elevations = {e.vertex.point[2], e.common.elevation};
+      }
+      KDW_FreeEntityCopy(&e);
+    }
+    EXPECT_EQ(owners, (std::vector<std::vector<double>>{{0, 0, -1}, {0, 1, 0}, {0, 0, 1}}));
+    EXPECT_EQ(vertices.size(), 4u);
+    EXPECT_EQ(vertices, theirOwners);
+    EXPECT_EQ(elevations, (std::vector<double>{2.5, 2.5}));
+  }
+}
+
 // A run whose SEQEND the input lacks (a POLYLINE's vertices, an INSERT's
 // attributes, none at all behind a POLYLINE), in model space, paper space
 // and a block, read from the DWG and from its DXF twin, saves in every form
