@@ -632,17 +632,8 @@ size_t BlockTextRoom(char* CDB_STARTBLOCK_ENTITY_type::*field) {
 }  // namespace
 
 void CR13EntBlock::SetText(char* CDB_STARTBLOCK_ENTITY_type::*field, const char* text) {
-  char* room = m_textRoom[BlockTextRoom(field)];
   char*& slot = m_record.block.*field;
-  char* old = slot;
-  // Copied first: the text may be the old one.
-  slot = kdw13::KeepText(nullptr, room, sizeof m_textRoom[0], text);
-  if (old != room) DropText(old);
-}
-
-void CR13EntBlock::DropText(char* text) const {
-  const char* begin = m_textRoom[0];
-  if (text < begin || text >= begin + sizeof m_textRoom) delete[] text;
+  slot = kdw13::KeepText(slot, m_textRoom[BlockTextRoom(field)], sizeof m_textRoom[0], text);
 }
 
 void CR13EntBlock::TakeTexts(const CDB_STARTBLOCK_ENTITY_type& from) {
@@ -656,9 +647,9 @@ void CR13EntBlock::TakeTexts(const CDB_STARTBLOCK_ENTITY_type& from) {
 }
 
 void CR13EntBlock::FreeTexts() {
-  DropText(m_record.block.name);
-  DropText(m_record.block.name2);
-  DropText(m_record.block.xref_path);
+  SetText(&CDB_STARTBLOCK_ENTITY_type::name, nullptr);
+  SetText(&CDB_STARTBLOCK_ENTITY_type::name2, nullptr);
+  SetText(&CDB_STARTBLOCK_ENTITY_type::xref_path, nullptr);
   // A read that stopped early leaves the handle with the entity's own texts.
   if (m_record.block.handle != m_ownHandle) delete[] m_record.block.handle;
   m_record.block.name = m_record.block.name2 = m_record.block.xref_path = m_record.block.handle = nullptr;

@@ -344,8 +344,6 @@ class CR13EntBlock : public CR13Entity {
   void TakeTexts(const CDB_STARTBLOCK_ENTITY_type& from);
   void FreeTexts();
   void TakeGroup(short code, const char* value) override;
-  // The field's text before a new one: freed unless it stands in the room.
-  void DropText(char* text) const;
   CR13EntEndblk* m_endblk = nullptr;
   // The name, second name and reference path, in the entity's own room
   // when they are short (most are), else on the heap.

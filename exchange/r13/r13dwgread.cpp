@@ -488,15 +488,19 @@ constexpr size_t kElevationWord = offsetof(CDB_COMMON_ENTITY_type, elevation) / 
 static_assert(offsetof(CDB_COMMON_ENTITY_type, extrusion) % 8 == 0 &&
                   offsetof(CDB_COMMON_ENTITY_type, elevation) % 8 == 0,
               "the owner's values words of their own");
+// Where a POLYLINE's elevation (its point's z) stands in its record (the
+// records derive from the common part; g++ places their fields as plain
+// structures).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr size_t kPolylineElevationWord = offsetof(CDB_POLYLINE_ENTITY_type, point[2]) / 8;
+static_assert(offsetof(CDB_POLYLINE_ENTITY_type, point[2]) % 8 == 0, "a polyline's elevation a word of its own");
+#pragma GCC diagnostic pop
+// The extrusion and elevation of a packed vertex, or those a packed
+// POLYLINE gives its vertices (its elevation its point's z).
 void OwnerValuesOf(const CR13UndecodedEntity& u, const unsigned char* base, uint64_t* values) {
   for (size_t k = 0; k < 3; ++k) values[k] = PackedWord(u, base, kExtrusionWord + k);
-  values[3] = PackedWord(u, base, kElevationWord);
-}
-// Where a POLYLINE's elevation (its point's z) stands in its record.
-size_t PolylineElevationWord() {
-  static const CDB_POLYLINE_ENTITY_type polyline{};
-  const char* const p = reinterpret_cast<const char*>(&polyline);
-  return size_t(reinterpret_cast<const char*>(&polyline.point[2]) - p) / 8;
+  values[3] = PackedWord(u, base, IsPolylineType(u.dwgType) ? kPolylineElevationWord : kElevationWord);
 }
 }  // namespace
 
@@ -576,11 +580,10 @@ CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<un
                                                       : "";
   const char* tag = attrib && record.attrib.tag ? record.attrib.tag : "";
   const size_t ownBytes = insert || text || attrib ? std::strlen(own) + 1 : 0;
-  const size_t valueBytes = text ? std::strlen(value) + 1 : 0;
+  const size_t valueBytes = text || attrib ? std::strlen(value) + 1 : 0;
   const size_t tagBytes = attrib ? std::strlen(tag) + 1 : 0;
   // An ATTRIB's value and tag together as the packed value.
-  const size_t attribBytes = attrib ? std::strlen(value) + 1 + tagBytes : 0;
-  if (ownBytes > 255 || valueBytes > 255 || attribBytes > 255) return nullptr;
+  if (ownBytes > 255 || valueBytes + tagBytes > 255) return nullptr;
   // The words that differ from the kind's base (most scales, extrusions
   // and colours do not), the mask first, without a branch on
   // each word (they fall in no order a processor would guess), then the
@@ -625,16 +628,14 @@ CR13Entity* CR13Drawing::KeepUndecoded(const CR13Entity& e, const std::vector<un
   if (const size_t at = OwnIndexOffset(e.m_dwgType)) mask |= uint64_t(1) << (at / 8);
   const size_t kept = BitCount(mask);
   CR13UndecodedEntity* u = NewUndecoded(e.HandleNumber(), e.m_dwgType, bytes, recordBytes, mask, layerBytes, ltypeBytes,
-                                        ownBytes, valueBytes + attribBytes);
+                                        ownBytes, valueBytes + tagBytes);
   char* at = reinterpret_cast<char*>(u + 1);
   for (uint64_t m = mask, k = 0; m; m &= m - 1, ++k) std::memcpy(at + 8 * k, from + 8 * __builtin_ctzll(m), 8);
   at += kept * 8;
-  const size_t attribValueBytes = attribBytes - tagBytes;
   for (const auto& [t, n] : {std::pair<const char*, size_t>{layer, layerBytes},
                              {ltype, ltypeBytes},
                              {own, ownBytes},
                              {value, valueBytes},
-                             {value, attribValueBytes},
                              {tag, tagBytes}}) {
     KDW_CopyShort(at, t, n);  // a few characters, most often
     at += n;
@@ -728,6 +729,13 @@ using PolylineStartWidth = KDW_FIELD(CDB_POLYLINE_ENTITY_type, start_width);
 using PolylineEndWidth = KDW_FIELD(CDB_POLYLINE_ENTITY_type, end_width);
 using PolylineCurve = KDW_FIELD(CDB_POLYLINE_ENTITY_type, curve_type);
 using PolylineCounts = KDW_FIELD(CDB_POLYLINE_ENTITY_type, mcount);
+using PolylineNcount = KDW_FIELD(CDB_POLYLINE_ENTITY_type, ncount);
+using PolylineMdensity = KDW_FIELD(CDB_POLYLINE_ENTITY_type, mdensity);
+using PolylineNdensity = KDW_FIELD(CDB_POLYLINE_ENTITY_type, ndensity);
+using VertexFace1 = KDW_FIELD(CDB_VERTEX_ENTITY_type, face1);
+using VertexFace2 = KDW_FIELD(CDB_VERTEX_ENTITY_type, face2);
+using VertexFace3 = KDW_FIELD(CDB_VERTEX_ENTITY_type, face3);
+using VertexFace4 = KDW_FIELD(CDB_VERTEX_ENTITY_type, face4);
 using SolidCorners = KDW_FIELD(CDB_TRACE_ENTITY_type, corner1);
 using SolidLastCorner = KDW_FIELD(CDB_TRACE_ENTITY_type, corner4);
 #undef KDW_FIELD
@@ -757,6 +765,11 @@ static_assert((PolylinePoint::kByte | PolylineFlags::kByte | PolylineStartWidth:
                   PolylineStartWidth::kWord == PolylineFlags::kWord + 1 &&
                   PolylineCurve::kWord == PolylineCounts::kWord + 1,
               "a polyline's small fields each in a word of its own, its reals a word each");
+static_assert(PolylineNcount::kWord == PolylineCounts::kWord && PolylineMdensity::kWord == PolylineCounts::kWord &&
+                  PolylineNdensity::kWord == PolylineCounts::kWord && VertexFace1::kWord == VertexFace4::kWord &&
+                  VertexFace2::kWord == VertexFace1::kWord && VertexFace3::kWord == VertexFace1::kWord &&
+                  VertexFace1::kWord == VertexTangent::kWord + 1,
+              "a mesh's counts in one word, a face's vertices in the word after the tangent");
 static_assert(TextStyle::kWord == TextGeneration::kWord && TextStyle::kWord == TextHalign::kWord &&
                   TextStyle::kWord == TextValign::kWord && TextAlign::kWord == TextStyle::kWord + 1,
               "a text's small fields in one word");
@@ -886,7 +899,9 @@ class PlainBits {
     m_bit += n;
     return true;
   }
-  int32_t BitShort() {
+  // The two reads most fields take, inline in the decoding however long it
+  // grows.
+  inline __attribute__((always_inline)) int32_t BitShort() {
     const uint64_t w = Peek();
     const unsigned code = unsigned(w >> 62);
     const uint32_t raw = uint32_t(w >> 46) & 0xFFFF;
@@ -895,7 +910,7 @@ class PlainBits {
     m_bit += (0x02020A12u >> (8 * code)) & 0xFF;
     return v;
   }
-  double BitDouble() {
+  inline __attribute__((always_inline)) double BitDouble() {
     const int64_t byte = m_bit >> 3;
     const int shift = int(m_bit & 7);
     const uint64_t w = Load(byte) << shift;
@@ -981,10 +996,8 @@ class PlainBits {
   int64_t m_bit = 0;
 };
 
-// Whether the kind is one the straight decoding takes (of the vertex and
-// the polyline kinds, which share a passing object each, it decodes the
-// 2D one and leaves the others to the general path; an ATTRIB, with its
-// value and tag, is left to it whole).
+// Whether the kind is one the straight decoding takes (an ATTRIB, with its
+// value and tag, is left to the general path whole).
 bool IsPlainType(int type) {
   const short run = KDW_DwgRunKind(type);
   return type == 17 || type == 18 || type == 19 || type == 1 || type == 31 || type == 32 ||
@@ -994,8 +1007,8 @@ bool IsPlainType(int type) {
 // The record's bits decoded as CR13Entity::ReadDwg would for the passing
 // object, and KeepUndecoded would keep of it: false where the record is
 // not the usual one (extended data, a preview, reactors, a read past its
-// end, a text too long to keep, a vertex kind other than 2D, a handle of
-// more bytes than the usual), for the general path to read it
+// end, a text too long to keep, a handle of more bytes than the usual),
+// for the general path to read it
 // again in full. The bits are read on from bit `at` of the record of
 // `size` bytes (past its type; its data starting at dataStart), the handle
 // first, as the pass's own read of it would take it; `readable` bytes may
@@ -1183,6 +1196,52 @@ bool DecodePlain(CR13Drawing* d, int type, int32_t dataStart, const unsigned cha
       out.Put(VertexEndWidth::kWord, end);
       out.Put(VertexBulge::kWord, r.BitDouble());
       out.PutAngle(VertexTangent::kWord, r.BitDouble());
+      out.Put3(Extrusion::kWord, d->m_polylineExtrusion);
+      break;
+    }
+    case 16:    // a 3D POLYLINE: its spline-fit byte, then its closed byte
+    case 29:    // a polyface mesh: its counts of vertices and faces
+    case 30: {  // a polygon mesh: its flags, curve and counts
+      // At no elevation and along z for the vertices after it.
+      static constexpr double kUp[3] = {0, 0, 1};
+      out.Put(PolylineFollows::kWord, Placed<PolylineFollows>(int16_t(1)));
+      int16_t flags = 64, counts[4] = {0, 0, 0, 0};
+      if (type == 16) {
+        const unsigned spline = unsigned(r.Bits(8)), closed = unsigned(r.Bits(8));
+        flags = int16_t(8 | (closed & 1) | ((spline & 3) ? 4 : 0));
+      } else if (type == 30) {
+        flags = int16_t(r.BitShort() | 16);
+        out.Put(PolylineCurve::kWord, Placed<PolylineCurve>(int16_t(r.BitShort())));
+      }
+      for (int k = 0, n = type == 16 ? 0 : type == 29 ? 2 : 4; k < n; ++k) counts[k] = int16_t(r.BitShort());
+      out.Put(PolylineFlags::kWord, Placed<PolylineFlags>(flags));
+      out.Put(PolylineCounts::kWord, Placed<PolylineCounts>(counts[0]) | Placed<PolylineNcount>(counts[1]) |
+                                         Placed<PolylineMdensity>(counts[2]) | Placed<PolylineNdensity>(counts[3]));
+      d->m_polylineElevation = 0;
+      std::memcpy(d->m_polylineExtrusion, kUp, sizeof kUp);
+      break;
+    }
+    case 11:
+    case 12:
+    case 13: {  // a 3D polyline's or a mesh's VERTEX at its own z
+      const unsigned flags = unsigned(r.Bits(8));
+      out.Put(VertexFlags::kWord, Placed<VertexFlags>(int16_t(type == 11   ? flags | 32
+                                                              : type == 12 ? flags | 64
+                                                                           : flags & 192)));
+      out.Put3(VertexPoint::kWord, r.Point(pt));
+      out.Put(Elevation::kWord, pt[2]);
+      out.Put3(Extrusion::kWord, d->m_polylineExtrusion);
+      break;
+    }
+    case 14: {  // a polyface's face, at its polyline's elevation
+      int16_t faces[4];
+      for (int16_t& f : faces) f = int16_t(r.BitShort());
+      out.Put(VertexFace1::kWord, Placed<VertexFace1>(faces[0]) | Placed<VertexFace2>(faces[1]) |
+                                      Placed<VertexFace3>(faces[2]) | Placed<VertexFace4>(faces[3]));
+      out.Put(VertexFlags::kWord, Placed<VertexFlags>(int16_t(128)));
+      const double elevation = d->m_polylineElevation;
+      out.Put(VertexPoint::kWord + 2, elevation);
+      out.Put(Elevation::kWord, elevation);
       out.Put3(Extrusion::kWord, d->m_polylineExtrusion);
       break;
     }
@@ -1702,9 +1761,7 @@ int CR13Drawing::ReadDwg() {
   const auto polylineValuesOf = [this](CR13Entity* owner, uint64_t* values) {
     if (CR13EntityList::IsUndecoded(owner)) {
       const CR13UndecodedEntity& u = *CR13EntityList::UndecodedOf(owner);
-      const unsigned char* base = m_passingBase[PassingKind(u.dwgType)].data();
-      for (size_t k = 0; k < 3; ++k) values[k] = PackedWord(u, base, kExtrusionWord + k);
-      values[3] = PackedWord(u, base, PolylineElevationWord());
+      OwnerValuesOf(u, m_passingBase[PassingKind(u.dwgType)].data(), values);
       return;
     }
     const CDB_POLYLINE_ENTITY_type& polyline = owner->Record().polyline;
@@ -1735,9 +1792,9 @@ int CR13Drawing::ReadDwg() {
       // The vertex kinds are the objects KDW_MakeDwgEntity makes them: no
       // run-time type look-up for each. A packed vertex read its values
       // from the polyline read before it, mostly its owner: held only when
-      // its owner's differ. The owner stays packed when it is a POLYLINE or
-      // an INSERT, whose values its kept words give; another kind that owns
-      // a vertex is held.
+      // its owner's differ, and then given those. The owner stays packed
+      // when it is a POLYLINE, whose values its kept words give; another
+      // kind that owns a vertex is held.
       uint64_t owners[4];
       bool ownersTaken = false;
       for (Slot& c : children) {
@@ -1757,9 +1814,10 @@ int CR13Drawing::ReadDwg() {
           if (std::memcmp(values, owners, elevation ? 32 : 24) == 0) continue;
           c.entity = DecodeToHold(u);
         }
-        if (CR13EntityList::IsUndecoded(slot.entity))
-          slot.entity = DecodeToHold(CR13EntityList::UndecodedOf(slot.entity));
-        static_cast<CR13EntVertex*>(c.entity)->TakePolyline(*slot.entity);
+        // The owner's values as taken above: a packed owner stays packed.
+        double given[4];
+        std::memcpy(given, owners, sizeof given);
+        static_cast<CR13EntVertex*>(c.entity)->TakeOwnerValues(given, given[3]);
       }
       out->Add(slot.entity);
       for (const Slot& c : children) out->Add(c.entity);

@@ -185,11 +185,6 @@ void CR13EntVertex::ReadDwgBody(CBitReader& r) {
   if (m_dwgType == 10 || m_dwgType == 14) v.elevation = v.point[2] = m_drawing->m_polylineElevation;
 }
 
-void CR13EntVertex::TakePolyline(const CR13Entity& polyline) {
-  const CDB_POLYLINE_ENTITY_type& p = const_cast<CR13Entity&>(polyline).Record().polyline;
-  TakeOwnerValues(p.extrusion, p.point[2]);
-}
-
 void CR13EntVertex::TakeOwnerValues(const double* extrusion, double elevation) {
   CDB_VERTEX_ENTITY_type& v = m_record.vertex;
   std::memcpy(v.extrusion, extrusion, sizeof v.extrusion);

@@ -37,10 +37,7 @@ class CR13EntVertex : public CR13Entity {
   // polyface point). 1, or 0.
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
   // A DWG vertex given its polyline's elevation (2D points and faces) and
-  // extrusion once its owner is known.
-  void TakePolyline(const CR13Entity& polyline);
-  // The same from the values themselves (a packed vertex's, as its open
-  // gave them).
+  // extrusion once its owner is known, or the values its open gave it.
   void TakeOwnerValues(const double* extrusion, double elevation);
   short m_vertexKind = 0;
 

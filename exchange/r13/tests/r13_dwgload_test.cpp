@@ -203,6 +203,45 @@ TEST(R13DwgLoad, UndecodedEntitiesCopyOutAsHeldOnes) {
 // at the entity's first copy, whatever copies of entities on the same layer
 // found before the table changed: a layer moved ahead of it, the layer's
 // own record destroyed, layer "0" of another handle.
+// An entity whose record fails to read (its extended data's application
+// byte says no handle) is counted and carried over by a DWG save under its
+// own handle, after a LINE the straight decoding took: a short record the
+// straight decoding refuses after reading its handle, and one over 4,096
+// bytes that it refuses before, which leaves the pass to read the handle.
+TEST(R13DwgLoad, DamagedRecordsAreCarriedUnderTheirOwnHandles) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  for (const size_t eedBytes : {size_t(4), size_t(5000)}) {
+    SCOPED_TRACE(eedBytes);
+    kadwix_test::TempFolder t;
+    std::string out;
+    ASSERT_TRUE(MakeFixture(t,
+                            R"({"entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0]},
+        {"type": "RECORD", "fields": {"type": 19, "start": [2, 0, 0], "end": [3, 1, 0], "count": 64,
+                                      "eed": [["12", ")" +
+                                std::string(2 * eedBytes, 'A') + R"("]]}},
+        {"type": "CIRCLE", "center": [1, 1, 0], "radius": 2}]})",
+                            &out))
+        << out;
+    CR13Drawing loaded(nullptr, 0);
+    ASSERT_EQ(loaded.OpenDWG(winpath::ToWindows(t.Linux("in.dwg")).c_str(), CDB_OPEN_READ), 1);
+    ASSERT_EQ(loaded.LoadDWG(), 1);
+    EXPECT_EQ(loaded.DescribeDwgSkips(), "1 entities failed to read");
+    const std::vector<std::string> walked = WalkRecords(loaded);
+    std::vector<int32_t> handles;
+    for (int i = 0; i < loaded.GetObjectMap()->GetCount(); ++i) handles.push_back(loaded.GetObjectMap()->GetAt(i).key);
+    CBaseDrawing* saving = &loaded;
+    ASSERT_EQ(saving->SaveAsDWG(t.Windows("out.dwg").c_str()), 0) << loaded.GetError();
+
+    CR13Drawing saved(nullptr, 0);
+    ASSERT_EQ(saved.OpenDWG(winpath::ToWindows(t.Linux("out.dwg")).c_str(), CDB_OPEN_READ), 1);
+    ASSERT_EQ(saved.LoadDWG(), 1);
+    // The damaged record came over whole, and nothing else in its place.
+    EXPECT_EQ(saved.DescribeDwgSkips(), "1 entities failed to read");
+    EXPECT_EQ(WalkRecords(saved), walked);
+    for (const int32_t h : handles) EXPECT_NE(saved.GetObjectMap()->Find(h), nullptr) << std::hex << h;
+  }
+}
+
 TEST(R13DwgLoad, LayerIndexesFollowTheTableBetweenCopies) {
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
   kadwix_test::TempFolder t;
@@ -612,11 +651,10 @@ TEST(R13DwgLoad, UndecodedEntitiesOutliveTheirFileChanging) {
 }
 
 // The usual LINE, CIRCLE, ARC, INSERT (attributes following or not),
-// MINSERT, TEXT, SOLID and TRACE are decoded from their bits straight into their packed
-// form; every other entity (extended data, a preview, a text too long to
-// keep packed) goes through its kind's object. A drawing loaded each way walks, holds
-// and saves alike: each kind with every field at its default and away
-// from it (values of the short bit codes and full ones, a negative zero,
+// MINSERT, TEXT, SOLID, TRACE and the polylines and vertices of each kind
+// are decoded from their bits straight into their packed form; every other entity (extended data, a preview, a text too
+// long to keep packed) goes through its kind's object. A drawing loaded each way walks, holds and saves alike: each
+// kind with every field at its default and away from it (values of the short bit codes and full ones, a negative zero,
 // a number that is none), colours of each code, its own line type, in
 // model and paper space and in a block, after enough entities for handles
 // of two bytes; fields of their usual values beside one that is not (the
@@ -636,7 +674,8 @@ TEST(R13DwgLoad, StraightDecodingMatchesTheGeneralPath) {
           {"type": "RECORD", "fields": {"type": 17, "center": [0, 0, 0], "radius": 1, "start": 0.5, "end": 1}},
           {"type": "RECORD", "fields": {"type": 31, "corners": [[0, 0], [1, 0.5], [1, -0.5], [1, -0.5]]}},
           {"type": "RECORD", "fields": {"type": 31, "corners": [[2, 0], [1, 0.5], [1, -0.5], [1, -0.5]],
-                                        "color": 0, "bylayer": 0}}]}],
+                                        "color": 0, "bylayer": 0}},
+          {"type": "RUN", "owner": {"type": 30, "m": 1, "n": 1}, "owned": [{"type": 12, "location": [1, 2, 3]}]}]}],
       "entities": [
           {"type": "RECORD", "fields": {"type": 19}},
           {"type": "RECORD", "fields": {"type": 19, "start": [1, 0, -0.0], "end": [1e300, -1e-300, NaN],
@@ -688,8 +727,23 @@ TEST(R13DwgLoad, StraightDecodingMatchesTheGeneralPath) {
           {"type": "RECORD", "fields": {"type": 32, "corners": [[5, 5], [6, 5], [5, 6], [6, 6]], "thickness": 2,
                                         "ltscale": 2}},
           {"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0], "eed_size": 4},
-          {"type": "CIRCLE", "center": [1, 1, 0], "radius": 2}],
+          {"type": "CIRCLE", "center": [1, 1, 0], "radius": 2},
+          {"type": "RUN", "owner": {"type": 16}, "owned": [{"type": 11, "location": [1, 2, 3]},
+                                                          {"type": 11, "flags": 255, "location": [-0.0, 1e300, NaN]}]},
+          {"type": "RUN", "owner": {"type": 16, "spline": 2, "closed": 3, "color": 5},
+           "owned": [{"type": 11, "flags": 1, "color": 0, "bylayer": 0}]},
+          {"type": "RUN", "owner": {"type": 30, "flags": 33, "curve": 6, "m": 2, "n": -3, "mdensity": 300,
+                                    "ndensity": 1},
+           "owned": [{"type": 12, "flags": 64, "location": [1, 1, 1]}, {"type": 12, "flags": 7}]},
+          {"type": "RUN", "owner": {"type": 29, "vertices": 2, "faces": 1},
+           "owned": [{"type": 13, "flags": 255, "location": [4, 5, 6]}, {"type": 14, "faces": [1, -2, 300, 0]},
+                     {"type": 14}]},
+          {"type": "RUN", "owner": {"type": 15, "elevation": 2.5, "extrusion": [0, 1, 0]},
+           "owned": [{"type": 14, "faces": [1, 2, 3, 4]}, {"type": 11, "location": [1, 2, 3]}]},
+          {"type": "RUN", "owner": {"type": 30, "eed": [["12", "000300414243"]]},
+           "owned": [{"type": 12, "location": [7, 8, 9], "eed": [["12", "000300414243"]]}]}],
       "paper": [{"type": "RECORD", "fields": {"type": 19, "start": [5, 5, 0], "end": [6, 6, 0]}},
+                {"type": "RUN", "owner": {"type": 29}, "owned": [{"type": 14, "faces": [4, 3, 2, 1]}]},
                 {"type": "RECORD", "fields": {"type": 1, "text": "paper"}},
                 {"type": "RECORD", "fields": {"type": 7, "insert": [1, 1, 1]}},
                 {"type": "RECORD", "fields": {"type": 31, "corners": [[0, 0], [1, 0], [0, 1], [1, 1]]}}],
@@ -903,6 +957,51 @@ TEST(R13DwgLoad, OwnedRunsFollowTheirOwnersAlikeOnBothPaths) {
       EXPECT_EQ(straight.GetError(), general.GetError());
       EXPECT_EQ(Slurp(t.Linux(s)), Slurp(t.Linux(g)));
     }
+  }
+}
+
+// A vertex reads the elevation and extrusion of the polyline read before
+// it, which in a file that holds every owner before the runs (as this one
+// does) is the last owner's: each takes its own owner's, a packed POLYLINE
+// or an INSERT that owns vertices, whichever path read it.
+TEST(R13DwgLoad, VerticesTakeTheirOwnersValuesNotThoseReadBefore) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  kadwix_test::TempFolder t;
+  std::string out;
+  ASSERT_TRUE(MakeFixture(t, R"({"entities": [
+      {"type": "RUN", "owner": {"type": 15, "elevation": 2.5, "extrusion": [0, 0, -1]},
+       "owned": [{"type": 10, "location": [1, 1, 0]}]},
+      {"type": "RUN", "owner": {"type": 7, "insert": [7, 7, 0], "attribs": 1, "extrusion": [0, 1, 0]},
+       "owned": [{"type": 11, "location": [1, 2, 3]}, {"type": 10, "location": [4, 5, 0]}]},
+      {"type": "RUN", "owner": {"type": 16}, "owned": [{"type": 11, "location": [6, 7, 8]}]}]})",
+                          &out))
+      << out;
+  for (const bool direct : {true, false}) {
+    SCOPED_TRACE(direct ? "straight" : "general");
+    CR13Drawing d(nullptr, 0);
+    d.SetDirectDecode(direct);
+    ASSERT_EQ(d.OpenDWG(winpath::ToWindows(t.Linux("in.dwg")).c_str(), CDB_OPEN_READ), 1);
+    ASSERT_EQ(d.LoadDWG(), 1);
+    // The extrusions of the owners, and of each vertex beside its owner's;
+    // the 2D POLYLINE's vertex at its elevation.
+    std::vector<std::vector<double>> owners, vertices, theirOwners;
+    std::vector<double> elevations;
+    CDB_ENTITY e;
+    for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
+      if (d.GetCurrentEntity(&e) < 0) continue;
+      const std::vector<double> x(e.common.extrusion, e.common.extrusion + 3);
+      if (e.common.type == CDB_POLYLINE || e.common.type == CDB_INSERT) owners.push_back(x);
+      if (e.common.type == CDB_VERTEX && !owners.empty()) {
+        vertices.push_back(x);
+        theirOwners.push_back(owners.back());
+        if (owners.size() == 1) elevations = {e.vertex.point[2], e.common.elevation};
+      }
+      KDW_FreeEntityCopy(&e);
+    }
+    EXPECT_EQ(owners, (std::vector<std::vector<double>>{{0, 0, -1}, {0, 1, 0}, {0, 0, 1}}));
+    EXPECT_EQ(vertices.size(), 4u);
+    EXPECT_EQ(vertices, theirOwners);
+    EXPECT_EQ(elevations, (std::vector<double>{2.5, 2.5}));
   }
 }
 
