@@ -516,6 +516,33 @@ inline bool QuickSelectPenOrBrush(DCObj& dc, HGDIOBJ obj, const std::shared_ptr<
 
 namespace {
 
+// A deferred paint's selection of a pen or brush it kept before, answered
+// from what the paint keeps in its recorder: selected already, or a pen
+// written as one entry into the open room (while the room is open, what
+// the worker has is what the paint selected). False where the paint's
+// own way is needed (a brush changed, no room, a handle let go since).
+__attribute__((always_inline)) inline bool KeptSelect(Recorder& r, HGDIOBJ obj, HGDIOBJ* old) {
+  const uintptr_t hv = (uintptr_t)obj;
+  const Recorder::Sel& e = r.sel[(hv >> 4) & (Recorder::kSel - 1)];
+  if (e.handle != hv || !hv || r.selReleased != g_handlesReleased.load(std::memory_order_acquire)) return false;
+  const Object* was = r.cur[e.slot];
+  if (was == e.o) {
+    *old = obj;
+    return true;
+  }
+  if (e.slot != 0 || r.QuickRoom() < 16) return false;
+  r.cur[0] = e.o;
+  r.curCopy[0] = e.copy;
+  r.stale = true;
+  r.sent[0] = e.o;
+  r.sentSerial[0] = e.o->serial;
+  std::memcpy(r.quickAt, &r.quickPenHead, 8);
+  std::memcpy(r.quickAt + 8, &e.copy, sizeof e.copy);
+  r.quickAt += 16;
+  *old = was ? (HGDIOBJ)was->handle : nullptr;
+  return true;
+}
+
 // SelectObject's every way, in a frame of its own.
 __attribute__((noinline)) HGDIOBJ SelectObjectOf(HDC h, HGDIOBJ obj) {
   HGDIOBJ old;
@@ -547,7 +574,12 @@ __attribute__((noinline)) HGDIOBJ SelectObjectOf(HDC h, HGDIOBJ obj) {
 // handle cache at once, are answered in a frame that keeps nothing; every
 // other way is a jump to the whole call's.
 HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
-  if (h != t_paintDC) {
+  if (h == t_paintDC && h) {
+    if (Recorder* r = t_paintDCObj->recorder.get()) {
+      HGDIOBJ old;
+      if (KeptSelect(*r, obj, &old)) return old;
+    }
+  } else {
     const std::shared_ptr<Object>* d = CachedHit(h);
     const std::shared_ptr<Object>* o = CachedHit(obj);
     if (d && o && (*d)->kind == Kind::DC && !static_cast<DCObj&>(**d).recorder) {

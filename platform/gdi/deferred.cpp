@@ -657,8 +657,7 @@ struct DeferredPaint final : Recorder {
   // sent from, by address and serial (the originals are not held: one
   // deleted may leave its address to a later object, told apart by its
   // serial).
-  const Object* sent[kSlots] = {};
-  uint64_t sentSerial[kSlots] = {};
+  static_assert(kSlots <= kSentSlots, "a sent object for every slot");
   bool dirtyObjects = false, dirtyScalars = false, dirtyClip = false;
   // The worker draws with copies of the pens, brushes and fonts, made once
   // in the paint and held until it ends: the user-interface thread goes on
@@ -682,9 +681,7 @@ struct DeferredPaint final : Recorder {
   // taken at every selection costs more than the paint's own work per
   // call), and the context's own fields are brought up to date only where
   // something reads them (Materialize).
-  const Object* cur[2] = {};  // kPen, kBrush
-  Object* curCopy[2] = {};    // the worker's copies of those
-  bool stale = false;
+  // (cur, curCopy and stale: the Recorder's, by slot kPen and kBrush.)
 
   // When the paint began, and the processor time of the worker and of the
   // paint's thread then.
@@ -714,6 +711,11 @@ struct DeferredPaint final : Recorder {
     {
       const Header h{24, Entry::Hollow, 0, 4, 0};
       std::memcpy(&hollowHead, &h, sizeof h);
+    }
+    {
+      // As SelectStraight writes a pen's.
+      const Header h{16, Entry::Object, (uint8_t)kPen, 0, 0};
+      std::memcpy(&quickPenHead, &h, sizeof h);
     }
     TakeSelection();
     own->type = ui.type;
@@ -856,17 +858,8 @@ struct DeferredPaint final : Recorder {
     }
     return was ? (HGDIOBJ)was->handle : nullptr;
   }
-  // The pens and brushes KeepSelected held, by handle, while no handle has
-  // been let go since (handles never repeat: one let go empties the table).
-  struct Sel {
-    uintptr_t handle = 0;
-    const Object* o = nullptr;
-    Object* copy = nullptr;
-    uint8_t slot = 0;
-  };
-  static constexpr size_t kSel = 64;
-  Sel sel[kSel];
-  uint64_t selReleased = ~uint64_t(0);
+  // The pens and brushes KeepSelected held are found by handle in the
+  // Recorder's sel.
   bool SelectKept(uintptr_t h, HGDIOBJ* old) {
     const Sel& e = sel[(h >> 4) & (kSel - 1)];
     if (e.handle != h || !h || selReleased != g_handlesReleased.load(std::memory_order_acquire)) return false;

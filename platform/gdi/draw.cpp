@@ -2251,7 +2251,20 @@ BOOL TekumaMoveLine(HDC h, int x0, int y0, int x1, int y1) {
   // A deferred paint's own context, known without a lookup: its line goes
   // straight to the recorder's room (every line of a paint on two
   // processors).
-  if (h == t_paintDC && h && t_paintDCObj->recorder) return RecordMoveLine(*t_paintDCObj, x0, y0, x1, y1);
+  if (h == t_paintDC && h) {
+    if (Recorder* r = t_paintDCObj->recorder.get()) {
+      // RecordMoveLine's entry, written here while there is room.
+      if (__builtin_expect(r->QuickRoom() >= 24, 1)) {
+        const int32_t ends[4] = {x0, y0, x1, y1};
+        std::memcpy(r->quickAt, &r->quickHead[Recorder::kQuickLine], 8);
+        std::memcpy(r->quickAt + 8, ends, sizeof ends);
+        r->quickAt += 24;
+        t_paintDCObj->st.pos = POINT{x1, y1};
+        return TRUE;
+      }
+      return RecordMoveLine(*t_paintDCObj, x0, y0, x1, y1);
+    }
+  }
   DCObj* const quick = QuickThinSolidDC(h);
   if (!quick) return MoveLineOf(h, x0, y0, x1, y1);
   DCObj& dc = *quick;

@@ -233,6 +233,34 @@ struct Recorder {
     quickAt += 24;
     return true;
   }
+
+  // The selections a recorder that keeps them (keepsSelection) knows, here
+  // so that SelectObject answers most of them without a call into it
+  // (nearly every prim of a paint selects a pen): the pen and brush
+  // selected (cur, slot 0 the pen, 1 the brush) and the worker's copies of
+  // them, whether the context's own fields lag behind (stale), what the
+  // drawing side has in each of its slots (sent, by address and serial:
+  // the same as cur while the room is open), and the objects kept so far
+  // by handle while no handle has been let go since (sel: handles never
+  // repeat, and one let go empties the table). A recorder that keeps none
+  // leaves the table empty.
+  const Object* cur[2] = {};
+  Object* curCopy[2] = {};
+  bool stale = false;
+  static constexpr int kSentSlots = 4;
+  const Object* sent[kSentSlots] = {};
+  uint64_t sentSerial[kSentSlots] = {};
+  struct Sel {
+    uintptr_t handle = 0;
+    const Object* o = nullptr;
+    Object* copy = nullptr;
+    uint8_t slot = 0;
+  };
+  static constexpr size_t kSel = 64;
+  Sel sel[kSel];
+  uint64_t selReleased = ~uint64_t(0);
+  // The 8-byte head of a pen's selection written into the room (0: none).
+  uint64_t quickPenHead = 0;
 };
 // The context's pen and brush made current, for a reader of its state.
 inline void MaterializeState(DCObj& dc);

@@ -847,6 +847,30 @@ TEST(DeferredPaint, CallsWrittenStraightDrawAsCallByCall) {
          for (HPEN p : pens) DeleteObject(p);
          for (HBRUSH b : brushes) DeleteObject(b);
        }},
+      {"pens found again by handle after a handle let go, the worker's pen moved by pens selected again before",
+       [](HDC dc) {
+         HPEN pens[] = {CreatePen(PS_SOLID, 1, RGB(210, 0, 0)), CreatePen(PS_SOLID, 1, RGB(0, 0, 210)),
+                        CreatePen(PS_SOLID, 1, RGB(0, 150, 0))};
+         const HGDIOBJ was = SelectObject(dc, pens[0]);
+         auto letGo = [] { DeleteObject(CreatePen(PS_SOLID, 1, RGB(1, 2, 3))); };
+         for (int i = 0; i < 50; ++i) {
+           const HPEN a = pens[i % 3], b = pens[(i + 1) % 3];
+           // Both looked up afresh, then b found again by its handle.
+           letGo();
+           SelectObject(dc, b);
+           TekumaMoveLine(dc, 0, i * 4, kW, i * 4);
+           SelectObject(dc, a);
+           TekumaMoveLine(dc, 0, i * 4 + 1, kW, i * 4 + 1);
+           SelectObject(dc, b);
+           TekumaMoveLine(dc, 0, i * 4 + 2, kW, i * 4 + 2);
+           // a looked up afresh: the worker has b, not a.
+           letGo();
+           SelectObject(dc, a);
+           TekumaMoveLine(dc, 0, i * 4 + 3, kW, i * 4 + 3);
+         }
+         SelectObject(dc, was);
+         for (HPEN p : pens) DeleteObject(p);
+       }},
       {"point lists of one, two and many points, and lists longer than the queue",
        [](HDC dc) {
          std::vector<POINT> pts;
