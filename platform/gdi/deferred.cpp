@@ -643,10 +643,7 @@ std::mutex g_orphansMu;
 std::vector<std::pair<uint64_t, std::shared_ptr<DCObj>>> g_orphans;
 std::atomic<size_t> g_orphanCount{0};
 // The calling thread's paint, unless another thread ended it.
-inline DeferredPaint* Running() {
-  if (t_running && t_paintSerial != g_paintSerial.load(std::memory_order_acquire)) ForgetEndedPaint();
-  return t_running;
-}
+inline DeferredPaint* Running() { return t_running && PaintStillLive() ? t_running : nullptr; }
 
 struct DeferredPaint final : Recorder {
   DeviceWorker& wk;
@@ -1238,6 +1235,10 @@ bool ForgetEndedPaint() {
       }
   }
   return false;
+}
+
+bool PaintStillLive() {
+  return t_paintSerial == g_paintSerial.load(std::memory_order_acquire) || ForgetEndedPaint();
 }
 
 void SettleDeferred() {

@@ -332,9 +332,11 @@ extern __thread DCObj* t_paintDCObj __attribute__((tls_model("initial-exec")));
 // Paints begin and end on one thread as a rule, but another thread may end
 // one (delete its context, select another bitmap into it): the pointers
 // above are then stale on the paint's own thread, which lets go of them
-// (false) where it finds its paint's context recording nothing any more. A
-// context deleted so is kept until then.
+// (false) where it finds its paint's context recording nothing and the
+// paint ended (a paint drawing a call at once takes its recorder off the
+// context meanwhile). A context deleted so is kept until then.
 bool ForgetEndedPaint();
+bool PaintStillLive();
 bool SelectKept(const void* obj, HGDIOBJ* old);
 // What deferred paints did since the process began: how often the
 // user-interface thread waited for the worker (to flush, or for room in the
@@ -461,7 +463,7 @@ inline __attribute__((always_inline)) T* Find(const void* h, Kind k) {
 }
 inline std::shared_ptr<DCObj> DCOf(HDC h) { return As<DCObj>(h, Kind::DC); }
 inline __attribute__((always_inline)) DCObj* DCAt(HDC h) {
-  if (h && h == t_paintDC && (__builtin_expect(t_paintDCObj->recorder != nullptr, 1) || ForgetEndedPaint()))
+  if (h && h == t_paintDC && (__builtin_expect(t_paintDCObj->recorder != nullptr, 1) || PaintStillLive()))
     return t_paintDCObj;
   return Find<DCObj>(h, Kind::DC);
 }
