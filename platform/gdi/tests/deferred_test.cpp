@@ -376,6 +376,34 @@ TEST(DeferredPaint, EndsWithTheContextOrItsBitmap) {
   }
 }
 
+// A call the paint draws at once (a blit from another picture) takes the
+// paint's recorder off its context while it draws: the paint goes on as its
+// thread's own, the pens it kept found again without a lookup.
+TEST(DeferredPaint, ACallDrawnAtOnceLeavesThePaintItsThreads) {
+  if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
+  Canvas cv(64, 64), src(8, 8, RGB(0, 0, 255));
+  HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  ASSERT_TRUE(TekumaBeginDeferredPaint(cv.dc));
+  HGDIOBJ old = SelectObject(cv.dc, red);
+  MoveToEx(cv.dc, 0, 20, nullptr);
+  LineTo(cv.dc, 64, 20);
+  SelectObject(cv.dc, old);
+  EXPECT_TRUE(BitBlt(cv.dc, 0, 0, 8, 8, src.dc, 0, 0, SRCCOPY));
+  MoveToEx(cv.dc, 0, 30, nullptr);
+  LineTo(cv.dc, 64, 30);
+  EXPECT_EQ(gdi_impl::t_paintDC, (const void*)cv.dc);
+  HGDIOBJ was = nullptr;
+  EXPECT_TRUE(gdi_impl::SelectKept(red, &was));
+  EXPECT_EQ(was, old);
+  TekumaEndDeferredPaint(cv.dc);
+  EXPECT_EQ(gdi_impl::t_paintDC, nullptr);
+  EXPECT_EQ(GetPixel(cv.dc, 40, 20), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(cv.dc, 4, 4), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(cv.dc, 40, 30), RGB(0, 0, 0));
+  SelectObject(cv.dc, old);
+  DeleteObject(red);
+}
+
 // Paints begin and end on the window's thread, but another thread may end
 // one: delete its context or select another bitmap into it. The paint's
 // own thread then finds the context as that thread left it (gone, or
