@@ -1237,9 +1237,7 @@ bool ForgetEndedPaint() {
   return false;
 }
 
-bool PaintStillLive() {
-  return t_paintSerial == g_paintSerial.load(std::memory_order_acquire) || ForgetEndedPaint();
-}
+bool PaintStillLive() { return t_paintSerial == g_paintSerial.load(std::memory_order_acquire) || ForgetEndedPaint(); }
 
 void SettleDeferred() {
   if (DeferredPaint* p = Running()) p->Settle();
