@@ -273,7 +273,23 @@ struct PackedMap {
         intLow(_mm_set1_pd(-2147483648.0)),
         intHigh(_mm_set1_pd(2147483647.0)),
         signBit(_mm_set1_pd(-0.0)),
-        half(_mm_set1_pd(0.5)) {}
+        half(_mm_set1_pd(0.5)) {
+    // Each step of the mapping keeps the order of its values, lane by lane:
+    // every point of the rectangle maps between its corners' values.
+    auto device = [&](__m128d p) {
+      return _mm_add_pd(_mm_xor_pd(_mm_mul_pd(_mm_add_pd(_mm_add_pd(p, offset), origin), ratio), negateY), center);
+    };
+    const __m128d a = device(low), b = device(high);
+    const __m128d lowest = _mm_set1_pd(-0.25), highest = _mm_set1_pd(1073741824.0);
+    const __m128d fits = _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(a, lowest), _mm_cmple_pd(a, highest)),
+                                    _mm_and_pd(_mm_cmpge_pd(b, lowest), _mm_cmple_pd(b, highest)));
+    inViewRounds = _mm_movemask_pd(fits) == 3;
+  }
+  // Every point of the view's rectangle maps to a device value from -0.25
+  // to 2^30: there RoundDevice is the value plus a half cut toward zero
+  // (from -0.25 to 0 both give 0), with nothing to clamp. MapSeen counts
+  // on it.
+  bool inViewRounds = false;
   // Both coordinates of a world point (x low, y high) mapped at once into
   // *out: the same operations as ScreenMap and RoundDevice, lane by lane,
   // so the same device point bit for bit. Answers the lanes inside the
@@ -292,15 +308,16 @@ struct PackedMap {
     return in;
   }
   // Map for a point whose device point is used only when both lanes lie in
-  // the view (answer 3): such a point is a number, so the test of not a
-  // number is left out; a point outside leaves *out undefined.
+  // the view (answer 3), of a map whose view rounds so (inViewRounds): such
+  // a point is a number inside the device's range, so neither the test of
+  // not a number nor the clamp nor the value's sign is needed; a point
+  // outside leaves *out undefined.
   inline __attribute__((always_inline)) int MapSeen(__m128d p, POINT* out) const {
+    assert(inViewRounds);
     const int in = _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(p, low), _mm_cmple_pd(p, high)));
     __m128d d = _mm_mul_pd(_mm_add_pd(_mm_add_pd(p, offset), origin), ratio);
     d = _mm_add_pd(_mm_xor_pd(d, negateY), center);
-    const __m128d c = _mm_min_pd(_mm_max_pd(d, intLow), intHigh);
-    const __m128d h = _mm_or_pd(_mm_and_pd(c, signBit), half);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_cvttpd_epi32(_mm_add_pd(c, h)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_cvttpd_epi32(_mm_add_pd(d, half)));
     return in;
   }
 };
@@ -341,10 +358,16 @@ struct WholeRunSettings {
 #endif
   {
     paintarea::CullRect(win, cull);
+#if kPackedMap
+    quick = possible && !map.divide && packed.inViewRounds;
+#endif
   }
 #if kPackedMap
   PackedMap packed;
 #endif
+  // The paint's quick ways may map with packed (its MapSeen among them):
+  // possible, undivided, and the view rounding plainly.
+  bool quick = false;
   // Bit for bit the same settings.
   bool Same(const WholeRunSettings& o) const {
     const double mine[] = {x0,          y0,          x1,          y1,        map.scale,   map.offsetX,
@@ -361,6 +384,19 @@ struct WholeRunSettings {
 // The settings a CAD_HeldPlotSettings holds now, null while none lives.
 const WholeRunSettings* g_heldWholeRun = nullptr;
 uint64_t g_heldSerial = 0;
+
+// The held settings of w where the paint's quick ways draw with them: quick,
+// a device to draw on, and no dashes laid here for the pen's line type.
+// Null else. One test of the hold's own flag for what holds for the whole
+// paint.
+inline __attribute__((always_inline)) const WholeRunSettings* QuickHeld(const CAD_WindowData& w) {
+  const WholeRunSettings* held = g_heldWholeRun;
+  if (!held || held->w != &w || !held->quick || !CurGdi ||
+      (held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1))
+    return nullptr;
+  assert(held->Same(WholeRunSettings(w)));
+  return held;
+}
 
 // PlotPolyBuffer for that buffer: nothing is cut, so each run is its
 // points in order, drawn where the next run starts and at the end.
@@ -406,15 +442,15 @@ inline __attribute__((always_inline)) bool PlotWholeRunWith(const WholeRunSettin
   // scratch, which a buffer not seen whole leaves to PlotPolyBuffer.
   const ScreenMap& map = st.map;
 #if kPackedMap
-  if (!map.divide) {
+  if (st.quick) {
     // Both coordinates of a point at once: the same operations as
     // ScreenMap and RoundDevice, lane by lane, so the same device points
-    // bit for bit.
+    // bit for bit (the points count only when all lie in the view).
     const PackedMap& pm = st.packed;
     int allIn = 3;
     bool breaks = false;  // a point after the first that starts a run
     auto point = [&](int i) __attribute__((always_inline)) {
-      allIn &= pm.Map(_mm_set_pd(b.Y[i], b.X[i]), &b.Device[i]);
+      allIn &= pm.MapSeen(_mm_set_pd(b.Y[i], b.X[i]), &b.Device[i]);
     };
     point(0);
     for (int i = 1; i < count; ++i) {
@@ -502,10 +538,8 @@ int CAD_PlotPlainRun(CAD_WindowData& w, const char* at, size_t step, LONG n, dou
 #if kPackedMap
   // PlotWholeRun's way decided before the points are read: a run of two or
   // more points on an unturned, undivided view with the settings held.
-  const WholeRunSettings* held = g_heldWholeRun;
-  if (n >= 2 && held && held->w == &w && held->possible && !held->map.divide && CurGdi &&
-      !(held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1)) {
-    assert(held->Same(WholeRunSettings(w)));
+  const WholeRunSettings* held = n >= 2 ? QuickHeld(w) : nullptr;
+  if (held) {
     const PackedMap& pm = held->packed;
     const __m128d ratio2 = _mm_set1_pd(ratio), offset2 = _mm_set_pd(offsetY, offsetX);
     int allIn = 3;
@@ -539,10 +573,7 @@ int CAD_PlotPlainRun(CAD_WindowData& w, const char* at, size_t step, LONG n, dou
 
 int CAD_PlotPlainLine(CAD_WindowData& w, const char* at, size_t step, double ratio, double offsetX, double offsetY) {
 #if kPackedMap
-  const WholeRunSettings* held = g_heldWholeRun;
-  if (held && held->w == &w && held->possible && !held->map.divide && CurGdi &&
-      !(held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1)) {
-    assert(held->Same(WholeRunSettings(w)));
+  if (const WholeRunSettings* held = QuickHeld(w)) {
     CAD_PolyBufferState& b = CAD_PolyBuffer;
     b.Count = 0;
     b.OutputFlag = 0;
@@ -572,11 +603,9 @@ int CAD_PlotPlainLine(CAD_WindowData& w, const char* at, size_t step, double rat
 bool CAD_PlotSeenRun(CAD_WindowData& w, const double* xs, const double* ys, int n) {
 #if kPackedMap
   CAD_PolyBufferState& b = CAD_PolyBuffer;
-  const WholeRunSettings* held = g_heldWholeRun;
-  if (n < 2 || n > CAD_POLY_POINTS || b.Count != 0 || !held || held->w != &w || !held->possible || held->map.divide ||
-      !CurGdi || (held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1))
-    return false;
-  assert(held->Same(WholeRunSettings(w)));
+  if (n < 2 || n > CAD_POLY_POINTS || b.Count != 0) return false;
+  const WholeRunSettings* held = QuickHeld(w);
+  if (!held) return false;
   // The points mapped as PlotWholeRunWith maps the buffer's.
   const PackedMap& pm = held->packed;
   int allIn = 3;
@@ -594,11 +623,8 @@ bool CAD_PlotSeenRun(CAD_WindowData& w, const double* xs, const double* ys, int 
 bool CAD_PlotSeenBox(CAD_WindowData& w, double left, double top, double right, double bottom) {
 #if kPackedMap
   CAD_PolyBufferState& b = CAD_PolyBuffer;
-  const WholeRunSettings* held = g_heldWholeRun;
-  if (b.Count != 0 || !held || held->w != &w || !held->possible || held->map.divide || !CurGdi ||
-      (held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1))
-    return false;
-  assert(held->Same(WholeRunSettings(w)));
+  const WholeRunSettings* held = b.Count == 0 ? QuickHeld(w) : nullptr;
+  if (!held) return false;
   // Each lane of the mapping and of its test reads its own coordinate
   // alone: two corners give the device values and the tests of all four.
   const PackedMap& pm = held->packed;
@@ -618,11 +644,8 @@ bool CAD_PlotSeenBox(CAD_WindowData& w, double left, double top, double right, d
 size_t CAD_PlotSeenLines(CAD_WindowData& w, const char* kinds, const double* values, size_t count) {
 #if kPackedMap
   CAD_PolyBufferState& b = CAD_PolyBuffer;
-  const WholeRunSettings* held = g_heldWholeRun;
-  if (b.Count != 0 || !held || held->w != &w || !held->possible || held->map.divide || !CurGdi ||
-      (held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1))
-    return 0;
-  assert(held->Same(WholeRunSettings(w)));
+  const WholeRunSettings* held = b.Count == 0 ? QuickHeld(w) : nullptr;
+  if (!held) return 0;
   const PackedMap& pm = held->packed;
   size_t k = 0;
   for (; k < count && kinds[k] == 0; ++k, values += 4) {
@@ -658,9 +681,17 @@ constexpr double kTrigSlack = 1e-12;
 inline __attribute__((always_inline)) bool NearDevicePoint(const PackedMap& pm, double cx, double cy, double r,
                                                            double s, double c, bool seen, POINT* out) {
   POINT low, high;
-  const int inLow = pm.Map(_mm_set_pd(cy + r * (s - kTrigSlack), cx + r * (c - kTrigSlack)), &low);
-  const int inHigh = pm.Map(_mm_set_pd(cy + r * (s + kTrigSlack), cx + r * (c + kTrigSlack)), &high);
-  if (low.x != high.x || low.y != high.y || (seen && (inLow & inHigh) != 3)) return false;
+  const __m128d pLow = _mm_set_pd(cy + r * (s - kTrigSlack), cx + r * (c - kTrigSlack));
+  const __m128d pHigh = _mm_set_pd(cy + r * (s + kTrigSlack), cx + r * (c + kTrigSlack));
+  // Seen, the ends' device points count only inside the view: MapSeen's.
+  if (seen) {
+    if ((pm.MapSeen(pLow, &low) & pm.MapSeen(pHigh, &high)) != 3) return false;
+    if (low.x != high.x || low.y != high.y) return false;
+  } else {
+    pm.Map(pLow, &low);
+    pm.Map(pHigh, &high);
+    if (low.x != high.x || low.y != high.y) return false;
+  }
   *out = low;
   return true;
 }
@@ -745,8 +776,7 @@ int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, d
                        double offsetY) {
 #if kPackedMap
   const WholeRunSettings* held = g_heldWholeRun;
-  if ((n != 2 && n != 3) || !held || held->w != &w || !held->possible || held->map.divide || held->wysiwygDash ||
-      !CurGdi || w.m_recordMode)
+  if ((n != 2 && n != 3) || !held || held->w != &w || !held->quick || held->wysiwygDash || !CurGdi || w.m_recordMode)
     return -1;
   assert(held->Same(WholeRunSettings(w)));
   assert(!w.IsPlotSuppressed());
