@@ -361,6 +361,7 @@ struct WholeRunSettings {
 #if kPackedMap
     quick = possible && !map.divide && packed.inViewRounds;
 #endif
+    quickCurves = quick && !wysiwygDash;
   }
 #if kPackedMap
   PackedMap packed;
@@ -368,6 +369,7 @@ struct WholeRunSettings {
   // The paint's quick ways may map with packed (its MapSeen among them):
   // possible, undivided, and the view rounding plainly.
   bool quick = false;
+  bool quickCurves = false;  // quick, and no dashes laid here
   // Bit for bit the same settings.
   bool Same(const WholeRunSettings& o) const {
     const double mine[] = {x0,          y0,          x1,          y1,        map.scale,   map.offsetX,
@@ -744,11 +746,14 @@ inline __attribute__((always_inline)) bool NearSinCosPair(double a0, double a1, 
   const __m128d t = _mm_sub_pd(_mm_sub_pd(_mm_set_pd(a1, a0), _mm_mul_pd(q, _mm_set1_pd(kQuarterHigh))),
                                _mm_mul_pd(q, _mm_set1_pd(kQuarterLow)));
   const __m128d t2 = _mm_mul_pd(t, t);
-  constexpr double kSin[] = {-1.0 / 6,        1.0 / 120,        -1.0 / 5040,          1.0 / 362880,
-                             -1.0 / 39916800, 1.0 / 6227020800, -1.0 / 1307674368000, 1.0 / 355687428096000};
-  constexpr double kCos[] = {-1.0 / 2,       1.0 / 24,        -1.0 / 720,         1.0 / 40320,
-                             -1.0 / 3628800, 1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000};
+  // The terms' constants read in place and the steps unrolled: made on the
+  // stack and looped, they cost as much as the series.
+  static constexpr double kSin[] = {-1.0 / 6,        1.0 / 120,        -1.0 / 5040,          1.0 / 362880,
+                                    -1.0 / 39916800, 1.0 / 6227020800, -1.0 / 1307674368000, 1.0 / 355687428096000};
+  static constexpr double kCos[] = {-1.0 / 2,       1.0 / 24,        -1.0 / 720,         1.0 / 40320,
+                                    -1.0 / 3628800, 1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000};
   __m128d ps = _mm_set1_pd(kSin[7]), pc = _mm_set1_pd(kCos[7]);
+#pragma GCC unroll 8
   for (int k = 6; k >= 0; --k) {
     ps = _mm_add_pd(_mm_set1_pd(kSin[k]), _mm_mul_pd(t2, ps));
     pc = _mm_add_pd(_mm_set1_pd(kCos[k]), _mm_mul_pd(t2, pc));
@@ -756,7 +761,7 @@ inline __attribute__((always_inline)) bool NearSinCosPair(double a0, double a1, 
   double sinT[2], cosT[2];
   _mm_storeu_pd(sinT, _mm_add_pd(t, _mm_mul_pd(_mm_mul_pd(t, t2), ps)));
   _mm_storeu_pd(cosT, _mm_add_pd(_mm_set1_pd(1.0), _mm_mul_pd(t2, pc)));
-  auto place = [](int quarter, double sn, double cs, double* s, double* c) {
+  auto place = [](int quarter, double sn, double cs, double* s, double* c) __attribute__((always_inline)) {
     switch (quarter & 3) {
       case 0: *s = sn, *c = cs; break;
       case 1: *s = cs, *c = -sn; break;
@@ -776,8 +781,7 @@ int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, d
                        double offsetY) {
 #if kPackedMap
   const WholeRunSettings* held = g_heldWholeRun;
-  if ((n != 2 && n != 3) || !held || held->w != &w || !held->quick || held->wysiwygDash || !CurGdi || w.m_recordMode)
-    return -1;
+  if ((n != 2 && n != 3) || !held || held->w != &w || !held->quickCurves || !CurGdi || w.m_recordMode) return -1;
   assert(held->Same(WholeRunSettings(w)));
   assert(!w.IsPlotSuppressed());
   const CAD_PointRec& centre = *reinterpret_cast<const CAD_PointRec*>(at);
@@ -798,8 +802,11 @@ int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, d
   CAD_PolyBufferState& b = CAD_PolyBuffer;
   // Outside the cull rectangle, or of no sweep: nothing drawn, as PlotArc
   // draws nothing; the prim counts as drawn all the same.
-  const double* v = held->cull;
-  if (cx - r > v[2] || cx + r < v[0] || cy - r > v[3] || cy + r < v[1]) return 1;
+  // The four tests of the box against the cull rectangle as two of pairs.
+  const __m128d centre2 = _mm_set_pd(cy, cx), r2 = _mm_set1_pd(r);
+  if (_mm_movemask_pd(_mm_or_pd(_mm_cmpgt_pd(_mm_sub_pd(centre2, r2), _mm_loadu_pd(held->cull + 2)),
+                                _mm_cmplt_pd(_mm_add_pd(centre2, r2), _mm_loadu_pd(held->cull)))))
+    return 1;
   if (std::fabs(sweep) < 1e-5) return 1;
   const PackedMap& pm = held->packed;
   // LengthToDevice and the centre's device point, as PlotArc takes them (a
@@ -807,7 +814,7 @@ int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, d
   const int rd = cad_view::TruncDevice(r * held->map.ratio + 0.5);
   constexpr int kLargest = 2000;  // on screen
   POINT c;
-  pm.Map(_mm_set_pd(cy, cx), &c);
+  pm.Map(centre2, &c);
   auto box = [&](RECT * out) __attribute__((always_inline)) {
     POINT lowCorner, highCorner;
     pm.Map(_mm_set_pd(cy - r, cx - r), &lowCorner);
