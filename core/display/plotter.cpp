@@ -259,17 +259,17 @@ struct ScreenMap {
 #if defined(__SSE2__) && !defined(__FMA__)
 #define kPackedMap 1
 // ScreenMap's factors for an undivided layer as pairs (x, y), and the view
-// rectangle's corners.
+// rectangle's corners. The y lane's negation is in its ratio: a product's
+// sign is exact, so (-v) * ratio and v * -ratio are one value.
 struct PackedMap {
-  __m128d low, high, offset, origin, ratio, center, negateY, intLow, intHigh, signBit, half;
+  __m128d low, high, offset, origin, ratio, center, intLow, intHigh, signBit, half;
   PackedMap(const ScreenMap& m, double x0, double y0, double x1, double y1)
       : low(_mm_set_pd(y0, x0)),
         high(_mm_set_pd(y1, x1)),
         offset(_mm_set_pd(m.offsetY, m.offsetX)),
         origin(_mm_set_pd(m.originY, m.originX)),
-        ratio(_mm_set1_pd(m.ratio)),
+        ratio(_mm_set_pd(-m.ratio, m.ratio)),
         center(_mm_set_pd(m.centerY, m.centerX)),
-        negateY(_mm_set_pd(-0.0, 0.0)),
         intLow(_mm_set1_pd(-2147483648.0)),
         intHigh(_mm_set1_pd(2147483647.0)),
         signBit(_mm_set1_pd(-0.0)),
@@ -277,7 +277,7 @@ struct PackedMap {
     // Each step of the mapping keeps the order of its values, lane by lane:
     // every point of the rectangle maps between its corners' values.
     auto device = [&](__m128d p) {
-      return _mm_add_pd(_mm_xor_pd(_mm_mul_pd(_mm_add_pd(_mm_add_pd(p, offset), origin), ratio), negateY), center);
+      return _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_add_pd(p, offset), origin), ratio), center);
     };
     const __m128d a = device(low), b = device(high);
     const __m128d lowest = _mm_set1_pd(-0.25), highest = _mm_set1_pd(1073741824.0);
@@ -296,8 +296,7 @@ struct PackedMap {
   // view's rectangle as bits (3: both).
   inline __attribute__((always_inline)) int Map(__m128d p, POINT* out) const {
     const int in = _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(p, low), _mm_cmple_pd(p, high)));
-    __m128d d = _mm_mul_pd(_mm_add_pd(_mm_add_pd(p, offset), origin), ratio);
-    d = _mm_add_pd(_mm_xor_pd(d, negateY), center);
+    const __m128d d = _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_add_pd(p, offset), origin), ratio), center);
     // RoundDevice: clamped (not a number to the low end), the half of the
     // value's sign added, cut toward zero, not a number made 0.
     const __m128d c = _mm_min_pd(_mm_max_pd(d, intLow), intHigh);
@@ -315,8 +314,7 @@ struct PackedMap {
   inline __attribute__((always_inline)) int MapSeen(__m128d p, POINT* out) const {
     assert(inViewRounds);
     const int in = _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(p, low), _mm_cmple_pd(p, high)));
-    __m128d d = _mm_mul_pd(_mm_add_pd(_mm_add_pd(p, offset), origin), ratio);
-    d = _mm_add_pd(_mm_xor_pd(d, negateY), center);
+    const __m128d d = _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_add_pd(p, offset), origin), ratio), center);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_cvttpd_epi32(_mm_add_pd(d, half)));
     return in;
   }
@@ -844,7 +842,8 @@ int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, d
     double s0, c0, s1, c1;
     if (NearSinCosPair(a0, a1, &s0, &c0, &s1, &c1) && NearDevicePoint(pm, cx, cy, r, s0, c0, true, &b.Device[0]) &&
         NearDevicePoint(pm, cx, cy, r, s1, c1, true, &b.Device[1])) {
-      DrawDeviceRun(2);
+      // The device polyline of two points, as DrawDeviceRun draws it.
+      CurGdi->MoveLine(b.Device[0].x, b.Device[0].y, b.Device[1].x, b.Device[1].y);
       b.OutputFlag = 1;
       return 1;
     }
