@@ -312,8 +312,13 @@ struct PackedMap {
   // not a number nor the clamp nor the value's sign is needed; a point
   // outside leaves *out undefined.
   inline __attribute__((always_inline)) int MapSeen(__m128d p, POINT* out) const {
+    return _mm_movemask_pd(MapSeenMask(p, out));
+  }
+  // MapSeen answering the lanes inside the view as a mask of all bits set,
+  // for points tested together.
+  inline __attribute__((always_inline)) __m128d MapSeenMask(__m128d p, POINT* out) const {
     assert(inViewRounds);
-    const int in = _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(p, low), _mm_cmple_pd(p, high)));
+    const __m128d in = _mm_and_pd(_mm_cmpge_pd(p, low), _mm_cmple_pd(p, high));
     const __m128d d = _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_add_pd(p, offset), origin), ratio), center);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_cvttpd_epi32(_mm_add_pd(d, half)));
     return in;
@@ -542,18 +547,21 @@ int CAD_PlotPlainRun(CAD_WindowData& w, const char* at, size_t step, LONG n, dou
   if (held) {
     const PackedMap& pm = held->packed;
     const __m128d ratio2 = _mm_set1_pd(ratio), offset2 = _mm_set_pd(offsetY, offsetX);
-    int allIn = 3;
-    const char* from = at;
     // The first point a start or a line, every later one a line (PlainPoint
-    // with its test of a start after the first folded into one compare).
+    // with its test of a start after the first folded into one compare);
+    // the buffer's points mapped as PlotWholeRunWith maps them, their tests
+    // of the view gathered as one mask.
+    const CAD_PointRec& first = *reinterpret_cast<const CAD_PointRec*>(at);
+    if (!PlainPoint(first.Code, 0)) return -1;
+    __m128d seen = pm.MapSeenMask(LayerPoint(first, ratio2, offset2), &b.Device[0]);
     constexpr uint32_t kLineMask = STRING_DATA | POINT_DATA | POINT_MOVE | POINT_LINE;
-    for (LONG k = 0; k < n; ++k, from += step) {
+    const char* from = at + step;
+    for (LONG k = 1; k < n; ++k, from += step) {
       const CAD_PointRec& rec = *reinterpret_cast<const CAD_PointRec*>(from);
-      if (k == 0 ? !PlainPoint(rec.Code, 0) : (rec.Code & kLineMask) != (POINT_DATA | POINT_LINE)) return -1;
-      // The buffer's point, mapped as PlotWholeRunWith maps it.
-      allIn &= pm.MapSeen(LayerPoint(rec, ratio2, offset2), &b.Device[k]);
+      if ((rec.Code & kLineMask) != (POINT_DATA | POINT_LINE)) return -1;
+      seen = _mm_and_pd(seen, pm.MapSeenMask(LayerPoint(rec, ratio2, offset2), &b.Device[k]));
     }
-    if (allIn == 3) {
+    if (_mm_movemask_pd(seen) == 3) {
       // Every point after the first continues the run: drawn at once, as
       // PlotWholeRun draws it.
       DrawDeviceRun(int(n));
@@ -583,8 +591,8 @@ int CAD_PlotPlainLine(CAD_WindowData& w, const char* at, size_t step, double rat
     if (!PlainPoint(p0.Code, 0) || (p1.Code & kLineMask) != (POINT_DATA | POINT_LINE)) return -1;
     const PackedMap& pm = held->packed;
     const __m128d ratio2 = _mm_set1_pd(ratio), offset2 = _mm_set_pd(offsetY, offsetX);
-    const int in = pm.MapSeen(LayerPoint(p0, ratio2, offset2), &b.Device[0]) &
-                   pm.MapSeen(LayerPoint(p1, ratio2, offset2), &b.Device[1]);
+    const int in = _mm_movemask_pd(_mm_and_pd(pm.MapSeenMask(LayerPoint(p0, ratio2, offset2), &b.Device[0]),
+                                              pm.MapSeenMask(LayerPoint(p1, ratio2, offset2), &b.Device[1])));
     if (in == 3) {
       // The device polyline of two points, as DrawDeviceRun draws it.
       CurGdi->MoveLine(b.Device[0].x, b.Device[0].y, b.Device[1].x, b.Device[1].y);
