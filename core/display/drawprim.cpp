@@ -58,6 +58,12 @@ struct PaintScratch {
 PaintScratch g_scratch;
 PaintScratch& Scratch() { return g_scratch; }
 
+}  // namespace
+
+char* const CAD_PaintScratchText = g_scratch.text;
+
+namespace {
+
 // A new walk, copied from one made once: made afresh at every prim it is
 // zeroed with a string store, which costs more than the copy.
 const CAD_PrimTransform& FreshTransform() {
@@ -319,14 +325,8 @@ int CAD_DrawPlainElements(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec&
     return DrawPlainDimension(f, w, prim, at, step, n, A, B, forceText, erase, highlight);
   const CAD_LayerTransform& lt = f.LayerTransform();
   PaintScratch& s = Scratch();
-  // A circle or an arc alone, drawn from the paint's held settings where it
-  // can be.
-  if ((reinterpret_cast<const CAD_PointRec*>(at)->Code & CENTER_POINT) &&
-      CAD_PlotPlainCurve(w, at, step, n, lt.Ratio, lt.OffsetX, lt.OffsetY) >= 0) {
-    s.text[0] = '\0';
-    f.m_paintDecoder.Dimension = 0;
-    return 1;
-  }
+  // (A circle or an arc alone that the held settings draw went to
+  // CAD_PlotPlainCurve before: CAD_DrawPrimInto.)
   // A text of one piece as the recorders write it (the commonest text of a
   // drawing: labels): its four records decoded as the loop below decodes
   // them, without the tests of every role at every record.

@@ -94,6 +94,8 @@ uint64_t CAD_HeldPaintSerial(const CAD_WindowData& w);
 // nothing done when a record is of another kind (drawprim.cpp).
 int CAD_DrawPlainElements(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec& prim, const char* at, size_t step,
                           LONG n, double A, double B, int forceText, int erase, int highlight);
+// The painter's text of the prim being decoded (drawprim.cpp).
+extern char* const CAD_PaintScratchText;
 
 // Whether the points of a run may go straight into the buffer: a device to
 // draw on, no record mode and the style drawn. Asked once per stretch of
@@ -149,6 +151,16 @@ inline __attribute__((always_inline)) LONG CAD_DrawPrimInto(CAD_FileData& f, CAD
       const char* at = f.m_points.m_region + size_t(prim.PointStart) * f.m_points.m_length;
       const uint32_t code = reinterpret_cast<const CAD_PointRec*>(at)->Code;
       if (code & (CENTER_POINT | TEXT_ORIGIN | SUNPO_START)) {
+        // A circle or an arc alone, drawn from the paint's held settings
+        // where it can be, as CAD_DrawPlainElements would draw it (its
+        // frame costs more than the curve): the decoder's text and
+        // dimension left as its own step leaves them.
+        if ((code & CENTER_POINT) &&
+            CAD_PlotPlainCurve(*w, at, f.m_points.m_length, n, lt.Ratio, lt.OffsetX, lt.OffsetY) >= 0) {
+          CAD_PaintScratchText[0] = '\0';
+          f.m_paintDecoder.Dimension = 0;
+          return 1;
+        }
         const int r = CAD_DrawPlainElements(f, *w, prim, at, f.m_points.m_length, n, A, B, forceText, erase, highlight);
         if (r >= 0) return r;
       }

@@ -259,29 +259,44 @@ struct ScreenMap {
 #if defined(__SSE2__) && !defined(__FMA__)
 #define kPackedMap 1
 // ScreenMap's factors for an undivided layer as pairs (x, y), and the view
-// rectangle's corners.
+// rectangle's corners. The y lane's negation is in its ratio: a product's
+// sign is exact, so (-v) * ratio and v * -ratio are one value.
 struct PackedMap {
-  __m128d low, high, offset, origin, ratio, center, negateY, intLow, intHigh, signBit, half;
+  __m128d low, high, offset, origin, ratio, center, intLow, intHigh, signBit, half;
   PackedMap(const ScreenMap& m, double x0, double y0, double x1, double y1)
       : low(_mm_set_pd(y0, x0)),
         high(_mm_set_pd(y1, x1)),
         offset(_mm_set_pd(m.offsetY, m.offsetX)),
         origin(_mm_set_pd(m.originY, m.originX)),
-        ratio(_mm_set1_pd(m.ratio)),
+        ratio(_mm_set_pd(-m.ratio, m.ratio)),
         center(_mm_set_pd(m.centerY, m.centerX)),
-        negateY(_mm_set_pd(-0.0, 0.0)),
         intLow(_mm_set1_pd(-2147483648.0)),
         intHigh(_mm_set1_pd(2147483647.0)),
         signBit(_mm_set1_pd(-0.0)),
-        half(_mm_set1_pd(0.5)) {}
+        half(_mm_set1_pd(0.5)) {
+    // Each step of the mapping keeps the order of its values, lane by lane:
+    // every point of the rectangle maps between its corners' values.
+    auto device = [&](__m128d p) {
+      return _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_add_pd(p, offset), origin), ratio), center);
+    };
+    const __m128d a = device(low), b = device(high);
+    const __m128d lowest = _mm_set1_pd(-0.25), highest = _mm_set1_pd(1073741824.0);
+    const __m128d fits = _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(a, lowest), _mm_cmple_pd(a, highest)),
+                                    _mm_and_pd(_mm_cmpge_pd(b, lowest), _mm_cmple_pd(b, highest)));
+    inViewRounds = _mm_movemask_pd(fits) == 3;
+  }
+  // Every point of the view's rectangle maps to a device value from -0.25
+  // to 2^30: there RoundDevice is the value plus a half cut toward zero
+  // (from -0.25 to 0 both give 0), with nothing to clamp. MapSeen counts
+  // on it.
+  bool inViewRounds = false;
   // Both coordinates of a world point (x low, y high) mapped at once into
   // *out: the same operations as ScreenMap and RoundDevice, lane by lane,
   // so the same device point bit for bit. Answers the lanes inside the
   // view's rectangle as bits (3: both).
   inline __attribute__((always_inline)) int Map(__m128d p, POINT* out) const {
     const int in = _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(p, low), _mm_cmple_pd(p, high)));
-    __m128d d = _mm_mul_pd(_mm_add_pd(_mm_add_pd(p, offset), origin), ratio);
-    d = _mm_add_pd(_mm_xor_pd(d, negateY), center);
+    const __m128d d = _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_add_pd(p, offset), origin), ratio), center);
     // RoundDevice: clamped (not a number to the low end), the half of the
     // value's sign added, cut toward zero, not a number made 0.
     const __m128d c = _mm_min_pd(_mm_max_pd(d, intLow), intHigh);
@@ -292,15 +307,20 @@ struct PackedMap {
     return in;
   }
   // Map for a point whose device point is used only when both lanes lie in
-  // the view (answer 3): such a point is a number, so the test of not a
-  // number is left out; a point outside leaves *out undefined.
+  // the view (answer 3), of a map whose view rounds so (inViewRounds): such
+  // a point is a number inside the device's range, so neither the test of
+  // not a number nor the clamp nor the value's sign is needed; a point
+  // outside leaves *out undefined.
   inline __attribute__((always_inline)) int MapSeen(__m128d p, POINT* out) const {
-    const int in = _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(p, low), _mm_cmple_pd(p, high)));
-    __m128d d = _mm_mul_pd(_mm_add_pd(_mm_add_pd(p, offset), origin), ratio);
-    d = _mm_add_pd(_mm_xor_pd(d, negateY), center);
-    const __m128d c = _mm_min_pd(_mm_max_pd(d, intLow), intHigh);
-    const __m128d h = _mm_or_pd(_mm_and_pd(c, signBit), half);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_cvttpd_epi32(_mm_add_pd(c, h)));
+    return _mm_movemask_pd(MapSeenMask(p, out));
+  }
+  // MapSeen answering the lanes inside the view as a mask of all bits set,
+  // for points tested together.
+  inline __attribute__((always_inline)) __m128d MapSeenMask(__m128d p, POINT* out) const {
+    assert(inViewRounds);
+    const __m128d in = _mm_and_pd(_mm_cmpge_pd(p, low), _mm_cmple_pd(p, high));
+    const __m128d d = _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_add_pd(p, offset), origin), ratio), center);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_cvttpd_epi32(_mm_add_pd(d, half)));
     return in;
   }
 };
@@ -341,10 +361,18 @@ struct WholeRunSettings {
 #endif
   {
     paintarea::CullRect(win, cull);
+#if kPackedMap
+    quick = possible && !map.divide && packed.inViewRounds;
+#endif
+    quickCurves = quick && !wysiwygDash;
   }
 #if kPackedMap
   PackedMap packed;
 #endif
+  // The paint's quick ways may map with packed (its MapSeen among them):
+  // possible, undivided, and the view rounding plainly.
+  bool quick = false;
+  bool quickCurves = false;  // quick, and no dashes laid here
   // Bit for bit the same settings.
   bool Same(const WholeRunSettings& o) const {
     const double mine[] = {x0,          y0,          x1,          y1,        map.scale,   map.offsetX,
@@ -361,6 +389,19 @@ struct WholeRunSettings {
 // The settings a CAD_HeldPlotSettings holds now, null while none lives.
 const WholeRunSettings* g_heldWholeRun = nullptr;
 uint64_t g_heldSerial = 0;
+
+// The held settings of w where the paint's quick ways draw with them: quick,
+// a device to draw on, and no dashes laid here for the pen's line type.
+// Null else. One test of the hold's own flag for what holds for the whole
+// paint.
+inline __attribute__((always_inline)) const WholeRunSettings* QuickHeld(const CAD_WindowData& w) {
+  const WholeRunSettings* held = g_heldWholeRun;
+  if (!held || held->w != &w || !held->quick || !CurGdi ||
+      (held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1))
+    return nullptr;
+  assert(held->Same(WholeRunSettings(w)));
+  return held;
+}
 
 // PlotPolyBuffer for that buffer: nothing is cut, so each run is its
 // points in order, drawn where the next run starts and at the end.
@@ -406,15 +447,15 @@ inline __attribute__((always_inline)) bool PlotWholeRunWith(const WholeRunSettin
   // scratch, which a buffer not seen whole leaves to PlotPolyBuffer.
   const ScreenMap& map = st.map;
 #if kPackedMap
-  if (!map.divide) {
+  if (st.quick) {
     // Both coordinates of a point at once: the same operations as
     // ScreenMap and RoundDevice, lane by lane, so the same device points
-    // bit for bit.
+    // bit for bit (the points count only when all lie in the view).
     const PackedMap& pm = st.packed;
     int allIn = 3;
     bool breaks = false;  // a point after the first that starts a run
     auto point = [&](int i) __attribute__((always_inline)) {
-      allIn &= pm.Map(_mm_set_pd(b.Y[i], b.X[i]), &b.Device[i]);
+      allIn &= pm.MapSeen(_mm_set_pd(b.Y[i], b.X[i]), &b.Device[i]);
     };
     point(0);
     for (int i = 1; i < count; ++i) {
@@ -502,24 +543,25 @@ int CAD_PlotPlainRun(CAD_WindowData& w, const char* at, size_t step, LONG n, dou
 #if kPackedMap
   // PlotWholeRun's way decided before the points are read: a run of two or
   // more points on an unturned, undivided view with the settings held.
-  const WholeRunSettings* held = g_heldWholeRun;
-  if (n >= 2 && held && held->w == &w && held->possible && !held->map.divide && CurGdi &&
-      !(held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1)) {
-    assert(held->Same(WholeRunSettings(w)));
+  const WholeRunSettings* held = n >= 2 ? QuickHeld(w) : nullptr;
+  if (held) {
     const PackedMap& pm = held->packed;
     const __m128d ratio2 = _mm_set1_pd(ratio), offset2 = _mm_set_pd(offsetY, offsetX);
-    int allIn = 3;
-    const char* from = at;
     // The first point a start or a line, every later one a line (PlainPoint
-    // with its test of a start after the first folded into one compare).
+    // with its test of a start after the first folded into one compare);
+    // the buffer's points mapped as PlotWholeRunWith maps them, their tests
+    // of the view gathered as one mask.
+    const CAD_PointRec& first = *reinterpret_cast<const CAD_PointRec*>(at);
+    if (!PlainPoint(first.Code, 0)) return -1;
+    __m128d seen = pm.MapSeenMask(LayerPoint(first, ratio2, offset2), &b.Device[0]);
     constexpr uint32_t kLineMask = STRING_DATA | POINT_DATA | POINT_MOVE | POINT_LINE;
-    for (LONG k = 0; k < n; ++k, from += step) {
+    const char* from = at + step;
+    for (LONG k = 1; k < n; ++k, from += step) {
       const CAD_PointRec& rec = *reinterpret_cast<const CAD_PointRec*>(from);
-      if (k == 0 ? !PlainPoint(rec.Code, 0) : (rec.Code & kLineMask) != (POINT_DATA | POINT_LINE)) return -1;
-      // The buffer's point, mapped as PlotWholeRunWith maps it.
-      allIn &= pm.MapSeen(LayerPoint(rec, ratio2, offset2), &b.Device[k]);
+      if ((rec.Code & kLineMask) != (POINT_DATA | POINT_LINE)) return -1;
+      seen = _mm_and_pd(seen, pm.MapSeenMask(LayerPoint(rec, ratio2, offset2), &b.Device[k]));
     }
-    if (allIn == 3) {
+    if (_mm_movemask_pd(seen) == 3) {
       // Every point after the first continues the run: drawn at once, as
       // PlotWholeRun draws it.
       DrawDeviceRun(int(n));
@@ -539,10 +581,7 @@ int CAD_PlotPlainRun(CAD_WindowData& w, const char* at, size_t step, LONG n, dou
 
 int CAD_PlotPlainLine(CAD_WindowData& w, const char* at, size_t step, double ratio, double offsetX, double offsetY) {
 #if kPackedMap
-  const WholeRunSettings* held = g_heldWholeRun;
-  if (held && held->w == &w && held->possible && !held->map.divide && CurGdi &&
-      !(held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1)) {
-    assert(held->Same(WholeRunSettings(w)));
+  if (const WholeRunSettings* held = QuickHeld(w)) {
     CAD_PolyBufferState& b = CAD_PolyBuffer;
     b.Count = 0;
     b.OutputFlag = 0;
@@ -552,8 +591,8 @@ int CAD_PlotPlainLine(CAD_WindowData& w, const char* at, size_t step, double rat
     if (!PlainPoint(p0.Code, 0) || (p1.Code & kLineMask) != (POINT_DATA | POINT_LINE)) return -1;
     const PackedMap& pm = held->packed;
     const __m128d ratio2 = _mm_set1_pd(ratio), offset2 = _mm_set_pd(offsetY, offsetX);
-    const int in = pm.MapSeen(LayerPoint(p0, ratio2, offset2), &b.Device[0]) &
-                   pm.MapSeen(LayerPoint(p1, ratio2, offset2), &b.Device[1]);
+    const int in = _mm_movemask_pd(_mm_and_pd(pm.MapSeenMask(LayerPoint(p0, ratio2, offset2), &b.Device[0]),
+                                              pm.MapSeenMask(LayerPoint(p1, ratio2, offset2), &b.Device[1])));
     if (in == 3) {
       // The device polyline of two points, as DrawDeviceRun draws it.
       CurGdi->MoveLine(b.Device[0].x, b.Device[0].y, b.Device[1].x, b.Device[1].y);
@@ -572,11 +611,9 @@ int CAD_PlotPlainLine(CAD_WindowData& w, const char* at, size_t step, double rat
 bool CAD_PlotSeenRun(CAD_WindowData& w, const double* xs, const double* ys, int n) {
 #if kPackedMap
   CAD_PolyBufferState& b = CAD_PolyBuffer;
-  const WholeRunSettings* held = g_heldWholeRun;
-  if (n < 2 || n > CAD_POLY_POINTS || b.Count != 0 || !held || held->w != &w || !held->possible || held->map.divide ||
-      !CurGdi || (held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1))
-    return false;
-  assert(held->Same(WholeRunSettings(w)));
+  if (n < 2 || n > CAD_POLY_POINTS || b.Count != 0) return false;
+  const WholeRunSettings* held = QuickHeld(w);
+  if (!held) return false;
   // The points mapped as PlotWholeRunWith maps the buffer's.
   const PackedMap& pm = held->packed;
   int allIn = 3;
@@ -594,11 +631,8 @@ bool CAD_PlotSeenRun(CAD_WindowData& w, const double* xs, const double* ys, int 
 bool CAD_PlotSeenBox(CAD_WindowData& w, double left, double top, double right, double bottom) {
 #if kPackedMap
   CAD_PolyBufferState& b = CAD_PolyBuffer;
-  const WholeRunSettings* held = g_heldWholeRun;
-  if (b.Count != 0 || !held || held->w != &w || !held->possible || held->map.divide || !CurGdi ||
-      (held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1))
-    return false;
-  assert(held->Same(WholeRunSettings(w)));
+  const WholeRunSettings* held = b.Count == 0 ? QuickHeld(w) : nullptr;
+  if (!held) return false;
   // Each lane of the mapping and of its test reads its own coordinate
   // alone: two corners give the device values and the tests of all four.
   const PackedMap& pm = held->packed;
@@ -618,11 +652,8 @@ bool CAD_PlotSeenBox(CAD_WindowData& w, double left, double top, double right, d
 size_t CAD_PlotSeenLines(CAD_WindowData& w, const char* kinds, const double* values, size_t count) {
 #if kPackedMap
   CAD_PolyBufferState& b = CAD_PolyBuffer;
-  const WholeRunSettings* held = g_heldWholeRun;
-  if (b.Count != 0 || !held || held->w != &w || !held->possible || held->map.divide || !CurGdi ||
-      (held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1))
-    return 0;
-  assert(held->Same(WholeRunSettings(w)));
+  const WholeRunSettings* held = b.Count == 0 ? QuickHeld(w) : nullptr;
+  if (!held) return 0;
   const PackedMap& pm = held->packed;
   size_t k = 0;
   for (; k < count && kinds[k] == 0; ++k, values += 4) {
@@ -658,9 +689,17 @@ constexpr double kTrigSlack = 1e-12;
 inline __attribute__((always_inline)) bool NearDevicePoint(const PackedMap& pm, double cx, double cy, double r,
                                                            double s, double c, bool seen, POINT* out) {
   POINT low, high;
-  const int inLow = pm.Map(_mm_set_pd(cy + r * (s - kTrigSlack), cx + r * (c - kTrigSlack)), &low);
-  const int inHigh = pm.Map(_mm_set_pd(cy + r * (s + kTrigSlack), cx + r * (c + kTrigSlack)), &high);
-  if (low.x != high.x || low.y != high.y || (seen && (inLow & inHigh) != 3)) return false;
+  const __m128d pLow = _mm_set_pd(cy + r * (s - kTrigSlack), cx + r * (c - kTrigSlack));
+  const __m128d pHigh = _mm_set_pd(cy + r * (s + kTrigSlack), cx + r * (c + kTrigSlack));
+  // Seen, the ends' device points count only inside the view: MapSeen's.
+  if (seen) {
+    if ((pm.MapSeen(pLow, &low) & pm.MapSeen(pHigh, &high)) != 3) return false;
+    if (low.x != high.x || low.y != high.y) return false;
+  } else {
+    pm.Map(pLow, &low);
+    pm.Map(pHigh, &high);
+    if (low.x != high.x || low.y != high.y) return false;
+  }
   *out = low;
   return true;
 }
@@ -713,11 +752,14 @@ inline __attribute__((always_inline)) bool NearSinCosPair(double a0, double a1, 
   const __m128d t = _mm_sub_pd(_mm_sub_pd(_mm_set_pd(a1, a0), _mm_mul_pd(q, _mm_set1_pd(kQuarterHigh))),
                                _mm_mul_pd(q, _mm_set1_pd(kQuarterLow)));
   const __m128d t2 = _mm_mul_pd(t, t);
-  constexpr double kSin[] = {-1.0 / 6,        1.0 / 120,        -1.0 / 5040,          1.0 / 362880,
-                             -1.0 / 39916800, 1.0 / 6227020800, -1.0 / 1307674368000, 1.0 / 355687428096000};
-  constexpr double kCos[] = {-1.0 / 2,       1.0 / 24,        -1.0 / 720,         1.0 / 40320,
-                             -1.0 / 3628800, 1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000};
+  // The terms' constants read in place and the steps unrolled: made on the
+  // stack and looped, they cost as much as the series.
+  static constexpr double kSin[] = {-1.0 / 6,        1.0 / 120,        -1.0 / 5040,          1.0 / 362880,
+                                    -1.0 / 39916800, 1.0 / 6227020800, -1.0 / 1307674368000, 1.0 / 355687428096000};
+  static constexpr double kCos[] = {-1.0 / 2,       1.0 / 24,        -1.0 / 720,         1.0 / 40320,
+                                    -1.0 / 3628800, 1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000};
   __m128d ps = _mm_set1_pd(kSin[7]), pc = _mm_set1_pd(kCos[7]);
+#pragma GCC unroll 8
   for (int k = 6; k >= 0; --k) {
     ps = _mm_add_pd(_mm_set1_pd(kSin[k]), _mm_mul_pd(t2, ps));
     pc = _mm_add_pd(_mm_set1_pd(kCos[k]), _mm_mul_pd(t2, pc));
@@ -725,7 +767,7 @@ inline __attribute__((always_inline)) bool NearSinCosPair(double a0, double a1, 
   double sinT[2], cosT[2];
   _mm_storeu_pd(sinT, _mm_add_pd(t, _mm_mul_pd(_mm_mul_pd(t, t2), ps)));
   _mm_storeu_pd(cosT, _mm_add_pd(_mm_set1_pd(1.0), _mm_mul_pd(t2, pc)));
-  auto place = [](int quarter, double sn, double cs, double* s, double* c) {
+  auto place = [](int quarter, double sn, double cs, double* s, double* c) __attribute__((always_inline)) {
     switch (quarter & 3) {
       case 0: *s = sn, *c = cs; break;
       case 1: *s = cs, *c = -sn; break;
@@ -745,9 +787,7 @@ int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, d
                        double offsetY) {
 #if kPackedMap
   const WholeRunSettings* held = g_heldWholeRun;
-  if ((n != 2 && n != 3) || !held || held->w != &w || !held->possible || held->map.divide || held->wysiwygDash ||
-      !CurGdi || w.m_recordMode)
-    return -1;
+  if ((n != 2 && n != 3) || !held || held->w != &w || !held->quickCurves || !CurGdi || w.m_recordMode) return -1;
   assert(held->Same(WholeRunSettings(w)));
   assert(!w.IsPlotSuppressed());
   const CAD_PointRec& centre = *reinterpret_cast<const CAD_PointRec*>(at);
@@ -768,8 +808,11 @@ int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, d
   CAD_PolyBufferState& b = CAD_PolyBuffer;
   // Outside the cull rectangle, or of no sweep: nothing drawn, as PlotArc
   // draws nothing; the prim counts as drawn all the same.
-  const double* v = held->cull;
-  if (cx - r > v[2] || cx + r < v[0] || cy - r > v[3] || cy + r < v[1]) return 1;
+  // The four tests of the box against the cull rectangle as two of pairs.
+  const __m128d centre2 = _mm_set_pd(cy, cx), r2 = _mm_set1_pd(r);
+  if (_mm_movemask_pd(_mm_or_pd(_mm_cmpgt_pd(_mm_sub_pd(centre2, r2), _mm_loadu_pd(held->cull + 2)),
+                                _mm_cmplt_pd(_mm_add_pd(centre2, r2), _mm_loadu_pd(held->cull)))))
+    return 1;
   if (std::fabs(sweep) < 1e-5) return 1;
   const PackedMap& pm = held->packed;
   // LengthToDevice and the centre's device point, as PlotArc takes them (a
@@ -777,7 +820,7 @@ int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, d
   const int rd = cad_view::TruncDevice(r * held->map.ratio + 0.5);
   constexpr int kLargest = 2000;  // on screen
   POINT c;
-  pm.Map(_mm_set_pd(cy, cx), &c);
+  pm.Map(centre2, &c);
   auto box = [&](RECT * out) __attribute__((always_inline)) {
     POINT lowCorner, highCorner;
     pm.Map(_mm_set_pd(cy - r, cx - r), &lowCorner);
@@ -807,7 +850,8 @@ int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, d
     double s0, c0, s1, c1;
     if (NearSinCosPair(a0, a1, &s0, &c0, &s1, &c1) && NearDevicePoint(pm, cx, cy, r, s0, c0, true, &b.Device[0]) &&
         NearDevicePoint(pm, cx, cy, r, s1, c1, true, &b.Device[1])) {
-      DrawDeviceRun(2);
+      // The device polyline of two points, as DrawDeviceRun draws it.
+      CurGdi->MoveLine(b.Device[0].x, b.Device[0].y, b.Device[1].x, b.Device[1].y);
       b.OutputFlag = 1;
       return 1;
     }

@@ -168,6 +168,54 @@ TEST(Plotter, WholeRunsRoundTiesAndEdgesAsTheMapping) {
   EXPECT_GT(negative, 0);
 }
 
+// A held paint's plain lines map their ends as the mapping does at
+// half-pixel ties and on the view's edges, and draw what the flushed buffer
+// draws, whether the view's edges lie on the device's first pixel, a little
+// before it (device values just below zero round to it) or further out
+// (where a view is panned past its rectangle).
+TEST(Plotter, HeldPlainLinesRoundTiesAndEdgesAsTheMapping) {
+  for (double zoom : {1.0, 2.0, 0.5}) {
+    for (double pan : {0.0, -0.1, -0.125, -0.3, 0.25, -3.75}) {
+      SCOPED_TRACE(testing::Message() << "zoom " << zoom << " pan " << pan);
+      PlotWindow p(zoom), want(zoom);
+      for (PlotWindow* q : {&p, &want}) q->w.m_offsetX = pan, q->w.m_offsetY = -pan;
+      const double* r = p.w.m_viewRect;
+      auto at = [&](double lo, double hi, int k) { return std::min(hi, std::ceil((lo + (hi - lo) * k / 40) * 4) / 4); };
+      std::vector<CAD_PointRec> recs;
+      auto add = [&](uint32_t code, double x, double y) {
+        CAD_PointRec rec{};
+        rec.Code = code;
+        rec.X = x;
+        rec.Y = y;
+        recs.push_back(rec);
+      };
+      const double corners[][2] = {{r[0], r[1]}, {r[2], r[3]}, {r[0], r[3]}, {r[2], r[1]}};
+      for (const auto& c : corners) add(POINT_DATA | POINT_MOVE, c[0], c[1]), add(POINT_DATA | POINT_LINE, 0.0, 0.0);
+      for (int k = 0; k <= 40; ++k) {
+        add(POINT_DATA | POINT_MOVE, at(r[0], r[2], k), at(r[1], r[3], (k * 7) % 41));
+        add(POINT_DATA | POINT_LINE, at(r[0], r[2], 40 - k), r[1] + 0.25 * (k % 3));
+      }
+      CAD_HeldPlotSettings held(p.w);
+      for (size_t i = 0; i < recs.size(); i += 2) {
+        CurGdi = &p.gdi;  // each window draws on its own canvas
+        const int got =
+            CAD_PlotPlainLine(p.w, reinterpret_cast<const char*>(&recs[i]), sizeof(CAD_PointRec), 1.0, 0.0, 0.0);
+        const POINT d0 = CAD_PolyBuffer.Device[0], d1 = CAD_PolyBuffer.Device[1];
+        CurGdi = &want.gdi;
+        want.w.ResetPolyBuffer();
+        Line(want.w, recs[i].X, recs[i].Y, recs[i + 1].X, recs[i + 1].Y);
+        EXPECT_EQ(got, want.w.FlushPolyBuffer()) << i;
+        auto inside = [&](const CAD_PointRec& q) { return q.X >= r[0] && q.X <= r[2] && q.Y >= r[1] && q.Y <= r[3]; };
+        if (inside(recs[i]) && inside(recs[i + 1])) {
+          const POINT w0 = p.Dev(recs[i].X, recs[i].Y), w1 = p.Dev(recs[i + 1].X, recs[i + 1].Y);
+          EXPECT_TRUE(d0.x == w0.x && d0.y == w0.y && d1.x == w1.x && d1.y == w1.y) << i;
+        }
+      }
+      EXPECT_EQ(std::memcmp(p.canvas.px, want.canvas.px, size_t(p.canvas.w) * p.canvas.h * 4), 0);
+    }
+  }
+}
+
 // A prim's plain run plots as its points put into the buffer one by one
 // and flushed, with the paint's settings held or not: runs seen whole, cut
 // by the view's edge, with a move of their own first or not, through a
