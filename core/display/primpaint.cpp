@@ -476,6 +476,7 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   const bool printing = w->IsPrinting() != 0;
   PaintSetup s(w);
   const CAD_HeldPlotSettings plotSettings(*w);
+  const CAD_HeldPens heldPens(*w);
   const bool refer = paintMode == 3;
   int mode = GetNuriMode();
   if (mode < 1 || mode > 4) mode = 1;
