@@ -174,6 +174,7 @@ void CAD_WindowData::Init() {
   m_penColor.Id = m_brushColor.Id = m_lineStyle.Id = m_font.Id = m_pattern.Id = -1;
   m_penLayerStamp = m_fontLayerStamp = -1;
   m_penErase = m_penHighlight = m_penWidth = 0;
+  m_keptPenKey = kNoKeptPen;
   m_fontErase = m_fontHighlight = 0;
   m_fontColorId = 0;
   m_fontPrimScale = 0.0;
@@ -261,6 +262,7 @@ void CAD_WindowData::ResetGdiCache() {
   m_fontErase = 0;
   m_fontHighlight = 1;
   m_colorCache.source = nullptr;
+  m_keptPenKey = kNoKeptPen;
   ++m_gdiCacheResets;
 }
 
@@ -909,6 +911,7 @@ LONG CAD_WindowData::RestoreLayerState() {
   at += sizeof f;
   CAD_LAYER_STATE_FIELDS(CAD_RESTORE_FIELD)
 #undef CAD_RESTORE_FIELD
+  m_keptPenKey = kNoKeptPen;
   s = SavedLayerState();
   return result;
 }

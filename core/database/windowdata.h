@@ -568,6 +568,11 @@ class CAD_WindowData {
   // colour, highlight in the highlight colour; styled 0 asks for a plain
   // solid line whatever the style says. Answers 0.
   LONG SelectLinePen(short lstyleId, short colorId, int erase, int highlight, int styled);
+  // SelectLinePen(lstyleId, colorId, erase, highlight, 1) of a prim a paint
+  // draws: while the pens are held (CAD_HeldPens) and only the colour
+  // changed since the last plain selection, the colour's kept pen is
+  // selected at once, inline where the prim is drawn (plotrun.h).
+  LONG SelectPrimLinePen(short lstyleId, short colorId, int erase, int highlight);
   // The solid fill brush of a colour (0: the background). Answers 0.
   // (Inline below for the background brush kept: most prims have no fill.)
   LONG SelectBrush(short colorId, int erase, int highlight);
@@ -673,6 +678,25 @@ class CAD_WindowData {
   StylePen m_stylePens[kStylePens];
   // The pen MakeLinePen selected last.
   HPEN m_madePen = nullptr;
+  // What SelectPrimLinePen's way needs of a selection to take a colour's
+  // kept pen: the same style id, the layer stamp of the pen held, neither
+  // erased, highlighted nor unstyled (KeptPenKey). It is set by the last
+  // plain selection of a kept pen while the pens are held, and what holds
+  // with it then (the style's own colour none, a line type drawn, a device,
+  // neither rubber band nor wysiwyg, the colour records of the style
+  // project) holds for the rest of the paint: every other selection, a
+  // fill's start, a cache reset, a restored layer state and the hold's
+  // ends forget it (kNoKeptPen, which no selection's key matches).
+  static constexpr uint64_t kNoKeptPen = ~uint64_t(0);
+  static uint64_t KeptPenKey(short lstyleId, int erase, int highlight, int styled, LONG layer) {
+    return uint64_t(uint16_t(lstyleId)) | uint64_t((erase | highlight | (styled ^ 1)) != 0) << 16 |
+           uint64_t(uint32_t(layer)) << 32;
+  }
+  uint64_t m_keptPenKey = kNoKeptPen;
+  bool m_pensHeld = false;
+  friend class CAD_HeldPens;
+  // The checked builds' test that what the kept key stands for holds.
+  bool KeptPenHolds(short lstyleId) const;
   // The style source and colour count the pen caches hold for.
   const void* PenSource(uint32_t* changes) const;
   void SelectFrameTools(int draw, int fill);
@@ -944,6 +968,27 @@ class CAD_HeldPlotSettings {
 
  private:
   const void* previous_;
+};
+
+// While one lives, a paint's plain selections of a window's pens may set
+// the key SelectPrimLinePen answers from: the paint changes nothing of
+// what the key stands for but through the selections, which forget it.
+class CAD_HeldPens {
+ public:
+  explicit CAD_HeldPens(CAD_WindowData& w) : w_(w), was_(w.m_pensHeld) {
+    w.m_pensHeld = true;
+    w.m_keptPenKey = CAD_WindowData::kNoKeptPen;
+  }
+  ~CAD_HeldPens() {
+    w_.m_pensHeld = was_;
+    w_.m_keptPenKey = CAD_WindowData::kNoKeptPen;
+  }
+  CAD_HeldPens(const CAD_HeldPens&) = delete;
+  CAD_HeldPens& operator=(const CAD_HeldPens&) = delete;
+
+ private:
+  CAD_WindowData& w_;
+  const bool was_;
 };
 
 // A point stored in the buffer, which has room for it.

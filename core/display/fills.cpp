@@ -169,6 +169,7 @@ void CAD_WindowData::BeginFill() {
   if (CurGdi) g_fill.KeptPen = CurGdi->Pen(Pen.Null());
   // The pen the next SelectLinePen makes is no longer the one selected.
   m_lineStyle.Id = -1;
+  m_keptPenKey = kNoKeptPen;
 }
 
 void CAD_WindowData::FillMoveTo(double x, double y) {

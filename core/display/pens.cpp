@@ -70,6 +70,7 @@ void CAD_WindowData::LoadColor(CAD_ColorStruct* out, int16_t id) {
   if (cache.source != source || cache.changes != changes) {
     std::memset(cache.held, 0, sizeof cache.held);
     std::memset(cache.pen, 0, sizeof cache.pen);
+    m_keptPenKey = kNoKeptPen;
     cache.source = source;
     cache.changes = changes;
   }
@@ -109,6 +110,7 @@ const void* CAD_WindowData::PenSource(uint32_t* changes) const {
 }
 
 LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int highlight, int styled) {
+  m_keptPenKey = kNoKeptPen;
   // A style with its own colour draws in it whatever the prim's colour: the
   // pen held is compared by the colour it was made of, so that the prims
   // of such a style reuse it.
@@ -140,6 +142,7 @@ LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int
           m_penColor = cache.rec[colorId];
           if (styled == 0) m_lineStyle.LineType = 1;
           CAD_PenWidth = 1;
+          if (m_pensHeld && !highlight && styled == 1) m_keptPenKey = KeptPenKey(lstyleId, 0, 0, 1, m_workLayerIdx);
           // C_GDI::Pen, with the context's field set first: nothing is
           // needed after the selection, so this way keeps no registers of
           // its own across the call.
@@ -156,6 +159,15 @@ LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int
   const bool plainPen =
       !erase && (!highlight || m_printing || !CAD_HighlightSelect) && CurGdi && !m_rubberMode && !m_wysiwygMode;
   return MakeLinePen(lstyleId, colorId, erase, highlight, styled, sameStyle, plainPen);
+}
+
+bool CAD_WindowData::KeptPenHolds(short lstyleId) const {
+  uint32_t changes = 0;
+  const void* source = PenSource(&changes);
+  return CurGdi && !m_rubberMode && !m_wysiwygMode && source && m_colorCache.source == source &&
+         m_colorCache.changes == changes && m_lineStyle.Id == lstyleId && m_lineStyle.Color == 0 &&
+         m_lineStyle.LineType != 6 && m_penErase == 0 && m_penHighlight == 0 && m_penWidth == 1 &&
+         m_penLayerStamp == m_workLayerIdx;
 }
 
 // The rest of SelectLinePen in a frame of its own: its answers above then

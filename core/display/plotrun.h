@@ -8,6 +8,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "core/classlib/gdi.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
@@ -107,6 +108,29 @@ inline bool CAD_Plottable(const CAD_WindowData* w) {
   return CurGdi && !w->m_recordMode && ((w->m_printing | w->m_wysiwygMode) == 0 || !w->IsPlotSuppressed());
 }
 
+inline __attribute__((always_inline)) LONG CAD_WindowData::SelectPrimLinePen(short lstyleId, short colorId, int erase,
+                                                                             int highlight) {
+  if (KeptPenKey(lstyleId, erase, highlight, 1, m_workLayerIdx) == m_keptPenKey) {
+    if (colorId == m_penColor.Id) return 0;
+    C_GDI* const gdi = CurGdi;
+    if (uint16_t(colorId) < 256 && gdi) {
+      const HPEN kept = m_colorCache.pen[colorId];
+      if (kept && m_colorCache.penType[colorId] == m_lineStyle.LineType) {
+        assert(KeptPenHolds(lstyleId));
+        m_penColor = m_colorCache.rec[colorId];
+        CAD_PenWidth = 1;
+        // C_GDI::Pen, with the context's field set first.
+        if (gdi->m_enabled && gdi->m_dc) {
+          gdi->m_pen = kept;
+          SelectObject(gdi->m_dc, kept);
+        }
+        return 0;
+      }
+    }
+  }
+  return SelectLinePen(lstyleId, colorId, erase, highlight, 1);
+}
+
 // DrawPrim of the project f into w (the current window). Most prims of a
 // drawing are plain polylines: such a prim is prepared and drawn here, in a
 // frame of its own, as DrawOutlinedPrim would prepare and draw it (that
@@ -129,7 +153,7 @@ inline __attribute__((always_inline)) LONG CAD_DrawPrimInto(CAD_FileData& f, CAD
   const int erase = (prim.Flags & (PRIM_DELETE | PRIM_HIDE)) ? 1 : 0;
   const int highlight = (prim.Flags & (PRIM_SELECT | PRIM_HIGHLIGHT)) ? 1 : 0;
   const int selected = (prim.Flags & PRIM_SELECT) ? 1 : 0;
-  w->SelectLinePen(prim.LStyle, prim.Color, erase, highlight, 1);
+  w->SelectPrimLinePen(prim.LStyle, prim.Color, erase, highlight);
   const CAD_LStyleStruct& penStyle = *w->GetLineStyleRec();
   const bool marks =
       penStyle.StartPattern != LPAT_NOT || penStyle.MiddlePattern != LPAT_NOT || penStyle.EndPattern != LPAT_NOT;

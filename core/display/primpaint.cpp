@@ -361,9 +361,12 @@ bool PrimWalk::PaintRange(LONG first, LONG last, const std::vector<LONG>& skip, 
         const bool shownSet = accept.bits && accept.bits == setBits_;
         // No prim past the tables' ends is taken: the walk ends at the
         // first (their count read again after a step that took them anew).
+        // The next prim of skip, kept in a value of its own: one test a prim.
+        LONG skipAt = next != end ? *next : LONG_MAX;
         for (LONG i = std::max<LONG>(first, 0); i <= last && i < t.count; ++i) {
-          if (next != end && *next == i) {
+          if (i == skipAt) {
             ++next;
+            skipAt = next != end ? *next : LONG_MAX;
             continue;
           }
           const CAD_PrimRec* p = t.Prim(i);
@@ -476,6 +479,7 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   const bool printing = w->IsPrinting() != 0;
   PaintSetup s(w);
   const CAD_HeldPlotSettings plotSettings(*w);
+  const CAD_HeldPens heldPens(*w);
   const bool refer = paintMode == 3;
   int mode = GetNuriMode();
   if (mode < 1 || mode > 4) mode = 1;

@@ -17,6 +17,7 @@
 #include "core/database/tables.h"
 #include "core/database/tests/fixture.h"
 #include "core/database/windowdata.h"
+#include "core/display/plotrun.h"
 #include "platform/gdi/internal.h"
 #include "platform/gdi/tests/canvas.h"
 
@@ -301,6 +302,74 @@ TEST_F(Tools, KeptPensOfAPaintBeforeGiveWayToWhatChangedSince) {
     c.shows();
     EXPECT_EQ(kept, paint(true));
   }
+}
+
+// A paint's prims with their pens held: a change of colour alone takes the
+// colour's kept pen at once, and whatever comes between two prims that
+// leaves another pen in the device or changes the pen held makes the next
+// selection what a fresh one would be.
+TEST_F(Tools, HeldPensOfAPaintGiveWayToWhatComesBetweenPrims) {
+  enum Between { kNothing, kFill, kReset, kRestore };
+  struct Step {
+    Between between;
+    short style, colour;
+    int erase, highlight;
+  };
+  const Step steps[] = {
+      {kNothing, 1, 3, 0, 0}, {kNothing, 1, 5, 0, 0}, {kNothing, 1, 3, 0, 0}, {kNothing, 1, 5, 0, 0},
+      {kFill, 1, 5, 0, 0},    {kNothing, 1, 3, 0, 0}, {kNothing, 1, 5, 0, 0}, {kNothing, 1, 5, 1, 0},
+      {kNothing, 1, 3, 0, 0}, {kNothing, 1, 5, 0, 0}, {kNothing, 1, 3, 0, 1}, {kNothing, 1, 3, 0, 0},
+      {kNothing, 2, 5, 0, 0}, {kNothing, 2, 3, 0, 0}, {kNothing, 2, 5, 0, 0}, {kReset, 2, 5, 0, 0},
+      {kNothing, 1, 3, 0, 0}, {kNothing, 1, 5, 0, 0}, {kRestore, 1, 5, 0, 0}, {kNothing, 1, 3, 0, 0},
+  };
+  std::vector<LOGPEN> heldPens, freshPens;
+  std::vector<uint32_t> heldPixels, freshPixels;
+  auto paint = [&](bool fresh) {
+    canvas.Fill(kBack);
+    w->ResetGdiCache();
+    ASSERT_EQ(w->SaveLayerState(), 0);
+    std::vector<LOGPEN> pens;
+    {
+      const CAD_HeldPens held(*w);
+      int y = 2;
+      for (const Step& s : steps) {
+        if (s.between == kFill) w->BeginFill();
+        if (s.between == kReset) {
+          w->ResetGdiCache();
+          gdi.Pen(Pen.Black());
+        }
+        if (s.between == kRestore) {
+          ASSERT_EQ(w->RestoreLayerState(), 0);
+        }
+        if (fresh) w->ResetGdiCache();
+        w->SelectPrimLinePen(s.style, s.colour, s.erase, s.highlight);
+        pens.push_back(DevicePen());
+        gdi.Move(4, y);
+        gdi.Line(116, y);
+        y += 5;
+      }
+    }
+    const std::vector<uint32_t> pixels = canvas.Snapshot();
+    if (fresh) {
+      freshPens = pens;
+      freshPixels = pixels;
+    } else {
+      heldPens = pens;
+      heldPixels = pixels;
+    }
+  };
+  paint(false);
+  paint(true);
+  ASSERT_EQ(heldPens.size(), freshPens.size());
+  for (size_t i = 0; i < heldPens.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(heldPens[i].lopnColor, freshPens[i].lopnColor);
+    EXPECT_EQ(heldPens[i].lopnStyle, freshPens[i].lopnStyle);
+  }
+  EXPECT_EQ(heldPixels, freshPixels);
+  // The fill's start left no pen of its own in the lines: each colour drew.
+  EXPECT_GT(canvas.Count(kGreen), 0);
+  EXPECT_GT(canvas.Count(kBlue), 0);
 }
 
 TEST_F(Tools, ResetMakesTheNextPenAgain) {
