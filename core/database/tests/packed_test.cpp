@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,14 +60,39 @@ std::vector<uint8_t> Bytes(size_t n, int seed) {
 std::string Text(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
 // The "~KM" folders of the per-user temporary folder.
-std::vector<std::string> TempFolders() {
+// The packed copies' folders lie in the temporary folder; this program's
+// are looked for in a folder of its own, since other test programs running
+// beside it make and remove theirs in the user's. Removed at the end.
+struct OwnTemp {
+  std::string folder;
+  OwnTemp() {
+    std::string t = fs::temp_directory_path().string() + "/tekuma-packed-test-XXXXXX";
+    if (mkdtemp(t.data())) {
+      folder = t;
+      setenv("TMPDIR", folder.c_str(), 1);
+    }
+  }
+  ~OwnTemp() {
+    std::error_code ec;
+    if (!folder.empty()) fs::remove_all(folder, ec);
+  }
+} g_ownTemp;
+
+std::set<std::string> TempFolders() {
   char tmp[MAX_PATH];
   GetTempPathA(sizeof tmp, tmp);
-  std::vector<std::string> out;
+  std::set<std::string> out;
   std::error_code ec;
   for (auto& e : fs::directory_iterator(Host(tmp), ec))
-    if (e.is_directory() && e.path().filename().string().rfind("~KM", 0) == 0) out.push_back(e.path());
+    if (e.is_directory() && e.path().filename().string().rfind("~KM", 0) == 0) out.insert(e.path());
   return out;
+}
+// The packed copies' folders there now and not in `before`.
+std::vector<std::string> FoldersAddedSince(const std::set<std::string>& before) {
+  std::vector<std::string> added;
+  for (const std::string& f : TempFolders())
+    if (!before.count(f)) added.push_back(f);
+  return added;
 }
 
 // A KMD2 put together by hand: entries of (name, size), then data.
@@ -307,13 +333,13 @@ TEST_F(Packed, DamagedOrHostileKmd2IsRefusedBeforeAnythingIsWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(H(c.file), c.bytes);
-    std::vector<std::string> before = TempFolders();
+    const std::set<std::string> before = TempFolders();
     int copies = PKD_GetTempKMD2Count();
     char project[256] = "x";
     EXPECT_EQ(PKD_ExpandKMD2(W(c.file).c_str(), project, 1), -1);
     EXPECT_STREQ(project, "");
     EXPECT_FALSE(PKD_Problem().empty());
-    EXPECT_EQ(TempFolders(), before);
+    EXPECT_EQ(FoldersAddedSince(before), std::vector<std::string>{});
     EXPECT_EQ(PKD_GetTempKMD2Count(), copies);
     EXPECT_FALSE(fs::exists("/tmp/evil.kmd"));
   }
@@ -498,24 +524,24 @@ TEST_F(Packed, AnUnpackingThatFailsLeavesNoFolderAndNoCopy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> before = TempFolders();
+    const std::set<std::string> before = TempFolders();
     int copies = PKD_GetTempKMD2Count();
     EXPECT_EQ(c.open(), -1);
     EXPECT_FALSE(PKD_Problem().empty());
-    EXPECT_EQ(TempFolders(), before);
+    EXPECT_EQ(FoldersAddedSince(before), std::vector<std::string>{});
     EXPECT_EQ(PKD_GetTempKMD2Count(), copies);
   }
 
   // A member that cannot be written (the disk fills up) takes the folder
   // and what was written before it away again.
   WriteFile(H("big.kmd2"), Kmd2("TKMD2 HEADER", {{"p.kmd", 10}, {"big.bmp", 200000}}, Bytes(200010, 3)));
-  std::vector<std::string> before = TempFolders();
+  const std::set<std::string> before = TempFolders();
   int copies = PKD_GetTempKMD2Count();
   char project[256];
   int result = WithFullDisk([&] { return PKD_ExpandKMD2(W("big.kmd2").c_str(), project, 1); });
   EXPECT_EQ(result, -1);
   EXPECT_NE(PKD_Problem().find("big.bmp"), std::string::npos) << PKD_Problem();
-  EXPECT_EQ(TempFolders(), before);
+  EXPECT_EQ(FoldersAddedSince(before), std::vector<std::string>{});
   EXPECT_EQ(PKD_GetTempKMD2Count(), copies);
 }
 
@@ -611,9 +637,9 @@ TEST_F(Packed, KmcSizesAreCheckedAgainstTheStream) {
   for (const Bad& c : bad) {
     SCOPED_TRACE(c.name);
     WriteCompound(W(c.file), c.contents, c.stream);
-    std::vector<std::string> before = TempFolders();
+    const std::set<std::string> before = TempFolders();
     EXPECT_EQ(PKD_ExpandKMC(W(c.file).c_str(), project, 1), -1);
-    EXPECT_EQ(TempFolders(), before);
+    EXPECT_EQ(FoldersAddedSince(before), std::vector<std::string>{});
   }
   WriteFile(H("junk.kmc"), Bytes(600, 9));
   EXPECT_EQ(PKD_ExpandKMC(W("junk.kmc").c_str(), project, 1), -1);
@@ -699,12 +725,12 @@ TEST_F(Packed, TheInformationReaderCountsPlansWithoutOpening) {
   ASSERT_EQ(PKD_SaveKMC(W("info.kmd").c_str(), W("info.kmc").c_str()), 0);
   for (const char* packed : {"info.kmd2", "info.kmc", "info.kmd"}) {
     SCOPED_TRACE(packed);
-    std::vector<std::string> before = TempFolders();
+    const std::set<std::string> before = TempFolders();
     int copies = PKD_GetTempKMD2Count();
     InfoReader.Load(W("cut.kmd").c_str());
     ASSERT_EQ(PKD_InfoLoad(W(packed).c_str()), 0);
     EXPECT_EQ(InfoReader.CountPlan(), 3);
-    EXPECT_EQ(TempFolders(), before);
+    EXPECT_EQ(FoldersAddedSince(before), std::vector<std::string>{});
     EXPECT_EQ(PKD_GetTempKMD2Count(), copies);
   }
   // The copy of an open packed project is not the one removed.
