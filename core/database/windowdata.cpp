@@ -124,11 +124,12 @@ SavedLayerState& Saved() {
 #define CAD_LAYER_STATE_FIELDS(X)                                                                                      \
   X(m_curPlan)                                                                                                         \
   X(m_drawLayerIdx)                                                                                                    \
-  X(m_drawLayer) X(m_workLayerIdx) X(m_workLayer) X(m_penColor) X(m_brushColor) X(m_lineStyle) X(m_penLayerStamp)      \
-      X(m_font) X(m_fontLayerStamp) X(m_pattern) X(m_penErase) X(m_penHighlight) X(m_penWidth) X(m_fontErase)          \
-          X(m_fontHighlight) X(m_fontColorId) X(m_fontPrimScale) X(m_zoom) X(m_offsetX) X(m_offsetY) X(m_prevZoom)     \
-              X(m_prevOffsetX) X(m_prevOffsetY) X(m_cursorType) X(m_gridOriginX) X(m_gridOriginY) X(m_gridPitchX)      \
-                  X(m_gridPitchY) X(m_gridMode) X(m_wysiwygMode) X(m_wysiwygLevel) X(m_hiddenMode) X(m_printTextAngle) \
+  X(m_drawLayer)                                                                                                       \
+  X(m_workLayerIdx) X(m_workLayer) X(m_penColor) X(m_brushColor) X(m_lineStyle) X(m_penLayerStamp) X(m_font)           \
+      X(m_fontLayerStamp) X(m_pattern) X(m_penErase) X(m_penHighlight) X(m_penWidth) X(m_fontErase) X(m_fontHighlight) \
+          X(m_fontColorId) X(m_fontPrimScale) X(m_zoom) X(m_offsetX) X(m_offsetY) X(m_prevZoom) X(m_prevOffsetX)       \
+              X(m_prevOffsetY) X(m_cursorType) X(m_gridOriginX) X(m_gridOriginY) X(m_gridPitchX) X(m_gridPitchY)       \
+                  X(m_gridMode) X(m_wysiwygMode) X(m_wysiwygLevel) X(m_hiddenMode) X(m_printTextAngle)                 \
                       X(m_printCircleMode) X(m_circleDivCount) X(m_storedViews) X(m_circleDivide) X(m_splineDivide)
 
 CAD_WindowData::CAD_WindowData()
