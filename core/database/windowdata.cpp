@@ -121,16 +121,19 @@ SavedLayerState& Saved() {
 
 // The fields from the current plan through the spline divide setting, which
 // the saved layer state carries.
-#define CAD_LAYER_STATE_FIELDS(X)                                                                                      \
-  X(m_curPlan)                                                                                                         \
-  X(m_drawLayerIdx)                                                                                                    \
-  X(m_drawLayer)                                                                                                       \
-  X(m_workLayerIdx) X(m_workLayer) X(m_penColor) X(m_brushColor) X(m_lineStyle) X(m_penLayerStamp) X(m_font)           \
-      X(m_fontLayerStamp) X(m_pattern) X(m_penErase) X(m_penHighlight) X(m_penWidth) X(m_fontErase) X(m_fontHighlight) \
-          X(m_fontColorId) X(m_fontPrimScale) X(m_zoom) X(m_offsetX) X(m_offsetY) X(m_prevZoom) X(m_prevOffsetX)       \
-              X(m_prevOffsetY) X(m_cursorType) X(m_gridOriginX) X(m_gridOriginY) X(m_gridPitchX) X(m_gridPitchY)       \
-                  X(m_gridMode) X(m_wysiwygMode) X(m_wysiwygLevel) X(m_hiddenMode) X(m_printTextAngle)                 \
-                      X(m_printCircleMode) X(m_circleDivCount) X(m_storedViews) X(m_circleDivide) X(m_splineDivide)
+// The formatter lays a list of this length out differently at each pass.
+// clang-format off
+#define CAD_LAYER_STATE_FIELDS(X) \
+  X(m_curPlan) X(m_drawLayerIdx) X(m_drawLayer) X(m_workLayerIdx) X(m_workLayer) \
+  X(m_penColor) X(m_brushColor) X(m_lineStyle) X(m_penLayerStamp) X(m_font) \
+  X(m_fontLayerStamp) X(m_pattern) X(m_penErase) X(m_penHighlight) X(m_penWidth) \
+  X(m_fontErase) X(m_fontHighlight) X(m_fontColorId) X(m_fontPrimScale) X(m_zoom) \
+  X(m_offsetX) X(m_offsetY) X(m_prevZoom) X(m_prevOffsetX) X(m_prevOffsetY) X(m_cursorType) \
+  X(m_gridOriginX) X(m_gridOriginY) X(m_gridPitchX) X(m_gridPitchY) X(m_gridMode) \
+  X(m_wysiwygMode) X(m_wysiwygLevel) X(m_hiddenMode) X(m_printTextAngle) \
+  X(m_printCircleMode) X(m_circleDivCount) X(m_storedViews) X(m_circleDivide) \
+  X(m_splineDivide)
+// clang-format on
 
 CAD_WindowData::CAD_WindowData()
     : m_drawLayer(),
