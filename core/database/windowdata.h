@@ -120,6 +120,8 @@ class CAD_StyleSource {
   virtual LONG GetPattern(int16_t id, CAD_PatternStruct* out) = 0;
 };
 
+class C_GDI;
+
 class CAD_WindowData {
  public:
   CAD_WindowData();
@@ -697,6 +699,9 @@ class CAD_WindowData {
   friend class CAD_HeldPens;
   // The checked builds' test that what the kept key stands for holds.
   bool KeptPenHolds(short lstyleId) const;
+  // The colour's kept pen selected into gdi, with its colour record, for a
+  // selection where only the colour changed (plotrun.h).
+  void TakeKeptPen(C_GDI* gdi, short colorId);
   // The style source and colour count the pen caches hold for.
   const void* PenSource(uint32_t* changes) const;
   void SelectFrameTools(int draw, int fill);

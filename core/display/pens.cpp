@@ -139,17 +139,9 @@ LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int
         CAD_FileData* project = m_styleSource ? nullptr : StyleProject();
         const void* source = m_styleSource ? static_cast<const void*>(m_styleSource) : project;
         if (source && cache.source == source && cache.changes == (project ? project->m_colors.Changes() : 0)) {
-          m_penColor = cache.rec[colorId];
           if (styled == 0) m_lineStyle.LineType = 1;
-          CAD_PenWidth = 1;
           if (m_pensHeld && !highlight && styled == 1) m_keptPenKey = KeptPenKey(lstyleId, 0, 0, 1, m_workLayerIdx);
-          // C_GDI::Pen, with the context's field set first: nothing is
-          // needed after the selection, so this way keeps no registers of
-          // its own across the call.
-          if (gdi->m_enabled && gdi->m_dc) {
-            gdi->m_pen = kept;
-            SelectObject(gdi->m_dc, kept);
-          }
+          TakeKeptPen(gdi, colorId);
           return 0;
         }
       }

@@ -108,6 +108,18 @@ inline bool CAD_Plottable(const CAD_WindowData* w) {
   return CurGdi && !w->m_recordMode && ((w->m_printing | w->m_wysiwygMode) == 0 || !w->IsPlotSuppressed());
 }
 
+inline __attribute__((always_inline)) void CAD_WindowData::TakeKeptPen(C_GDI* gdi, short colorId) {
+  m_penColor = m_colorCache.rec[colorId];
+  CAD_PenWidth = 1;
+  // C_GDI::Pen, with the context's field set first: nothing is needed after
+  // the selection, so the caller keeps no registers of its own across it.
+  if (gdi->m_enabled && gdi->m_dc) {
+    const HPEN kept = m_colorCache.pen[colorId];
+    gdi->m_pen = kept;
+    SelectObject(gdi->m_dc, kept);
+  }
+}
+
 inline __attribute__((always_inline)) LONG CAD_WindowData::SelectPrimLinePen(short lstyleId, short colorId, int erase,
                                                                              int highlight) {
   if (KeptPenKey(lstyleId, erase, highlight, 1, m_workLayerIdx) == m_keptPenKey) {
@@ -117,13 +129,7 @@ inline __attribute__((always_inline)) LONG CAD_WindowData::SelectPrimLinePen(sho
       const HPEN kept = m_colorCache.pen[colorId];
       if (kept && m_colorCache.penType[colorId] == m_lineStyle.LineType) {
         assert(KeptPenHolds(lstyleId));
-        m_penColor = m_colorCache.rec[colorId];
-        CAD_PenWidth = 1;
-        // C_GDI::Pen, with the context's field set first.
-        if (gdi->m_enabled && gdi->m_dc) {
-          gdi->m_pen = kept;
-          SelectObject(gdi->m_dc, kept);
-        }
+        TakeKeptPen(gdi, colorId);
         return 0;
       }
     }

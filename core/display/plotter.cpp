@@ -694,12 +694,11 @@ inline __attribute__((always_inline)) bool NearDevicePoint(const PackedMap& pm, 
   // Seen, the ends' device points count only inside the view: MapSeen's.
   if (seen) {
     if ((pm.MapSeen(pLow, &low) & pm.MapSeen(pHigh, &high)) != 3) return false;
-    if (low.x != high.x || low.y != high.y) return false;
   } else {
     pm.Map(pLow, &low);
     pm.Map(pHigh, &high);
-    if (low.x != high.x || low.y != high.y) return false;
   }
+  if (low.x != high.x || low.y != high.y) return false;
   *out = low;
   return true;
 }

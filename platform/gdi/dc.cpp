@@ -522,9 +522,9 @@ namespace {
 // the worker has is what the paint selected). False where the paint's
 // own way is needed (a brush changed, no room, a handle let go since).
 __attribute__((always_inline)) inline bool KeptSelect(Recorder& r, HGDIOBJ obj, HGDIOBJ* old) {
-  const uintptr_t hv = (uintptr_t)obj;
-  const Recorder::Sel& e = r.sel[(hv >> 4) & (Recorder::kSel - 1)];
-  if (e.handle != hv || !hv || r.selReleased != g_handlesReleased.load(std::memory_order_acquire)) return false;
+  const Recorder::Sel* kept = r.KeptOf((uintptr_t)obj);
+  if (!kept) return false;
+  const Recorder::Sel& e = *kept;
   const Object* was = r.cur[e.slot];
   if (was == e.o) {
     *old = obj;

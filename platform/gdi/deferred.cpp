@@ -836,7 +836,7 @@ struct DeferredPaint final : Recorder {
         for (Sel& e : sel) e = Sel{};
         selReleased = c->released;
       }
-      sel[(o->handle >> 4) & (kSel - 1)] = Sel{o->handle, o.get(), copy, (uint8_t)slot};
+      SelOf(o->handle) = Sel{o->handle, o.get(), copy, (uint8_t)slot};
     }
     return Select(slot, o.get(), copy);
   }
@@ -858,10 +858,10 @@ struct DeferredPaint final : Recorder {
   // The pens and brushes KeepSelected held are found by handle in the
   // Recorder's sel.
   bool SelectKept(uintptr_t h, HGDIOBJ* old) {
-    const Sel& e = sel[(h >> 4) & (kSel - 1)];
-    if (e.handle != h || !h || selReleased != g_handlesReleased.load(std::memory_order_acquire)) return false;
+    const Sel* e = KeptOf(h);
+    if (!e) return false;
     if (ui.recorder.get() != this) return false;  // drawn at once meanwhile (DrawNow)
-    *old = Select(e.slot, e.o, e.copy);
+    *old = Select(e->slot, e->o, e->copy);
     return true;
   }
   // The selection in the slot written into the open room at once (nothing

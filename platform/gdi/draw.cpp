@@ -705,6 +705,17 @@ __attribute__((noinline)) const DCObj::LinePixels& MakeLinePixels(DCObj& dc) {
   return lp;
 }
 
+// From a logical point to the bitmap's pixel at one logical unit to a
+// pixel: the viewport's origin less the window's, plus the context's own
+// place in the bitmap.
+struct PixelShift {
+  int64_t x, y;
+};
+inline PixelShift PixelShiftOf(const DCObj& dc) {
+  const DCState& st = dc.st;
+  return PixelShift{int64_t(st.vOrg.x) - st.wOrg.x + dc.origin.x, int64_t(st.vOrg.y) - st.wOrg.y + dc.origin.y};
+}
+
 // Most of a paint's lines: a thin solid pen copied onto 32-bit pixels
 // clipped to one rectangle, at one logical unit to a pixel. They go straight
 // into the walk, with no set-up of the pen looked up: what they take from
@@ -730,8 +741,8 @@ __attribute__((always_inline)) inline ThinPen ThinSolid(DCObj& dc) {
   if (!lp.quick) return ThinPen{nullptr, 0, 0, 0, false};
   // Target's wait for a deferred paint drawing into the bitmap.
   SettleBitmap(*st.bitmap);
-  return ThinPen{&lp, uint32_t(pen->thinRaw), int64_t(st.vOrg.x) - st.wOrg.x + dc.origin.x,
-                 int64_t(st.vOrg.y) - st.wOrg.y + dc.origin.y, st.rop2 == R2_XORPEN};
+  const PixelShift shift = PixelShiftOf(dc);
+  return ThinPen{&lp, uint32_t(pen->thinRaw), shift.x, shift.y, st.rop2 == R2_XORPEN};
 }
 
 // A line with an end outside the clip: the set-up's clipped walk.
@@ -840,8 +851,7 @@ __attribute__((noinline)) void StrokeSetUp(DCObj& dc, const POINT* p, int n, boo
   // once, as LtoDX and LtoDY take it then.
   const DCState& st = dc.st;
   const bool oneX = st.wExt.cx == st.vExt.cx, oneY = st.wExt.cy == st.vExt.cy;
-  const int64_t shiftX = int64_t(st.vOrg.x) - st.wOrg.x + dc.origin.x;
-  const int64_t shiftY = int64_t(st.vOrg.y) - st.wOrg.y + dc.origin.y;
+  const auto [shiftX, shiftY] = PixelShiftOf(dc);
   const bool quick = QuickInk(pd.r, pd.ink, pd.dash.n ? &pd.dash : nullptr);
   if (quick && oneX && oneY) {
     // The usual stroke of a paint, in a loop of its own.
@@ -1907,8 +1917,7 @@ bool FillUpright(DCObj& dc, const Raster& r, const POINT* q, int n) {
   if (st.wExt.cx != st.vExt.cx || st.wExt.cy != st.vExt.cy) return false;
   int64_t box[4];
   if (!UprightPointsBox(q, n, box)) return false;
-  const int64_t dx = int64_t(st.vOrg.x) - st.wOrg.x + dc.origin.x;
-  const int64_t dy = int64_t(st.vOrg.y) - st.wOrg.y + dc.origin.y;
+  const auto [dx, dy] = PixelShiftOf(dc);
   uint32_t raw;
   if (PlainBrushRaw(dc, *r.s, st.brush.get(), raw))
     r.FillRectRaw(box[0] + dx, box[1] + dy, box[2] + dx, box[3] + dy, raw);
@@ -2254,11 +2263,7 @@ BOOL TekumaMoveLine(HDC h, int x0, int y0, int x1, int y1) {
   if (h == t_paintDC && h) {
     if (Recorder* r = t_paintDCObj->recorder.get()) {
       // RecordMoveLine's entry, written here while there is room.
-      if (__builtin_expect(r->QuickRoom() >= 24, 1)) {
-        const int32_t ends[4] = {x0, y0, x1, y1};
-        std::memcpy(r->quickAt, &r->quickHead[Recorder::kQuickLine], 8);
-        std::memcpy(r->quickAt + 8, ends, sizeof ends);
-        r->quickAt += 24;
+      if (__builtin_expect(r->QuickFour(Recorder::kQuickLine, x0, y0, x1, y1), 1)) {
         t_paintDCObj->st.pos = POINT{x1, y1};
         return TRUE;
       }
@@ -2271,8 +2276,7 @@ BOOL TekumaMoveLine(HDC h, int x0, int y0, int x1, int y1) {
   const DCState& st = dc.st;
   const PenObj* pen = st.pen.get();
   const DCObj::LinePixels& lp = dc.linePixels;
-  const int64_t shiftX = int64_t(st.vOrg.x) - st.wOrg.x + dc.origin.x;
-  const int64_t shiftY = int64_t(st.vOrg.y) - st.wOrg.y + dc.origin.y;
+  const auto [shiftX, shiftY] = PixelShiftOf(dc);
   const int64_t ax = x0 + shiftX, ay = y0 + shiftY, bx = x1 + shiftX, by = y1 + shiftY;
   const int64_t dx = bx - ax, dy = by - ay;
   if (!(uint64_t(ax - lp.left) < lp.w && uint64_t(bx - lp.left) < lp.w && uint64_t(ay - lp.top) < lp.h &&
@@ -2291,10 +2295,8 @@ BOOL TekumaMoveLine(HDC h, int x0, int y0, int x1, int y1) {
 BOOL TekumaUprightBox(HDC h, int x0, int y0, int x1, int y1) {
   DCObj* const quick = x0 != x1 && y0 != y1 ? QuickThinSolidDC(h) : nullptr;
   if (!quick) return UprightBoxPolyline(h, x0, y0, x1, y1);
-  const DCState& st = quick->st;
-  const int64_t shiftX = int64_t(st.vOrg.x) - st.wOrg.x + quick->origin.x;
-  const int64_t shiftY = int64_t(st.vOrg.y) - st.wOrg.y + quick->origin.y;
-  if (!ThinSolidBoxPixels(quick->linePixels, uint32_t(st.pen->thinRaw), x0 + shiftX, y0 + shiftY, x1 + shiftX,
+  const auto [shiftX, shiftY] = PixelShiftOf(*quick);
+  if (!ThinSolidBoxPixels(quick->linePixels, uint32_t(quick->st.pen->thinRaw), x0 + shiftX, y0 + shiftY, x1 + shiftX,
                           y1 + shiftY))
     return UprightBoxPolyline(h, x0, y0, x1, y1);
   return TRUE;

@@ -259,6 +259,10 @@ struct Recorder {
   static constexpr size_t kSel = 64;
   Sel sel[kSel];
   uint64_t selReleased = ~uint64_t(0);
+  Sel& SelOf(uintptr_t h) { return sel[(h >> 4) & (kSel - 1)]; }
+  // What sel keeps for handle h: null where it keeps none, or a handle was
+  // let go since.
+  inline const Sel* KeptOf(uintptr_t h);
   // The 8-byte head of a pen's selection written into the room (0: none).
   uint64_t quickPenHead = 0;
 };
@@ -424,6 +428,11 @@ struct HandleCache {
 };
 // Raised by every handle let go, on any thread.
 extern std::atomic<uint64_t> g_handlesReleased;
+inline const Recorder::Sel* Recorder::KeptOf(uintptr_t h) {
+  const Sel& e = SelOf(h);
+  if (e.handle != h || !h || selReleased != g_handlesReleased.load(std::memory_order_acquire)) return nullptr;
+  return &e;
+}
 // The calling thread's cache; null before its first lookup.
 extern __thread HandleCache* t_handleCache __attribute__((tls_model("initial-exec")));
 const std::shared_ptr<Object>* CachedSlow(const void* handle);
